@@ -1,0 +1,2 @@
+// Placeholder until the back ends land.
+#include "platform/host/host.h"
