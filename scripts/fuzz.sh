@@ -6,7 +6,8 @@ secs=${1:-20}
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz --target fuzzers -j "$(nproc)"
 shopt -s nullglob
-targets=(build-fuzz/fuzz/*)
+targets=()
+for f in build-fuzz/fuzzers/*; do [ -f "$f" ] && [ -x "$f" ] && targets+=("$f"); done
 [ ${#targets[@]} -gt 0 ] || { echo "fuzz: no targets"; exit 0; }
 for t in "${targets[@]}"; do
   name=$(basename "$t")
