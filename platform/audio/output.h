@@ -1,0 +1,13 @@
+// The program's one mixer, fed to the host's audio device (or, headless, to
+// the host's buffer). Layers add their sources to it and stamp their changes
+// with `host::nowUs()`.
+#pragma once
+
+#include "platform/audio/mixer.h"
+
+namespace audio {
+
+// Created on first use at the host's rate and installed as its audio source.
+Mixer& output();
+
+}  // namespace audio
