@@ -1,0 +1,59 @@
+// Handle memory: movable blocks in one DOS arena, addressed by 16-bit
+// handles, with discardable blocks swapped out to one XMS block when a
+// driver is present.
+#pragma once
+
+#include <cstdint>
+
+namespace dos {
+class DosMemory;
+class Xms;
+}  // namespace dos
+
+namespace exhibit {
+
+using Handle = uint16_t;
+
+// Allocation flags (high byte of the flags word; the low byte is the lock count).
+enum : uint16_t {
+    kMemTop = 0x8000,          // placed from the top of the arena, never moved
+    kMemDiscardable = 0x4000,  // may be swapped out or discarded when unlocked
+    kMemZero = 0x1000,         // zero-filled at allocation
+    kMemInUse = 0x0800,
+    kMemOut = 0x0400,          // out of the arena (copied to XMS or discarded)
+    kMemXmsCopy = 0x0100,      // has a copy in XMS
+};
+
+constexpr int kHandleCount = 900;
+
+// The DOS services the manager runs on (set once by the start-up and by tests).
+void BindMemoryDevices(dos::DosMemory* dosMemory, dos::Xms* xms);
+
+uint16_t InitMemory(uint16_t paragraphs);
+void ReleaseMemory();
+
+Handle HandleAlloc(uint16_t flags, uint32_t size);
+void HandleFree(Handle h);
+uint8_t* HandleLock(Handle h);
+void HandleUnlock(Handle h);
+uint32_t HandleSize(Handle h);
+uint16_t HandleFlags(Handle h);
+void HandleRealloc(Handle h, uint32_t size);
+Handle HandleDuplicate(Handle h);
+void HandleCopy(Handle dst, Handle src);
+void DiscardIfPossible(Handle h);
+void LongMove(uint8_t* dst, const uint8_t* src, uint32_t length);
+void LongFill(uint8_t* dst, uint8_t value, uint32_t length);
+
+// Inspection for the tests: the block's offset in the arena, the arena size,
+// the free XMS bytes.
+uint32_t HandleOffset(Handle h);
+uint32_t ArenaSize();
+uint32_t XmsFreeBytes();
+// The address of a locked (or unlocked, momentarily) block without locking.
+uint8_t* HandleAddress(Handle h);
+
+// Compacts the arena for a size (0: all); returns the largest gap found.
+uint32_t CompactMemory(uint32_t size);
+
+}  // namespace exhibit

@@ -1,0 +1,68 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "tools/vestro/archive_writer.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string RunDatatool(const std::string& args, int* status) {
+    const char* bin = std::getenv("CLASSICS_BIN");
+    std::string cmd = std::string(bin ? bin : CLASSICS_BINARY_DIR "/bin") + "/datatool vestro " + args + " 2>&1";
+    std::FILE* p = popen(cmd.c_str(), "r");
+    std::string out;
+    char buf[256];
+    while (p && std::fgets(buf, sizeof buf, p)) out += buf;
+    int rc = p ? pclose(p) : -1;
+    *status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+    return out;
+}
+
+TEST(DatatoolVestro, ListAndExtract) {
+    fs::path dir = fs::temp_directory_path() / "datatool_vestro_test";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    vestro::ArchiveWriter w;
+    std::vector<uint8_t> big(40000);
+    for (size_t i = 0; i < big.size(); ++i) big[i] = static_cast<uint8_t>(i * 7 / 13);
+    w.add(32033, big, true);
+    w.add(5, {1, 2, 3}, false);
+    std::string error;
+    std::string name = (dir / "game.v1").string();  // a dot in the name is kept
+    ASSERT_TRUE(w.write(name, error)) << error;
+
+    int status = 0;
+    EXPECT_EQ(RunDatatool("list " + name, &status), "5 plain 3\n32033 packed 40000\n");
+    EXPECT_EQ(status, 0);
+
+    std::string out = (dir / "font.bin").string();
+    RunDatatool("extract " + name + " 32033 " + out, &status);
+    EXPECT_EQ(status, 0);
+    std::ifstream f(out, std::ios::binary);
+    std::vector<uint8_t> got((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(got, big);
+
+    RunDatatool("extract " + name + " 6 " + out + "x", &status);
+    EXPECT_NE(status, 0);
+    EXPECT_FALSE(fs::exists(out + "x"));
+
+    // A damaged data file: a message and a non-zero exit, no output file.
+    fs::resize_file(name + ".RES", 100);
+    std::string msg = RunDatatool("extract " + name + " 32033 " + out + "y", &status);
+    EXPECT_NE(status, 0);
+    EXPECT_NE(msg.find("Damaged Resource"), std::string::npos);
+    EXPECT_FALSE(fs::exists(out + "y"));
+    fs::resize_file(name + ".NDX", 20);
+    RunDatatool("list " + name, &status);
+    EXPECT_NE(status, 0);
+    fs::remove_all(dir);
+}
+
+}  // namespace
