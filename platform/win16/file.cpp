@@ -1,0 +1,318 @@
+// Files through the path mapping: DOS paths onto the overlay of the data
+// directory (read) and the user directory (write), found case-insensitively.
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "platform/win16/internal.h"
+
+namespace win16 {
+namespace {
+
+std::string gDataRoot;
+std::string gUserRoot;
+std::string gProgramDir;
+
+struct OpenFileRec {
+    int fd = -1;
+};
+detail::HandleTable<OpenFileRec>& files() {
+    static detail::HandleTable<OpenFileRec> table(5);  // 0-4 are DOS's own handles
+    return table;
+}
+
+// Splits a DOS path into its components below the root, resolving "." and
+// "..". False when it names a drive other than C:, climbs above the root or
+// holds a character no DOS name can.
+bool components(const std::string& dosPath, std::vector<std::string>& out) {
+    out.clear();
+    std::string p = dosPath;
+    if (p.size() >= 2 && p[1] == ':') {
+        if (std::toupper(static_cast<unsigned char>(p[0])) != 'C') return false;
+        p = p.substr(2);
+    }
+    std::string part;
+    auto flush = [&]() -> bool {
+        if (part.empty() || part == ".") {
+        } else if (part == "..") {
+            if (out.empty()) return false;
+            out.pop_back();
+        } else {
+            out.push_back(part);
+        }
+        part.clear();
+        return true;
+    };
+    for (char c : p) {
+        if (c == '\\' || c == '/') {
+            if (!flush()) return false;
+        } else if (static_cast<unsigned char>(c) < 0x20 || c == ':' || c == '*' || c == '?' || c == '"' ||
+                   c == '<' || c == '>' || c == '|') {
+            return false;
+        } else {
+            part += c;
+        }
+    }
+    if (!flush()) return false;
+    // The program's own directory is the root of the overlay too.
+    // So is the Windows directory, where bare profile names and WIN.INI live.
+    if (out.size() > 1 && ((!gProgramDir.empty() && detail::equalNoCase(out[0], gProgramDir)) ||
+                           detail::equalNoCase(out[0], "WINDOWS")))
+        out.erase(out.begin());
+    return !out.empty();
+}
+
+bool isDir(const std::string& p) {
+    struct stat st;
+    return stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+bool exists(const std::string& p) {
+    struct stat st;
+    return stat(p.c_str(), &st) == 0;
+}
+
+// The entry of `dir` whose name equals `name` in any case, or empty.
+std::string findNoCase(const std::string& dir, const std::string& name) {
+    if (exists(dir + "/" + name)) return name;
+    DIR* d = opendir(dir.c_str());
+    if (!d) return {};
+    std::string found;
+    while (dirent* e = readdir(d)) {
+        if (detail::equalNoCase(e->d_name, name)) {
+            found = e->d_name;
+            break;
+        }
+    }
+    closedir(d);
+    return found;
+}
+
+// The existing host path of the components under `root`, or empty.
+std::string resolveUnder(const std::string& root, const std::vector<std::string>& parts) {
+    if (root.empty()) return {};
+    std::string cur = root;
+    for (const auto& part : parts) {
+        std::string f = findNoCase(cur, part);
+        if (f.empty()) return {};
+        cur += "/" + f;
+    }
+    return cur;
+}
+
+int openFlagsOf(int mode) {
+    switch (mode & 3) {
+        case OF_WRITE: return O_WRONLY;
+        case OF_READWRITE: return O_RDWR;
+        default: return O_RDONLY;
+    }
+}
+
+HFILE addFd(int fd) {
+    if (fd < 0) return HFILE_ERROR;
+    auto rec = std::make_unique<OpenFileRec>();
+    rec->fd = fd;
+    WORD h = files().add(std::move(rec));
+    if (!h) {
+        close(fd);
+        return HFILE_ERROR;
+    }
+    return h;
+}
+
+bool copyFile(const std::string& from, const std::string& to) {
+    std::vector<uint8_t> bytes;
+    FILE* in = std::fopen(from.c_str(), "rb");
+    if (!in) return false;
+    uint8_t buf[65536];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, in)) > 0) bytes.insert(bytes.end(), buf, buf + n);
+    std::fclose(in);
+    FILE* out = std::fopen(to.c_str(), "wb");
+    if (!out) return false;
+    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+    return std::fclose(out) == 0 && ok;
+}
+
+std::string canonicalDos(const std::vector<std::string>& parts) {
+    std::string s = "C:";
+    for (auto& p : parts) s += "\\" + detail::upper(p);
+    return s;
+}
+
+}  // namespace
+
+void setFileRoots(const std::string& dataDir, const std::string& userDir) {
+    gDataRoot = dataDir;
+    gUserRoot = userDir;
+    if (!gUserRoot.empty()) mkdir(gUserRoot.c_str(), 0755);
+}
+void setProgramDirectory(const std::string& name) {
+    gProgramDir = name;
+}
+const std::string& dataRoot() {
+    return gDataRoot;
+}
+const std::string& userRoot() {
+    return gUserRoot;
+}
+
+std::string hostPathForRead(const std::string& dosPath) {
+    std::vector<std::string> parts;
+    if (!components(dosPath, parts)) return {};
+    std::string p = resolveUnder(gUserRoot, parts);
+    if (p.empty() || isDir(p)) {
+        std::string d = resolveUnder(gDataRoot, parts);
+        if (!d.empty()) return d;
+    }
+    return p;
+}
+
+std::string hostPathForWrite(const std::string& dosPath) {
+    std::vector<std::string> parts;
+    if (!components(dosPath, parts) || gUserRoot.empty()) return {};
+    // New names follow the data directory's spelling, so the user's copy
+    // of a data file shadows it even on a case-sensitive host.
+    std::string cur = gUserRoot, data = gDataRoot;
+    for (size_t i = 0; i < parts.size(); ++i) {
+        std::string d = data.empty() ? std::string() : findNoCase(data, parts[i]);
+        data = d.empty() ? std::string() : data + "/" + d;
+        std::string f = findNoCase(cur, parts[i]);
+        if (f.empty()) f = d.empty() ? parts[i] : d;
+        if (i + 1 < parts.size() && !isDir(cur + "/" + f) && mkdir((cur + "/" + f).c_str(), 0755) != 0) return {};
+        cur += "/" + f;
+    }
+    return cur;
+}
+
+bool readWholeFile(const std::string& dosPath, std::vector<uint8_t>& out) {
+    out.clear();
+    std::string p = hostPathForRead(dosPath);
+    if (p.empty() || isDir(p)) return false;
+    FILE* f = std::fopen(p.c_str(), "rb");
+    if (!f) return false;
+    uint8_t buf[65536];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.insert(out.end(), buf, buf + n);
+    std::fclose(f);
+    return true;
+}
+
+HFILE _lopen(LPCSTR path, int mode) {
+    if (!path) return HFILE_ERROR;
+    int access = mode & 3;
+    if (access == OF_READ) {
+        std::string p = hostPathForRead(path);
+        if (p.empty() || isDir(p)) return HFILE_ERROR;
+        return addFd(open(p.c_str(), O_RDONLY | O_CLOEXEC));
+    }
+    // A write to a file that only the data directory holds works on a copy
+    // in the user directory; the data directory is never written.
+    std::string w = hostPathForWrite(path);
+    if (w.empty()) return HFILE_ERROR;
+    if (!exists(w)) {
+        std::string r = hostPathForRead(path);
+        if (r.empty() || isDir(r) || !copyFile(r, w)) return HFILE_ERROR;
+    }
+    return addFd(open(w.c_str(), openFlagsOf(access) | O_CLOEXEC));
+}
+
+HFILE _lcreat(LPCSTR path, int) {
+    if (!path) return HFILE_ERROR;
+    std::string w = hostPathForWrite(path);
+    if (w.empty() || isDir(w)) return HFILE_ERROR;
+    return addFd(open(w.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+}
+
+UINT _lread(HFILE h, void* buffer, UINT bytes) {
+    OpenFileRec* f = h > 0 && h <= 0xFFFF ? files().get(static_cast<WORD>(h)) : nullptr;
+    if (!f || (!buffer && bytes)) return static_cast<UINT>(HFILE_ERROR);
+    size_t done = 0;
+    while (done < bytes) {
+        ssize_t n = read(f->fd, static_cast<uint8_t*>(buffer) + done, bytes - done);
+        if (n < 0) return static_cast<UINT>(HFILE_ERROR);
+        if (n == 0) break;
+        done += static_cast<size_t>(n);
+    }
+    return static_cast<UINT>(done);
+}
+
+UINT _lwrite(HFILE h, const void* buffer, UINT bytes) {
+    OpenFileRec* f = h > 0 && h <= 0xFFFF ? files().get(static_cast<WORD>(h)) : nullptr;
+    if (!f || (!buffer && bytes)) return static_cast<UINT>(HFILE_ERROR);
+    if (bytes == 0) {
+        // DOS truncates the file at the current position on a write of 0 bytes.
+        off_t pos = lseek(f->fd, 0, SEEK_CUR);
+        return pos >= 0 && ftruncate(f->fd, pos) == 0 ? 0 : static_cast<UINT>(HFILE_ERROR);
+    }
+    size_t done = 0;
+    while (done < bytes) {
+        ssize_t n = write(f->fd, static_cast<const uint8_t*>(buffer) + done, bytes - done);
+        if (n <= 0) return static_cast<UINT>(HFILE_ERROR);
+        done += static_cast<size_t>(n);
+    }
+    return static_cast<UINT>(done);
+}
+
+LONG _llseek(HFILE h, LONG offset, int origin) {
+    OpenFileRec* f = h > 0 && h <= 0xFFFF ? files().get(static_cast<WORD>(h)) : nullptr;
+    if (!f || origin < 0 || origin > 2) return HFILE_ERROR;
+    static const int whence[] = {SEEK_SET, SEEK_CUR, SEEK_END};
+    off_t r = lseek(f->fd, offset, whence[origin]);
+    return r < 0 || r > 0x7FFFFFFF ? HFILE_ERROR : static_cast<LONG>(r);
+}
+
+HFILE _lclose(HFILE h) {
+    OpenFileRec* f = h > 0 && h <= 0xFFFF ? files().get(static_cast<WORD>(h)) : nullptr;
+    if (!f) return HFILE_ERROR;
+    close(f->fd);
+    files().remove(static_cast<WORD>(h));
+    return 0;
+}
+
+HFILE OpenFile(LPCSTR path, OFSTRUCT* of, UINT style) {
+    OFSTRUCT dummy;
+    if (!of) of = &dummy;
+    of->cBytes = sizeof(OFSTRUCT);
+    of->fFixedDisk = 1;
+    of->nErrCode = 0;
+    if (!path && (style & OF_REOPEN)) path = of->szPathName;
+    std::vector<std::string> parts;
+    if (!path || !components(path, parts)) {
+        of->nErrCode = 3;  // path not found
+        return HFILE_ERROR;
+    }
+    detail::copyOut(canonicalDos(parts), of->szPathName, sizeof of->szPathName);
+    if (style & OF_PARSE) return 0;
+    if (style & OF_DELETE) {
+        std::string r = resolveUnder(gUserRoot, parts);
+        if (r.empty()) {
+            // Only the read-only data directory holds it (or nobody does).
+            of->nErrCode = resolveUnder(gDataRoot, parts).empty() ? 2 : 5;
+            return HFILE_ERROR;
+        }
+        if (unlink(r.c_str()) != 0) {
+            of->nErrCode = 5;
+            return HFILE_ERROR;
+        }
+        return 1;
+    }
+    HFILE h = (style & OF_CREATE) ? _lcreat(path, 0) : _lopen(path, static_cast<int>(style & 0x73));
+    if (h == HFILE_ERROR) {
+        of->nErrCode = (style & OF_CREATE) ? 5 : 2;
+        return HFILE_ERROR;
+    }
+    if (style & OF_EXIST) _lclose(h);
+    return h;
+}
+
+namespace detail {
+void resetFiles() {
+    files().forEach([](WORD, const OpenFileRec& f) { close(f.fd); });
+    files().clear();
+}
+}  // namespace detail
+
+}  // namespace win16

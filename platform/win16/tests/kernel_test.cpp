@@ -1,0 +1,258 @@
+// KERNEL: memory blocks, the path mapping, profiles and resources.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/win16/windows.h"
+
+using namespace win16;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct TempRoots : ::testing::Test {
+    fs::path base;
+    void SetUp() override {
+        resetForTest();
+        base = fs::temp_directory_path() / ("win16k_" + std::to_string(getpid()) + "_" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(base);
+        fs::create_directories(base / "data" / "Sub");
+        fs::create_directories(base / "user");
+        setFileRoots((base / "data").string(), (base / "user").string());
+        setProgramDirectory("TAVIK");
+    }
+    void TearDown() override {
+        resetForTest();
+        fs::remove_all(base);
+    }
+    void put(const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
+    std::string get(const fs::path& p) {
+        std::ifstream f(p, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(f), {});
+    }
+};
+
+}  // namespace
+
+TEST(Memory, LockCountsDiscardAndFlags) {
+    resetForTest();
+    HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE | GMEM_DISCARDABLE | GMEM_ZEROINIT, 100);
+    ASSERT_TRUE(h);
+    EXPECT_EQ(GlobalSize(h), 100u);
+    auto* p = static_cast<uint8_t*>(GlobalLock(h));
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p[99], 0);
+    EXPECT_EQ(GlobalLock(h), p);
+    EXPECT_EQ(GlobalFlags(h), GMEM_DISCARDABLE | 2u);
+    EXPECT_EQ(GlobalHandle(p + 50), h);
+    // A locked block cannot be discarded.
+    EXPECT_FALSE(GlobalDiscard(h));
+    EXPECT_TRUE(GlobalUnlock(h));
+    EXPECT_FALSE(GlobalUnlock(h));
+    EXPECT_EQ(GlobalDiscard(h), h);
+    EXPECT_EQ(GlobalFlags(h), GMEM_DISCARDABLE | GMEM_DISCARDED);
+    EXPECT_EQ(GlobalLock(h), nullptr);
+    EXPECT_EQ(GlobalSize(h), 0u);
+    // Reallocating brings it back, zeroed.
+    EXPECT_EQ(GlobalReAlloc(h, 10, GMEM_MOVEABLE), h);
+    p = static_cast<uint8_t*>(GlobalLock(h));
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p[9], 0);
+    GlobalUnlock(h);
+    EXPECT_FALSE(GlobalFree(h));
+    EXPECT_EQ(GlobalLock(h), nullptr);
+    EXPECT_FALSE(GlobalAlloc(GMEM_MOVEABLE, 0x7FFFFFFF));
+}
+
+TEST(Memory, FreeSpaceIsPlentyUnlessSet) {
+    resetForTest();
+    EXPECT_GE(GetFreeSpace(0), 4u * 1024 * 1024);
+    setFreeSpaceForTest(1000);
+    EXPECT_EQ(GlobalCompact(0), 1000u);
+    EXPECT_EQ(GetFreeSpace(0), 1000u);
+    resetForTest();
+    EXPECT_GE(GlobalCompact(0), 4u * 1024 * 1024);
+}
+
+using Files = TempRoots;
+
+TEST_F(Files, OverlayFindsAnyCaseAndWritesToUser) {
+    put(base / "data" / "Sub" / "Readme.Txt", "data");
+    for (const char* path : {"C:\\SUB\\README.TXT", "sub/readme.txt", "C:\\TAVIK\\Sub\\README.txt",
+                             "c:\\windows\\..\\sub\\.\\readme.txt"}) {
+        HFILE f = _lopen(path, OF_READ);
+        ASSERT_NE(f, HFILE_ERROR) << path;
+        char buf[8] = {};
+        EXPECT_EQ(_lread(f, buf, 8), 4u);
+        EXPECT_STREQ(buf, "data");
+        _lclose(f);
+    }
+    // Writing a data file works on a copy in the user directory.
+    HFILE f = _lopen("C:\\SUB\\README.TXT", OF_READWRITE);
+    ASSERT_NE(f, HFILE_ERROR);
+    EXPECT_EQ(_llseek(f, 0, 2), 4);
+    EXPECT_EQ(_lwrite(f, "!", 1), 1u);
+    _lclose(f);
+    EXPECT_EQ(get(base / "data" / "Sub" / "Readme.Txt"), "data");
+    EXPECT_EQ(get(base / "user" / "Sub" / "Readme.Txt"), "data!");
+    // The user copy now wins.
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(readWholeFile("SUB\\README.TXT", bytes));
+    EXPECT_EQ(bytes.size(), 5u);
+}
+
+TEST_F(Files, NothingOutsideTheRoots) {
+    put(base / "secret", "x");
+    for (const char* path : {"..\\secret", "C:\\..\\secret", "\\..\\..\\secret", "D:\\secret", "a\\..\\..\\secret",
+                             "con:", "x*.txt", ""}) {
+        EXPECT_EQ(_lopen(path, OF_READ), HFILE_ERROR) << path;
+        EXPECT_EQ(_lcreat(path, 0), HFILE_ERROR) << path;
+        EXPECT_EQ(hostPathForWrite(path), "") << path;
+    }
+}
+
+TEST_F(Files, OpenFileStyles) {
+    OFSTRUCT of;
+    EXPECT_EQ(OpenFile("game\\save1.gam", &of, OF_EXIST), HFILE_ERROR);
+    EXPECT_EQ(of.nErrCode, 2);
+    HFILE f = OpenFile("game\\save1.gam", &of, OF_CREATE | OF_WRITE);
+    ASSERT_NE(f, HFILE_ERROR);
+    EXPECT_STREQ(of.szPathName, "C:\\GAME\\SAVE1.GAM");
+    EXPECT_EQ(_lwrite(f, "abc", 3), 3u);
+    _lclose(f);
+    EXPECT_NE(OpenFile("GAME\\SAVE1.GAM", &of, OF_EXIST), HFILE_ERROR);
+    EXPECT_EQ(OpenFile("x\\..\\y.txt", &of, OF_PARSE), 0);
+    EXPECT_STREQ(of.szPathName, "C:\\Y.TXT");
+    EXPECT_NE(OpenFile("GAME\\SAVE1.GAM", &of, OF_DELETE), HFILE_ERROR);
+    EXPECT_EQ(OpenFile("GAME\\SAVE1.GAM", &of, OF_EXIST), HFILE_ERROR);
+    EXPECT_EQ(_lread(12345, nullptr, 0), static_cast<UINT>(HFILE_ERROR));
+}
+
+using Profiles = TempRoots;
+
+TEST_F(Profiles, ReadRules) {
+    put(base / "data" / "Game.ini",
+        "; comment\r\n"
+        "[Options]\r\n"
+        "  Sound = On  \r\n"
+        "Name=\"  quoted  \"\r\n"
+        "Single='x'\r\n"
+        "Empty=\r\n"
+        "Number= 42abc\r\n"
+        "Neg=-7\r\n"
+        "Sound=Second\r\n"
+        "NoEquals\r\n"
+        "[ other ]\r\n"
+        "key=v2\n");
+    struct Case {
+        const char *section, *key, *def, *want;
+    } cases[] = {
+        {"options", "SOUND", "d", "On"},    {"Options", "Name", "d", "  quoted  "}, {"Options", "Single", "", "x"},
+        {"Options", "Empty", "d", ""},       {"Options", "missing", "def  ", "def"}, {"OTHER", "KEY", "", "v2"},
+        {"nosuch", "key", "dflt", "dflt"},   {"Options", "NoEquals", "d", "d"},
+    };
+    for (const auto& c : cases) {
+        char buf[64];
+        int n = GetPrivateProfileString(c.section, c.key, c.def, buf, sizeof buf, "GAME.INI");
+        EXPECT_STREQ(buf, c.want) << c.section << "/" << c.key;
+        EXPECT_EQ(n, static_cast<int>(std::strlen(c.want)));
+    }
+    EXPECT_EQ(GetPrivateProfileInt("Options", "Number", 5, "game.ini"), 42u);
+    EXPECT_EQ(static_cast<int>(GetPrivateProfileInt("Options", "Neg", 5, "game.ini")), -7);
+    EXPECT_EQ(GetPrivateProfileInt("Options", "Sound", 5, "game.ini"), 0u);
+    EXPECT_EQ(GetPrivateProfileInt("Options", "none", 5, "game.ini"), 5u);
+    // Truncation and key lists.
+    char small[4];
+    EXPECT_EQ(GetPrivateProfileString("Options", "Sound", "", small, sizeof small, "game.ini"), 2);
+    EXPECT_EQ(GetPrivateProfileString("other", "key", "", small, 2, "game.ini"), 1);
+    EXPECT_STREQ(small, "v");
+    char list[64];
+    int n = GetPrivateProfileString("Options", nullptr, "", list, sizeof list, "game.ini");
+    EXPECT_EQ(std::string(list, static_cast<size_t>(n)), std::string("Sound\0Name\0Single\0Empty\0Number\0Neg\0Sound\0", 41));
+}
+
+TEST_F(Profiles, WritesKeepOtherLinesAndDelete) {
+    put(base / "data" / "g.ini", "; top\r\n[A]\r\nx=1\r\n\r\n[B]\r\ny=2\r\n");
+    EXPECT_TRUE(WritePrivateProfileString("a", "X", "10", "G.INI"));
+    EXPECT_TRUE(WritePrivateProfileString("a", "z", "3", "G.INI"));
+    EXPECT_TRUE(WritePrivateProfileString("C", "k", "v", "G.INI"));
+    EXPECT_EQ(get(base / "user" / "g.ini"), "; top\r\n[A]\r\nX=10\r\nz=3\r\n\r\n[B]\r\ny=2\r\n\r\n[C]\r\nk=v\r\n");
+    EXPECT_EQ(get(base / "data" / "g.ini"), "; top\r\n[A]\r\nx=1\r\n\r\n[B]\r\ny=2\r\n");
+    EXPECT_TRUE(WritePrivateProfileString("A", "x", nullptr, "G.INI"));
+    EXPECT_TRUE(WritePrivateProfileString("B", nullptr, nullptr, "G.INI"));
+    EXPECT_EQ(get(base / "user" / "g.ini"), "; top\r\n[A]\r\nz=3\r\n\r\n[C]\r\nk=v\r\n");
+    char buf[16];
+    GetPrivateProfileString("A", "z", "", buf, sizeof buf, "g.ini");
+    EXPECT_STREQ(buf, "3");
+    // A new file is made in the user directory.
+    EXPECT_TRUE(WritePrivateProfileString("S", "k", "v", "NEW.INI"));
+    EXPECT_EQ(get(base / "user" / "NEW.INI"), "[S]\r\nk=v\r\n");
+}
+
+namespace {
+const uint8_t kStrings[] = {0, 5, 'H', 'e', 'l', 'l', 'o', 0, 3, 'a', 'b', 'c'};
+const uint8_t kData[] = {1, 2, 3};
+const CompiledResource kTable[] = {
+    {RT_STRING, nullptr, 1, nullptr, 0x1030, kStrings, sizeof kStrings},
+    {2000, nullptr, 100, nullptr, 0x1030, kData, sizeof kData},
+    {0, "PSND", 0, "intro", 0x1030, kData, 2},
+};
+int libMainCalls = 0, wepCalls = 0;
+}  // namespace
+
+TEST(Resources, FindLoadLockAndStrings) {
+    resetForTest();
+    registerProgramResources(kTable, 3);
+    HINSTANCE inst = programInstance();
+    HRSRC r = FindResource(inst, MAKEINTRESOURCE(100), MAKEINTRESOURCE(2000));
+    ASSERT_TRUE(r);
+    EXPECT_EQ(FindResource(inst, "#100", "#2000"), r);
+    EXPECT_EQ(SizeofResource(inst, r), 3u);
+    HGLOBAL g = LoadResource(inst, r);
+    auto* p = static_cast<const uint8_t*>(LockResource(g));
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p[2], 3);
+    GlobalUnlock(g);
+    FreeResource(g);
+    EXPECT_TRUE(FindResource(inst, "Intro", "psnd"));
+    EXPECT_FALSE(FindResource(inst, MAKEINTRESOURCE(101), MAKEINTRESOURCE(2000)));
+    char buf[16];
+    EXPECT_EQ(LoadString(inst, 1, buf, sizeof buf), 5);
+    EXPECT_STREQ(buf, "Hello");
+    EXPECT_EQ(LoadString(inst, 0, buf, sizeof buf), 0);
+    EXPECT_EQ(LoadString(inst, 3, buf, sizeof buf), 3);
+    EXPECT_EQ(LoadString(inst, 3, buf, 3), 2);
+    EXPECT_STREQ(buf, "ab");
+    // String 4 lies past the truncated block's end.
+    EXPECT_EQ(LoadString(inst, 4, buf, sizeof buf), 0);
+    EXPECT_EQ(LoadString(inst, 40, buf, sizeof buf), 0);
+}
+
+TEST(Resources, BuiltinLibraryEntryAndExit) {
+    resetForTest();
+    libMainCalls = wepCalls = 0;
+    BuiltinLibrary lib;
+    lib.moduleName = "demolib";
+    lib.resources = kTable;
+    lib.count = 3;
+    lib.libMain = [](HINSTANCE, WORD, WORD, LPSTR) { return ++libMainCalls, 1; };
+    lib.wep = [](int) { return ++wepCalls, 1; };
+    registerBuiltinLibrary(lib);
+    HINSTANCE a = LoadLibrary("DEMOLIB.DLL");
+    ASSERT_GE(a.value, HINSTANCE_ERROR);
+    HINSTANCE b = LoadLibrary("c:\\somewhere\\demolib");
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(libMainCalls, 1);
+    EXPECT_TRUE(FindResource(a, MAKEINTRESOURCE(100), MAKEINTRESOURCE(2000)));
+    FreeLibrary(a);
+    EXPECT_EQ(wepCalls, 0);
+    FreeLibrary(b);
+    EXPECT_EQ(wepCalls, 1);
+    EXPECT_FALSE(FindResource(a, MAKEINTRESOURCE(100), MAKEINTRESOURCE(2000)));
+    EXPECT_LT(LoadLibrary("NOSUCH.DLL").value, HINSTANCE_ERROR);
+}
