@@ -1,0 +1,84 @@
+// GameDocument: the saved game's file name and header, the dirty flag that
+// every change of the game context sets, and the File menu's operations: new
+// game, save, save as, load, the save-changes question and the journal
+// export. Paths come from the file dialogs as host paths.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "trail/game/saved_game.h"
+
+namespace trail {
+
+class GameContext;
+class GameShell;
+class GameUi;
+class JournalStore;
+class StringSource;
+struct ScreenWords;
+
+class GameDocument {
+public:
+    static constexpr std::string_view kUntitled = "Untitled.gam";
+
+    // Attaches itself as the context's dirty flag, then starts a new game.
+    GameDocument(GameContext& game, JournalStore& journal, const StringSource& strings, GameUi& ui,
+                 GameShell* shell, ScreenWords& words);
+
+    // 0 saved; -1 cancelled or failed (the message was shown, dirty stays).
+    int save();
+    int saveAs();
+    // 0 loaded; -1 cancelled or unreadable; otherwise the header result
+    // (1 older, -1 signature, -2 title, -3 newer), with its message shown.
+    int load();
+    // Loads a file's bytes as load does once the file is read; display name
+    // is the path its messages show.
+    int loadBytes(std::span<const uint8_t> bytes, const std::string& path);
+    void newGame();
+    // The save-changes question: mb::IDYES, mb::IDNO or mb::IDCANCEL.
+    int askSaveChanges();
+    // 1 written, 0 cancelled, -1 refused or failed (the message was shown).
+    int exportJournal();
+    bool fileIsNamed() const;
+
+    // Before the game is left (Exit, closing the window, ending the session):
+    // with unsaved changes the save-changes question; false when the player
+    // cancelled or the save failed, so the game goes on.
+    bool queryClose();
+
+    uint16_t dirty() const { return dirty_; }
+    void setDirty(uint16_t v) { dirty_ = v; }
+    const std::string& path() const { return path_; }
+    const std::string& fileTitle() const { return fileTitle_; }
+    // The bytes a save writes.
+    savefile::Image image() const;
+
+private:
+    int writeGame();
+    std::string shownName(const std::string& path) const;
+    void fileMessage(const char* format, const std::string& path);
+    void flushJournalEditor();
+    void rememberPath(const std::string& path);
+
+    GameContext& game_;
+    JournalStore& journal_;
+    const StringSource& strings_;
+    GameUi& ui_;
+    GameShell* shell_;
+    ScreenWords& words_;
+
+    savefile::Header header_{};
+    uint16_t dirty_ = 0;
+    std::string path_;
+    std::string fileTitle_;
+};
+
+// Writes bytes to path through a temporary file in the same directory and
+// renames it into place, so that a failed write never destroys the old file.
+// Returns false (and leaves no temporary behind) on any failure; an open
+// failure is told apart through openFailed.
+bool writeFileReplacing(const std::string& path, std::span<const uint8_t> bytes, bool* openFailed = nullptr);
+
+}  // namespace trail
