@@ -185,6 +185,12 @@ std::optional<std::vector<ResourceEntry>> readNeResources(const std::vector<uint
     return std::move(module->resources);
 }
 
+std::optional<std::vector<ResourceEntry>> readNeResources(const std::vector<uint8_t>& file,
+                                                          std::string& moduleName) {
+    std::string error;
+    return readNeResources(file, moduleName, error);
+}
+
 std::optional<std::vector<uint8_t>> readNeFileBytes(const std::string& path, std::string& error) {
     std::ifstream f(path, std::ios::binary);
     if (!f) return fail(error, "cannot open " + path), std::nullopt;

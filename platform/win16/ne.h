@@ -39,6 +39,10 @@ std::optional<std::vector<ResourceEntry>> readNeResources(const std::vector<uint
                                                           std::string& moduleName,
                                                           std::string& error);
 
+// The same, for callers that only need to know that the file is unusable.
+std::optional<std::vector<ResourceEntry>> readNeResources(const std::vector<uint8_t>& file,
+                                                          std::string& moduleName);
+
 // Reads a file from disk; nullopt with a message when it cannot be read.
 std::optional<std::vector<uint8_t>> readNeFileBytes(const std::string& path, std::string& error);
 

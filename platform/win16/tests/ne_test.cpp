@@ -1,6 +1,10 @@
 #include "platform/win16/ne.h"
+#include "platform/win16/windows.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
 
 #include <fstream>
 #include <regex>
@@ -106,4 +110,39 @@ TEST(NeReader, TruncatedFilesAreRefused) {
         std::string error, module;
         EXPECT_FALSE(readNeResources(cut, module, error)) << n;
     }
+}
+
+// The library opens through LoadLibrary from the program's directory, and every
+// resource the independent listing names is found with its size.
+TEST(NeReader, FontLibraryOpensThroughLoadLibrary) {
+    namespace fs = std::filesystem;
+    resetForTest();
+    const fs::path base = fs::temp_directory_path() / ("ne_load_" + std::to_string(getpid()));
+    fs::remove_all(base);
+    fs::create_directories(base / "data");
+    fs::create_directories(base / "user");
+    fs::copy_file(std::string(CLASSICS_SHARED_DIR) + "/fixtures/ne/fonttest.fon", base / "data" / "fonttest.fon");
+    setFileRoots((base / "data").string(), (base / "user").string());
+    setProgramDirectory("TAVIK");
+
+    HINSTANCE lib = LoadLibrary("FONTTEST.FON");
+    ASSERT_GE(lib.value, HINSTANCE_ERROR);
+    struct Want {
+        LPCSTR name;
+        WORD type;
+        DWORD size;
+    } wants[] = {{"FONTDIR", RT_FONTDIR, 272}, {MAKEINTRESOURCE(80), RT_FONT, 5104}, {MAKEINTRESOURCE(81), RT_FONT, 8160}};
+    for (const Want& w : wants) {
+        HRSRC r = FindResource(lib, w.name, MAKEINTRESOURCE(w.type));
+        ASSERT_TRUE(r) << w.size;
+        EXPECT_EQ(SizeofResource(lib, r), w.size);
+        HGLOBAL g = LoadResource(lib, r);
+        ASSERT_TRUE(g);
+        EXPECT_NE(LockResource(g), nullptr);
+        FreeResource(g);
+    }
+    EXPECT_FALSE(FindResource(lib, MAKEINTRESOURCE(82), MAKEINTRESOURCE(RT_FONT)));
+    FreeLibrary(lib);
+    resetForTest();
+    fs::remove_all(base);
 }
