@@ -1,6 +1,6 @@
 #include "trail/game/condition.h"
 
-#include "trail/game/crt_rand.h"
+#include "platform/crt/crt.h"
 #include "trail/game/game_context.h"
 #include "trail/game/game_services.h"
 
@@ -158,7 +158,7 @@ int evaluateCondition(const ConditionInputs& in, uint16_t subject, uint16_t plac
     case 136: return yesNo(arg, g.arrangement() != 0);
     case 138: return threeWay(arg, g.arrangement() < 1 ? 0 : g.arrangementIndex() == 0 ? 1 : 2);
     case 150: {
-        const int d = crtRand() % 10;
+        const int d = crt::rand() % 10;
         // A chance of "one in zero" never comes up rather than dividing by it.
         if (arg == 0) return 0;
         return 10 / arg < d;

@@ -1,6 +1,6 @@
 #include "trail/game/daily_simulation.h"
 
-#include "trail/game/crt_rand.h"
+#include "platform/crt/crt.h"
 #include "trail/game/game_context.h"
 #include "trail/game/game_services.h"
 #include "trail/game/journal_store.h"
@@ -8,7 +8,7 @@
 namespace trail {
 
 namespace {
-int roll(int n) { return crtRand() % n; }
+int roll(int n) { return crt::rand() % n; }
 }  // namespace
 
 DailySimulation::DailySimulation(GameContext& game, const StringSource& strings, JournalStore& journal,

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "trail/game/crt_rand.h"
+#include "platform/crt/crt.h"
 #include "trail/game/game_services.h"
 
 namespace trail {
@@ -51,7 +51,7 @@ void GameContext::reset() {
     clear(ctx::claimCells, ctx::kClaimSlots * ctx::kClaimRows * ctx::kClaimColumns);
     clear(ctx::dayEventsLogged, ctx::kDayEvents);
 
-    switch (crtRand() % 3) {
+    switch (crt::rand() % 3) {
     case 0: setWord(ctx::goodVariants, 7), setWord(ctx::goodVariants + 2, 10); break;
     case 1: setWord(ctx::goodVariants, 8), setWord(ctx::goodVariants + 2, 11); break;
     default: setWord(ctx::goodVariants, 9), setWord(ctx::goodVariants + 2, 12); break;
@@ -288,7 +288,7 @@ void GameContext::setPace(uint16_t n) { guardedSet(ctx::pace, n); }
 void GameContext::setWinterStorm(uint16_t flag) { setWord(ctx::winterStorm, flag); }
 void GameContext::setArrangement(uint16_t n) {
     setWord(ctx::arrangement, n);
-    if (n == 1) setWord(ctx::arrangementIndex, static_cast<uint16_t>(std::min(crtRand() % 28, 21)));
+    if (n == 1) setWord(ctx::arrangementIndex, static_cast<uint16_t>(std::min(crt::rand() % 28, 21)));
     markChanged();
 }
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "trail/game/crt_rand.h"
+#include "platform/crt/crt.h"
 #include "trail/game/daily_simulation.h"
 #include "trail/game/game_context.h"
 #include "trail/game/game_services.h"
@@ -150,7 +150,7 @@ std::string JournalStore::composeEntry(int kind, int argument) {
         entry.append("\r\n");
         entry.append("- ");
         if (argument == 10) {
-            const int pick = crtRand() % 5;
+            const int pick = crt::rand() % 5;
             const bool late = game_.storyFlag(3) || game_.storyFlag(4);
             entry.append(entryOf(strings_, late ? kRemarkListLate : kRemarkListEarly, pick));
         } else if (argument == 11) {

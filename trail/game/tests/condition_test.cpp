@@ -179,18 +179,18 @@ TEST(Condition, ChanceOpcode) {
     for (int i = 0; i < 50; ++i) EXPECT_EQ(evaluateCondition(g.inputs(), 0, 0, {150, 1}), 0);
     // arg 10: holds when the draw's last digit is 2..9.
     for (uint32_t seed = 1; seed < 40; ++seed) {
-        crtSrand(seed);
-        const int digit = crtRand() % 10;
-        crtSrand(seed);
+        crt::srand(seed);
+        const int digit = crt::rand() % 10;
+        crt::srand(seed);
         EXPECT_EQ(evaluateCondition(g.inputs(), 0, 0, {150, 10}), digit >= 2 ? 1 : 0);
     }
     // arg 0 is false rather than a division by zero, and still draws.
-    crtSrand(5);
+    crt::srand(5);
     EXPECT_EQ(evaluateCondition(g.inputs(), 0, 0, {150, 0}), 0);
-    const int next = crtRand();
-    crtSrand(5);
-    crtRand();
-    EXPECT_EQ(crtRand(), next);
+    const int next = crt::rand();
+    crt::srand(5);
+    crt::rand();
+    EXPECT_EQ(crt::rand(), next);
 }
 
 }  // namespace

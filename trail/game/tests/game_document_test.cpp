@@ -435,8 +435,8 @@ TEST(GameDocument, NewGameLeavesNothingOfTheLastGame) {
     writeAll(dir.path("b.gam"), bytes);
     ASSERT_EQ(loadFile(g, dir.path("b.gam")), 0);
 
-    crtSrand(6);
-    crtRand();  // the fresh game's context drew once at construction
+    crt::srand(6);
+    crt::rand();  // the fresh game's context drew once at construction
     g.document->newGame();
     EXPECT_EQ(toVector(g.document->image()), clean);
     EXPECT_EQ(g.document->fileTitle(), "");

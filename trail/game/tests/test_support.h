@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "trail/game/condition.h"
-#include "trail/game/crt_rand.h"
+#include "platform/crt/crt.h"
 #include "trail/game/daily_simulation.h"
 #include "trail/game/game_context.h"
 #include "trail/game/game_document.h"
@@ -101,7 +101,7 @@ inline StringTable makeStrings() {
 // The program's game objects wired together as start-up makes them.
 struct Game {
     explicit Game(uint32_t seed = 1) {
-        crtSrand(seed);
+        crt::srand(seed);
         context = std::make_unique<GameContext>();
         journal = std::make_unique<JournalStore>(*context, strings, prefs);
         document = std::make_unique<GameDocument>(*context, *journal, strings, ui, &shell, words);
