@@ -1,0 +1,82 @@
+// The C runtime of the DOS programs, where their output depends on it:
+// stream files over the DOS handles with text-mode line ends (a line feed is
+// written as CR LF, CR LF reads as a line feed, Ctrl-Z ends a text file),
+// the classic rand/srand, and the few library calls the programs make.
+// sprintf is the host's, which formats as the classic compilers did for the
+// conversions the programs use.
+#pragma once
+
+#include <cstdarg>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace dos::crt {
+
+constexpr int kEof = -1;
+
+// A stream: "r", "w", "a", "r+", "w+", "a+", with "t" (default) or "b".
+class File {
+public:
+    File(int handle, bool text, bool append, bool canRead, bool canWrite);
+    ~File();
+    File(const File&) = delete;
+    File& operator=(const File&) = delete;
+
+    int handle() const { return handle_; }
+    bool text() const { return text_; }
+    bool eof() const { return eof_; }
+    bool error() const { return error_; }
+
+    int getc();
+    int putc(int c);
+    size_t read(void* buffer, size_t size);
+    size_t write(const void* buffer, size_t size);
+    int flush();
+    int seek(long offset, int whence);
+    long tell();
+    int close();  // flush and close; kEof when either failed
+
+private:
+    int fillBuffer();
+    int rawGetc();
+    int flushWrite();
+
+    int handle_;
+    bool text_, append_, canRead_, canWrite_;
+    bool eof_ = false, error_ = false, closed_ = false;
+    std::vector<uint8_t> in_;   // read buffer
+    size_t inPos_ = 0;
+    std::vector<uint8_t> out_;  // write buffer
+    int unget_ = -1;
+};
+
+File* fopen(std::string_view path, std::string_view mode);
+int fclose(File* f);  // deletes f; 0 or kEof
+int fgetc(File* f);
+int fputc(int c, File* f);
+char* fgets(char* buffer, int size, File* f);
+int fputs(const char* s, File* f);
+int fprintf(File* f, const char* format, ...) __attribute__((format(printf, 2, 3)));
+size_t fread(void* buffer, size_t size, size_t count, File* f);
+size_t fwrite(const void* buffer, size_t size, size_t count, File* f);
+int fseek(File* f, long offset, int whence);
+long ftell(File* f);
+int feof(File* f);
+int ferror(File* f);
+int fflush(File* f);
+
+// The classic generator: seed = seed * 015A4E35h + 1, result (seed >> 16) & 7FFFh.
+void srand(uint32_t seed);
+int rand();
+
+// The library's access(path, 0): 0 when the file or directory exists, else -1.
+int access(std::string_view path, int mode);
+
+// sprintf into a std::string.
+std::string format(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string vformat(const char* format, va_list args);
+
+}  // namespace dos::crt

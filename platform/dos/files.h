@@ -1,0 +1,78 @@
+// DOS file and directory services (int 21h), one typed function a service.
+//
+// Every service is an entry point of the machine. Files a program creates are
+// written to a temporary file beside the target and renamed into place when
+// the handle closes, so a failed write or a program that dies never destroys
+// the old file; a close after a failed write keeps the old file and fails.
+// Every disk operation may raise a critical error (int 24h) first: injected
+// by a test (Machine::injectCriticalError) or a host write that fails.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/dos/errors.h"
+#include "platform/dos/paths.h"
+
+namespace dos {
+
+enum Access : uint8_t { kRead = 0, kWrite = 1, kReadWrite = 2 };
+enum class SeekFrom : uint8_t { Start = 0, Current = 1, End = 2 };
+
+enum Attribute : uint8_t {
+    kAttrReadOnly = 0x01,
+    kAttrHidden = 0x02,
+    kAttrSystem = 0x04,
+    kAttrVolume = 0x08,
+    kAttrDirectory = 0x10,
+    kAttrArchive = 0x20,
+};
+
+// Standard handles.
+constexpr int kStdIn = 0, kStdOut = 1, kStdErr = 2;
+
+Result<int> createFile(std::string_view path, uint8_t attributes = 0);     // 3Ch
+Result<int> createNewFile(std::string_view path, uint8_t attributes = 0);  // 5Bh: fails (80) when it exists
+Result<int> openFile(std::string_view path, uint8_t access);               // 3Dh
+Error closeFile(int handle);                                               // 3Eh
+Result<size_t> readFile(int handle, void* buffer, size_t count);           // 3Fh
+Result<size_t> writeFile(int handle, const void* buffer, size_t count);    // 40h (0 bytes truncates)
+Error deleteFile(std::string_view path);                                   // 41h
+Result<uint32_t> seekFile(int handle, int32_t offset, SeekFrom from);      // 42h
+Result<uint8_t> fileAttributes(std::string_view path);                     // 4300h
+bool fileExists(std::string_view path);                                    // a file (not a directory)
+Error renameFile(std::string_view from, std::string_view to);              // 56h
+Result<uint32_t> fileSize(int handle);                                     // seek to the end and back
+
+Error makeDir(std::string_view path);    // 39h
+Error removeDir(std::string_view path);  // 3Ah
+Error changeDir(std::string_view path);  // 3Bh
+// 47h: the current directory of a drive (0 the current one, 1 A:...),
+// without the drive and the first backslash ("GAMES\GLIM", "" at the root).
+Result<std::string> currentDir(int drive = 0);
+// 0Eh: the drive to make current (0 A:, 2 C:...); gives the number of drive
+// letters. An unmounted drive leaves the current one.
+int setDrive(int drive);
+int currentDrive();  // 19h: 0 A:, 2 C:...
+bool driveExists(int drive);
+
+// The find-first/find-next record (the DTA).
+struct FindData {
+    uint8_t attributes = 0;
+    uint16_t time = 0;  // DOS packed time and date
+    uint16_t date = 0;
+    uint32_t size = 0;
+    std::string name;   // 8.3, upper case
+    // The search in progress.
+    std::vector<FindData> matches;
+    size_t next = 0;
+};
+Error findFirst(std::string_view pattern, uint8_t attributes, FindData& data);  // 4Eh
+Error findNext(FindData& data);                                                // 4Fh
+
+// Closes every handle a program of exec depth `owner` (or deeper) opened.
+void closeFilesOf(int owner);
+
+}  // namespace dos
