@@ -1,0 +1,97 @@
+#include "platform/dos/mouse.h"
+
+#include <algorithm>
+
+namespace dos {
+
+uint16_t Mouse::reset(uint16_t* buttons) {
+    handlerMask_ = 0;
+    handler_ = nullptr;
+    queue_.clear();
+    if (!present_) return 0;
+    x_ = static_cast<int16_t>((minX_ + maxX_ + 1) / 2);
+    y_ = static_cast<int16_t>((minY_ + maxY_ + 1) / 2);
+    mickeyX_ = mickeyY_ = 0;
+    if (buttons) *buttons = 2;
+    return 0xFFFF;
+}
+
+uint16_t Mouse::state(int16_t* x, int16_t* y) const {
+    if (x) *x = x_;
+    if (y) *y = y_;
+    return buttons_;
+}
+
+void Mouse::setPosition(int16_t x, int16_t y) {
+    x_ = std::clamp(x, minX_, maxX_);
+    y_ = std::clamp(y, minY_, maxY_);
+}
+
+void Mouse::setRangeX(int16_t lo, int16_t hi) {
+    minX_ = std::min(lo, hi);
+    maxX_ = std::max(lo, hi);
+    setPosition(x_, y_);
+}
+
+void Mouse::setRangeY(int16_t lo, int16_t hi) {
+    minY_ = std::min(lo, hi);
+    maxY_ = std::max(lo, hi);
+    setPosition(x_, y_);
+}
+
+void Mouse::motion(int16_t* dx, int16_t* dy) {
+    *dx = static_cast<int16_t>(std::clamp<int32_t>(mickeyX_, -32768, 32767));
+    *dy = static_cast<int16_t>(std::clamp<int32_t>(mickeyY_, -32768, 32767));
+    mickeyX_ = mickeyY_ = 0;
+}
+
+void Mouse::setHandler(uint16_t mask, Handler handler) {
+    handlerMask_ = handler ? mask : 0;
+    handler_ = std::move(handler);
+}
+
+void Mouse::post(uint16_t mask) {
+    if (!(mask & handlerMask_) || !handler_) return;
+    if (!queue_.empty() && queue_.back().mask == 1 && mask == 1) {
+        queue_.back() = Event{mask, buttons_, x_, y_};  // motions coalesce
+        return;
+    }
+    if (queue_.size() < 64) queue_.push_back(Event{mask, buttons_, x_, y_});
+}
+
+void Mouse::hostMove(int x, int y) {
+    if (!present_) return;
+    if (hostX_ >= 0) {
+        int dx = x - hostX_, dy = y - hostY_;
+        // One screen pixel is two virtual pixels across (2 mickeys) and one
+        // down (2 mickeys at 16 per 8).
+        mickeyX_ += dx * 2;
+        mickeyY_ += dy * 2;
+        setPosition(static_cast<int16_t>(x_ + dx * 2), static_cast<int16_t>(y_ + dy));
+        if (dx || dy) post(0x01);
+    }
+    hostX_ = x;
+    hostY_ = y;
+}
+
+void Mouse::hostButton(int button, bool down) {
+    if (!present_ || button < 1 || button > 3) return;
+    uint16_t bit = static_cast<uint16_t>(1 << (button - 1));
+    bool was = buttons_ & bit;
+    if (was == down) return;
+    buttons_ = static_cast<uint16_t>(down ? buttons_ | bit : buttons_ & ~bit);
+    post(static_cast<uint16_t>(1 << ((button - 1) * 2 + (down ? 1 : 2))));
+}
+
+int Mouse::deliver() {
+    int n = 0;
+    while (!queue_.empty() && handler_) {
+        Event e = queue_.front();
+        queue_.pop_front();
+        handler_(e);
+        ++n;
+    }
+    return n;
+}
+
+}  // namespace dos

@@ -1,0 +1,59 @@
+// The mouse driver behind int 33h: position in the driver's virtual
+// coordinates (640 x 200 in the 320 x 200 modes), buttons, motion counters in
+// mickeys (8 per 8 pixels across, 16 per 8 down) and the event handler of
+// function 0Ch, called at the machine's entry points with the event mask.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+
+namespace dos {
+
+class Mouse {
+public:
+    struct Event {
+        uint16_t mask;     // 01 moved, 02/04 left down/up, 08/10 right, 20/40 middle
+        uint16_t buttons;  // bit 0 left, 1 right, 2 middle
+        int16_t x, y;      // driver coordinates
+    };
+    using Handler = std::function<void(const Event&)>;
+
+    explicit Mouse(bool present = true) : present_(present) {}
+    bool present() const { return present_; }
+
+    // Function 00h: resets; returns 0 when there is no mouse, else FFFFh
+    // (and the button count 2). Removes the event handler.
+    uint16_t reset(uint16_t* buttons = nullptr);
+    // 03h: buttons and position.
+    uint16_t state(int16_t* x, int16_t* y) const;
+    // 04h, 07h, 08h.
+    void setPosition(int16_t x, int16_t y);
+    void setRangeX(int16_t lo, int16_t hi);
+    void setRangeY(int16_t lo, int16_t hi);
+    // 0Bh: the motion since the last call, in mickeys.
+    void motion(int16_t* dx, int16_t* dy);
+    // 0Ch: the handler and the events it wants (0: none).
+    void setHandler(uint16_t mask, Handler handler);
+
+    // From the host, in pixels of the 320 x 200 screen.
+    void hostMove(int x, int y);
+    void hostButton(int button, bool down);  // 1 left, 2 right, 3 middle
+    // Calls the handler for the events that came in (at an entry point).
+    int deliver();
+
+private:
+    void post(uint16_t mask);
+
+    bool present_;
+    int hostX_ = -1, hostY_ = -1;
+    int16_t x_ = 320, y_ = 100;
+    int16_t minX_ = 0, maxX_ = 639, minY_ = 0, maxY_ = 199;
+    int32_t mickeyX_ = 0, mickeyY_ = 0;
+    uint16_t buttons_ = 0;
+    uint16_t handlerMask_ = 0;
+    Handler handler_;
+    std::deque<Event> queue_;
+};
+
+}  // namespace dos

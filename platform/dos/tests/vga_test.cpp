@@ -1,0 +1,108 @@
+#include <gtest/gtest.h>
+
+#include "platform/dos/vga.h"
+#include "platform/host/host.h"
+
+namespace dos {
+namespace {
+
+// The register set the exhibit game programs for its four pages.
+void Unchain(Vga& v) {
+    v.setMode(0x13);
+    v.outWord(0x3D4, 0x0014);
+    v.outWord(0x3D4, 0xE317);
+    v.outWord(0x3C4, 0x0604);
+    v.outWord(0x3D4, 0xA013);
+}
+
+void PutPlanar(Vga& v, int x, int y, uint8_t c) {
+    v.outWord(0x3C4, static_cast<uint16_t>(0x02 | (0x100 << (x & 3))));
+    v.write(static_cast<uint16_t>(y * 320 + x / 4), c);
+}
+
+TEST(Vga, Mode13hIsLinear) {
+    Vga v;
+    v.setMode(0x13);
+    v.write(5 * 320 + 7, 42);
+    EXPECT_EQ(v.scanPixel(7, 5), 42);
+    EXPECT_EQ(v.read(5 * 320 + 7), 42);
+}
+
+TEST(Vga, UnchainedPagesStartAddressAndPanning) {
+    Vga v;
+    Unchain(v);
+    PutPlanar(v, 3, 0, 9);      // page 0
+    PutPlanar(v, 640 + 5, 2, 7);  // page 2 on the 1280-pixel line
+    EXPECT_EQ(v.scanPixel(3, 0), 9);
+    EXPECT_EQ(v.plane(3, 0), 9);
+    // Show page 2: start 640 pixels = 160 plane bytes.
+    v.outWord(0x3D4, 0x000C);
+    v.outWord(0x3D4, 0xA00D);
+    EXPECT_EQ(v.scanPixel(5, 2), 7);
+    // Pel panning through the attribute controller: reading 3DAh puts the
+    // flip-flop back on the index, then index 33h, then the value.
+    v.out(0x3C0, 0x10);  // leaves the flip-flop on "data"
+    v.in(0x3DA);
+    v.out(0x3C0, 0x33);
+    v.out(0x3C0, 2 * 2);  // two pixels
+    EXPECT_EQ(v.panning(), 2);
+    EXPECT_EQ(v.scanPixel(3, 2), 7);
+    EXPECT_EQ(v.attribute(0x10), 0x41);  // untouched
+}
+
+TEST(Vga, LatchedCopyMovesFourPlanesAtOnce) {
+    Vga v;
+    Unchain(v);
+    for (int x = 0; x < 4; ++x) PutPlanar(v, x, 0, static_cast<uint8_t>(10 + x));
+    v.outWord(0x3C4, 0x0F02);  // all planes
+    v.outWord(0x3CE, 0x4105);  // write mode 1
+    v.read(0);
+    v.write(80, 0x55);  // x = 320: the first pixels of page 1
+    v.outWord(0x3CE, 0x4005);
+    for (int x = 0; x < 4; ++x) EXPECT_EQ(v.plane(x, 80), 10 + x);
+    // Read map selects the plane a read returns.
+    v.outWord(0x3CE, 0x0204);
+    EXPECT_EQ(v.read(80), 12);
+}
+
+TEST(Vga, DacTakesSixBitValuesAndPresentExpandsThem) {
+    Vga v;
+    host::Screen screen;
+    v.setScreen(&screen);
+    v.setMode(0x13);
+    v.out(0x3C8, 4);
+    v.out(0x3C9, 63);
+    v.out(0x3C9, 32);
+    v.out(0x3C9, 0xFF);  // only six bits count
+    v.write(0, 4);
+    v.present();
+    ASSERT_EQ(screen.width, 320);
+    ASSERT_EQ(screen.pixels.size(), 320u * 200u);
+    EXPECT_EQ(screen.pixels[0], 4);
+    EXPECT_EQ(screen.palette[4], (host::Rgb{255, 130, 255}));
+    v.out(0x3C7, 4);
+    EXPECT_EQ(v.in(0x3C9), 63);
+    EXPECT_EQ(v.in(0x3C9), 32);
+}
+
+TEST(Vga, StatusBitsFollowSeventyHertz) {
+    uint64_t now = 0;
+    Vga v;
+    v.setClock([&] { return now; }, [&](uint64_t t) { now = std::max(now, t); });
+    v.setMode(0x13);
+    EXPECT_EQ(v.in(0x3DA) & 0x09, 0);
+    now = Vga::kRetraceStartUs + 10;
+    EXPECT_EQ(v.in(0x3DA) & 0x09, 0x09);
+    now = Vga::kActiveUs + 10;
+    EXPECT_EQ(v.in(0x3DA) & 0x09, 0x01);
+    // A wait-for-retrace loop ends, spending about a frame on the clock.
+    now = Vga::kFrameUs * 3 + Vga::kRetraceStartUs + 1;
+    uint64_t start = now;
+    while (v.in(0x3DA) & 8) {}
+    while (!(v.in(0x3DA) & 8)) {}
+    EXPECT_GE(now - start, Vga::kFrameUs - 100);
+    EXPECT_LE(now - start, Vga::kFrameUs + 100);
+}
+
+}  // namespace
+}  // namespace dos

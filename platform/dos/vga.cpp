@@ -1,0 +1,204 @@
+#include "platform/dos/vga.h"
+
+#include "platform/host/host.h"
+
+namespace dos {
+
+Vga::Vga() {
+    now_ = [this] { return ownClock_; };
+    waitUntil_ = [this](uint64_t t) {
+        if (t > ownClock_) ownClock_ = t;
+    };
+    for (int i = 0; i < 16; ++i) attr_[i] = static_cast<uint8_t>(i);
+}
+
+void Vga::setClock(std::function<uint64_t()> now, std::function<void(uint64_t)> waitUntil) {
+    now_ = std::move(now);
+    waitUntil_ = std::move(waitUntil);
+}
+
+void Vga::setMode(uint8_t mode, bool clear) {
+    mode_ = mode & 0x7F;
+    if (mode_ != 0x13) return;
+    // The BIOS's register set for 320 x 200 in 256 colours, chain-4.
+    seq_ = {0x03, 0x01, 0x0F, 0x00, 0x0E, 0, 0, 0};
+    gc_.fill(0);
+    gc_[5] = 0x40;
+    gc_[6] = 0x05;
+    gc_[7] = 0x0F;
+    gc_[8] = 0xFF;
+    crtc_.fill(0);
+    crtc_[0x13] = 0x28;
+    crtc_[0x14] = 0x40;
+    crtc_[0x17] = 0xA3;
+    attr_[0x10] = 0x41;
+    attr_[0x13] = 0;
+    misc_ = 0x63;
+    attrFlipFlop_ = false;
+    if (clear && !(mode & 0x80))
+        for (auto& p : planes_) p.fill(0);
+    // The default palette's first 16 entries are the text colours; the rest
+    // do not matter to programs that load their own.
+    static const uint8_t ega[16][3] = {{0, 0, 0},    {0, 0, 42},   {0, 42, 0},   {0, 42, 42},
+                                       {42, 0, 0},   {42, 0, 42},  {42, 21, 0},  {42, 42, 42},
+                                       {21, 21, 21}, {21, 21, 63}, {21, 63, 21}, {21, 63, 63},
+                                       {63, 21, 21}, {63, 21, 63}, {63, 63, 21}, {63, 63, 63}};
+    for (int i = 0; i < 256; ++i)
+        for (int c = 0; c < 3; ++c) dac_[i][c] = i < 16 ? ega[i][c] : static_cast<uint8_t>((i * 63) / 255);
+}
+
+uint8_t Vga::status(uint64_t now) const {
+    uint64_t phase = now % kFrameUs;
+    uint8_t s = 0;
+    if (phase >= kActiveUs) s |= 0x01;
+    if (phase >= kRetraceStartUs && phase < kRetraceEndUs) s |= 0x08;
+    return s;
+}
+
+void Vga::out(uint16_t port, uint8_t value) {
+    switch (port) {
+    case 0x3C0:
+        if (!attrFlipFlop_) {
+            attrIndex_ = value & 0x3F;
+        } else {
+            attr_[attrIndex_ & 0x1F] = value;
+        }
+        attrFlipFlop_ = !attrFlipFlop_;
+        break;
+    case 0x3C2: misc_ = value; break;
+    case 0x3C4: seqIndex_ = value & 7; break;
+    case 0x3C5: seq_[seqIndex_] = value; break;
+    case 0x3C6: pelMask_ = value; break;
+    case 0x3C7:
+        dacRead_ = value;
+        dacReadStep_ = 0;
+        break;
+    case 0x3C8:
+        dacWrite_ = value;
+        dacWriteStep_ = 0;
+        break;
+    case 0x3C9:
+        dac_[dacWrite_][dacWriteStep_] = value & 0x3F;
+        if (++dacWriteStep_ == 3) {
+            dacWriteStep_ = 0;
+            ++dacWrite_;
+        }
+        break;
+    case 0x3CE: gcIndex_ = value & 15; break;
+    case 0x3CF: gc_[gcIndex_] = value; break;
+    case 0x3D4: crtcIndex_ = value & 31; break;
+    case 0x3D5: crtc_[crtcIndex_] = value; break;
+    default: break;
+    }
+}
+
+uint8_t Vga::in(uint16_t port) {
+    switch (port) {
+    case 0x3C0: return attrIndex_;
+    case 0x3C1: return attr_[attrIndex_ & 0x1F];
+    case 0x3C4: return seqIndex_;
+    case 0x3C5: return seq_[seqIndex_];
+    case 0x3C6: return pelMask_;
+    case 0x3C8: return dacWrite_;
+    case 0x3C9: {
+        uint8_t v = dac_[dacRead_][dacReadStep_];
+        if (++dacReadStep_ == 3) {
+            dacReadStep_ = 0;
+            ++dacRead_;
+        }
+        return v;
+    }
+    case 0x3CC: return misc_;
+    case 0x3CE: return gcIndex_;
+    case 0x3CF: return gc_[gcIndex_];
+    case 0x3D4: return crtcIndex_;
+    case 0x3D5: return crtc_[crtcIndex_];
+    case 0x3DA: {
+        attrFlipFlop_ = false;
+        uint64_t now = now_();
+        uint8_t s = status(now);
+        // A program polling for a change of the bits spends the time the
+        // change takes: the second read of an unchanged value waits for the
+        // next edge, so poll loops end on the virtual clock too.
+        if (s == lastStatus_) {
+            uint64_t phase = now % kFrameUs, base = now - phase;
+            uint64_t next;
+            if (phase < kActiveUs) next = base + kActiveUs;
+            else if (phase < kRetraceStartUs) next = base + kRetraceStartUs;
+            else if (phase < kRetraceEndUs) next = base + kRetraceEndUs;
+            else next = base + kFrameUs;
+            waitUntil_(next);
+            now = now_();
+            s = status(now);
+        }
+        lastStatus_ = s;
+        // The monitor shows a new frame at each retrace.
+        uint64_t frame = now / kFrameUs;
+        if ((s & 0x08) && frame != lastFrame_) {
+            lastFrame_ = frame;
+            present();
+        }
+        return s;
+    }
+    default: return 0xFF;
+    }
+}
+
+void Vga::write(uint16_t offset, uint8_t value) {
+    if (seq_[4] & 0x08) {  // chain-4: the low two bits pick the plane
+        planes_[offset & 3][offset >> 2] = value;
+        return;
+    }
+    uint8_t mask = seq_[2] & 0x0F;
+    uint8_t writeMode = gc_[5] & 3;
+    for (int p = 0; p < 4; ++p) {
+        if (!(mask & (1 << p))) continue;
+        uint8_t v;
+        if (writeMode == 1) {
+            v = latch_[p];
+        } else {
+            uint8_t bitMask = gc_[8];
+            v = static_cast<uint8_t>((value & bitMask) | (latch_[p] & ~bitMask));
+        }
+        planes_[p][offset] = v;
+    }
+}
+
+uint8_t Vga::read(uint16_t offset) {
+    if (seq_[4] & 0x08) return planes_[offset & 3][offset >> 2];
+    for (int p = 0; p < 4; ++p) latch_[p] = planes_[p][offset];
+    return latch_[gc_[4] & 3];
+}
+
+uint32_t Vga::displayStart() const { return static_cast<uint32_t>(crtc_[0x0C] << 8 | crtc_[0x0D]); }
+
+int Vga::panning() const { return (attr_[0x13] & 7) / 2; }
+
+uint8_t Vga::scanPixel(int x, int y) const {
+    // Both modes address a scan line as offset x 2 plane bytes, four
+    // pixels (one from each plane) per byte.
+    uint32_t stride = static_cast<uint32_t>(crtc_[0x13]) * 2;
+    uint32_t col = static_cast<uint32_t>(x + panning());
+    uint32_t addr = displayStart() + static_cast<uint32_t>(y) * stride + col / 4;
+    return planes_[col & 3][addr & 0xFFFF];
+}
+
+void Vga::present() {
+    ++presents_;
+    if (!screen_ || !graphics()) return;
+    host::Screen& s = *screen_;
+    if (s.mode != host::ScreenMode::Pixels || s.width != 320 || s.height != 200 || s.pixels.size() != 320 * 200) {
+        s.mode = host::ScreenMode::Pixels;
+        s.width = 320;
+        s.height = 200;
+        s.pixels.assign(320 * 200, 0);
+    }
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 320; ++x) s.pixels[static_cast<size_t>(y) * 320 + x] = scanPixel(x, y) & pelMask_;
+    for (int i = 0; i < 256; ++i) {
+        auto e = [&](int c) { return static_cast<uint8_t>(dac_[i][c] << 2 | dac_[i][c] >> 4); };
+        s.palette[i] = host::Rgb{e(0), e(1), e(2)};
+    }
+}
+
+}  // namespace dos

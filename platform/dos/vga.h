@@ -1,0 +1,93 @@
+// The VGA in the 256-colour modes: mode 13h (chain-4) and its unchained
+// planar variant. Four 64 KB planes, the sequencer, graphics controller,
+// CRT controller, attribute controller and DAC as the programs program them,
+// and the input status register whose blank and retrace bits follow a 70 Hz
+// refresh on the layer's clock. The picture is what the CRT controller scans
+// out: 320 x 200 pixels from the display start, with pel panning.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+
+namespace host {
+struct Screen;
+}
+
+namespace dos {
+
+class Vga {
+public:
+    static constexpr uint32_t kPlaneSize = 0x10000;
+    static constexpr uint64_t kFrameUs = 14286;       // 70 Hz
+    static constexpr uint64_t kActiveUs = 12711;      // 400 of 449 lines shown
+    static constexpr uint64_t kRetraceStartUs = 12900;
+    static constexpr uint64_t kRetraceEndUs = 12964;  // two lines
+
+    Vga();
+
+    // The clock the status bits follow and the wait a poll of the status
+    // register may take (set by the machine; tests keep the built-in one).
+    void setClock(std::function<uint64_t()> now, std::function<void(uint64_t)> waitUntil);
+    // Where the scanned-out picture goes (null: nowhere).
+    void setScreen(host::Screen* screen) { screen_ = screen; }
+
+    // BIOS mode set (int 10h AH=0): 13h for graphics; any other mode leaves
+    // the graphics picture alone (text modes are the BIOS video's business).
+    void setMode(uint8_t mode, bool clear = true);
+    uint8_t mode() const { return mode_; }
+    bool graphics() const { return mode_ == 0x13; }
+
+    // Port I/O (3C0h-3DAh).
+    void out(uint16_t port, uint8_t value);
+    void outWord(uint16_t port, uint16_t value) {
+        out(port, static_cast<uint8_t>(value));
+        out(static_cast<uint16_t>(port + 1), static_cast<uint8_t>(value >> 8));
+    }
+    uint8_t in(uint16_t port);
+
+    // Memory at segment A000h.
+    void write(uint16_t offset, uint8_t value);
+    uint8_t read(uint16_t offset);
+
+    // The CRT controller's view: the pixel it would show at (x, y).
+    uint8_t scanPixel(int x, int y) const;
+    // Renders the scan-out and the DAC into the screen (when one is set).
+    void present();
+
+    // Direct views for tests and tools.
+    uint8_t plane(int p, uint32_t offset) const { return planes_[p & 3][offset & 0xFFFF]; }
+    uint8_t sequencer(int i) const { return seq_[i & 7]; }
+    uint8_t graphicsReg(int i) const { return gc_[i & 15]; }
+    uint8_t crtc(int i) const { return crtc_[i & 31]; }
+    uint8_t attribute(int i) const { return attr_[i & 31]; }
+    std::array<uint8_t, 3> dac(int i) const { return dac_[i & 255]; }
+    uint32_t displayStart() const;  // in plane bytes
+    int panning() const;            // pixels 0..3
+    uint64_t presents() const { return presents_; }
+
+private:
+    uint8_t status(uint64_t now) const;
+
+    std::array<std::array<uint8_t, kPlaneSize>, 4> planes_{};
+    std::array<uint8_t, 4> latch_{};
+    std::array<uint8_t, 8> seq_{};
+    std::array<uint8_t, 16> gc_{};
+    std::array<uint8_t, 32> crtc_{};
+    std::array<uint8_t, 32> attr_{};
+    std::array<std::array<uint8_t, 3>, 256> dac_{};
+    uint8_t seqIndex_ = 0, gcIndex_ = 0, crtcIndex_ = 0, attrIndex_ = 0, misc_ = 0x63;
+    bool attrFlipFlop_ = false;  // false: the next 3C0h write is an index
+    uint8_t dacWrite_ = 0, dacRead_ = 0, dacWriteStep_ = 0, dacReadStep_ = 0, pelMask_ = 0xFF;
+    uint8_t mode_ = 3;
+
+    std::function<uint64_t()> now_;
+    std::function<void(uint64_t)> waitUntil_;
+    uint64_t ownClock_ = 0;
+    int lastStatus_ = -1;
+    uint64_t lastFrame_ = 0;
+    host::Screen* screen_ = nullptr;
+    uint64_t presents_ = 0;
+};
+
+}  // namespace dos
