@@ -1,0 +1,252 @@
+#include "exhibit/engine/region.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "exhibit/engine/fatal.h"
+
+namespace exhibit {
+
+bool RectRegions = false;
+
+namespace {
+
+struct Band {
+    int x;
+    std::vector<int> ys;
+};
+
+int16_t s16(uint16_t v) { return static_cast<int16_t>(v); }
+
+ScreenRect boundsOf(const std::vector<uint16_t>& w) {
+    return ScreenRect{s16(w[0]), s16(w[1]), s16(w[2]), s16(w[3])};
+}
+
+// The bands of a region; a region without a band list is its bounds.
+// Damaged lists (counts past the end) stop where they stop making sense.
+std::vector<Band> bandsOf(const std::vector<uint16_t>& w) {
+    std::vector<Band> bands;
+    if (w.size() < 5) return bands;
+    ScreenRect b = boundsOf(w);
+    size_t count = w[4];
+    if (count == 0) {
+        if (!EmptyRect(b)) {
+            bands.push_back(Band{b.left, {b.top, b.bottom}});
+            bands.push_back(Band{b.right, {}});
+        }
+        return bands;
+    }
+    size_t end = std::min(w.size(), 5 + count);
+    size_t i = 5;
+    while (i + 2 <= end) {
+        Band band{s16(w[i]), {}};
+        size_t n = w[i + 1];
+        if (n & 1 || i + 2 + n > end) break;
+        for (size_t k = 0; k < n; ++k) band.ys.push_back(s16(w[i + 2 + k]));
+        bands.push_back(std::move(band));
+        i += 2 + n;
+    }
+    return bands;
+}
+
+std::vector<uint16_t> wordsOf(const ScreenRect& bounds, const std::vector<Band>& bands) {
+    std::vector<uint16_t> w = {static_cast<uint16_t>(bounds.left), static_cast<uint16_t>(bounds.top),
+                               static_cast<uint16_t>(bounds.right), static_cast<uint16_t>(bounds.bottom), 0};
+    for (const Band& b : bands) {
+        w.push_back(static_cast<uint16_t>(b.x));
+        w.push_back(static_cast<uint16_t>(b.ys.size()));
+        for (int y : b.ys) w.push_back(static_cast<uint16_t>(y));
+    }
+    w[4] = static_cast<uint16_t>(w.size() - 5);
+    w.push_back(0xFFFF);
+    return w;
+}
+
+std::vector<uint16_t> emptyWords() { return {0x7FFF, 0x7FFF, 0, 0, 0, 0xFFFF}; }
+
+std::vector<uint16_t> rectWords(const ScreenRect& r) {
+    if (EmptyRect(r)) return emptyWords();
+    return wordsOf(r, {Band{r.left, {r.top, r.bottom}}, Band{r.right, {}}});
+}
+
+const std::vector<int>* listAt(const std::vector<Band>& bands, int x) {
+    const std::vector<int>* list = nullptr;
+    for (const Band& b : bands) {
+        if (b.x > x) break;
+        list = &b.ys;
+    }
+    return list;
+}
+
+bool inside(const std::vector<int>* list, int y) {
+    if (!list) return false;
+    int n = 0;
+    for (int v : *list) {
+        if (v > y) break;
+        ++n;
+    }
+    return n & 1;
+}
+
+bool apply(int type, bool a, bool b) {
+    switch (type) {
+    case kRgnAnd: return a && b;
+    case kRgnOr: return a || b;
+    case kRgnXor: return a != b;
+    default: return a && !b;
+    }
+}
+
+uint16_t lockState(Handle h) { return HandleFlags(h) & 0xFF; }
+
+}  // namespace
+
+std::vector<uint16_t> RegionWords(Handle r) {
+    uint32_t size = HandleSize(r);
+    if (size < 12) return emptyWords();
+    const uint8_t* p = HandleLock(r);
+    std::vector<uint16_t> w(size / 2);
+    for (size_t i = 0; i < w.size(); ++i) w[i] = static_cast<uint16_t>(p[2 * i] | p[2 * i + 1] << 8);
+    HandleUnlock(r);
+    return w;
+}
+
+void SetRegionWords(Handle r, const std::vector<uint16_t>& words) {
+    uint32_t size = static_cast<uint32_t>(words.size() * 2);
+    if (HandleSize(r) != ((size + 3) & ~3u)) HandleRealloc(r, size);
+    uint8_t* p = HandleLock(r);
+    for (size_t i = 0; i < words.size(); ++i) {
+        p[2 * i] = static_cast<uint8_t>(words[i]);
+        p[2 * i + 1] = static_cast<uint8_t>(words[i] >> 8);
+    }
+    HandleUnlock(r);
+}
+
+Handle NewRegion() {
+    Handle h = HandleAlloc(0, 12);
+    SetRegionWords(h, emptyWords());
+    return h;
+}
+
+void SetEmptyRegion(Handle r) { SetRegionWords(r, emptyWords()); }
+void SetRectRegion(Handle r, const ScreenRect& rect) { SetRegionWords(r, rectWords(rect)); }
+
+Handle RectRegion(int left, int top, int right, int bottom) {
+    Handle h = HandleAlloc(0, 24);
+    ScreenRect r;
+    SetRect(r, left, top, right, bottom);
+    SetRectRegion(h, r);
+    return h;
+}
+
+void RegionBounds(Handle r, ScreenRect& out) { out = boundsOf(RegionWords(r)); }
+
+void OffsetRegion(Handle r, int dx, int dy) {
+    std::vector<uint16_t> w = RegionWords(r);
+    // The empty region stays the empty region (its bounds are a marker).
+    if (EmptyRect(boundsOf(w))) return;
+    std::vector<Band> bands = bandsOf(w);
+    ScreenRect b = boundsOf(w);
+    OffsetRect(b, dx, dy);
+    if (w[4] == 0) {
+        std::vector<uint16_t> out = w;
+        out[0] = static_cast<uint16_t>(b.left);
+        out[1] = static_cast<uint16_t>(b.top);
+        out[2] = static_cast<uint16_t>(b.right);
+        out[3] = static_cast<uint16_t>(b.bottom);
+        SetRegionWords(r, out);
+        return;
+    }
+    for (Band& band : bands) {
+        band.x += dx;
+        for (int& y : band.ys) y += dy;
+    }
+    SetRegionWords(r, wordsOf(b, bands));
+}
+
+void CombineRgn(Handle destination, Handle first, Handle second, int type) {
+    uint16_t lockD = lockState(destination), lock1 = lockState(first), lock2 = lockState(second);
+    std::vector<uint16_t> a = RegionWords(first), b = RegionWords(second);
+    ScreenRect ra = boundsOf(a), rb = boundsOf(b), u, x;
+    UnionRect(ra, rb, u);
+    IntersectRect(ra, rb, x);
+    std::vector<uint16_t> result;
+    bool overlap = !EmptyRect(ra) && !EmptyRect(rb) && RectsOverlap(ra, rb);
+    if (type == kRgnCopy) {
+        result = a;
+    } else if (RectRegions && (type == kRgnAnd || type == kRgnOr)) {
+        result = rectWords(type == kRgnAnd ? x : u);
+    } else if ((type == kRgnAnd || type == kRgnDiff) && !overlap) {
+        result = type == kRgnAnd ? emptyWords() : a;
+    } else if ((type == kRgnOr || type == kRgnXor) && a[4] + b[4] >= 2000) {
+        result = rectWords(u);
+    } else {
+        std::vector<Band> ba = bandsOf(a), bb = bandsOf(b), out;
+        std::vector<int> xs;
+        for (const Band& band : ba) xs.push_back(band.x);
+        for (const Band& band : bb) xs.push_back(band.x);
+        std::sort(xs.begin(), xs.end());
+        xs.erase(std::unique(xs.begin(), xs.end()), xs.end());
+        std::vector<int> previous;
+        size_t words = 0;
+        for (int bx : xs) {
+            const std::vector<int>* la = listAt(ba, bx);
+            const std::vector<int>* lb = listAt(bb, bx);
+            std::vector<int> ys;
+            if (la) ys.insert(ys.end(), la->begin(), la->end());
+            if (lb) ys.insert(ys.end(), lb->begin(), lb->end());
+            std::sort(ys.begin(), ys.end());
+            ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
+            std::vector<int> list;
+            bool state = false;
+            for (int y : ys) {
+                bool now = apply(type, inside(la, y), inside(lb, y));
+                if (now != state) {
+                    list.push_back(y);
+                    state = now;
+                }
+            }
+            if (list == previous) continue;
+            out.push_back(Band{bx, list});
+            words += 2 + list.size();
+            previous = list;
+        }
+        if (out.empty()) result = emptyWords();
+        else if (words > 2990) result = rectWords(u);  // the scratch block's size
+        else result = wordsOf(u, out);
+    }
+    SetRegionWords(destination, result);
+    if (lockState(destination) != lockD) FatalError("*** CombineRgn hDst differn locking status ***");
+    if (lockState(first) != lock1) FatalError("*** CombineRgn hSrc1 differn locking status ***");
+    if (lockState(second) != lock2) FatalError("*** CombineRgn hSrc2 differn locking status ***");
+}
+
+std::vector<ScreenRect> RegionRects(Handle r) {
+    std::vector<Band> bands = bandsOf(RegionWords(r));
+    std::vector<ScreenRect> rects;
+    for (size_t i = 0; i + 1 < bands.size(); ++i) {
+        const Band& b = bands[i];
+        for (size_t k = 0; k + 1 < b.ys.size(); k += 2) {
+            ScreenRect rect;
+            SetRect(rect, b.x, b.ys[k], bands[i + 1].x, b.ys[k + 1]);
+            if (!EmptyRect(rect)) rects.push_back(rect);
+        }
+    }
+    return rects;
+}
+
+bool RegionContains(Handle r, int x, int y) {
+    ScreenPoint p;
+    SetPoint(p, x, y);
+    for (const ScreenRect& rect : RegionRects(r))
+        if (PointInRect(p, rect)) return true;
+    return false;
+}
+
+bool RectTouchesRegion(const ScreenRect& rect, Handle region) {
+    for (const ScreenRect& r : RegionRects(region))
+        if (RectsOverlap(rect, r)) return true;
+    return false;
+}
+
+}  // namespace exhibit
