@@ -1,0 +1,66 @@
+#include "exhibit/engine/video.h"
+
+#include "exhibit/engine/fatal.h"
+#include "platform/dos/vga.h"
+
+namespace exhibit {
+
+namespace {
+dos::Vga* g_vga = nullptr;
+void (*g_textHook)(uint8_t) = nullptr;
+}  // namespace
+
+void BindVga(dos::Vga* vga) { g_vga = vga; }
+bool VgaBound() { return g_vga != nullptr; }
+
+dos::Vga& Vga() {
+    if (!g_vga) FatalError("*** No VGA ***");
+    return *g_vga;
+}
+
+void SetTextModeHook(void (*hook)(uint8_t)) { g_textHook = hook; }
+
+void OutIndexed(uint16_t port, uint8_t index, uint8_t value) {
+    Vga().outWord(port, static_cast<uint16_t>(index | value << 8));
+}
+void OutPair(uint16_t port, uint8_t a, uint8_t b) {
+    Vga().out(port, a);
+    Vga().out(port, b);
+}
+void OutByte(uint16_t port, uint8_t value) { Vga().out(port, value); }
+uint8_t InByte(uint16_t port) { return Vga().in(port); }
+uint8_t InIndexed(uint16_t port, uint8_t index) {
+    Vga().out(port, index);
+    return Vga().in(static_cast<uint16_t>(port + 1));
+}
+
+void SetVideoMode(uint8_t mode) {
+    Vga().setMode(mode);
+    if (mode != 0x13 && g_textHook) g_textHook(mode);
+}
+uint8_t GetVideoMode() { return Vga().mode(); }
+
+void WaitRetrace() {
+    while (InByte(0x3DA) & 0x08) {}
+    while (!(InByte(0x3DA) & 0x08)) {}
+}
+
+void LoadDac(Handle palette, int level) {
+    WaitRetrace();
+    const uint8_t* p = HandleLock(palette);
+    uint32_t size = HandleSize(palette);
+    OutByte(0x3C8, 0);
+    OutByte(0x3C9, 0);
+    OutByte(0x3C9, 0);
+    OutByte(0x3C9, 0);
+    for (uint32_t i = 1; i < 256; ++i) {
+        for (int c = 0; c < 3; ++c) {
+            uint32_t at = 2 + i * 4 + c;
+            uint32_t v = at < size ? p[at] : 0;
+            OutByte(0x3C9, static_cast<uint8_t>(v * level / 256));
+        }
+    }
+    HandleUnlock(palette);
+}
+
+}  // namespace exhibit
