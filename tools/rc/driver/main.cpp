@@ -5,6 +5,7 @@
 //   classics_rc SCRIPT --out FILE.cpp --symbol NAME [-I DIR]... [--depfile FILE]
 //               [--ne FILE.DLL --module NAME [--description TEXT]]
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 
 #include "tools/ne/ne_writer.h"
@@ -75,8 +76,15 @@ int main(int argc, char** argv) {
         }
     }
     if (!ne.empty()) {
+        // The smallest alignment whose 16-bit offsets reach the whole file.
         tools::ne::Library lib{module, description.empty() ? module : description, result->resources, 4};
-        if (!tools::ne::writeLibraryFile(lib, ne, error)) {
+        std::filesystem::create_directories(std::filesystem::path(ne).parent_path());
+        bool written = false;
+        for (uint16_t shift = 4; shift <= 12 && !written; ++shift) {
+            lib.resourceShift = shift;
+            written = tools::ne::writeLibraryFile(lib, ne, error);
+        }
+        if (!written) {
             std::fprintf(stderr, "classics_rc: %s\n", error.c_str());
             return 1;
         }
