@@ -1,0 +1,60 @@
+// links: trail_game
+// The saved-game loader on arbitrary bytes, then the journal's date line and
+// supplies entry built from whatever state it accepted. When the first byte
+// is odd the program's own header is laid over the input, so that the fields
+// of the record are explored rather than only the header check.
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "trail/game/daily_simulation.h"
+#include "trail/game/game_context.h"
+#include "trail/game/game_document.h"
+#include "trail/game/game_services.h"
+#include "trail/game/journal_store.h"
+
+namespace {
+
+class QuietUi : public trail::GameUi {
+public:
+    int messageBox(std::string_view, std::string_view, unsigned) override { return trail::mb::IDYES; }
+    std::optional<std::string> chooseFile(trail::FileDialog, std::string_view) override { return std::nullopt; }
+    void beep() override {}
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    std::vector<uint8_t> file(data, data + size);
+    if (size > 0 && (data[0] & 1)) {
+        if (file.size() < trail::savefile::kFileBytes) file.resize(trail::savefile::kFileBytes);
+        const auto header = trail::savefile::programHeader();
+        std::copy(header.begin(), header.end(), file.begin());
+    }
+
+    static trail::StringTable strings;
+    trail::PreferenceFlags prefs;
+    prefs.metricUnits = size > 1 ? data[1] & 1 : 0;
+    trail::ScreenWords words;
+    QuietUi ui;
+    trail::GameContext context;
+    trail::JournalStore journal(context, strings, prefs);
+    trail::GameDocument document(context, journal, strings, ui, nullptr, words);
+    trail::DailySimulation daily(context, strings, journal, nullptr);
+    journal.attach(&ui, &daily);
+
+    if (document.loadBytes(file, "fuzz.gam") != 0) return 0;
+    // What loaded saves back unchanged.
+    const auto image = document.image();
+    if (!std::equal(image.begin(), image.end(), file.begin())) std::abort();
+
+    const std::string date = journal.dateLine();
+    journal.forceSupplies();
+    journal.addJournalEntry(trail::JournalStore::kSupplies, 0);
+    journal.addJournalEntry(trail::JournalStore::kJourneyBegun, 0);
+    if (date.empty() || journal.text().size() > trail::JournalStore::kMaxText) std::abort();
+    return 0;
+}
