@@ -34,6 +34,12 @@ std::string directoryOf(const std::string& path) {
 // Journal screen id; its editor holds text not yet in the journal.
 constexpr uint16_t kJournalScreen = 500;
 
+std::optional<uint64_t> statvfsFreeSpace(const std::string& directory) {
+    struct statvfs fs {};
+    if (::statvfs(directory.c_str(), &fs) != 0) return std::nullopt;
+    return static_cast<uint64_t>(fs.f_bavail) * fs.f_frsize;
+}
+
 }  // namespace
 
 bool writeFileReplacing(const std::string& path, std::span<const uint8_t> bytes, bool* openFailed) {
@@ -68,7 +74,8 @@ bool writeFileReplacing(const std::string& path, std::span<const uint8_t> bytes,
 
 GameDocument::GameDocument(GameContext& game, JournalStore& journal, const StringSource& strings, GameUi& ui,
                            GameShell* shell, ScreenWords& words)
-    : game_(game), journal_(journal), strings_(strings), ui_(ui), shell_(shell), words_(words) {
+    : game_(game), journal_(journal), strings_(strings), ui_(ui), shell_(shell), words_(words),
+      freeSpace_(statvfsFreeSpace) {
     game_.attach(&dirty_, shell_);
     newGame();
 }
@@ -191,7 +198,7 @@ int GameDocument::askSaveChanges() {
                           mb::YESNOCANCEL | mb::ICONQUESTION);
 }
 
-bool GameDocument::queryClose() {
+bool GameDocument::confirmSaveChanges() {
     if (dirty_ == 0) return true;
     switch (askSaveChanges()) {
     case mb::IDYES: return save() == 0;
@@ -210,10 +217,8 @@ int GameDocument::exportJournal() {
 
     // The free space of the file system that will hold the file. When it
     // cannot be told, the write itself finds out.
-    struct statvfs fs {};
-    if (::statvfs(directoryOf(path).c_str(), &fs) == 0) {
-        const unsigned long long space = static_cast<unsigned long long>(fs.f_bavail) * fs.f_frsize;
-        if (space < text.size()) {
+    if (const auto space = freeSpace_(directoryOf(path))) {
+        if (*space < text.size()) {
             ui_.beep();
             ui_.messageBox("The disk is too full to save your file.", "Disk Full", mb::OK | mb::ICONEXCLAMATION);
             return -1;

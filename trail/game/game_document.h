@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -19,7 +21,21 @@ class JournalStore;
 class StringSource;
 struct ScreenWords;
 
-class GameDocument {
+// Document: the file header in memory. Its own save and load do nothing;
+// its new game rewrites the header.
+class Document {
+public:
+    virtual ~Document() = default;
+    virtual int save() { return 0; }
+    virtual int load() { return 0; }
+    virtual void newGame() { header_ = savefile::programHeader(); }
+    const savefile::Header& header() const { return header_; }
+
+protected:
+    savefile::Header header_ = savefile::programHeader();
+};
+
+class GameDocument : public Document {
 public:
     static constexpr std::string_view kUntitled = "Untitled.gam";
 
@@ -28,25 +44,33 @@ public:
                  GameShell* shell, ScreenWords& words);
 
     // 0 saved; -1 cancelled or failed (the message was shown, dirty stays).
-    int save();
+    int save() override;
     int saveAs();
     // 0 loaded; -1 cancelled or unreadable; otherwise the header result
     // (1 older, -1 signature, -2 title, -3 newer), with its message shown.
-    int load();
+    int load() override;
     // Loads a file's bytes as load does once the file is read; display name
     // is the path its messages show.
     int loadBytes(std::span<const uint8_t> bytes, const std::string& path);
-    void newGame();
+    void newGame() override;
     // The save-changes question: mb::IDYES, mb::IDNO or mb::IDCANCEL.
     int askSaveChanges();
     // 1 written, 0 cancelled, -1 refused or failed (the message was shown).
     int exportJournal();
     bool fileIsNamed() const;
 
-    // Before the game is left (Exit, closing the window, ending the session):
-    // with unsaved changes the save-changes question; false when the player
-    // cancelled or the save failed, so the game goes on.
-    bool queryClose();
+    // Before the game is left or replaced (New Game, Load Game, Close Game,
+    // Exit, closing the window, ending the Windows session): with unsaved
+    // changes the save-changes question. Yes saves; false when the player
+    // cancelled or the save failed, and the game goes on.
+    bool confirmSaveChanges();
+    // WM_QUERYENDSESSION: 1 lets the session end, 0 keeps playing.
+    int queryEndSession() { return confirmSaveChanges() ? 1 : 0; }
+
+    // Free bytes of the file system holding a directory, nothing when it
+    // cannot be told (statvfs by default; tests put in their own).
+    using FreeSpace = std::function<std::optional<uint64_t>(const std::string& directory)>;
+    void setFreeSpace(FreeSpace f) { freeSpace_ = std::move(f); }
 
     uint16_t dirty() const { return dirty_; }
     void setDirty(uint16_t v) { dirty_ = v; }
@@ -68,8 +92,8 @@ private:
     GameUi& ui_;
     GameShell* shell_;
     ScreenWords& words_;
+    FreeSpace freeSpace_;
 
-    savefile::Header header_{};
     uint16_t dirty_ = 0;
     std::string path_;
     std::string fileTitle_;

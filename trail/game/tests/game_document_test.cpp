@@ -446,30 +446,30 @@ TEST(GameDocument, NewGameLeavesNothingOfTheLastGame) {
 TEST(GameDocument, SaveChangesQuestion) {
     TempDir dir;
     Game g;
-    EXPECT_TRUE(g.document->queryClose());  // nothing changed: no question
+    EXPECT_TRUE(g.document->confirmSaveChanges());  // nothing changed: no question
     EXPECT_TRUE(g.ui.messages.empty());
     g.context->advanceDate();
 
     g.ui.answers = {mb::IDCANCEL};
-    EXPECT_FALSE(g.document->queryClose());
+    EXPECT_FALSE(g.document->confirmSaveChanges());
     EXPECT_EQ(g.ui.messages.back().text, "Do you wish to save changes to the file Untitled.gam?");
     EXPECT_EQ(g.ui.messages.back().caption, "Save?");
     EXPECT_EQ(g.ui.messages.back().style, mb::YESNOCANCEL | mb::ICONQUESTION);
 
     g.ui.answers = {mb::IDNO};
-    EXPECT_TRUE(g.document->queryClose());
+    EXPECT_TRUE(g.document->confirmSaveChanges());
 
     g.ui.answers = {mb::IDYES};  // Save As cancelled: keep playing
-    EXPECT_FALSE(g.document->queryClose());
+    EXPECT_FALSE(g.document->confirmSaveChanges());
     EXPECT_EQ(g.document->dirty(), 1);
 
     g.ui.answers = {mb::IDYES};
     g.ui.files.push_back(dir.path("q.gam"));
-    EXPECT_TRUE(g.document->queryClose());
+    EXPECT_TRUE(g.document->confirmSaveChanges());
     EXPECT_EQ(g.document->dirty(), 0);
     g.context->advanceDate();
     g.ui.answers = {mb::IDCANCEL};
-    EXPECT_FALSE(g.document->queryClose());
+    EXPECT_FALSE(g.document->confirmSaveChanges());
     EXPECT_EQ(g.ui.messages.back().text, "Do you wish to save changes to the file q.gam?");
 }
 
@@ -490,6 +490,38 @@ TEST(GameDocument, ExportWritesTheJournalText) {
     EXPECT_EQ(g.document->exportJournal(), -1);
     ASSERT_EQ(g.ui.messages.size(), 1u);
     EXPECT_EQ(g.ui.messages[0].text, "Could not write the file " + dir.path("none/diary.wri") + "!");
+}
+
+TEST(GameDocument, ExportRefusedOnAFullDisk) {
+    TempDir dir;
+    Game g;
+    play(g);
+    std::string asked;
+    g.document->setFreeSpace([&](const std::string& d) -> std::optional<uint64_t> {
+        asked = d;
+        return 10;
+    });
+    g.ui.files.push_back(dir.path("diary.wri"));
+    EXPECT_EQ(g.document->exportJournal(), -1);
+    EXPECT_EQ(asked, dir.dir().string());
+    EXPECT_EQ(g.ui.beeps, 1);
+    ASSERT_EQ(g.ui.messages.size(), 1u);
+    EXPECT_EQ(g.ui.messages[0].text, "The disk is too full to save your file.");
+    EXPECT_EQ(g.ui.messages[0].caption, "Disk Full");
+    EXPECT_FALSE(std::filesystem::exists(dir.path("diary.wri")));
+    // Space unknown: the write itself decides.
+    g.document->setFreeSpace([](const std::string&) { return std::optional<uint64_t>(); });
+    g.ui.files.push_back(dir.path("diary.wri"));
+    EXPECT_EQ(g.document->exportJournal(), 1);
+}
+
+TEST(GameDocument, EndingTheSessionAsksFirst) {
+    Game g;
+    g.context->advanceDate();
+    g.ui.answers = {mb::IDCANCEL};
+    EXPECT_EQ(g.document->queryEndSession(), 0);
+    g.ui.answers = {mb::IDNO};
+    EXPECT_EQ(g.document->queryEndSession(), 1);
 }
 
 TEST(GameDocument, FileIsNamed) {
