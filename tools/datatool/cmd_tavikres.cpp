@@ -1,0 +1,125 @@
+// datatool tavikres: looks into the trail game's resource library.
+//   list FILE               one line per resource: tag, id, size in bytes
+//   strings FILE ID         the strings of CSTR ID, one per line
+//   cel FILE ID CEL OUT     cel CEL of CBMP ID as width x height pixel bytes
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "tools/datatool/datatool.h"
+#include "trail/engine/blockcodec.h"
+#include "trail/engine/resourcefile.h"
+#include "trail/engine/stringlist.h"
+
+namespace {
+
+using trail::ResourceFile;
+
+bool parseId(const std::string& s, long max, long& out) {
+    char* end = nullptr;
+    out = std::strtol(s.c_str(), &end, 10);
+    return !s.empty() && *end == 0 && out >= 0 && out <= max;
+}
+
+std::unique_ptr<ResourceFile> openLibrary(const std::string& path) {
+    auto file = ResourceFile::openPath(path);
+    if (!file->hasLibrary()) {
+        std::fprintf(stderr, "datatool tavikres: cannot open the library %s\n", path.c_str());
+        return nullptr;
+    }
+    if (file->lastError() != trail::kResOk) {
+        std::fprintf(stderr, "datatool tavikres: %s is damaged (its directory cannot be read)\n", path.c_str());
+        return nullptr;
+    }
+    trail::registerStandardTemplates(*file);
+    return file;
+}
+
+int list(ResourceFile& file) {
+    const auto& res = file.resources();
+    for (size_t i = 0; i < res.size(); ++i)
+        std::printf("%s %u %u\n", trail::tagText(file.tagOfIndex(i)).c_str(), res[i].id, res[i].size);
+    return 0;
+}
+
+int strings(ResourceFile& file, uint16_t id) {
+    std::vector<uint8_t> bytes;
+    int16_t r = file.readAll(trail::makeTag("CSTR"), id, bytes);
+    if (r != trail::kResOk) {
+        std::fprintf(stderr, "datatool tavikres: CSTR %u cannot be read (error %d)\n", id, r);
+        return 1;
+    }
+    trail::StringList list(std::move(bytes));
+    for (int i = 0; i < list.count(); ++i) std::printf("%s\n", list.get(i));
+    return 0;
+}
+
+int cel(ResourceFile& file, uint16_t id, long index, const std::string& out) {
+    std::vector<uint8_t> bytes;
+    int16_t r = file.readAll(trail::makeTag("CBMP"), id, bytes);
+    if (r != trail::kResOk) {
+        std::fprintf(stderr, "datatool tavikres: CBMP %u cannot be read (error %d)\n", id, r);
+        return 1;
+    }
+    const size_t size = bytes.size();
+    bytes.resize(size + 4, 0);  // the decoder's spare bytes
+    trail::CbmpReader reader(bytes.data(), size);
+    int width = 0, height = 0;
+    if (index > 32767 || reader.cbmpCelSize(static_cast<int>(index), width, height) != 0) {
+        std::fprintf(stderr, "datatool tavikres: CBMP %u has no cel %ld\n", id, index);
+        return 1;
+    }
+    // As the cel frame holds it: whole tiles, the exact size drawn.
+    const int rowLength = (width + 7) / 8 * 8;
+    const int rows = (height + 7) / 8 * 8;
+    std::vector<uint8_t> pixels(static_cast<size_t>(rowLength) * rows, 0);
+    reader.decodeCel(static_cast<int>(index), pixels.data(), rowLength, rows, height);
+    std::FILE* f = std::fopen(out.c_str(), "wb");
+    if (!f) {
+        std::fprintf(stderr, "datatool tavikres: cannot write %s\n", out.c_str());
+        return 1;
+    }
+    bool ok = true;
+    for (int y = 0; y < height; ++y)
+        ok = std::fwrite(pixels.data() + static_cast<size_t>(y) * rowLength, 1, width, f) == static_cast<size_t>(width) && ok;
+    ok = std::fclose(f) == 0 && ok;
+    if (!ok) {
+        std::fprintf(stderr, "datatool tavikres: cannot write %s\n", out.c_str());
+        return 1;
+    }
+    return 0;
+}
+
+int usage() {
+    std::fprintf(stderr,
+                 "usage: datatool tavikres list FILE\n"
+                 "       datatool tavikres strings FILE ID\n"
+                 "       datatool tavikres cel FILE ID CEL OUT\n");
+    return 2;
+}
+
+int run(const std::vector<std::string>& args) {
+    if (args.size() < 2) return usage();
+    const std::string& what = args[0];
+    long id = 0, index = 0;
+    if (what == "list" && args.size() == 2) {
+        auto file = openLibrary(args[1]);
+        return file ? list(*file) : 1;
+    }
+    if (what == "strings" && args.size() == 3) {
+        if (!parseId(args[2], 65535, id)) return usage();
+        auto file = openLibrary(args[1]);
+        return file ? strings(*file, static_cast<uint16_t>(id)) : 1;
+    }
+    if (what == "cel" && args.size() == 5) {
+        if (!parseId(args[2], 65535, id) || !parseId(args[3], 65535, index)) return usage();
+        auto file = openLibrary(args[1]);
+        return file ? cel(*file, static_cast<uint16_t>(id), index, args[4]) : 1;
+    }
+    return usage();
+}
+
+}  // namespace
+
+DATATOOL_COMMAND(tavikres, "tavikres", "lists the trail game's library, its strings and cels", run);

@@ -1,0 +1,135 @@
+#include "trail/data/tavikdata.h"
+
+#include "trail/data/demodraw.h"
+
+namespace tavikdata {
+
+using tavikres::Pixels;
+using trail::makeTag;
+
+const std::vector<PictureDef>& pictures() {
+    static const std::vector<PictureDef> table = {
+        {4000, 600, 400, 3, "OPENING - LAST PAGE BACKGROUND"},
+        {36000, 600, 400, 5, "OPENING - STORY BACKGROUND"},
+        {36020, 600, 400, 6, "OPENING - TITLE BACKGROUND"},
+        {36001, 240, 64, 1, "TITLE CAPTION"},
+    };
+    return table;
+}
+
+const std::vector<AnimationDef>& animations() {
+    static const std::vector<AnimationDef> table = {
+        // The journal button: 0 rests, 1-4 flip through its pages, 5 opens.
+        {37500, 37500, 4, 64, 48, 2, "JOURNAL",
+         {{{0}, 30, 0},
+          {{1, 2, 3, 0}, 8, 0},
+          {{0, 1, 0, 1}, 12, 0},
+          {{3, 2, 1, 0}, 8, 0},
+          {{1, 1, 2, 2}, 10, 0},
+          {{1, 2, 3, 2, 1}, 6, 5}}},
+        // The money bag: 0 rests, 1 a gain, 2 a loss.
+        {37501, 37501, 3, 48, 48, 3, "MONEY",
+         {{{0}, 30, 0}, {{1, 0, 1, 0}, 8, 0}, {{2, 0, 2, 0}, 8, 0}}},
+        // The title's wagon rolling across, and the opening's walker.
+        {5001, 5003, 4, 96, 64, 4, "WAGON",
+         {{{0}, 20, 0}, {{0, 1, 2, 3}, 6, 1, 4, 0}, {{0, 1, 2, 3}, 6, 2, -4, 0, true}}},
+        {36021, 36021, 3, 56, 80, 1, "WALKER",
+         {{{0}, 20, 0}, {{0, 1, 2}, 8, 1}, {{2, 1, 0}, 8, 2}, {{0, 1, 2, 1}, 7, 3, 2, 0}}},
+    };
+    return table;
+}
+
+const std::vector<StringsDef>& stringLists() {
+    static const std::vector<StringsDef> table = {
+        {500, {"Demo string list 500: first string", "Second string with % inserted", "Third: cash $%"}},
+        {501, {"Journal: entry one stands here.", "Journal: entry two stands here."}},
+    };
+    return table;
+}
+
+const std::vector<RunLengthDef>& runLengthCels() {
+    static const std::vector<RunLengthDef> table = {
+        {39000, 4, 24, 24, 5},
+    };
+    return table;
+}
+
+const std::vector<trail::FontListEntry>& fontList() {
+    static const std::vector<trail::FontListEntry> table = {
+        {"Times New Roman", 1, 12, 0, 0},
+        {"Times New Roman", 2, 14, trail::kFontBold, 0},
+        {"Arial", 3, 10, 0, 0},
+        {"Arial", 4, -20, trail::kFontBold | trail::kFontCondensed, 0},
+    };
+    return table;
+}
+
+Pixels drawPicture(const PictureDef& def) { return labelledPicture(def.width, def.height, def.id, def.purpose, def.hue); }
+
+std::vector<Pixels> drawAnimationCels(const AnimationDef& def) {
+    std::vector<Pixels> cels;
+    for (int c = 0; c < def.cels; ++c) {
+        // A disc on a transparent background whose edge mark turns with the
+        // cel number, with the cel number in it.
+        Pixels p{def.celWidth, def.celHeight, std::vector<uint8_t>(static_cast<size_t>(def.celWidth) * def.celHeight, 0)};
+        const int r = std::min(def.celWidth, def.celHeight) / 2 - 1;
+        const int cx = def.celWidth / 2, cy = def.celHeight / 2;
+        fillDisc(p, cx, cy, r, artColour(def.hue & 1 ? 230 : 90, def.hue & 2 ? 230 : 90, def.hue & 4 ? 230 : 90));
+        static const int dx[4] = {0, 1, 0, -1}, dy[4] = {-1, 0, 1, 0};
+        fillDisc(p, cx + dx[c % 4] * (r - 4), cy + dy[c % 4] * (r - 4), 3, artColour(200, 0, 0));
+        std::string n = std::to_string(c);
+        drawText(p, cx - textWidth(n, 2) / 2, cy - 7, n, artColour(0, 0, 0), 2);
+        cels.push_back(std::move(p));
+    }
+    return cels;
+}
+
+std::vector<Pixels> drawRunLengthCels(const RunLengthDef& def) {
+    std::vector<Pixels> cels;
+    for (int c = 0; c < def.cels; ++c) {
+        Pixels p{def.celWidth, def.celHeight, std::vector<uint8_t>(static_cast<size_t>(def.celWidth) * def.celHeight, 0)};
+        fillDisc(p, def.celWidth / 2, def.celHeight / 2, def.celWidth / 2 - 1 - c, artColour(0, 100 + 30 * c, 200));
+        drawText(p, def.celWidth / 2 - 5, def.celHeight / 2 - 7, std::to_string(c), artColour(255, 255, 255), 2);
+        cels.push_back(std::move(p));
+    }
+    return cels;
+}
+
+tavikres::Bytes animationSequences(const AnimationDef& def) {
+    std::vector<trail::SequenceEntry> seqs;
+    std::vector<trail::FrameEntry> frames;
+    for (const SequenceDef& s : def.sequences) {
+        seqs.push_back({static_cast<uint16_t>(frames.size()), s.next, s.delay, static_cast<uint16_t>(s.cels.size())});
+        for (size_t i = 0; i < s.cels.size(); ++i) {
+            trail::FrameEntry f;
+            f.cel = s.cels[i];
+            f.stepH = s.stepH;
+            f.stepV = s.stepV;
+            f.toggle = s.toggleMirror && i == 0 ? 1 : 0;
+            frames.push_back(f);
+        }
+    }
+    return tavikres::makeAseq(seqs, frames);
+}
+
+tavikres::Bytes animationHotSpots(const AnimationDef& def) {
+    // The hot spot sits at the middle of the cel's bottom edge.
+    std::vector<std::array<int16_t, 2>> spots(def.cels, {static_cast<int16_t>(def.celWidth / 2),
+                                                         static_cast<int16_t>(def.celHeight - 1)});
+    return tavikres::makeAcel(spots);
+}
+
+void addAll(tavikres::LibraryWriter& library, uint16_t edition) {
+    library.add(makeTag("VERS"), edition, tavikres::makeVers(edition));
+    library.add(makeTag("FNTL"), 1001, tavikres::makeFntl(fontList()));
+    for (const StringsDef& s : stringLists()) library.add(makeTag("CSTR"), s.id, tavikres::makeCstr(s.strings));
+    for (const PictureDef& p : pictures()) library.add(makeTag("CBMP"), p.id, tavikres::makeCbmp({drawPicture(p)}));
+    for (const AnimationDef& a : animations()) {
+        library.add(makeTag("CBMP"), a.pictureId, tavikres::makeCbmp(drawAnimationCels(a)));
+        library.add(makeTag("ACEL"), a.animId, animationHotSpots(a));
+        library.add(makeTag("ASEQ"), a.animId, animationSequences(a));
+    }
+    for (const RunLengthDef& r : runLengthCels()) library.add(makeTag("RLEA"), r.id, tavikres::makeRlea(drawRunLengthCels(r)));
+}
+
+}  // namespace tavikdata

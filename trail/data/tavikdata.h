@@ -1,0 +1,74 @@
+// The trail game's demo data set, declared as tables: what each resource of
+// TAVIKRES is, what it stands for and how its placeholder is drawn. The
+// generator (generate.cpp) turns these into the library; the tests read the
+// library back against them.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tools/tavikres/tavikres.h"
+
+namespace tavikdata {
+
+// A still picture (a CBMP of one cel).
+struct PictureDef {
+    uint16_t id;
+    int width, height;
+    int hue;
+    const char* purpose;
+};
+
+// One sequence of a cel animation: the cels shown in turn, the default delay
+// in 17 ms ticks, the sequence that follows (itself: a loop), a step per frame.
+struct SequenceDef {
+    std::vector<uint16_t> cels;
+    uint16_t delay;
+    uint16_t next;
+    int16_t stepH = 0;
+    int16_t stepV = 0;
+    bool toggleMirror = false;  // the first frame flips the mirror flag
+};
+
+// A cel animation: CBMP picture cels plus ACEL and ASEQ of one id.
+struct AnimationDef {
+    uint16_t pictureId;
+    uint16_t animId;
+    int cels;
+    int celWidth, celHeight;
+    int hue;
+    const char* purpose;
+    std::vector<SequenceDef> sequences;
+};
+
+struct StringsDef {
+    uint16_t id;
+    std::vector<std::string> strings;
+};
+
+// A run-length cel set (RLEA): cels of a size showing their number.
+struct RunLengthDef {
+    uint16_t id;
+    int cels;
+    int celWidth, celHeight;
+    int hue;
+};
+
+const std::vector<PictureDef>& pictures();
+const std::vector<AnimationDef>& animations();
+const std::vector<StringsDef>& stringLists();
+const std::vector<RunLengthDef>& runLengthCels();
+const std::vector<trail::FontListEntry>& fontList();  // FNTL 1001
+
+// The placeholders, drawn by code.
+tavikres::Pixels drawPicture(const PictureDef& def);
+std::vector<tavikres::Pixels> drawAnimationCels(const AnimationDef& def);
+std::vector<tavikres::Pixels> drawRunLengthCels(const RunLengthDef& def);
+tavikres::Bytes animationSequences(const AnimationDef& def);
+tavikres::Bytes animationHotSpots(const AnimationDef& def);
+
+// Every resource of the library of an edition (1 full, 2 speech-less).
+void addAll(tavikres::LibraryWriter& library, uint16_t edition);
+
+}  // namespace tavikdata

@@ -1,0 +1,88 @@
+// The block codec of still pictures and CBMP cels: 8 x 8 tiles, each coded in
+// one of four modes (packed values, prefix-coded values, a reference to an
+// earlier block's code, a solid block with a repeat count) in one big-endian
+// bit stream, optionally with a global palette in front.
+//
+// Every read is bounded by the image's bytes and every write by the
+// destination: a damaged stream stops the decoder with an error and leaves
+// the picture partly drawn.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace trail {
+
+enum DecodeResult : int {
+    kDecodeOk = 0,
+    kDecodeTruncated = 1,    // the header, palette or bit stream ran out
+    kDecodeBadReference = 2, // a reference outside the stream, or a chain too long
+    kDecodeTooBig = 3,       // more blocks than the destination holds
+    kDecodeStopped = 4,      // the consumer asked to stop
+};
+
+// Size of the image header in front of the coded data.
+constexpr size_t kBlockImageHeader = 12;
+// Longest chain of references followed before the stream is taken as looping.
+constexpr int kMaxReferenceChain = 256;
+
+// Receives each decoded 64-byte block (8 rows of 8, top row first). A non-zero
+// result stops decoding.
+using BlockConsumer = int (*)(void* context, const uint8_t* block);
+
+// Decodes the image of `size` bytes at `image`.
+int decodeBlocks(const uint8_t* image, size_t size, BlockConsumer consumer, void* context);
+
+// Decodes into rows top row first: tiles column by column, each column of
+// tiles `height` rows tall. `dest` holds `rows` rows of `rowLength` bytes.
+int decodeToRows(const uint8_t* image, size_t size, int width, int height, uint8_t* dest, int rowLength,
+                 int rows);
+
+// The pieces of the value coders, for tests of the bit-level format.
+class BitReader {
+public:
+    BitReader(const uint8_t* data, size_t size) : data_(data), bits_(static_cast<uint64_t>(size) * 8) {}
+    uint32_t read(int n);  // 0..24 bits; sets failed() when the stream runs out
+    bool failed() const { return failed_; }
+    uint64_t position() const { return pos_; }
+    void seek(uint64_t pos) { pos_ = pos; }
+    uint64_t bits() const { return bits_; }
+    void fail() { failed_ = true; }
+
+private:
+    uint32_t peek32() const;
+    const uint8_t* data_;
+    uint64_t bits_;
+    uint64_t pos_ = 0;
+    bool failed_ = false;
+};
+
+uint8_t readEscapeValue(BitReader& in, int p, int q, uint8_t limit);
+uint8_t readPrefixValue(BitReader& in, int p, int q, uint8_t limit);
+// The number of classes of the prefix code (before the limit of 32).
+int prefixClasses(int p, int q, uint8_t limit);
+
+// A reader over a CBMP resource (cel count, entries of width, height, offset).
+class CbmpReader {
+public:
+    // `data` may be null for a missing resource.
+    CbmpReader(const uint8_t* data, size_t size) : data_(data), size_(data ? size : 0) {}
+    bool missing() const { return data_ == nullptr; }
+    int cbmpCount() const;
+    // 0 on success, 2 for a bad index, 1 when the resource is missing.
+    int cbmpCelSize(int i, int& width, int& height) const;
+    // Decodes cel i into pixels of `rows` rows of `rowLength` bytes (which must
+    // hold whole tiles), then turns every value 1-9 and 245-255 into 120.
+    // 0 on success (also after a damaged stream: the cel stays partly drawn),
+    // 2 for a bad index, 1 when missing.
+    int decodeCel(int i, uint8_t* pixels, int rowLength, int rows, int pictureRows) const;
+
+private:
+    const uint8_t* data_;
+    size_t size_;
+};
+
+// Turns the reserved values 1-9 and 245-255 into 120 (0 stays transparent).
+void remapReservedColours(uint8_t* pixels, size_t n);
+
+}  // namespace trail

@@ -1,0 +1,58 @@
+#include "trail/engine/pixelops.h"
+
+#include <cstring>
+
+namespace trail {
+
+void tileRowsDown(const uint8_t* tile, uint8_t* dest, int n, ptrdiff_t stride) {
+    for (int i = 0; i < n; ++i, tile += 8, dest += stride) std::memcpy(dest, tile, 8);
+}
+
+void tileRowsUp(const uint8_t* tile, uint8_t* dest, int n, ptrdiff_t stride) {
+    for (int i = 0; i < n; ++i, tile += 8, dest -= stride) std::memcpy(dest, tile, 8);
+}
+
+void opaqueCopy(const uint8_t* src, ptrdiff_t srcStride, uint8_t* dest, ptrdiff_t destStride, int width,
+                int height) {
+    if (width <= 0 || height <= 0) return;
+    for (int y = 0; y < height; ++y, src += srcStride, dest += destStride) std::memmove(dest, src, width);
+}
+
+void transparentCopy(const uint8_t* src, ptrdiff_t srcStride, uint8_t* dest, ptrdiff_t destStride, int width,
+                     int height) {
+    if (width <= 0 || height <= 0) return;
+    for (int y = 0; y < height; ++y, src += srcStride, dest += destStride) {
+        int x = 0;
+        // Four bytes a step: a wholly transparent word is skipped at once.
+        for (; x + 4 <= width; x += 4) {
+            uint32_t w;
+            std::memcpy(&w, src + x, 4);
+            if (w == 0) continue;
+            if (src[x]) dest[x] = src[x];
+            if (src[x + 1]) dest[x + 1] = src[x + 1];
+            if (src[x + 2]) dest[x + 2] = src[x + 2];
+            if (src[x + 3]) dest[x + 3] = src[x + 3];
+        }
+        for (; x < width; ++x) {
+            if (src[x]) dest[x] = src[x];
+        }
+    }
+}
+
+void mirroredTransparentCopy(const uint8_t* src, ptrdiff_t srcStride, uint8_t* dest, ptrdiff_t destStride,
+                             int width, int height) {
+    if (width <= 0 || height <= 0) return;
+    for (int y = 0; y < height; ++y, src += srcStride, dest += destStride) {
+        const uint8_t* s = src;
+        for (int x = 0; x < width; ++x, --s) {
+            if (*s) dest[x] = *s;
+        }
+    }
+}
+
+void fillPixels(uint8_t* dest, ptrdiff_t stride, int width, int height, uint8_t value) {
+    if (width <= 0 || height <= 0) return;
+    for (int y = 0; y < height; ++y, dest += stride) std::memset(dest, value, width);
+}
+
+}  // namespace trail
