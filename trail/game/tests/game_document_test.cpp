@@ -373,6 +373,18 @@ TEST(GameDocument, CancelledDialogsChangeNothing) {
     EXPECT_EQ(g.document->image(), before);
     EXPECT_EQ(g.document->exportJournal(), 0);
     EXPECT_TRUE(g.ui.messages.empty());
+    EXPECT_EQ(g.ui.dialogs, (std::vector<FileDialog>{FileDialog::SaveGame, FileDialog::OpenGame,
+                                                     FileDialog::ExportJournal}));
+    EXPECT_EQ(g.ui.initialNames, (std::vector<std::string>{"Untitled.gam", "*.gam", ""}));
+}
+
+TEST(GameDocument, SaveAsStartsWithTheFileTitle) {
+    TempDir dir;
+    Game g;
+    saveAs(g, dir.path("mine.gam"));
+    g.document->saveAs();  // cancelled
+    EXPECT_EQ(g.ui.initialNames.back(), "mine.gam");
+    EXPECT_EQ(g.document->path(), dir.path("mine.gam"));  // a cancelled dialog keeps the name
 }
 
 TEST(GameDocument, SavingFromTheJournalScreenSavesTheEditedText) {

@@ -37,8 +37,9 @@ public:
         answers.pop_front();
         return a;
     }
-    std::optional<std::string> chooseFile(FileDialog kind, std::string_view) override {
+    std::optional<std::string> chooseFile(FileDialog kind, std::string_view initial) override {
         dialogs.push_back(kind);
+        initialNames.emplace_back(initial);
         if (files.empty()) return std::nullopt;
         auto f = files.front();
         files.pop_front();
@@ -50,6 +51,7 @@ public:
     std::deque<int> answers;
     std::deque<std::optional<std::string>> files;
     std::vector<FileDialog> dialogs;
+    std::vector<std::string> initialNames;
     int beeps = 0;
 };
 
