@@ -33,6 +33,7 @@ void Screen::mouseMoved(Point) { shell().setCursor(0); }
 
 void registerScreenClass(uint16_t id, ScreenCreator creator) { classes()[id] = std::move(creator); }
 void clearScreenClasses() { classes().clear(); }
+bool hasScreenClass(uint16_t id) { return classes().count(id) > 0; }
 
 ScreenManager::ScreenManager() { busy_ = 0; }
 

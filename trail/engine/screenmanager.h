@@ -26,6 +26,7 @@ using ScreenCreator = std::function<Screen*(uint16_t value, uint16_t current)>;
 // 200 to 2400, except 1900, which has no class).
 void registerScreenClass(uint16_t id, ScreenCreator creator);
 void clearScreenClasses();
+bool hasScreenClass(uint16_t id);
 
 class ScreenManager : public RootObject {
 public:
