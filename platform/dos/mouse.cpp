@@ -94,4 +94,28 @@ int Mouse::deliver() {
     return n;
 }
 
+MouseDevice::MouseDevice(Machine& machine, bool present) : machine_(machine), mouse_(present) {
+    machine_.addDevice(this);
+    if (present) machine_.setVector(0x33, [](InterruptCall&) {});
+}
+
+MouseDevice::~MouseDevice() { machine_.removeDevice(this); }
+
+void MouseDevice::advance(uint64_t) { mouse_.deliver(); }
+
+void MouseDevice::hostEvent(const host::Event& e) {
+    switch (e.type) {
+    case host::EventType::MouseMove: mouse_.hostMove(e.x, e.y); break;
+    case host::EventType::MouseDown:
+        mouse_.hostMove(e.x, e.y);
+        mouse_.hostButton(e.button, true);
+        break;
+    case host::EventType::MouseUp:
+        mouse_.hostMove(e.x, e.y);
+        mouse_.hostButton(e.button, false);
+        break;
+    default: break;
+    }
+}
+
 }  // namespace dos

@@ -8,6 +8,8 @@
 #include <deque>
 #include <functional>
 
+#include "platform/dos/machine.h"
+
 namespace dos {
 
 class Mouse {
@@ -54,6 +56,24 @@ private:
     uint16_t handlerMask_ = 0;
     Handler handler_;
     std::deque<Event> queue_;
+};
+
+// The mouse driver on the machine: host mouse events feed it, its event
+// handler runs at the machine's entry points, and int 33h is set (so a
+// program that looks at the vector finds a driver).
+class MouseDevice : public Device {
+public:
+    MouseDevice(Machine& machine, bool present);
+    ~MouseDevice() override;
+    Mouse& mouse() { return mouse_; }
+
+    void advance(uint64_t nowUs) override;
+    void hostEvent(const host::Event& e) override;
+    void reset() override { mouse_.reset(); }
+
+private:
+    Machine& machine_;
+    Mouse mouse_;
 };
 
 }  // namespace dos

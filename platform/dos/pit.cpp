@@ -73,4 +73,32 @@ uint32_t Pit::run(uint64_t nowUs, const std::function<void()>& irq0) {
     return due;
 }
 
+PitDevice::PitDevice(Machine& machine) : machine_(machine) {
+    pit_.takeDueTicks(machine_.nowUs());
+    machine_.addDevice(this);
+}
+
+PitDevice::~PitDevice() { machine_.removeDevice(this); }
+
+void PitDevice::advance(uint64_t nowUs) {
+    uint32_t due = pit_.takeDueTicks(nowUs);
+    // A program away for a long time gets its ticks, but not an avalanche.
+    if (due > 100) due = 100;
+    for (uint32_t i = 0; i < due; ++i) machine_.raise(0x08);
+}
+
+std::optional<uint64_t> PitDevice::nextDueUs() const { return pit_.nextTickUs(); }
+
+bool PitDevice::portRead(uint16_t port, uint8_t& value) {
+    if (port < 0x40 || port > 0x42) return false;
+    value = pit_.in(port, machine_.nowUs());
+    return true;
+}
+
+bool PitDevice::portWrite(uint16_t port, uint8_t value) {
+    if (port < 0x40 || port > 0x43) return false;
+    pit_.out(port, value);
+    return true;
+}
+
 }  // namespace dos

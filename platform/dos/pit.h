@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "platform/dos/machine.h"
+
 namespace dos {
 
 class Pit {
@@ -41,6 +43,24 @@ private:
     uint64_t baseUs_ = 0;   // when channel 0 was last (re)programmed
     uint64_t ticksFromBase_ = 0;
     uint64_t lastNow_ = 0;
+};
+
+// The timer chip on the machine: ports 40h-43h, interrupt 8 raised at every
+// tick the clock passes (the default int 8 chains 1Ch).
+class PitDevice : public Device {
+public:
+    explicit PitDevice(Machine& machine);
+    ~PitDevice() override;
+    Pit& pit() { return pit_; }
+
+    void advance(uint64_t nowUs) override;
+    std::optional<uint64_t> nextDueUs() const override;
+    bool portRead(uint16_t port, uint8_t& value) override;
+    bool portWrite(uint16_t port, uint8_t value) override;
+
+private:
+    Machine& machine_;
+    Pit pit_;
 };
 
 }  // namespace dos

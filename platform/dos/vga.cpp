@@ -201,4 +201,46 @@ void Vga::present() {
     }
 }
 
+VgaDevice::VgaDevice(Machine& machine) : machine_(machine) {
+    vga_.setClock([this] { return machine_.nowUs(); }, [this](uint64_t t) { machine_.waitUntil(t); });
+    machine_.addDevice(this);
+}
+
+VgaDevice::~VgaDevice() { machine_.removeDevice(this); }
+
+void VgaDevice::advance(uint64_t nowUs) {
+    // The monitor shows a new picture every refresh, polled for or not.
+    if (nowUs >= nextFrameUs_) {
+        if (vga_.graphics()) vga_.present();
+        nextFrameUs_ = (nowUs / Vga::kFrameUs + 1) * Vga::kFrameUs;
+    }
+}
+
+std::optional<uint64_t> VgaDevice::nextDueUs() const {
+    if (!vga_.graphics()) return std::nullopt;
+    return nextFrameUs_;
+}
+
+bool VgaDevice::portRead(uint16_t port, uint8_t& value) {
+    if (port < 0x3C0 || port > 0x3DA || (port > 0x3CF && port < 0x3D4) || (port > 0x3D5 && port != 0x3DA))
+        return false;
+    value = vga_.in(port);
+    return true;
+}
+
+bool VgaDevice::portWrite(uint16_t port, uint8_t value) {
+    if (port < 0x3C0 || port > 0x3DA || (port > 0x3CF && port < 0x3D4) || (port > 0x3D5 && port != 0x3DA))
+        return false;
+    vga_.out(port, value);
+    return true;
+}
+
+bool VgaDevice::setVideoMode(int mode) {
+    vga_.setMode(static_cast<uint8_t>(mode));
+    if ((mode & 0x7F) != 0x13) return false;  // text modes are the BIOS video's
+    vga_.setScreen(&host::screen());
+    vga_.present();
+    return true;
+}
+
 }  // namespace dos

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "platform/dos/machine.h"
+
 namespace host {
 struct Screen;
 }
@@ -88,6 +90,27 @@ private:
     uint64_t lastFrame_ = 0;
     host::Screen* screen_ = nullptr;
     uint64_t presents_ = 0;
+};
+
+// The VGA on the machine: its ports, mode 13h through int 10h, the status
+// register's clock and waits on the machine's, the picture into the host
+// screen at each refresh.
+class VgaDevice : public Device {
+public:
+    explicit VgaDevice(Machine& machine);
+    ~VgaDevice() override;
+    Vga& vga() { return vga_; }
+
+    void advance(uint64_t nowUs) override;
+    std::optional<uint64_t> nextDueUs() const override;
+    bool portRead(uint16_t port, uint8_t& value) override;
+    bool portWrite(uint16_t port, uint8_t value) override;
+    bool setVideoMode(int mode) override;
+
+private:
+    Machine& machine_;
+    Vga vga_;
+    uint64_t nextFrameUs_ = 0;
 };
 
 }  // namespace dos
