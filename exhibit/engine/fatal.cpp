@@ -35,12 +35,14 @@ void FatalError(const std::string& message) {
         if (g_hooks.print) g_hooks.print(line);
         if (g_hooks.release) g_hooks.release();
     }
+    if (g_hooks.exit) g_hooks.exit(128);
     throw host::ProgramExit{128};
 }
 
 void QuitNow() {
     teardown(false);
     if (g_hooks.release) g_hooks.release();
+    if (g_hooks.exit) g_hooks.exit(-1);
     throw host::ProgramExit{-1};
 }
 

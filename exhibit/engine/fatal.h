@@ -22,6 +22,8 @@ struct FatalHooks {
     std::function<void()> textMode;
     std::function<void(const std::string&)> print;
     std::function<void()> release;
+    // Ends the program with the code (unset: throws host::ProgramExit).
+    std::function<void(int)> exit;
 };
 void SetFatalHooks(FatalHooks hooks);
 FatalHooks& CurrentFatalHooks();

@@ -74,6 +74,15 @@ void Mouse::hostMove(int x, int y) {
     hostY_ = y;
 }
 
+void Mouse::addMotion(int mickeysX, int mickeysY) {
+    if (!present_) return;
+    mickeyX_ += mickeysX;
+    mickeyY_ += mickeysY;
+    setPosition(static_cast<int16_t>(std::clamp(x_ + mickeysX, -32768, 32767)),
+                static_cast<int16_t>(std::clamp(y_ + mickeysY / 2, -32768, 32767)));
+    if (mickeysX || mickeysY) post(0x01);
+}
+
 void Mouse::hostButton(int button, bool down) {
     if (!present_ || button < 1 || button > 3) return;
     uint16_t bit = static_cast<uint16_t>(1 << (button - 1));

@@ -41,6 +41,8 @@ public:
     // From the host, in pixels of the 320 x 200 screen.
     void hostMove(int x, int y);
     void hostButton(int button, bool down);  // 1 left, 2 right, 3 middle
+    // Raw motion in mickeys (a host with finer motion, and tests).
+    void addMotion(int mickeysX, int mickeysY);
     // Calls the handler for the events that came in (at an entry point).
     int deliver();
 

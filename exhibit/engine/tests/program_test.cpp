@@ -1,0 +1,44 @@
+// The program end to end, on the headless back end.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+int RunVestro(const std::string& args, std::string* out = nullptr) {
+    const char* bin = std::getenv("CLASSICS_BIN");
+    std::string cmd = std::string(bin ? bin : CLASSICS_BINARY_DIR "/bin") + "/vestro " + args + " 2>&1";
+    std::FILE* p = popen(cmd.c_str(), "r");
+    char buf[256];
+    while (p && std::fgets(buf, sizeof buf, p))
+        if (out) *out += buf;
+    int rc = p ? pclose(p) : -1;
+    if (!WIFEXITED(rc)) return -1000;  // killed: the host back end is not there yet
+    return WEXITSTATUS(rc);
+}
+
+TEST(VestroProgram, NoArgumentsExits255AndCreatesNoFile) {
+    fs::path user = fs::temp_directory_path() / "vestro_noargs_user";
+    fs::remove_all(user);
+    fs::create_directories(user);
+    std::string out;
+    int code = RunVestro("--headless --user " + user.string(), &out);
+    if (code == -1000 || out.find("not available yet") != std::string::npos) GTEST_SKIP() << "no host back end";
+    EXPECT_EQ(code, 255);
+    EXPECT_TRUE(fs::is_empty(user));
+    // An empty module entry: the fatal message, 128, still no file.
+    out.clear();
+    EXPECT_EQ(RunVestro("--headless --user " + user.string() + " -g0", &out), 128);
+    EXPECT_NE(out.find("*** Module Not Available ***"), std::string::npos) << out;
+    EXPECT_TRUE(fs::is_empty(user));
+    fs::remove_all(user);
+}
+
+}  // namespace

@@ -1,0 +1,9 @@
+// VESTRO: the exhibit adventure game, one module per run.
+#include "exhibit/engine/program.h"
+#include "platform/dos/runner.h"
+
+int main(int argc, char** argv) {
+    return dos::runDosProgram(argc, argv, "VESTRO", [](const std::vector<std::string>& args) {
+        return exhibit::VestroProgram(args);
+    });
+}
