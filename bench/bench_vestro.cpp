@@ -1,11 +1,16 @@
 // links: exhibit_engine vestro_tools
-// The exhibit game's decompressor and its transparent blit against a plain copy.
+// The exhibit game's decompressor, and its transparent blit against a plain
+// copy of the same rows.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
 #include <vector>
 
 #include "exhibit/engine/archive.h"
+#include "exhibit/engine/bitmap.h"
+#include "exhibit/engine/memory.h"
+#include "platform/dos/dosmem.h"
+#include "platform/dos/xms.h"
 #include "tools/vestro/lzpack.h"
 
 namespace {
@@ -27,5 +32,40 @@ void BM_LzUnpack(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * raw.size()));
 }
 BENCHMARK(BM_LzUnpack);
+
+struct Memory {
+    dos::DosMemory dos{0x9000};
+    dos::Xms xms{0};
+    Memory() {
+        exhibit::BindMemoryDevices(&dos, &xms);
+        exhibit::InitMemory(0x8000);
+    }
+    ~Memory() { exhibit::ReleaseMemory(); }
+};
+
+// A 64 x 64 cel with a transparent border onto an off-screen picture.
+void BM_TransparentBlit(benchmark::State& state) {
+    Memory memory;
+    exhibit::Handle screen = exhibit::CreateBitmap(exhibit::ScreenRect{0, 0, 320, 200});
+    exhibit::Handle cel = exhibit::CreateBitmap(exhibit::ScreenRect{0, 0, 64, 64});
+    exhibit::Bitmap* c = exhibit::LockBitmap(cel);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) exhibit::PutPixel(*c, x, y, (x < 4 || y < 4) ? 0 : static_cast<uint8_t>(x ^ y));
+    exhibit::UnlockBitmap(cel);
+    exhibit::ScreenRect src{0, 0, 64, 64}, dst{100, 60, 0, 0};
+    for (auto _ : state) exhibit::Blit(screen, cel, dst, src, 0, 0);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * 64 * 64));
+}
+BENCHMARK(BM_TransparentBlit);
+
+void BM_MemcpyRows(benchmark::State& state) {
+    std::vector<uint8_t> screen(320 * 200), cel(64 * 64, 7);
+    for (auto _ : state) {
+        for (int y = 0; y < 64; ++y) std::memcpy(&screen[(60 + y) * 320 + 100], &cel[y * 64], 64);
+        benchmark::DoNotOptimize(screen.data());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * 64 * 64));
+}
+BENCHMARK(BM_MemcpyRows);
 
 }  // namespace
