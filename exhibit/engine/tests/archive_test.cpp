@@ -220,3 +220,35 @@ TEST_F(ArchiveTest, MissingFilesAreNamedInUpperCase) {
 
 }  // namespace
 }  // namespace exhibit
+
+#include "exhibit/engine/bitmap.h"
+
+namespace exhibit {
+namespace {
+
+TEST(DemoData, TheArchiveHoldsWhatTheEngineLoads) {
+    std::string dir = std::string(CLASSICS_BINARY_DIR) + "/data/exhibit/";
+    if (!std::filesystem::exists(dir + "vestro.NDX")) GTEST_SKIP() << "demo data not built";
+    testing::MemoryRig rig(0x8000, 0);
+    SetFileOpener([dir](const std::string& name) -> std::unique_ptr<ByteFile> { return HostFile::open(dir + name); });
+    OpenArchive("vestro");
+    Handle font = LoadFont(32033);
+    EXPECT_EQ(BitmapRecord(font)->cel, 10);
+    Handle set = LoadSpriteSet(1100, false);
+    EXPECT_EQ(FrameCount(set, 32), 9);
+    ScreenRect r;
+    FrameBounds(set, 32, 8, 24, 12, r);
+    EXPECT_EQ(r, (ScreenRect{24, 12, 24 + 272, 12 + 136}));
+    // A cel is loaded when first locked, with its pixels.
+    Bitmap* cel = LockBitmap(LockSpriteSet(set)->cels[3]);
+    uint8_t v = 0;
+    EXPECT_TRUE(GetPixel(*cel, 0, 0, v));
+    EXPECT_EQ(v, 15);
+    UnlockBitmap(LockSpriteSet(set)->cels[3]);
+    FreeSpriteSet(set);
+    CloseArchive();
+    SetFileOpener(nullptr);
+}
+
+}  // namespace
+}  // namespace exhibit
