@@ -65,7 +65,12 @@ std::string Preprocessor::findFile(const std::string& name, const std::string& f
 
 void Preprocessor::expand(const Token& t, std::vector<Token>& out, int depth) {
     auto it = t.kind == Token::Word ? defines_.find(t.text) : defines_.end();
-    if (it == defines_.end() || depth > 32) {
+    // Names that expand into each other stop after a fixed depth and size.
+    if (depth > 32 || ++expansions_ > 100000) {
+        overflow_ = true;
+        return;
+    }
+    if (it == defines_.end()) {
         out.push_back(t);
         return;
     }
@@ -148,7 +153,9 @@ bool Preprocessor::tokenizeLine(const std::string& line, const std::string& file
                 t.kind = Token::Number;
             else
                 t.kind = Token::Word;
+            expansions_ = 0;
             expand(t, out, 0);
+            if (overflow_) return error = where() + "'" + t.text + "' expands without end", false;
             continue;
         }
         if (std::string(",|&+-~(){}*/").find(c) != std::string::npos) {

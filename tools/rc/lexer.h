@@ -37,6 +37,8 @@ private:
     std::vector<std::string> filesRead_;
     std::map<std::string, std::vector<Token>> defines_;
     int includeDepth_ = 0;
+    size_t expansions_ = 0;
+    bool overflow_ = false;
 };
 
 }  // namespace tools::rc

@@ -234,3 +234,12 @@ TEST(ResourceCompiler, EmittedTableNamesEveryResource) {
     EXPECT_NE(e.source.find(R"(.incbin \"/tmp/demo \\\"res\\\".bin\")"), std::string::npos) << e.source;
     EXPECT_NE(e.source.find("demo_res_count = 2;"), std::string::npos);
 }
+
+// Names defined in terms of each other cannot make the compiler run away.
+TEST(ResourceCompiler, SelfReferencingNamesStop) {
+    Dir d;
+    std::string script = "#define A A A\n#define B C\n#define C B\n1 RCDATA BEGIN A, B END\n";
+    std::string error;
+    EXPECT_FALSE(tools::rc::compileText(script, d.path.string(), {}, error));
+    EXPECT_NE(error.find("'A' expands without end"), std::string::npos) << error;
+}
