@@ -1,0 +1,269 @@
+// The trail game's process: WinMain, the message loop whose idle tick drives
+// the game, the main window's procedure, and shutdown. The program's main()
+// (program/tavik.cpp) hands WinMain to the Windows layer.
+//
+// Start-up makes the objects that exist in this build; the resource library,
+// sound manager, splash, preferences, window port, stage, fonts and the game's
+// own objects join here as they are built, in the order the comments mark.
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "platform/crt/crt.h"
+#include "platform/win16/windows.h"
+#include "trail/engine/alarmset.h"
+#include "trail/engine/mainwindow.h"
+#include "trail/engine/screenmanager.h"
+#include "trail/engine/winmain.h"
+
+namespace trail {
+
+using namespace win16;
+
+namespace {
+
+MainWindowShell gShell;
+
+// The multimedia timer's millisecond count.
+uint32_t multimediaMs() { return GetTickCount(); }
+
+// The opening screen until the opening sequence is built: it paints the
+// window's client area through the main window, so WM_PAINT is answered and
+// the idle tick runs.
+class OpeningStandIn : public Screen {
+public:
+    uint32_t handleEvent(uint32_t event, uint32_t) override {
+        if (eventCode(event) != kEventPaint || !gMainWindow) return 0;
+        if (!gMainWindow->beginPaint(0)) return 1;
+        RECT client;
+        GetClientRect(gMainWindow->hwnd, &client);
+        HBRUSH brush = CreateSolidBrush(RGB(102, 51, 0));
+        FillRect(gPaint.hdc, &client, brush);
+        DeleteObject(brush);
+        SetBkMode(gPaint.hdc, TRANSPARENT);
+        SetTextColor(gPaint.hdc, RGB(255, 255, 255));
+        DrawText(gPaint.hdc, "The Tavik Trail", -1, &client, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+        gMainWindow->endPaint();
+        return 1;
+    }
+};
+
+// Menu commands until the menu Part is built: Exit, and the edit commands
+// passed to the current screen.
+void handleMenuCommand(MainWindow*, WORD id) {
+    if (id == 1006) {
+        shutdownGame();
+        PostQuitMessage(0);
+    } else if (id >= 2000 && id <= 2004 && gScreenManager) {
+        gScreenManager->postEvent(screenEvent(kEventEdit, id), 0);
+    }
+}
+
+bool isMenuCommand(WORD id) {
+    return (id >= 1000 && id <= 1006) || (id >= 2000 && id <= 2004) || (id >= 3000 && id <= 3007) ||
+           (id >= 4000 && id <= 4004) || (id >= 5000 && id <= 5003);
+}
+
+Screen* currentScreen() { return gScreenManager ? gScreenManager->current() : nullptr; }
+
+LRESULT mouseButton(HWND hwnd, uint16_t code, LPARAM lParam) {
+    if (gClickActivated) {
+        gClickActivated = 0;  // the click that activated the window goes no further
+        return 1;
+    }
+    (void)hwnd;
+    if (!currentScreen()) return 1;
+    gScreenManager->postEvent(screenEvent(code, LOWORD(static_cast<uintptr_t>(lParam))),
+                              HIWORD(static_cast<uintptr_t>(lParam)));
+    return 0;
+}
+
+void selectGamePalette(HWND hwnd) {
+    if (!gMainDC) gMainDC = GetDC(hwnd);
+    if (!gGamePalette) return;
+    SelectPalette(gMainDC, gGamePalette, FALSE);
+    RealizePalette(gMainDC);
+    InvalidateRect(hwnd, nullptr, TRUE);
+}
+
+}  // namespace
+
+LRESULT mainWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_CREATE:
+        return 0;
+    case WM_ACTIVATE:
+        if (wParam == WA_CLICKACTIVE) gClickActivated = 1;
+        return 1;
+    case WM_ERASEBKGND:
+        return 1;
+    case WM_PAINT:
+        if (currentScreen()) {
+            gScreenManager->postEvent(screenEvent(kEventPaint), 0);
+        } else {
+            PAINTSTRUCT ps;
+            BeginPaint(hwnd, &ps);
+            EndPaint(hwnd, &ps);
+        }
+        return 0;
+    case WM_CLOSE:
+        shutdownGame();
+        PostQuitMessage(0);
+        return 0;
+    case WM_QUERYENDSESSION:
+        shutdownGame();
+        // Everything is released now; should the session go on after all,
+        // the program ends rather than run on without its objects.
+        PostQuitMessage(0);
+        return 1;
+    case WM_ACTIVATEAPP:
+        if (gMainWindow) gMainWindow->active = wParam ? 1 : 0;
+        break;
+    case WM_COMMAND: {
+        const WORD id = static_cast<WORD>(wParam);
+        if (isMenuCommand(id)) {
+            handleMenuCommand(gMainWindow, id);
+        } else if (gScreenManager) {
+            gScreenManager->postEvent(screenEvent(kEventCommand, id), LOWORD(static_cast<uintptr_t>(lParam)));
+        }
+        return 0;
+    }
+    case WM_MENUSELECT:
+        DrawMenuBar(hwnd);
+        return 0;
+    case WM_MOUSEMOVE:
+        if (!gScreenManager || !IsWindowEnabled(hwnd)) return 0;
+        if (!currentScreen()) return 1;
+        currentScreen()->mouseMoved(Point(static_cast<int16_t>(LOWORD(static_cast<uintptr_t>(lParam))),
+                                          static_cast<int16_t>(HIWORD(static_cast<uintptr_t>(lParam)))));
+        return 0;
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+    case WM_MBUTTONDOWN:
+        return mouseButton(hwnd, kEventMouseDown, lParam);
+    case WM_LBUTTONUP:
+    case WM_RBUTTONUP:
+    case WM_MBUTTONUP:
+        return mouseButton(hwnd, kEventMouseUp, lParam);
+    case WM_PALETTECHANGED:
+        if (HWND{static_cast<WORD>(wParam)} == hwnd) return 0;
+        selectGamePalette(hwnd);
+        return 0;
+    case WM_QUERYNEWPALETTE:
+        selectGamePalette(hwnd);
+        return 0;
+    default:
+        break;
+    }
+    return DefWindowProc(hwnd, message, wParam, lParam);
+}
+
+// Releases the global objects in order; a second call finds nothing to do.
+void shutdownGame() {
+    delete gScreenManager;
+    gScreenManager = nullptr;
+    delete gAlarmSet;
+    gAlarmSet = nullptr;
+    if (gMainWindow) {
+        gMainWindow->setCursor(1);
+        gMainWindow->setCursor(0);
+        delete gMainWindow;
+        gMainWindow = nullptr;
+    }
+    destroyCursors();
+    if (gGamePalette) DeleteObject(gGamePalette);
+    gGamePalette = HPALETTE{};
+    setShell(nullptr);
+}
+
+namespace {
+
+BOOL findPreviousWindow(HWND hwnd, LPARAM previous, HWND& found) {
+    if (!GetParent(hwnd) && GetWindowWord(hwnd, GWW_HINSTANCE) == static_cast<WORD>(previous)) {
+        found = hwnd;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+HWND gFound;
+BOOL findPreviousWindowProc(HWND hwnd, LPARAM previous) { return findPreviousWindow(hwnd, previous, gFound); }
+
+}  // namespace
+
+int runMessageLoop() {
+    MSG msg;
+    bool stop = false;
+    while (!stop) {
+        if (PeekMessage(&msg, HWND{}, 0, 0, PM_REMOVE)) {
+            if (msg.message == WM_QUIT) {
+                stop = true;
+            } else if (!TranslateAccelerator(msg.hwnd, gAccelerators, &msg)) {
+                TranslateMessage(&msg);
+                DispatchMessage(&msg);
+            }
+        } else if (gMainWindow && gMainWindow->active) {
+            // The tick runs when the time is past the next tick; the signed
+            // difference keeps it running when the count wraps.
+            const uint32_t now = multimediaMs();
+            if (static_cast<int32_t>(now - gNextTick) > 0) {
+                gNextTick = multimediaMs() + 55;
+                if (gAlarmSet) gAlarmSet->tick();
+                if (gScreenManager && gScreenManager->pending() && gScreenManager->step() == 0) {
+                    shutdownGame();
+                    PostQuitMessage(0);
+                }
+            }
+        }
+    }
+    return 0;
+}
+
+int WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR, int) {
+    gInstance = instance;
+    gPrevInstance = previous;
+    SetCursor(LoadCursor(HINSTANCE{}, IDC_WAIT));
+    if (previous) {
+        gFound = HWND{};
+        EnumWindows(findPreviousWindowProc, previous.value);
+        if (gFound) {
+            HWND popup = GetLastActivePopup(gFound);
+            ShowWindow(popup, SW_SHOWNORMAL);
+            SetActiveWindow(popup);
+        }
+        return 0;
+    }
+
+    HDC desktop = GetDC(HWND{});
+    if (GetDeviceCaps(desktop, BITSPIXEL) != 8 || !(GetDeviceCaps(desktop, RASTERCAPS) & RC_PALETTE))
+        MessageBox(HWND{},
+                   "This video mode does not support 256 color palettes. For optimal performance of The Tavik "
+                   "Trail, the Windows video mode should be set for 256 colors.",
+                   "Video Mode", MB_ICONEXCLAMATION);
+    ReleaseDC(HWND{}, desktop);
+    // The resource library opens here.
+
+    gAccelerators = LoadAccelerators(instance, MAKEINTRESOURCE(100));
+    // The sound manager and the title sound, then the splash window.
+
+    crt::srand(static_cast<uint32_t>(std::time(nullptr)));
+    setMillisecondSource(multimediaMs);
+    setShell(&gShell);
+    gScreenManager = new ScreenManager;
+    // The journal store, game context, saved-game document and daily simulation.
+    gAlarmSet = new AlarmSet;
+
+    gMainWindow = new MainWindow(instance, previous, mainWindowProc);
+    // The preferences.
+    loadCursors();
+    // The palette handle, window port and main stage; the registered fonts.
+    gMainWindow->setCursor(0);
+
+    if (!hasScreenClass(1000)) registerScreenClass(1000, [](uint16_t, uint16_t) { return new OpeningStandIn; });
+    gScreenManager->goTo(screenKey(1000, 0));
+    ShowWindow(gMainWindow->hwnd, SW_SHOW);
+    return runMessageLoop();
+}
+
+}  // namespace trail
+
