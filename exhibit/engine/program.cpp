@@ -143,6 +143,8 @@ int VestroProgram(const std::vector<std::string>& args, const MachineMemory& mem
     hooks.shutdown = [] {
         StopMouse();
         RemoveTimer();
+        // The video mode found at start-up: the runner starts programs in text mode.
+        dos::bios::setVideoMode(3);
     };
     hooks.textMode = [] { dos::bios::setVideoMode(3); };
     hooks.print = [](const std::string& line) {

@@ -245,6 +245,15 @@ TEST(DemoData, TheArchiveHoldsWhatTheEngineLoads) {
     EXPECT_TRUE(GetPixel(*cel, 0, 0, v));
     EXPECT_EQ(v, 15);
     UnlockBitmap(LockSpriteSet(set)->cels[3]);
+    // Discarded (no XMS here), it comes back from the archive when locked again.
+    DiscardFrame(set, 32, 3);
+    Handle pixels = BitmapRecord(LockSpriteSet(set)->cels[3])->pixelBlock;
+    EXPECT_TRUE(HandleFlags(pixels) & kMemOut);
+    cel = LockBitmap(LockSpriteSet(set)->cels[3]);
+    v = 0;
+    GetPixel(*cel, 100, 3, v);
+    EXPECT_EQ(v, 16 + 4 * 16 + 6 + 0);  // picture 4's hue, first shade band
+    UnlockBitmap(LockSpriteSet(set)->cels[3]);
     FreeSpriteSet(set);
     CloseArchive();
     SetFileOpener(nullptr);

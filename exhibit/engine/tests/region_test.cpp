@@ -47,9 +47,9 @@ TEST(Region, OperationsAgreeWithPixelModel) {
     };
     auto regionPixels = [](Handle h) {
         Pixels p;
-        for (int y = -1; y < 62; ++y)
-            for (int x = -1; x < 62; ++x)
-                if (RegionContains(h, x, y)) p.insert({x, y});
+        for (const ScreenRect& r : RegionRects(h))
+            for (int y = r.top; y < r.bottom; ++y)
+                for (int x = r.left; x < r.right; ++x) p.insert({x, y});
         return p;
     };
     for (int round = 0; round < 40; ++round) {

@@ -1,0 +1,121 @@
+#include "exhibit/engine/saverect.h"
+
+#include <algorithm>
+#include <array>
+
+#include "exhibit/engine/archive.h"
+#include "exhibit/engine/bitmap.h"
+#include "exhibit/engine/display.h"
+#include "exhibit/engine/fatal.h"
+#include "exhibit/engine/input.h"
+#include "exhibit/engine/region.h"
+
+namespace exhibit {
+
+namespace {
+struct Saved {
+    ScreenRect rect;
+    Handle pixels = 0;
+};
+std::array<Saved, kMaxSavedRects> g_saved;
+int g_count = 0;
+}  // namespace
+
+void SaveRect(Handle bitmap, const ScreenRect& rect, bool keepPixels) {
+    if (g_count >= kMaxSavedRects) FatalError("*** Too many SaveRect ***\n");
+    Saved s{rect, 0};
+    if (keepPixels && !EmptyRect(rect)) {
+        s.pixels = CreateBitmap(ScreenRect{0, 0, static_cast<int16_t>(rect.right - rect.left),
+                                           static_cast<int16_t>(rect.bottom - rect.top)});
+        Blit(s.pixels, bitmap, ScreenRect{0, 0, 0, 0}, rect, 0, kBlitCopy);
+    }
+    g_saved[g_count++] = s;
+}
+
+void LoadRect(Handle bitmap) {
+    if (g_count == 0) FatalError("*** LoadRect without SaveRect ***\n");
+    Saved s = g_saved[--g_count];
+    if (s.pixels) {
+        Bitmap* b = BitmapRecord(s.pixels);
+        Blit(bitmap, s.pixels, s.rect, b->bounds, 0, 0x1100);
+        FreeBitmap(s.pixels);
+    }
+}
+
+void LoadRectOnDestination() { LoadRect(Destination()); }
+int SavedRectCount() { return g_count; }
+
+void ZoomOpen(const ScreenRect& rect, bool keepPixels) {
+    Handle page = Destination();
+    SaveRect(page, rect, keepPixels);
+    int cx = (rect.left + rect.right) / 2, cy = (rect.top + rect.bottom) / 2;
+    int hw = (rect.right - rect.left) / 2 - 2, hh = (rect.bottom - rect.top) / 2 - 2;
+    Handle previous = NewRegion(), now = NewRegion(), ring = NewRegion();
+    auto blitRing = [&](uint16_t flags) {
+        CombineRgn(ring, now, previous, kRgnDiff);
+        ScreenRect bounds = BitmapRecord(page)->bounds;
+        Blit(page, page, bounds, bounds, ring, flags);
+        CombineRgn(previous, now, now, kRgnCopy);
+    };
+    for (int i = 1; i <= 10; ++i) {
+        ScreenRect box;
+        SetRect(box, cx - hw * i / 10, cy - hh * i / 10, cx + hw * i / 10, cy + hh * i / 10);
+        SetRectRegion(now, box);
+        blitRing(static_cast<uint16_t>(0x0800 + 75 - 5 * i));
+    }
+    SetRectRegion(now, rect);
+    blitRing(0x0864);
+    MarkDirty(rect);
+    HandleFree(previous);
+    HandleFree(now);
+    HandleFree(ring);
+}
+
+uint32_t ReadLarge(uint8_t* destination, uint32_t length, ByteFile& file) {
+    uint32_t done = 0;
+    while (done < length) {
+        uint32_t piece = std::min<uint32_t>(length - done, 32768);
+        size_t n = file.read(destination + done, piece);
+        done += static_cast<uint32_t>(n);
+        if (n < piece) break;
+    }
+    return done;
+}
+
+std::unique_ptr<ByteFile> OpenOrFail(const std::string& name) {
+    auto f = OpenDataFile(name);
+    if (!f) FileNotFound(name);
+    return f;
+}
+
+std::unique_ptr<ByteFile> OpenWithExtension(const std::string& name, const std::string& extension) {
+    return OpenOrFail(ReplaceExtension(name, extension));
+}
+
+Handle FrameCursor(Handle set, int sequence, int frame, int hotX, int hotY, uint16_t flags) {
+    ScreenRect bounds;
+    if (FrameBounds(set, sequence, frame, 0, 0, bounds) == 0 || EmptyRect(bounds)) {
+        DefineCursor(0, 0, 0, true);
+        return 0;
+    }
+    int w = bounds.right - bounds.left, h = bounds.bottom - bounds.top;
+    Handle bitmap = CreateBitmap(ScreenRect{0, 0, static_cast<int16_t>(w), static_cast<int16_t>(h)});
+    SpriteSet* s = LockSpriteSet(set);
+    const Frame& f = s->sequences[static_cast<size_t>(sequence)][static_cast<size_t>(frame)];
+    uint8_t transparent = f.placements.empty() ? 0 : s->headers[f.placements[0].cel].transparent;
+    Bitmap* b = LockBitmap(bitmap);
+    b->transparent = transparent;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) PutPixel(*b, x, y, transparent);
+    UnlockBitmap(bitmap);
+    for (const Placement& p : f.placements) {
+        Bitmap* cel = BitmapRecord(s->cels[p.cel]);
+        ScreenRect dst{static_cast<int16_t>(p.dx - bounds.left), static_cast<int16_t>(p.dy - bounds.top), 0, 0};
+        Blit(bitmap, s->cels[p.cel], dst, cel->bounds, 0, static_cast<uint16_t>((flags ^ p.flags) & 0xC000));
+    }
+    int hx = hotX > 0 ? -(w / 2) : hotX, hy = hotY > 0 ? -(h / 2) : hotY;
+    DefineCursor(bitmap, hx, hy, false);
+    return bitmap;
+}
+
+}  // namespace exhibit
