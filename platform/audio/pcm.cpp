@@ -77,6 +77,14 @@ uint64_t PcmStream::queue(uint64_t atUs, const uint8_t* bytes, size_t size) {
     return logical_.queuedEnd;
 }
 
+uint64_t PcmStream::queue(uint64_t atUs, std::shared_ptr<const std::vector<uint8_t>> bytes) {
+    if (!bytes) return logical_.queuedEnd;
+    Command c{atUs, Op::Queue, std::move(bytes)};
+    apply(logical_, c, false);
+    pending_.push_back(std::move(c));
+    return logical_.queuedEnd;
+}
+
 void PcmStream::pause(uint64_t atUs) {
     Command c{atUs, Op::Pause, nullptr};
     apply(logical_, c, false);
@@ -102,6 +110,15 @@ void PcmStream::setVolume(uint64_t atUs, uint16_t left, uint16_t right) {
 }
 
 uint64_t PcmStream::played(uint64_t atUs) const { return logical_.sampleAt(atUs, format_.rate); }
+
+uint64_t PcmStream::timeOfSample(uint64_t sample) const {
+    const Timeline& t = logical_;
+    if (sample > t.queuedEnd) return UINT64_MAX;
+    if (sample <= t.base) return t.paused ? 0 : t.anchorUs;
+    if (t.paused) return UINT64_MAX;
+    const unsigned __int128 us = static_cast<unsigned __int128>(sample - t.base) * kUsPerSecond;
+    return t.anchorUs + static_cast<uint64_t>((us + static_cast<unsigned>(format_.rate) - 1) / static_cast<unsigned>(format_.rate));
+}
 
 int PcmStream::sampleValue(const Timeline& t, uint64_t index, int channel) const {
     for (const Buffer& b : t.buffers) {
@@ -132,7 +149,7 @@ void PcmStream::renderSpan(int32_t* acc, uint64_t from, uint64_t to) {
     const int channels = format_.channels;
     for (uint64_t f = from; f < to; ++f) {
         if (index >= t.queuedEnd) break;
-        const int64_t w = static_cast<int64_t>((static_cast<unsigned __int128>(rem) << 16) / den);
+        const int64_t w = static_cast<int64_t>((rem << 16) / den);  // rem < den < 2^40
         for (int side = 0; side < 2; ++side) {
             const int ch = channels == 2 ? side : 0;
             const int a = sampleValue(t, index, ch);

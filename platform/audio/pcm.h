@@ -32,6 +32,8 @@ public:
     // to play after what is queued, or at `atUs` when the stream ran dry.
     // Returns the stream sample at which the buffer ends.
     uint64_t queue(uint64_t atUs, const uint8_t* bytes, size_t size);
+    // The same for bytes shared with other queued buffers (a sound looped).
+    uint64_t queue(uint64_t atUs, std::shared_ptr<const std::vector<uint8_t>> bytes);
     void pause(uint64_t atUs);
     void restart(uint64_t atUs);
     // Drops everything queued; the stream falls silent at `atUs`.
@@ -42,6 +44,9 @@ public:
     // Samples (frames of the stream's format) played by `atUs`, counted from
     // the stream's creation.
     uint64_t played(uint64_t atUs) const;
+    // Layer time at which `played` reaches `sample`; UINT64_MAX while paused
+    // or when that sample is not queued.
+    uint64_t timeOfSample(uint64_t sample) const;
     uint64_t queuedEnd() const { return logical_.queuedEnd; }
     bool paused() const { return logical_.paused; }
 
