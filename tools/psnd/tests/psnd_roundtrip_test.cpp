@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 #include <memory>
 #include <vector>
 
@@ -196,4 +199,33 @@ TEST(PsndRoundTrip, CloneReadsIndependently) {
     EXPECT_EQ(readAll(c, 512), samples);
 }
 
+}  // namespace
+
+namespace {
+// The tune the engine's sound tests play: a second and a half of a tone
+// that changes every few hundred samples, order 2, with markers and seek
+// points. Written again with CLASSICS_WRITE_GOLDEN set.
+TEST(PsndRoundTrip, EngineTuneFixture) {
+    std::vector<uint8_t> s(33075);
+    for (uint32_t i = 0; i < s.size(); ++i)
+        s[i] = static_cast<uint8_t>(128 + std::lround((40 + (i / 300) % 60) * std::sin(i * (0.02 + 0.0005 * ((i / 700) % 20)))));
+    psnd::Options o;
+    o.order = 2;
+    o.seekEvery = 16;
+    o.markers = psnd::markersEvery(static_cast<uint32_t>(s.size()), 2500);
+    const auto resource = psnd::encode(s, o);
+    const std::string path = std::string(CLASSICS_SOURCE_DIR) + "/trail/engine/tests/golden/tune.psnd";
+    if (std::getenv("CLASSICS_WRITE_GOLDEN")) {
+        std::FILE* f = std::fopen(path.c_str(), "wb");
+        ASSERT_TRUE(f);
+        std::fwrite(resource.data(), 1, resource.size(), f);
+        std::fclose(f);
+    }
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    ASSERT_TRUE(f) << path;
+    std::vector<uint8_t> stored(resource.size() + 1);
+    stored.resize(std::fread(stored.data(), 1, stored.size(), f));
+    std::fclose(f);
+    EXPECT_EQ(stored, resource);
+}
 }  // namespace
