@@ -48,3 +48,20 @@ TEST(SmfWriter, LongDeltasUseFourByteNumbers) {
 
 }  // namespace
 }  // namespace midi
+
+#include "tools/midi/demotunes.h"
+
+namespace midi {
+namespace {
+TEST(DemoTunes, EveryTuneReadsBackWithNotes) {
+    for (uint16_t id : {1000, 2000, 20000}) {
+        const auto bytes = demoTune(id);
+        std::string error;
+        const auto song = audio::parseSmf(bytes.data(), bytes.size(), error);
+        ASSERT_TRUE(song) << error;
+        EXPECT_GT(song->events.size(), 30u);
+        EXPECT_GT(song->lengthUs, 3000000u);
+    }
+}
+}  // namespace
+}  // namespace midi
