@@ -1,5 +1,7 @@
 #include "trail/engine/psnd.h"
 
+#include "trail/engine/blockcodec.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -40,66 +42,17 @@ bool readExact(Stream& s, uint8_t* dst, uint32_t n) {
     return true;
 }
 
-// Bits are read most significant first; nothing is read beyond `size`.
-struct BitReader {
-    const uint8_t* data;
-    uint32_t size;
-    uint32_t pos;
-    bool bad = false;
-
-    uint32_t get(int n) {
-        if (n <= 0) return 0;
-        if (static_cast<uint64_t>(pos) + static_cast<uint64_t>(n) > static_cast<uint64_t>(size) * 8) {
-            bad = true;
-            pos = size * 8;
-            return 0;
-        }
-        const uint32_t byte = pos >> 3;
-        uint32_t v = 0;
-        for (uint32_t i = 0; i < 4; ++i) v = (v << 8) | (byte + i < size ? data[byte + i] : 0);
-        v <<= (pos & 7);
-        pos += static_cast<uint32_t>(n);
-        return v >> (32 - n);
-    }
-
-    uint8_t escape(int p, int q, uint8_t limit) {
-        const uint32_t v = get(p);
-        const uint32_t allOnes = (1u << p) - 1;
-        if (v < allOnes) return static_cast<uint8_t>(v);
-        uint8_t s = static_cast<uint8_t>(allOnes);
-        const uint32_t chunkOnes = (1u << q) - 1;
-        while (s != limit && !bad) {
-            const uint32_t e = get(q);
-            s = static_cast<uint8_t>(s + e);
-            if (e < chunkOnes) break;
-        }
-        return s;
-    }
-
-    uint8_t prefix(int p, int q, uint8_t limit) {
-        if ((limit >> p) == 0) return escape(p, q, limit);
-        const int k = p - 1;
-        const int m = q + k - 1;
-        const int16_t d = static_cast<int16_t>(limit - (1 << k) - std::min((1 << (m + 1)) - 1, 255) - 1);
-        int classes = (d >> m) + 2;
-        if (classes < 0 || classes >= 32) classes = 32;
-        const uint32_t z = static_cast<uint8_t>(classes - 1);
-        if (get(1)) return static_cast<uint8_t>(get(k));
-        uint32_t j = 0;
-        bool one = false;
-        while (j < z && !bad) {
-            if (get(1)) {
-                one = true;
-                break;
-            }
-            ++j;
-        }
-        if (one) return static_cast<uint8_t>((1u << k) + j * (1u << m) + get(m));
-        return static_cast<uint8_t>((1u << k) + z * (1u << m) + get(m + 1));
-    }
+// The picture codec's bit reader and value coders, over one buffer.
+struct Bits {
+    BitReader in;
+    Bits(const uint8_t* data, uint32_t size, uint32_t bit) : in(data, size) { in.seek(bit); }
+    uint32_t get(int n) { return in.read(n); }
+    bool bad() const { return in.failed(); }
+    uint8_t escape(int p, int q, uint8_t limit) { return readEscapeValue(in, p, q, limit); }
+    uint8_t prefix(int p, int q, uint8_t limit) { return readPrefixValue(in, p, q, limit); }
 };
 
-bool selectPalette(SoundCodecContext& ctx, BitReader& bits, const uint8_t*& palette, uint32_t& size) {
+bool selectPalette(SoundCodecContext& ctx, Bits& bits, const uint8_t*& palette, uint32_t& size) {
     palette = ctx.palette.data();
     size = ctx.paletteSize;
     if (ctx.selectorWidth == 0) return true;
@@ -118,7 +71,7 @@ bool selectPalette(SoundCodecContext& ctx, BitReader& bits, const uint8_t*& pale
     uint8_t values[64];
     const uint8_t limit = static_cast<uint8_t>(ctx.paletteSize - 1);
     for (uint32_t i = 0; i < n; ++i) values[i] = bits.prefix(p, q, limit);
-    if (bits.bad) return false;
+    if (bits.bad()) return false;
     uint32_t made = 0;
     auto entry = [&](uint32_t c) {
         if (c >= ctx.paletteSize) return false;
@@ -153,19 +106,20 @@ bool selectPalette(SoundCodecContext& ctx, BitReader& bits, const uint8_t*& pale
     return true;
 }
 
-bool decodeAt(SoundCodecContext& ctx, BitReader& bits, uint8_t out[64], uint32_t& repeat, int depth) {
+bool decodeAt(SoundCodecContext& ctx, Bits& bits, uint8_t out[64], uint32_t& repeat, int depth) {
     repeat = 0;
     const uint32_t mode = bits.get(2);
     if (mode == 3) {
         const uint8_t v = static_cast<uint8_t>(bits.get(8));
         std::memset(out, v, kBlock);
         if (bits.get(1)) repeat = bits.get(16);
-        return !bits.bad;
+        return !bits.bad();
     }
     if (mode == 2) {
         const uint32_t target = bits.get(24);
-        if (bits.bad || depth >= kMaxReferenceDepth) return false;
-        BitReader there{bits.data, bits.size, target};
+        if (bits.bad() || depth >= kMaxReferenceDepth) return false;
+        Bits there = bits;
+        there.in.seek(target);
         uint32_t ignored = 0;
         if (!decodeAt(ctx, there, out, ignored, depth + 1)) return false;
         repeat = 0;
@@ -182,7 +136,7 @@ bool decodeAt(SoundCodecContext& ctx, BitReader& bits, uint8_t out[64], uint32_t
         if (v >= size) return false;
         out[i] = palette[v];
     }
-    return !bits.bad;
+    return !bits.bad();
 }
 
 }  // namespace
@@ -196,9 +150,9 @@ SoundCodecContext::SoundCodecContext() {
 
 bool decodeSoundBlock(SoundCodecContext& ctx, const uint8_t* data, uint32_t size, uint32_t& bit, uint8_t out[64],
                       uint32_t& repeat) {
-    BitReader bits{data, size, bit};
+    Bits bits(data, size, bit);
     const bool ok = decodeAt(ctx, bits, out, repeat, 0);
-    bit = bits.pos;
+    bit = static_cast<uint32_t>(bits.in.position());
     return ok;
 }
 

@@ -4,6 +4,7 @@
 
 #include "trail/engine/midiplayer.h"
 #include "trail/engine/psnd.h"
+#include "trail/engine/resourcefile.h"
 #include "trail/engine/soundmixer.h"
 
 namespace trail {
@@ -15,6 +16,35 @@ constexpr const char* kServerClass = "QUOBMixedSndSrvrClass";
 constexpr uint32_t kFileBuffer = 8192;
 constexpr uint16_t kOverlap = 70;
 }  // namespace
+
+// --- The library's sounds ---------------------------------------------------
+
+LibrarySounds::LibrarySounds(ResourceFile& library) : library_(library), alive_(std::make_shared<bool>(true)) {}
+
+LibrarySounds::~LibrarySounds() { *alive_ = false; }
+
+bool LibrarySounds::locateSound(uint16_t id, ResourceRange& out) {
+    ResourceStream rs;
+    if (!library_.openStream(makeTag("PSND"), id, rs) || !rs.file) return false;
+    std::FILE* f = rs.file;
+    std::shared_ptr<bool> alive = alive_;
+    // The library's handle is shared: every read positions it first.
+    out.reader = [f, alive](uint32_t offset, uint8_t* dst, uint32_t n) -> int32_t {
+        if (!*alive || std::fseek(f, static_cast<long>(offset), SEEK_SET) != 0) return -1;
+        return static_cast<int32_t>(std::fread(dst, 1, n, f));
+    };
+    out.start = rs.start;
+    out.length = rs.length;
+    ResourceFile* library = &library_;
+    out.release = [library, f, alive] {
+        if (*alive) library->closeStream(f);
+    };
+    return true;
+}
+
+bool LibrarySounds::readSound(uint16_t id, std::vector<uint8_t>& out) {
+    return library_.readAll(makeTag("PSND"), id, out) == kResOk && !out.empty();
+}
 
 // --- Clips ---------------------------------------------------------------------
 

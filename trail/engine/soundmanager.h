@@ -45,6 +45,23 @@ public:
     virtual bool readSound(uint16_t id, std::vector<uint8_t>& out) = 0;
 };
 
+class ResourceFile;
+
+// The sounds of the resource library (or its loose files). It must not
+// outlive the library; clips still holding a range after it is gone read
+// nothing more.
+class LibrarySounds : public SoundResources {
+public:
+    explicit LibrarySounds(ResourceFile& library);
+    ~LibrarySounds() override;
+    bool locateSound(uint16_t id, ResourceRange& out) override;
+    bool readSound(uint16_t id, std::vector<uint8_t>& out) override;
+
+private:
+    ResourceFile& library_;
+    std::shared_ptr<bool> alive_;
+};
+
 class SoundClip : public MediaObject {
 public:
     using MediaObject::MediaObject;
