@@ -174,8 +174,14 @@ int runProgram(int argc, char** argv, const std::function<int(const std::vector<
 // Raises ProgramExit; flushes nothing itself.
 [[noreturn]] void exitProgram(int code);
 
-// For tests: start a headless session in-process without argv parsing.
+// For tests: start a headless session in-process without argv parsing
+// (options.scriptFile, when given, is read as the script), or with the script
+// given as text. Either resets the screen, input, audio source and clock.
+// Throws std::runtime_error on a script it cannot read or parse.
 void startHeadlessForTest(const Options& options);
+void startHeadlessForTest(const Options& options, const std::string& scriptText);
+// Takes the shots that are due, writes --audio-out, and ends the session.
+// renderedAudio() keeps the run's audio until the next session starts.
 void endSessionForTest();
 
 }  // namespace host

@@ -1,2 +1,0 @@
-// Placeholder until the back ends land.
-#include "platform/host/host.h"
