@@ -1,6 +1,7 @@
 // Private to the host back ends: what the back ends share with each other.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -30,6 +31,9 @@ std::unique_ptr<Backend> makeHeadless(const Options& options, const std::string&
                                       const std::string& scriptName);
 // Null with a message when no window can be opened.
 std::unique_ptr<Backend> makeSdl(const Options& options, std::string& error);
+
+// An SDL scancode as a PC scan code (0 for keys the PC has not).
+uint16_t pcScancodeFromSdl(int sdlScancode);
 
 // Keyboard and mouse state as the delivered events leave it; both back ends
 // feed every event they deliver through here.
