@@ -21,7 +21,13 @@ constexpr uint32_t kMaxSleepMs = 15;
 
 class Sdl final : public Backend {
 public:
-    explicit Sdl(const Options& options) : scale_(std::clamp(options.scale, 1, 16)) {}
+    explicit Sdl(const Options& options) : scale_(std::clamp(options.scale, 1, 16)) {
+        if (!options.args.empty() && !options.args[0].empty()) {
+            const std::string& a = options.args[0];
+            const size_t slash = a.find_last_of("/\\");
+            title_ = slash == std::string::npos ? a : a.substr(slash + 1);
+        }
+    }
 
     ~Sdl() override {
         if (audio_) SDL_CloseAudioDevice(audio_);
@@ -40,7 +46,7 @@ public:
         frequency_ = SDL_GetPerformanceFrequency();
         const Screen& s = screen();
         const int w = outputWidth(s), h = outputHeight(s);
-        window_ = SDL_CreateWindow("classics", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w * scale_, h * scale_,
+        window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w * scale_, h * scale_,
                                    SDL_WINDOW_SHOWN);
         if (!window_) {
             error = SDL_GetError();
@@ -260,6 +266,7 @@ private:
     }
 
     int scale_;
+    std::string title_ = "classics";
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
