@@ -4,13 +4,9 @@
 #include <optional>
 
 #include "platform/win16/internal.h"
+#include "platform/win16/ne.h"
 
 namespace win16 {
-
-// The reader of the resource tables of Windows 3.x executables (ne.cpp).
-// Declared weak so the layer links and answers "bad format" before it lands.
-std::optional<std::vector<ResourceEntry>> readNeResources(const std::vector<uint8_t>& file, std::string& moduleName)
-    __attribute__((weak));
 
 namespace {
 
@@ -257,9 +253,8 @@ HINSTANCE LoadLibrary(LPCSTR fileName) {
         path += ".DLL";
     std::vector<uint8_t> bytes;
     if (readWholeFile(path, bytes)) {
-        if (!readNeResources) return HINSTANCE{11};
-        std::string moduleName;
-        auto res = readNeResources(bytes, moduleName);
+        std::string moduleName, error;
+        auto res = readNeResources(bytes, moduleName, error);
         if (!res) return HINSTANCE{11};  // not a Windows executable we can read
         auto m = std::make_unique<Module>();
         m->name = moduleName.empty() ? base : detail::upper(moduleName);

@@ -256,3 +256,26 @@ TEST(Resources, BuiltinLibraryEntryAndExit) {
     EXPECT_FALSE(FindResource(a, MAKEINTRESOURCE(100), MAKEINTRESOURCE(2000)));
     EXPECT_LT(LoadLibrary("NOSUCH.DLL").value, HINSTANCE_ERROR);
 }
+
+using Libraries = TempRoots;
+
+TEST_F(Libraries, ResourceOnlyLibraryFromDisk) {
+    fs::copy_file(fs::path(CLASSICS_SHARED_DIR) / "fixtures" / "ne" / "fonttest.fon", base / "data" / "FontTest.fon");
+    HINSTANCE h = LoadLibrary("C:\\FONTTEST.FON");
+    ASSERT_GE(h.value, HINSTANCE_ERROR);
+    struct Want {
+        LPCSTR type, name;
+        DWORD size;
+    } wants[] = {{MAKEINTRESOURCE(RT_FONTDIR), "FONTDIR", 272},
+                 {MAKEINTRESOURCE(RT_FONT), MAKEINTRESOURCE(80), 5104},
+                 {MAKEINTRESOURCE(RT_FONT), MAKEINTRESOURCE(81), 8160}};
+    for (const auto& w : wants) {
+        HRSRC r = FindResource(h, w.name, w.type);
+        ASSERT_TRUE(r);
+        EXPECT_EQ(SizeofResource(h, r), w.size);
+    }
+    FreeLibrary(h);
+    // Something that is not a library is refused with "invalid format".
+    put(base / "data" / "BAD.DLL", "MZ not really");
+    EXPECT_EQ(LoadLibrary("bad.dll").value, 11);
+}
