@@ -81,5 +81,6 @@ void resetUser();
 void resetGdi();
 void resetCursors();
 void resetMenus();
+void resetAccels();
 
 }  // namespace win16::detail

@@ -1,9 +1,19 @@
 // Clearing every table of the layer between tests.
-#include "platform/win16/internal.h"
+#include "platform/win16/user.h"
 
 namespace win16 {
+namespace detail {
+void resetMessageBoxes();
+}
 
 void resetForTest() {
+    detail::resetUser();
+    detail::resetQueue();
+    detail::resetMenus();
+    detail::resetAccels();
+    detail::resetCursors();
+    detail::resetMessageBoxes();
+    detail::resetGdi();
     detail::resetMemory();
     detail::resetResources();
     detail::resetFiles();

@@ -673,8 +673,8 @@ BOOL DrawIcon(HDC, int x, int y, HICON);
 // The hot spot and image of a cursor (tests and the host's pointer).
 struct CursorImage {
     int width = 0, height = 0, hotX = 0, hotY = 0;
-    std::vector<uint8_t> mask;    // 1 where the cursor is transparent
-    std::vector<uint8_t> colour;  // 0 black, 1 white (for transparent pixels: 1 inverts)
+    std::vector<uint8_t> mask;   // 1 where the image is transparent (AND mask)
+    std::vector<uint32_t> rgb;   // 0xRRGGBB (where transparent, white inverts the screen)
     int systemId = 0;             // 32512... for the system cursors
 };
 const CursorImage* cursorImage(HCURSOR);

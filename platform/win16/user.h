@@ -1,0 +1,115 @@
+// USER's windows, classes and message queue, shared by the USER files.
+#pragma once
+
+#include <deque>
+
+#include "platform/win16/backend.h"
+#include "platform/win16/gdi.h"
+
+namespace win16::detail {
+
+struct WindowClass {
+    WNDCLASS wc;
+    std::string name;  // upper case
+    HINSTANCE instance;
+    std::string menuName;
+    bool system = false;
+};
+
+struct Window {
+    HWND handle;
+    WindowClass* cls = nullptr;
+    WNDPROC proc = nullptr;
+    DWORD style = 0, exStyle = 0;
+    HWND parent;  // children: the parent; others: none
+    HWND owner;   // pop-ups and top-level windows: the owner
+    HINSTANCE instance;
+    HMENU menu;   // top-level windows: the menu bar
+    UINT id = 0;  // children: the control id
+    std::string text;
+    RECT rect;    // children: in the parent's client coordinates; others: screen
+    std::vector<uint8_t> extra;
+    std::vector<HWND> children;  // front first
+    // Painting.
+    bool hasUpdate = false;
+    RECT update;  // client coordinates
+    bool erase = false;
+    bool frameDirty = false;
+    HDC ownDc;
+    bool inPaint = false;
+    HWND lastActivePopup;
+    // Push buttons.
+    bool pressed = false, tracking = false, checked = false;
+    HFONT font;
+    bool destroying = false;
+    bool ncActive = false;
+};
+
+Window* win(HWND h);
+// Top-level windows (overlapped and pop-up), front first.
+std::vector<HWND>& topLevels();
+HWND desktop();
+
+// Geometry.
+RECT windowScreenRect(const Window& w);
+RECT clientScreenRect(const Window& w);
+// Frame widths of a window: left, top (border + caption + menu), right, bottom.
+RECT frameInsets(const Window& w);
+int captionHeight(const Window& w);
+int menuBarHeight(const Window& w);
+bool isVisibleTree(const Window& w);
+HWND topLevelOf(HWND h);
+bool isDescendant(HWND ancestor, HWND h);
+int hitTest(HWND h, POINT screen);
+HWND windowAt(POINT screen);
+
+// Painting.
+void invalidateScreenRect(const RECT& screen);  // every window under the area
+void invalidateWindow(Window& w, const RECT* client, bool erase, bool withChildren);
+void drawFrame(Window& w);
+HWND findPaintWindow(HWND filter);
+void paintAllNow();
+
+// Messages.
+LRESULT sendMessage(HWND, UINT, WPARAM, LPARAM);
+bool pumpInput();  // moves due host input into the input queue; true when any
+uint64_t nextTimerDue();
+void killTimersOf(HWND h);
+void resetQueue();
+void idleWait(uint64_t maxUs);
+void enterIdleOwner(HWND owner, WPARAM reason, HWND hwnd);
+// One message for a modal loop (message box, menu): taken and dispatched
+// unless the loop's filter handles it. False when WM_QUIT was seen (it is
+// posted again for the outer loop).
+bool modalStep(MSG& msg);
+extern int modalDepth;
+
+// Activation and focus.
+void activate(HWND h, UINT how);
+HWND activeWindow();
+void windowGone(HWND h);
+
+// Keys.
+void keyEvent(uint16_t scancode, bool down, uint16_t mods, MSG& out);
+int virtualKey(uint16_t scancode, uint16_t mods);
+void setKeyDown(int vk, bool down);
+char charOfKey(int vk, bool shift, bool caps);
+
+// Menus.
+void drawMenuBar(Window& w);
+bool menuBarClick(HWND h, POINT screen);
+bool menuKey(HWND h, int vk, char ch);
+void trackMenuBar(HWND h, int item, bool byKeyboard);
+void destroyMenuTree(HMENU h);
+
+// Cursors.
+HCURSOR systemCursor(int id);
+
+// Buttons.
+LRESULT CALLBACK_button(HWND, UINT, WPARAM, LPARAM);
+void registerSystemClasses();
+
+// Layer-drawn text and frames (captions, menus, buttons).
+void draw3dBox(HDC dc, RECT r, bool pressed);
+
+}  // namespace win16::detail
