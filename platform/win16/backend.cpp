@@ -4,6 +4,7 @@
 
 #include <deque>
 
+#include "platform/win16/gdi.h"
 #include "platform/win16/testing.h"
 
 namespace win16::detail {
@@ -54,6 +55,8 @@ host::Screen& screenPixels() {
         s.width = 640;
         s.height = 480;
         s.pixels.assign(640u * 480u, 0);
+        const auto& hw = systemPalette();
+        for (size_t i = 0; i < 256; ++i) s.palette[i] = host::Rgb{hw[i].peRed, hw[i].peGreen, hw[i].peBlue};
     }
     return s;
 }

@@ -102,11 +102,12 @@ void blit(Target& t, int x, int y, int w, int h, const Src* src, int sx, int sy,
           const DC& dc, const BlitColours& colours) {
     if (w == 0 || h == 0) return;
     bool mirrorX = false, mirrorY = false;
-    if (w < 0) x += w, w = -w, mirrorX = !mirrorX;
-    if (h < 0) y += h, h = -h, mirrorY = !mirrorY;
+    // A negative extent runs from the given point backwards, mirrored.
+    if (w < 0) x += w + 1, w = -w, mirrorX = !mirrorX;
+    if (h < 0) y += h + 1, h = -h, mirrorY = !mirrorY;
     if (src) {
-        if (sw < 0) sx += sw, sw = -sw, mirrorX = !mirrorX;
-        if (sh < 0) sy += sh, sh = -sh, mirrorY = !mirrorY;
+        if (sw < 0) sx += sw + 1, sw = -sw, mirrorX = !mirrorX;
+        if (sh < 0) sy += sh + 1, sh = -sh, mirrorY = !mirrorY;
         if (sw == 0 || sh == 0) return;
     }
     bool stretch = src && (sw != w || sh != h || mirrorX || mirrorY);

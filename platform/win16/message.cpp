@@ -216,6 +216,9 @@ void hostEvent(const host::Event& e) {
 
 bool takeMessage(MSG* out, HWND filter, UINT lo, UINT hi, bool remove) {
     QueueState& q = qs();
+    // Input for windows that are gone is dropped.
+    q.input.erase(std::remove_if(q.input.begin(), q.input.end(), [](const MSG& m) { return !win(m.hwnd); }),
+                  q.input.end());
     pumpInput();
     for (auto it = q.posted.begin(); it != q.posted.end(); ++it) {
         if (!matches(*it, filter, lo, hi)) continue;
@@ -272,9 +275,11 @@ bool takeMessage(MSG* out, HWND filter, UINT lo, UINT hi, bool remove) {
 }  // namespace
 
 bool pumpInput() {
+    // One event at a time, and only when the last one's messages are taken:
+    // key states then change in step with the messages the program sees.
     host::Event e;
     bool any = false;
-    for (int n = 0; n < 64 && backend().pollEvent(e); ++n) {
+    for (int n = 0; n < 64 && qs().input.empty() && backend().pollEvent(e); ++n) {
         hostEvent(e);
         any = true;
     }

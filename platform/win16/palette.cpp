@@ -175,8 +175,8 @@ UINT RealizePalette(HDC h) {
             if (s.nextFree < 246) {
                 slot = s.nextFree++;
                 s.used[static_cast<size_t>(slot)] = true;
+                if (distance(before[static_cast<size_t>(slot)], e.peRed, e.peGreen, e.peBlue) != 0) ++changed;
                 s.hw[static_cast<size_t>(slot)] = PALETTEENTRY{e.peRed, e.peGreen, e.peBlue, 0};
-                ++changed;
             } else {
                 slot = nearestSystemIndex(e.peRed, e.peGreen, e.peBlue, false);
             }
