@@ -2,6 +2,7 @@
 #include "platform/dos/machine.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <system_error>
@@ -186,7 +187,7 @@ void Machine::waitUntil(uint64_t untilUs) {
     entry();
 }
 
-void Machine::idle(uint64_t maxUs) { waitUntil(host::nowUs() + maxUs); }
+void Machine::idle() { waitUntil(UINT64_MAX); }
 
 // --- devices and ports ---
 

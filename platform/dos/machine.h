@@ -140,8 +140,8 @@ public:
     uint64_t nowUs() const;
     // Sleeps until `untilUs`, the next device event or input.
     void waitUntil(uint64_t untilUs);
-    // Waits for the next event of any kind (input or device), at most maxUs.
-    void idle(uint64_t maxUs = 55000);
+    // Waits, with no time limit, for the next input or device event.
+    void idle();
 
     // --- devices and ports ---
     void addDevice(Device* device);

@@ -1,0 +1,94 @@
+// The printer description table (see pdt.h).
+#include "tools/selectp/pdt.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace selectp {
+
+namespace {
+
+uint16_t get16(const std::vector<uint8_t>& b, size_t at) { return static_cast<uint16_t>(b[at] | b[at + 1] << 8); }
+uint32_t get32(const std::vector<uint8_t>& b, size_t at) {
+    return static_cast<uint32_t>(b[at] | b[at + 1] << 8 | b[at + 2] << 16) | static_cast<uint32_t>(b[at + 3]) << 24;
+}
+void put16(std::vector<uint8_t>& b, size_t at, uint16_t v) {
+    b[at] = static_cast<uint8_t>(v);
+    b[at + 1] = static_cast<uint8_t>(v >> 8);
+}
+void put32(std::vector<uint8_t>& b, size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) b[at + static_cast<size_t>(i)] = static_cast<uint8_t>(v >> (8 * i));
+}
+bool fail(std::string* error, const char* why) {
+    if (error) *error = why;
+    return false;
+}
+
+}  // namespace
+
+std::optional<Pdt> ReadPdt(const std::vector<uint8_t>& bytes, std::string* error) {
+    if (bytes.size() < kHeaderSize || std::memcmp(bytes.data(), "PDT2", 4) != 0) {
+        fail(error, "not a printer table");
+        return std::nullopt;
+    }
+    uint16_t count = get16(bytes, 4);
+    if (count == 0 || count > kMaxPrinters) {
+        fail(error, "bad printer count");
+        return std::nullopt;
+    }
+    size_t tableEnd = kHeaderSize + 4 * (static_cast<size_t>(count) + 1);
+    if (bytes.size() < tableEnd) {
+        fail(error, "offset table cut short");
+        return std::nullopt;
+    }
+    Pdt t;
+    t.installed = static_cast<int16_t>(get16(bytes, 6));
+    for (size_t n = 1; n <= count; ++n) {
+        uint32_t from = get32(bytes, 4 + 4 * n), to = get32(bytes, 8 + 4 * n);
+        if (from < tableEnd || to < from || to > bytes.size() || to - from > kMaxRecord) {
+            fail(error, "bad record offsets");
+            return std::nullopt;
+        }
+        t.records.emplace_back(bytes.begin() + from, bytes.begin() + to);
+    }
+    return t;
+}
+
+std::vector<uint8_t> WritePdt(const Pdt& table) {
+    size_t count = std::min<size_t>(table.records.size(), kMaxPrinters);
+    size_t tableEnd = kHeaderSize + 4 * (count + 1);
+    std::vector<uint8_t> out(tableEnd, 0);
+    std::memcpy(out.data(), "PDT2", 4);
+    put16(out, 4, static_cast<uint16_t>(count));
+    put16(out, 6, static_cast<uint16_t>(table.installed));
+    for (size_t n = 1; n <= count; ++n) {
+        const auto& r = table.records[n - 1];
+        put32(out, 4 + 4 * n, static_cast<uint32_t>(out.size()));
+        out.insert(out.end(), r.begin(), r.begin() + static_cast<std::ptrdiff_t>(std::min(r.size(), kMaxRecord)));
+    }
+    put32(out, 8 + 4 * count, static_cast<uint32_t>(out.size()));
+    return out;
+}
+
+std::string PrinterName(const std::vector<uint8_t>& record) {
+    std::string name;
+    for (size_t i = 0; i < kNameSize && i < record.size() && record[i]; ++i) name += static_cast<char>(record[i]);
+    return name;
+}
+
+std::vector<uint8_t> MakeRecord(const std::string& name, char type, char colour) {
+    std::vector<uint8_t> r(76 + 3 * 12, 0);
+    std::memcpy(r.data(), name.data(), std::min(name.size(), kNameSize - 1));
+    r[64] = static_cast<uint8_t>(type);
+    r[65] = static_cast<uint8_t>(colour);
+    return r;
+}
+
+bool SetInstalled(std::vector<uint8_t>& bytes, int n) {
+    auto t = ReadPdt(bytes);
+    if (!t || n < 1 || n > static_cast<int>(t->records.size())) return false;
+    put16(bytes, 6, static_cast<uint16_t>(n));
+    return true;
+}
+
+}  // namespace selectp
