@@ -51,8 +51,9 @@ protected:
         std::string shot = (dir / "screen.txt").string();
         std::string full = script;
         for (size_t at; (at = full.find("SHOT")) != std::string::npos;) full.replace(at, 4, "wait 50\nshot " + shot);
-        int code = testing::RunInProcess("INSTGLIM", InstglimMain, o, full);
-        screen = ReadBytes(shot);
+        std::string last;
+        int code = testing::RunInProcess("INSTGLIM", InstglimMain, o, full, {}, &last);
+        screen = script.find("SHOT") == std::string::npos ? last : ReadBytes(shot);
         return code;
     }
 
@@ -71,8 +72,7 @@ TEST_F(InstglimTest, InstallsFromTheDiscAndMarksThePrinter) {
                "key n\ntype d:\nkey Backspace\nkey Backspace\ntype c:\nkey Enter\n"  // drive C, after an edit
                "key n\ntype \\games\\glim\nkey Enter\n"                              // subdirectory
                "wait 100\nkey Down\nkey Enter\n"  // SELECTP: the second printer
-               "key Space\n"
-               "wait 100\nshot " + (dir / "done.txt").string() + "\n");
+               "wait 100\nshot " + (dir / "selectp.txt").string() + "\nkey Space\n");
     int code = testing::RunBinary("instglim", {"--headless", "--drive", "D=" + disc.string(), "--cwd", "D:\\", "--user",
                                                user.string(), "--script", (dir / "install.script").string(),
                                                "--run-ms", "60000"});
@@ -83,9 +83,17 @@ TEST_F(InstglimTest, InstallsFromTheDiscAndMarksThePrinter) {
     EXPECT_EQ(ReadBytes(target / "GLIMMRPD.EXE"), "packed program");
     EXPECT_EQ(Installed(target / "BD.PDT"), 2);
     EXPECT_EQ(Installed(disc / "glimmrpd" / "BD.PDT"), 0);  // the disc is never written
-    std::string done = ReadBytes(dir / "done.txt");
-    EXPECT_NE(done.find("The installation was successful."), std::string::npos) << done;
-    EXPECT_NE(done.find("directory, C:\\GAMES\\GLIM."), std::string::npos);
+    std::string chosen = ReadBytes(dir / "selectp.txt");
+    EXPECT_NE(chosen.find("Ink jet colour is now the installed printer."), std::string::npos) << chosen;
+}
+
+TEST_F(InstglimTest, SaysWhereItInstalled) {
+    int code = Run("key Enter\nkey n\ntype c\nkey Enter\nkey n\ntype \\games\\glim\nkey Enter\n"
+                   "wait 100\nkey Enter\nkey Space\n");
+    EXPECT_EQ(code, 0);
+    EXPECT_NE(screen.find("The installation was successful."), std::string::npos) << screen;
+    EXPECT_NE(screen.find("directory, C:\\GAMES\\GLIM.  To run the program"), std::string::npos) << screen;
+    EXPECT_EQ(Installed(user / "GAMES" / "GLIM" / "BD.PDT"), 1);
 }
 
 TEST_F(InstglimTest, HostileAnswersAreRefusedAndTouchNothing) {
@@ -126,7 +134,7 @@ TEST_F(InstglimTest, MissingDriveShowsMessage4AndEscEnds) {
 TEST_F(InstglimTest, ExistingTargetIsFilledAndTheOldProgramReplaced) {
     WriteBytes(user / "GLIMMRPD" / "GLIMMRPD.EXE", "old program");
     WriteBytes(user / "GLIMMRPD" / "MAIN.RES", "old resources");
-    int code = Run("key Enter\nkey y\nkey y\nwait 100\nkey Esc\nkey Space\nSHOT\n");  // SELECTP: Esc, nothing chosen
+    int code = Run("key Enter\nkey y\nkey y\nwait 100\nkey Esc\nkey Space\n");  // SELECTP: Esc, nothing chosen
     EXPECT_EQ(code, 0);
     EXPECT_EQ(ReadBytes(user / "GLIMMRPD" / "GLIMMRPD.EXE"), "packed program");
     EXPECT_EQ(ReadBytes(user / "GLIMMRPD" / "MAIN.RES"), "main resources");
@@ -137,7 +145,7 @@ TEST_F(InstglimTest, ExistingTargetIsFilledAndTheOldProgramReplaced) {
 
 TEST_F(InstglimTest, WithoutTheProgramFileTheInstallationFails) {
     fs::remove(disc / "glimmrpd" / "GLIMMRPD.EX_");
-    int code = Run("key Enter\nkey y\nkey y\nSHOT\n");
+    int code = Run("key Enter\nkey y\nkey y\n");
     EXPECT_EQ(code, 1);
     EXPECT_NE(screen.find("The installation was NOT successful."), std::string::npos) << screen;
     EXPECT_TRUE(fs::exists(user / "GLIMMRPD" / "MAIN.RES"));
@@ -145,7 +153,7 @@ TEST_F(InstglimTest, WithoutTheProgramFileTheInstallationFails) {
 
 TEST_F(InstglimTest, ReadOnlyTargetFails) {
     // The disc itself as the target: it exists, but nothing can be written.
-    int code = Run("key Enter\nkey n\ntype d\nkey Enter\nkey n\ntype \\glimmrpd\nkey Enter\nSHOT\n");
+    int code = Run("key Enter\nkey n\ntype d\nkey Enter\nkey n\ntype \\glimmrpd\nkey Enter\n");
     EXPECT_EQ(code, 1);
     EXPECT_NE(screen.find("The installation was NOT successful."), std::string::npos) << screen;
 }

@@ -71,9 +71,11 @@ inline int RunBinary(const std::string& name, const std::vector<std::string>& ar
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// Runs a program's main in-process on a headless session with `script`.
+// Runs a program's main in-process on a headless session with `script`;
+// `finalScreen` receives the text screen as the program left it.
 inline int RunInProcess(const std::string& name, const dos::ProgramMain& main, host::Options options,
-                        const std::string& script, const std::function<void(dos::Machine&)>& prepare = {}) {
+                        const std::string& script, const std::function<void(dos::Machine&)>& prepare = {},
+                        std::string* finalScreen = nullptr) {
     options.headless = true;
     if (!options.runMs) options.runMs = 600000;
     host::startHeadlessForTest(options, script);
@@ -88,6 +90,7 @@ inline int RunInProcess(const std::string& name, const dos::ProgramMain& main, h
         } catch (const host::ProgramExit& e) {
             code = e.code;
         }
+        if (finalScreen) *finalScreen = host::textScreenUtf8(host::screen());
     }
     host::endSessionForTest();
     return code;

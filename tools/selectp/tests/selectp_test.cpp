@@ -14,7 +14,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-int Run(const fs::path& user, const std::string& script, std::string& screen) {
+int RunSelectp(const fs::path& user, const std::string& script, std::string& screen) {
     host::Options o;
     o.headless = true;
     o.userDir = user.string();
@@ -42,11 +42,11 @@ TEST(Selectp, ReportsMissingAndDamagedTables) {
     fs::remove_all(dir);
     fs::create_directories(dir / "user");
     std::string screen;
-    EXPECT_EQ(Run(dir / "user", "", screen), 1);
+    EXPECT_EQ(RunSelectp(dir / "user", "", screen), 1);
     EXPECT_NE(screen.find("BD.PDT is not in this directory"), std::string::npos) << screen;
 
     std::ofstream(dir / "user" / "BD.PDT", std::ios::binary) << "PDT2\x05";
-    EXPECT_EQ(Run(dir / "user", "", screen), 1);
+    EXPECT_EQ(RunSelectp(dir / "user", "", screen), 1);
     EXPECT_NE(screen.find("not a printer table we can read"), std::string::npos) << screen;
     std::ifstream in(dir / "user" / "BD.PDT", std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "PDT2\x05");
