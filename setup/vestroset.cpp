@@ -90,6 +90,7 @@ private:
 };
 
 void SoundSetup::openScreen() {
+    dos::bios::scrollUp(0, 0x17, 0, 0, 24, 79);
     tw::openWindow(0, 0, 3, 80, kMain, tw::Frame::Double);
     tw::writeString(0, 0, (78 - 22) / 2, "Vestrola - Sound Setup");
     std::string help = std::string("Use ") + '\x18' + '\x19' + " to move highlight bar, ENTER to select item.";

@@ -124,6 +124,7 @@ void Machine::runPending() {
 // --- entry point ---
 
 void Machine::takeEvent(const host::Event& e) {
+    ++inputEvents_;
     for (Device* d : devices_) d->hostEvent(e);
     switch (e.type) {
     case host::EventType::KeyDown:
@@ -173,8 +174,7 @@ void Machine::entry() {
 
 uint64_t Machine::nowUs() const { return host::nowUs(); }
 
-void Machine::waitUntil(uint64_t untilUs) {
-    entry();
+void Machine::waitStep(uint64_t untilUs) {
     uint64_t t = untilUs;
     for (Device* d : devices_) {
         auto due = d->nextDueUs();
@@ -187,7 +187,16 @@ void Machine::waitUntil(uint64_t untilUs) {
     entry();
 }
 
-void Machine::idle() { waitUntil(UINT64_MAX); }
+void Machine::waitUntil(uint64_t untilUs) {
+    entry();
+    uint64_t seen = inputEvents_;
+    while (host::nowUs() < untilUs && inputEvents_ == seen) waitStep(untilUs);
+}
+
+void Machine::idle() {
+    entry();
+    waitStep(UINT64_MAX);
+}
 
 // --- devices and ports ---
 

@@ -138,7 +138,8 @@ public:
     // --- entry point, clock and idle ---
     void entry();
     uint64_t nowUs() const;
-    // Sleeps until `untilUs`, the next device event or input.
+    // Sleeps until `untilUs` or input, whichever comes first; device events
+    // on the way run their interrupts and sleep on.
     void waitUntil(uint64_t untilUs);
     // Waits, with no time limit, for the next input or device event.
     void idle();
@@ -183,6 +184,7 @@ private:
     void runPending();
     void advanceDevices(uint64_t nowUs);
     void takeEvent(const host::Event& e);
+    void waitStep(uint64_t untilUs);
     void installDefaultVectors();
 
     MachineConfig config_;
@@ -198,6 +200,7 @@ private:
         int count;
     };
     std::vector<Injected> injected_;
+    uint64_t inputEvents_ = 0;  // host input taken so far
     bool inEntry_ = false;
     bool inInterrupt_ = false;
     int execDepth_ = 0;

@@ -10,6 +10,7 @@
 namespace setup {
 namespace {
 
+namespace fs = std::filesystem;
 using testing::FilesBelow;
 using testing::FreshDir;
 using testing::ReadBytes;

@@ -9,11 +9,14 @@
 namespace setup {
 namespace {
 
+namespace fs = std::filesystem;
 using testing::FreshDir;
 using testing::ReadBytes;
 
 // Main menu: Enter on "Configure sound board" opens the card list (bar on
-// the chosen card, "No sound" at first).
+// the chosen card, "No sound" at first). The program empties the keyboard
+// buffer once its screen is up, so a script lets it start first.
+const std::string kStart = "wait 100\n";
 const std::string kPickSbPro220Irq7Dma1 =
     "key Enter\nkey Down\nkey Down\nkey Down\nkey Down\nkey Enter\n"  // Sound Blaster Pro
     "key Enter\nkey Enter\nkey Enter\n";                               // 220h, 7, 1: the defaults
@@ -22,7 +25,7 @@ TEST(Vestroset, SavesSoundBlasterProAndSaysSo) {
     fs::path dir = FreshDir("vestroset");
     fs::path user = dir / "user";
     std::string shot = (dir / "saved.txt").string(), png = (dir / "saved.png").string();
-    testing::WriteBytes(dir / "pick.script", kPickSbPro220Irq7Dma1 + "key Enter\nwait 100\nshot " + shot +
+    testing::WriteBytes(dir / "pick.script", kStart + kPickSbPro220Irq7Dma1 + "key Enter\nwait 100\nshot " + shot +
                                                  "\nshot " + png + "\nkey Space\nkey Enter\n");
     int code = testing::RunBinary("vestroset", {"--headless", "--user", user.string(), "--script",
                                                 (dir / "pick.script").string(), "--run-ms", "60000"});
@@ -38,21 +41,21 @@ TEST(Vestroset, SavesSoundBlasterProAndSaysSo) {
     fs::remove_all(dir);
 }
 
-struct Run {
+struct VestroRun {
     int code;
     std::string file;    // VESTRO.CFG, "(none)" when missing
     std::string screen;  // the last shot
 };
 
-Run RunScript(const std::string& script, const std::function<void(dos::Machine&)>& prepare = {}) {
+VestroRun RunScript(const std::string& script, const std::function<void(dos::Machine&)>& prepare = {}) {
     fs::path dir = FreshDir("vestroset-run");
     host::Options o;
     o.userDir = (dir / "user").string();
     std::string shot = (dir / "screen.txt").string();
-    std::string full = script;
+    std::string full = kStart + script;
     // A shot is taken where the script says "SHOT".
     for (size_t at; (at = full.find("SHOT")) != std::string::npos;) full.replace(at, 4, "wait 50\nshot " + shot);
-    Run r;
+    VestroRun r;
     r.code = testing::RunInProcess("VESTROSET", VestrosetMain, o, full, prepare);
     fs::path cfg = dir / "user" / "VESTRO.CFG";
     r.file = fs::exists(cfg) ? ReadBytes(cfg) : "(none)";
@@ -99,14 +102,14 @@ TEST(Vestroset, EdgeCases) {
         {"Esc in the menu ends at once", kPickSbPro220Irq7Dma1 + "key Esc\n", "(none)"},
     };
     for (const Case& c : cases) {
-        Run r = RunScript(c.script);
+        VestroRun r = RunScript(c.script);
         EXPECT_EQ(r.code, c.code) << c.what;
         EXPECT_EQ(r.file, c.file) << c.what;
     }
 }
 
 TEST(Vestroset, ExitAsksAboutUnsavedChanges) {
-    Run r = RunScript(kPickSbPro220Irq7Dma1 + "key Down\nkey Enter\nSHOT\nkey Esc\n");
+    VestroRun r = RunScript(kPickSbPro220Irq7Dma1 + "key Down\nkey Enter\nSHOT\nkey Esc\n");
     EXPECT_EQ(r.code, 0);
     EXPECT_NE(r.screen.find("Would you like to exit without save changes ?"), std::string::npos) << r.screen;
     EXPECT_NE(r.screen.find("Press 'y' or 'n'."), std::string::npos);
@@ -115,23 +118,23 @@ TEST(Vestroset, ExitAsksAboutUnsavedChanges) {
 TEST(Vestroset, CriticalErrorOnSaveIsReportedAsAFailedSave) {
     auto writeProtect = [](dos::Machine& m) { m.injectCriticalError('C', dos::kCriticalWriteProtect); };
     // Abort: the save fails and says so; nothing is written.
-    Run r = RunScript(kPickSbPro220Irq7Dma1 + "key Enter\nSHOT\nkey a\nSHOT\nkey Space\nkey Esc\n", writeProtect);
+    VestroRun r = RunScript(kPickSbPro220Irq7Dma1 + "key Enter\nSHOT\nkey a\nSHOT\nkey Space\nkey Esc\n", writeProtect);
     EXPECT_EQ(r.file, "(none)");
     EXPECT_NE(r.screen.find("Can't create the file:"), std::string::npos) << r.screen;
     EXPECT_NE(r.screen.find("C:\\VESTRO.CFG"), std::string::npos);
 
-    Run shown = RunScript(kPickSbPro220Irq7Dma1 + "key Enter\nSHOT\nkey a\nkey Space\nkey Esc\n", writeProtect);
+    VestroRun shown = RunScript(kPickSbPro220Irq7Dma1 + "key Enter\nSHOT\nkey a\nkey Space\nkey Esc\n", writeProtect);
     EXPECT_NE(shown.screen.find("Write protect disk. Abort, Retry ? (A/R) ..."), std::string::npos) << shown.screen;
 
     // Other keys are not answers; Retry tries again and the save goes through.
-    Run retried = RunScript(kPickSbPro220Irq7Dma1 + "key Enter\nkey x\nkey i\nkey R\nSHOT\nkey Space\nkey Esc\n",
+    VestroRun retried = RunScript(kPickSbPro220Irq7Dma1 + "key Enter\nkey x\nkey i\nkey R\nSHOT\nkey Space\nkey Esc\n",
                             writeProtect);
     EXPECT_EQ(retried.file, "-sSBPRO -p220 -i7 -d1\r\n");
     EXPECT_NE(retried.screen.find("has been saved."), std::string::npos) << retried.screen;
 }
 
 TEST(Vestroset, BreakKeysAreIgnored) {
-    Run r = RunScript("key Ctrl+c\nkey Ctrl+ScrollLock\n" + kPickSbPro220Irq7Dma1 + "key Enter\nkey Space\nkey Enter\n");
+    VestroRun r = RunScript("key Ctrl+c\nkey Ctrl+ScrollLock\n" + kPickSbPro220Irq7Dma1 + "key Enter\nkey Space\nkey Enter\n");
     EXPECT_EQ(r.code, 0);
     EXPECT_EQ(r.file, "-sSBPRO -p220 -i7 -d1\r\n");
 }

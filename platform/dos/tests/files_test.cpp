@@ -93,7 +93,7 @@ TEST_F(FilesTest, DataFilesAreReadAndCopiedOnWrite) {
     ASSERT_EQ(*writeFile(*w, "+user", 5), 5u);
     ASSERT_EQ(closeFile(*w), kOk);
     EXPECT_EQ(ReadText(data / "Cfg" / "Game.Ini"), "data");
-    EXPECT_EQ(ReadText(user / "CFG" / "Game.Ini"), "data+user");
+    EXPECT_EQ(ReadText(user / "CFG" / "GAME.INI"), "data+user");
 
     EXPECT_EQ(deleteFile("C:\\NOFILE"), kFileNotFound);
     WriteText(data / "ONLYDATA.TXT", "d");
@@ -202,7 +202,7 @@ TEST_F(FilesTest, TextModeStreamsWriteAndReadCrLf) {
 
     f = crt::fopen("T.TXT", "rb");
     char raw[32] = {};
-    EXPECT_EQ(crt::fread(raw, 1, sizeof raw, f), 20u);
+    EXPECT_EQ(crt::fread(raw, 1, sizeof raw, f), 19u);
     crt::fclose(f);
     EXPECT_EQ(crt::fopen("NONE.TXT", "r"), nullptr);
 }

@@ -11,6 +11,9 @@
 namespace dos {
 namespace {
 
+using testing::ReadText;
+using testing::WriteText;
+
 class MachineTest : public testing::DosFixture {};
 
 TEST_F(MachineTest, KeysBecomeBiosWords) {
@@ -43,7 +46,7 @@ TEST_F(MachineTest, ShiftStateFollowsTheKeys) {
 }
 
 TEST_F(MachineTest, CtrlBreakCallsInt1BAndCtrlCReachesInt23) {
-    Start("key Ctrl+ScrollLock\nkey Ctrl+c\nkey x\n");
+    Start("wait 10\nkey Ctrl+ScrollLock\nkey Ctrl+c\nkey x\n");
     int breaks = 0, ctrlC = 0;
     machine->setVector(0x1B, [&](InterruptCall&) { ++breaks; });
     machine->setVector(0x23, [&](InterruptCall&) { ++ctrlC; });
@@ -54,7 +57,7 @@ TEST_F(MachineTest, CtrlBreakCallsInt1BAndCtrlCReachesInt23) {
 }
 
 TEST_F(MachineTest, HookedKeyboardInterruptSeesPort60AndCanChain) {
-    Start("key a\n");
+    Start("wait 10\nkey a\n");
     std::vector<uint8_t> seen;
     InterruptHandler bios9 = machine->getVector(0x09);
     machine->setVector(0x09, [&](InterruptCall& c) {
@@ -142,6 +145,7 @@ TEST_F(MachineTest, ExecRunsRegisteredProgramsAndReturnsTheirCode) {
         EXPECT_TRUE(h);
         writeFile(*h, "x", 1);
         exitProgram(7);
+        return 0;
     });
     InterruptHandler parent24 = [](InterruptCall& c) { c.answer = CriticalAnswer::Retry; };
     machine->setVector(0x24, parent24);
