@@ -140,12 +140,12 @@ Error findNext(FindData& data) {
     return kOk;
 }
 
-void closeFilesOf(int owner) {
+void closeFilesOf(int owner, bool commit) {
     if (!hasMachine()) return;
     auto& handles = machine().files().handles;
     for (int h = kFirstFileHandle; h < kMaxHandles; ++h) {
         auto& slot = handles[static_cast<size_t>(h)];
-        if (slot && slot->owner >= owner) closeFile(h);
+        if (slot && slot->owner >= owner) closeHandle(h, commit);
     }
 }
 

@@ -37,6 +37,8 @@ bool isRegisteredProgram(std::string_view name) { return registry().count(progra
 
 void exitProgram(int code) {
     if (hasMachine() && machine().execDepth() > 0) throw ChildExit{code};
+    // DOS closes the program's files as it ends.
+    if (hasMachine()) closeFilesOf(0, true);
     host::exitProgram(code);
 }
 
@@ -67,12 +69,13 @@ Result<int> exec(std::string_view path, const std::vector<std::string>& args) {
     InterruptHandler old24 = m.getVector(0x24);
     int depth = m.execDepth();
     m.setExecDepth(depth + 1);
+    // A child cut short (not by its own exit) keeps no half-made files.
     struct Restore {
         Machine& m;
         int depth;
         InterruptHandler v23, v24;
         ~Restore() {
-            closeFilesOf(depth + 1);
+            closeFilesOf(depth + 1, false);
             m.setExecDepth(depth);
             m.setVector(0x23, v23);
             m.setVector(0x24, v24);
@@ -84,6 +87,7 @@ Result<int> exec(std::string_view path, const std::vector<std::string>& args) {
     } catch (const ChildExit& e) {
         code = e.code;
     }
+    closeFilesOf(depth + 1, true);
     return code & 0xFF;
 }
 

@@ -145,6 +145,10 @@ Result<int> openFile(std::string_view path, uint8_t access) {
 
 Error closeFile(int handle) {
     machine().entry();
+    return closeHandle(handle, true);
+}
+
+Error closeHandle(int handle, bool commit) {
     if (handle >= 0 && handle < kFirstFileHandle) return kOk;
     OpenFile* f = fileOf(handle);
     if (!f) return kInvalidHandle;
@@ -153,7 +157,7 @@ Error closeFile(int handle) {
     bool closed = ::close(file.fd) == 0;
     if (file.temp.empty()) return closed && !file.failed ? kOk : kWriteFault;
     std::error_code ec;
-    if (file.failed || !closed) {
+    if (file.failed || !closed || !commit) {
         fs::remove(file.temp, ec);
         return kWriteFault;
     }

@@ -72,7 +72,10 @@ struct FindData {
 Error findFirst(std::string_view pattern, uint8_t attributes, FindData& data);  // 4Eh
 Error findNext(FindData& data);                                                // 4Fh
 
-// Closes every handle a program of exec depth `owner` (or deeper) opened.
-void closeFilesOf(int owner);
+// Closes every handle a program of exec depth `owner` (or deeper) opened:
+// committed as DOS does when a program exits, or, when it was cut short
+// (the run's time limit, the window closed), with the files it was creating
+// thrown away so that the old ones stay.
+void closeFilesOf(int owner, bool commit = true);
 
 }  // namespace dos

@@ -44,6 +44,10 @@ struct KeyboardState {
     int pendingScan = -1;        // DOS input: the scan code after a 0 byte
 };
 
+// Closes a handle without an entry point (for clean-up); `commit` false
+// throws away a file being created. files.cpp.
+Error closeHandle(int handle, bool commit);
+
 // The BIOS keyboard handler (default int 09h), keyboard.cpp.
 void biosKeyboardInterrupt();
 // Latches the next waiting scan-code byte into port 60h, keyboard.cpp.

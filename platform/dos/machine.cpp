@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <system_error>
 
 #include "platform/dos/exec.h"
@@ -164,7 +165,10 @@ void Machine::advanceDevices(uint64_t now) {
 }
 
 void Machine::entry() {
-    if (inEntry_ || inInterrupt_) return;
+    // Clean-up while a program's exit unwinds (closing files, putting the
+    // video mode back) must not run into the host again, which may end the
+    // run a second time.
+    if (inEntry_ || inInterrupt_ || std::uncaught_exceptions() > 0) return;
     FlagGuard guard(inEntry_);
     advanceDevices(host::nowUs());
     host::Event e;
@@ -175,6 +179,7 @@ void Machine::entry() {
 uint64_t Machine::nowUs() const { return host::nowUs(); }
 
 void Machine::waitStep(uint64_t untilUs) {
+    if (std::uncaught_exceptions() > 0) return;
     uint64_t t = untilUs;
     for (Device* d : devices_) {
         auto due = d->nextDueUs();
@@ -188,6 +193,7 @@ void Machine::waitStep(uint64_t untilUs) {
 }
 
 void Machine::waitUntil(uint64_t untilUs) {
+    if (std::uncaught_exceptions() > 0) return;
     entry();
     uint64_t seen = inputEvents_;
     while (host::nowUs() < untilUs && inputEvents_ == seen) waitStep(untilUs);

@@ -6,6 +6,7 @@
 #include "platform/dos/conio.h"
 #include "platform/dos/crt.h"
 #include "platform/dos/files.h"
+#include "platform/dos/keyboard.h"
 #include "platform/dos/video.h"
 #include "platform/host/host.h"
 
@@ -22,19 +23,45 @@ MachineConfig configFromSession(std::string_view name) {
     return c;
 }
 
+namespace {
+
+// In a window, a program that ends on a text screen leaves it showing, as
+// DOS leaves it above the prompt, until a key or the window's close.
+void holdFinalScreen() {
+    if (host::session().headless() || !(bios::videoMode() == 2 || bios::videoMode() == 3 || bios::videoMode() == 7)) {
+        return;
+    }
+    bool blank = true;
+    for (int r = 0; r < bios::kTextRows && blank; ++r) {
+        for (int c = 0; c < bios::kTextCols && blank; ++c) blank = (bios::textCell(r, c) & 0xFF) == ' ' || (bios::textCell(r, c) & 0xFF) == 0;
+    }
+    if (blank) return;
+    try {
+        bios::flushKeys();
+        while (!bios::peekKey()) machine().idle();
+    } catch (const host::ProgramExit&) {
+        // The window was closed: the program's own code stands.
+    }
+}
+
+}  // namespace
+
 int runOnMachine(Machine& m, const ProgramMain& main, std::vector<std::string> args) {
     Machine::Scope scope(m);
     if (args.empty()) args.emplace_back();
     args[0] = "C:\\" + m.config().programName + ".EXE";
     if (host::session().options.seed) crt::srand(*host::session().options.seed);
     else crt::srand(1);
-    // DOS closes (and so keeps) what the program left open.
+    // A program cut short keeps no half-made files.
     struct CloseFiles {
-        ~CloseFiles() { closeFilesOf(0); }
+        ~CloseFiles() { closeFilesOf(0, false); }
     } closeFiles;
     bios::setVideoMode(3);
     conio::reset();
-    return runMain(main, args);
+    int code = runMain(main, args);
+    closeFilesOf(0, true);  // DOS closes (and so keeps) what the program left open
+    holdFinalScreen();
+    return code;
 }
 
 int runDosProgram(int argc, char** argv, std::string_view name, const ProgramMain& main) {

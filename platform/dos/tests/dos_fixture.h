@@ -34,6 +34,10 @@ inline std::string ReadText(const fs::path& p) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+inline int FilesBelowCount(const fs::path& dir) {
+    return static_cast<int>(std::distance(fs::recursive_directory_iterator(dir), fs::recursive_directory_iterator()));
+}
+
 class DosFixture : public ::testing::Test {
 protected:
     void SetUp() override {

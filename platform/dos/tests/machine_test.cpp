@@ -170,3 +170,51 @@ TEST_F(MachineTest, ExecRunsRegisteredProgramsAndReturnsTheirCode) {
 
 }  // namespace
 }  // namespace dos
+
+namespace dos {
+namespace {
+
+class EndingTest : public testing::DosFixture {
+protected:
+    int RunProgram(const ProgramMain& main, const std::string& script) {
+        host::Options o;
+        o.headless = true;
+        o.userDir = user.string();
+        o.runMs = 100;
+        host::startHeadlessForTest(o, script);
+        int code = -1;
+        {
+            Machine m(configFromSession("ENDTEST"));
+            m.start();
+            try {
+                code = runOnMachine(m, main, {"ENDTEST"});
+            } catch (const host::ProgramExit& e) {
+                code = e.code;
+            }
+        }
+        host::endSessionForTest();
+        return code;
+    }
+};
+
+TEST_F(EndingTest, ExitClosesFilesAndACutShortRunKeepsTheOldOnes) {
+    testing::WriteText(user / "A.DAT", "old a");
+    testing::WriteText(user / "B.DAT", "old b");
+    auto writeAndEnd = [](const char* name, bool viaExit) {
+        return [=](const std::vector<std::string>&) {
+            auto h = createFile(name);
+            writeFile(*h, "new", 3);
+            if (viaExit) exitProgram(3);
+            bios::readKey();  // waits until the run's time is up
+            return 0;
+        };
+    };
+    EXPECT_EQ(RunProgram(writeAndEnd("A.DAT", true), ""), 3);
+    EXPECT_EQ(testing::ReadText(user / "A.DAT"), "new");
+    EXPECT_EQ(RunProgram(writeAndEnd("B.DAT", false), ""), 124);
+    EXPECT_EQ(testing::ReadText(user / "B.DAT"), "old b");
+    EXPECT_EQ(testing::FilesBelowCount(user), 2);
+}
+
+}  // namespace
+}  // namespace dos
