@@ -1,19 +1,21 @@
 // links: exhibit_engine
 // VESTRO.CFG: the reader and the -m/-w rewrite, which must keep the rest of
 // the file and give a line the reader sees the new value in.
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
 #include "exhibit/engine/startup.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     std::string text(reinterpret_cast<const char*>(data), size);
     exhibit::SoundSettings sound;
     int16_t music = 0, effects = 0;
     exhibit::ParseConfig(text.substr(0, 64), sound, music, effects);
     for (char letter : {'m', 'w'}) {
         std::string out = exhibit::RewriteConfigFlag(text, letter, true);
-        size_t end = text.find_first_of("\r\n");
+        std::size_t end = text.find_first_of("\r\n");
         if (end != std::string::npos && out.substr(out.size() - (text.size() - end)) != text.substr(end))
             __builtin_trap();
         exhibit::SoundSettings s2;

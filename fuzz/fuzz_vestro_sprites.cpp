@@ -1,14 +1,16 @@
 // links: exhibit_engine
 // Sprite-set tables and cel headers: the input is split into the sequence
 // table and the header table, checked as the loader checks them.
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
 #include "exhibit/engine/bitmap.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     if (size < 4) return 0;
-    size_t split = std::min<size_t>(size - 4, data[0] * 16u);
+    std::size_t split = std::min<std::size_t>(size - 4, data[0] * 16u);
     uint32_t pixelBytes = data[1] | data[2] << 8 | data[3] << 16;
     std::vector<uint8_t> headers(data + 4, data + 4 + split);
     std::vector<uint8_t> table(data + 4 + split, data + size);
