@@ -1,0 +1,220 @@
+// DOS file and directory services on the overlay of C: and a read-only D:.
+#include <gtest/gtest.h>
+
+#include "platform/dos/critical.h"
+#include "platform/dos/crt.h"
+#include "platform/dos/files.h"
+#include "platform/dos/tests/dos_fixture.h"
+
+namespace dos {
+namespace {
+
+using testing::ReadText;
+using testing::WriteText;
+
+class FilesTest : public testing::DosFixture {};
+
+TEST_F(FilesTest, CreatedFilesAppearWholeWhenClosed) {
+    WriteText(user / "SAVE.DAT", "old");
+    Start();
+    auto h = createFile("save.dat");
+    ASSERT_TRUE(h);
+    ASSERT_EQ(*writeFile(*h, "new data", 8), 8u);
+    EXPECT_EQ(ReadText(user / "SAVE.DAT"), "old");  // the old file stays until the close
+    ASSERT_EQ(closeFile(*h), kOk);
+    EXPECT_EQ(ReadText(user / "SAVE.DAT"), "new data");
+    EXPECT_EQ(std::distance(fs::directory_iterator(user), fs::directory_iterator()), 1);  // no temporary left
+}
+
+TEST_F(FilesTest, AFailedWriteKeepsTheOldFileAndFailsTheClose) {
+    WriteText(user / "SAVE.DAT", "old");
+    Start();
+    auto h = createFile("C:\\SAVE.DAT");
+    ASSERT_TRUE(h);
+    machine->injectCriticalError('C', kCriticalWriteFault);
+    EXPECT_EQ(writeFile(*h, "new", 3).error(), kFailOnInt24);  // the default handler fails it
+    EXPECT_EQ(closeFile(*h), kWriteFault);
+    EXPECT_EQ(ReadText(user / "SAVE.DAT"), "old");
+    EXPECT_EQ(std::distance(fs::directory_iterator(user), fs::directory_iterator()), 1);
+}
+
+TEST_F(FilesTest, CriticalErrorAnswers) {
+    Start();
+    std::vector<uint8_t> seen;
+    CriticalAnswer answer = CriticalAnswer::Retry;
+    machine->setVector(0x24, [&](InterruptCall& c) {
+        seen.push_back(c.errorCode);
+        EXPECT_EQ(c.drive, 'C');
+        EXPECT_TRUE(c.writing);
+        c.answer = answer;
+    });
+    // Retry runs the operation again: the second try works.
+    machine->injectCriticalError('C', kCriticalWriteProtect, 1);
+    auto h = createFile("A.TXT");
+    ASSERT_TRUE(h);
+    closeFile(*h);
+    EXPECT_EQ(seen, std::vector<uint8_t>{kCriticalWriteProtect});
+    // Fail gives error 83; ignore is not taken as success either.
+    answer = CriticalAnswer::Fail;
+    machine->injectCriticalError('C', kCriticalNotReady);
+    EXPECT_EQ(createFile("B.TXT").error(), kFailOnInt24);
+    answer = CriticalAnswer::Ignore;
+    machine->injectCriticalError('C', kCriticalWriteProtect);
+    EXPECT_EQ(createFile("B.TXT").error(), kWriteProtect);
+    EXPECT_FALSE(fs::exists(user / "B.TXT"));
+    // Only the drive named is hit.
+    machine->injectCriticalError('A', kCriticalWriteProtect);
+    EXPECT_TRUE(createFile("C.TXT"));
+    // Abort ends the program.
+    answer = CriticalAnswer::Abort;
+    machine->injectCriticalError('C', kCriticalWriteProtect);
+    try {
+        createFile("D.TXT");
+        ADD_FAILURE() << "abort did not end the program";
+    } catch (const host::ProgramExit& e) {
+        EXPECT_EQ(e.code, kCriticalAbortExitCode);
+    }
+}
+
+TEST_F(FilesTest, DataFilesAreReadAndCopiedOnWrite) {
+    WriteText(data / "Cfg" / "Game.Ini", "data");
+    Start();
+    auto r = openFile("cfg\\game.ini", kRead);
+    ASSERT_TRUE(r);
+    char buf[16] = {};
+    EXPECT_EQ(*readFile(*r, buf, sizeof buf), 4u);
+    EXPECT_EQ(std::string(buf, 4), "data");
+    EXPECT_EQ(writeFile(*r, "x", 1).error(), kAccessDenied);
+    closeFile(*r);
+
+    auto w = openFile("CFG\\GAME.INI", kReadWrite);
+    ASSERT_TRUE(w);
+    ASSERT_TRUE(seekFile(*w, 0, SeekFrom::End));
+    ASSERT_EQ(*writeFile(*w, "+user", 5), 5u);
+    ASSERT_EQ(closeFile(*w), kOk);
+    EXPECT_EQ(ReadText(data / "Cfg" / "Game.Ini"), "data");
+    EXPECT_EQ(ReadText(user / "CFG" / "GAME.INI"), "data+user");
+
+    EXPECT_EQ(deleteFile("C:\\NOFILE"), kFileNotFound);
+    WriteText(data / "ONLYDATA.TXT", "d");
+    EXPECT_EQ(deleteFile("ONLYDATA.TXT"), kAccessDenied);
+    EXPECT_EQ(deleteFile("CFG\\GAME.INI"), kOk);  // the user's copy goes, the data file shows again
+    EXPECT_TRUE(fileExists("CFG\\GAME.INI"));
+}
+
+TEST_F(FilesTest, ErrorsAsDosGivesThem) {
+    WriteText(disc / "GLIMMRPD" / "MAIN.RES", "res");
+    Start();
+    struct Case {
+        const char* path;
+        Error open;
+    };
+    const Case cases[] = {
+        {"NOFILE.TXT", kFileNotFound},       {"NODIR\\FILE.TXT", kPathNotFound},
+        {"E:\\FILE.TXT", kInvalidDrive},     {"..\\FILE.TXT", kPathNotFound},
+        {"D:\\GLIMMRPD", kAccessDenied},     {"D:\\glimmrpd\\main.res", kOk},
+    };
+    for (const Case& c : cases) {
+        auto h = openFile(c.path, kRead);
+        EXPECT_EQ(h.error(), c.open) << c.path;
+        if (h) closeFile(*h);
+    }
+    EXPECT_EQ(createFile("D:\\NEW.TXT").error(), kAccessDenied);
+    EXPECT_EQ(openFile("D:\\GLIMMRPD\\MAIN.RES", kWrite).error(), kAccessDenied);
+    EXPECT_EQ(createFile("NODIR\\NEW.TXT").error(), kPathNotFound);
+    EXPECT_EQ(closeFile(17), kInvalidHandle);
+    EXPECT_EQ(makeDir("E:\\X"), kInvalidDrive);
+    EXPECT_EQ(makeDir("X\\Y"), kPathNotFound);
+    EXPECT_EQ(makeDir("D:\\X"), kAccessDenied);
+    EXPECT_FALSE(fs::exists(disc / "NEW.TXT"));
+    EXPECT_FALSE(fs::exists(disc / "X"));
+}
+
+TEST_F(FilesTest, RenameMovesWithinADriveOnly) {
+    WriteText(user / "GLIM" / "GLIMMRPD.EX_", "prog");
+    WriteText(user / "GLIM" / "OLD.EXE", "old");
+    Start();
+    EXPECT_EQ(renameFile("GLIM\\GLIMMRPD.EX_", "GLIM\\OLD.EXE"), kAccessDenied);  // the target exists
+    EXPECT_EQ(renameFile("GLIM\\GLIMMRPD.EX_", "D:\\GLIMMRPD.EXE"), kNotSameDevice);
+    EXPECT_EQ(renameFile("GLIM\\NONE", "GLIM\\X"), kFileNotFound);
+    EXPECT_EQ(renameFile("glim\\glimmrpd.ex_", "glim\\glimmrpd.exe"), kOk);
+    EXPECT_EQ(ReadText(user / "GLIM" / "GLIMMRPD.EXE"), "prog");
+    EXPECT_FALSE(fileExists("GLIM\\GLIMMRPD.EX_"));
+}
+
+TEST_F(FilesTest, DirectoriesDrivesAndFindFirst) {
+    WriteText(disc / "GLIMMRPD" / "MAIN.RES", "12345");
+    WriteText(disc / "GLIMMRPD" / "glimmrpd.ex_", "x");
+    WriteText(disc / "GLIMMRPD" / "long file name.txt", "hidden from DOS");
+    fs::create_directories(disc / "GLIMMRPD" / "SUB");
+    Start("", "D:\\");
+    EXPECT_EQ(currentDrive(), 3);
+    std::vector<std::string> names;
+    FindData f;
+    for (Error e = findFirst("\\GLIMMRPD\\*.*", 0, f); e == kOk; e = findNext(f)) names.push_back(f.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"GLIMMRPD.EX_", "MAIN.RES"}));
+    ASSERT_EQ(findFirst("GLIMMRPD\\MAIN.*", 0, f), kOk);
+    EXPECT_EQ(f.size, 5u);
+    EXPECT_TRUE(f.attributes & kAttrReadOnly);
+    names.clear();
+    for (Error e = findFirst("GLIMMRPD\\*.*", kAttrDirectory, f); e == kOk; e = findNext(f)) names.push_back(f.name);
+    EXPECT_EQ(names, (std::vector<std::string>{".", "..", "GLIMMRPD.EX_", "MAIN.RES", "SUB"}));
+    EXPECT_EQ(findFirst("GLIMMRPD\\*.XYZ", 0, f), kNoMoreFiles);
+
+    setDrive(2);
+    EXPECT_EQ(currentDrive(), 2);
+    setDrive(4);  // E: does not exist
+    EXPECT_EQ(currentDrive(), 2);
+    EXPECT_FALSE(driveExists(4));
+    ASSERT_EQ(makeDir("GAMES"), kOk);
+    ASSERT_EQ(makeDir("GAMES\\GLIM"), kOk);
+    EXPECT_EQ(makeDir("GAMES"), kAccessDenied);
+    ASSERT_EQ(changeDir("games\\glim"), kOk);
+    EXPECT_EQ(*currentDir(), "GAMES\\GLIM");
+    EXPECT_EQ(*currentDir(4), "");  // D: is still at its root
+    EXPECT_EQ(removeDir("C:\\GAMES\\GLIM"), kRemoveCurrentDir);
+    ASSERT_EQ(changeDir("\\"), kOk);
+    EXPECT_EQ(removeDir("GAMES"), kAccessDenied);  // not empty
+    EXPECT_EQ(removeDir("GAMES\\GLIM"), kOk);
+    EXPECT_TRUE(fs::is_directory(user / "GAMES"));
+    EXPECT_FALSE(fs::exists(user / "GAMES" / "GLIM"));
+}
+
+TEST_F(FilesTest, TextModeStreamsWriteAndReadCrLf) {
+    Start();
+    crt::File* f = crt::fopen("VESTRO.CFG", "wt");
+    ASSERT_NE(f, nullptr);
+    crt::fprintf(f, "-s%s -p%x\n", "SBL", 0x220u);
+    ASSERT_EQ(crt::fclose(f), 0);
+    EXPECT_EQ(ReadText(user / "VESTRO.CFG"), "-sSBL -p220\r\n");
+
+    WriteText(user / "T.TXT", "one\r\ntwo\rthree\x1Atail");
+    f = crt::fopen("T.TXT", "r");
+    ASSERT_NE(f, nullptr);
+    char line[32];
+    ASSERT_NE(crt::fgets(line, sizeof line, f), nullptr);
+    EXPECT_STREQ(line, "one\n");
+    ASSERT_NE(crt::fgets(line, sizeof line, f), nullptr);
+    EXPECT_STREQ(line, "two\rthree");  // Ctrl-Z ends a text file
+    EXPECT_EQ(crt::fgets(line, sizeof line, f), nullptr);
+    EXPECT_TRUE(crt::feof(f));
+    crt::fclose(f);
+
+    f = crt::fopen("T.TXT", "rb");
+    char raw[32] = {};
+    EXPECT_EQ(crt::fread(raw, 1, sizeof raw, f), 19u);
+    crt::fclose(f);
+    EXPECT_EQ(crt::fopen("NONE.TXT", "r"), nullptr);
+}
+
+TEST(CRuntime, RandFollowsTheClassicGenerator) {
+    crt::srand(1);
+    EXPECT_EQ(crt::rand(), 346);
+    EXPECT_EQ(crt::rand(), 130);
+    EXPECT_EQ(crt::rand(), 10982);
+    crt::srand(1);
+    EXPECT_EQ(crt::rand(), 346);
+}
+
+}  // namespace
+}  // namespace dos

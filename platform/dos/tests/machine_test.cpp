@@ -1,0 +1,220 @@
+// The machine: BIOS keyboard words from host keys, break handling, text
+// video, devices at the entry points, and exec of registered programs.
+#include <gtest/gtest.h>
+
+#include "platform/dos/conio.h"
+#include "platform/dos/exec.h"
+#include "platform/dos/files.h"
+#include "platform/dos/keyboard.h"
+#include "platform/dos/tests/dos_fixture.h"
+
+namespace dos {
+namespace {
+
+using testing::ReadText;
+using testing::WriteText;
+
+class MachineTest : public testing::DosFixture {};
+
+TEST_F(MachineTest, KeysBecomeBiosWords) {
+    Start("type aZ1\nkey Enter\nkey Esc\nkey Backspace\nkey Tab\nkey Shift+Tab\nkey Up\nkey KP8\nkey Ctrl+Left\n"
+          "key F1\nkey Shift+F2\nkey Alt+F10\nkey F11\nkey Alt+x\nkey Alt+1\nkey Ctrl+a\nkey KPEnter\nkey Del\n");
+    const uint16_t expected[] = {0x1E61, 0x2C5A, 0x0231, 0x1C0D, 0x011B, 0x0E08, 0x0F09, 0x0F00, 0x48E0, 0x4800,
+                                 0x7300, 0x3B00, 0x5500, 0x7100, 0x8500, 0x2D00, 0x7800, 0x1E01, 0xE00D, 0x53E0};
+    for (uint16_t want : expected) {
+        uint16_t got = bios::readKeyExtended();
+        EXPECT_EQ(got, want) << std::hex << got << " for " << want;
+    }
+}
+
+TEST_F(MachineTest, StandardReadsTranslateOrDropEnhancedKeys) {
+    Start("key Up\nkey F11\nkey KPEnter\nkey a\n");
+    EXPECT_EQ(bios::readKey(), 0x4800);  // grey Up without its E0
+    EXPECT_EQ(bios::readKey(), 0x1C0D);  // F11 dropped, keypad Enter as Enter
+    EXPECT_EQ(bios::readKey(), 0x1E61);
+    EXPECT_FALSE(bios::peekKey());
+}
+
+TEST_F(MachineTest, ShiftStateFollowsTheKeys) {
+    Start("keydown Shift\nwait 5\nkeydown Ctrl\nwait 5\nkeyup Shift\nkeyup Ctrl\nkey CapsLock\nwait 5\n");
+    machine->waitUntil(2000);
+    EXPECT_EQ(bios::shiftFlags() & (kShiftLeft | kShiftCtrl), kShiftLeft);
+    machine->waitUntil(7000);
+    EXPECT_EQ(bios::shiftFlags() & (kShiftLeft | kShiftCtrl), kShiftLeft | kShiftCtrl);
+    machine->waitUntil(12000);
+    EXPECT_EQ(bios::shiftFlags() & (kShiftLeft | kShiftCtrl | kShiftCapsLock), kShiftCapsLock);
+}
+
+TEST_F(MachineTest, CtrlBreakCallsInt1BAndCtrlCReachesInt23) {
+    Start("wait 10\nkey Ctrl+ScrollLock\nkey Ctrl+c\nkey x\n");
+    int breaks = 0, ctrlC = 0;
+    machine->setVector(0x1B, [&](InterruptCall&) { ++breaks; });
+    machine->setVector(0x23, [&](InterruptCall&) { ++ctrlC; });
+    EXPECT_EQ(bios::readKey(), 0x0000);  // what Ctrl-Break leaves in the buffer
+    EXPECT_EQ(breaks, 1);
+    EXPECT_EQ(consoleReadChar(true), 'x');  // Ctrl-C went to int 23h
+    EXPECT_EQ(ctrlC, 1);
+}
+
+TEST_F(MachineTest, HookedKeyboardInterruptSeesPort60AndCanChain) {
+    Start("wait 10\nkey a\n");
+    std::vector<uint8_t> seen;
+    InterruptHandler bios9 = machine->getVector(0x09);
+    machine->setVector(0x09, [&](InterruptCall& c) {
+        seen.push_back(machine->inb(0x60));
+        bios9(c);
+    });
+    EXPECT_EQ(bios::readKey(), 0x1E61);
+    EXPECT_EQ(seen, (std::vector<uint8_t>{0x1E}));
+}
+
+// A device that raises interrupt 1Ch every 10 ms and answers port 0x300.
+struct TickDevice : Device {
+    uint64_t next = 10000;
+    std::vector<uint64_t> advancedAt;
+    void advance(uint64_t now) override {
+        while (now >= next) {
+            advancedAt.push_back(next);
+            machine().raise(0x1C);
+            next += 10000;
+        }
+    }
+    std::optional<uint64_t> nextDueUs() const override { return next; }
+    bool portRead(uint16_t port, uint8_t& v) override {
+        if (port != 0x300) return false;
+        v = 0x42;
+        return true;
+    }
+};
+
+TEST_F(MachineTest, DevicesRunTheirInterruptsAtTheirOwnTimes) {
+    Start();
+    TickDevice dev;
+    machine->addDevice(&dev);
+    std::vector<uint64_t> ticksAt;
+    machine->setVector(0x1C, [&](InterruptCall&) { ticksAt.push_back(machine->nowUs()); });
+    machine->waitUntil(35000);
+    EXPECT_EQ(dev.advancedAt, (std::vector<uint64_t>{10000, 20000, 30000}));
+    EXPECT_EQ(ticksAt.size(), 3u);
+    EXPECT_EQ(machine->inb(0x300), 0x42);
+    EXPECT_EQ(machine->inb(0x301), 0xFF);
+    machine->removeDevice(&dev);
+}
+
+TEST_F(MachineTest, TextVideoScrollsAndHidesTheCursorOffScreen) {
+    Start();
+    for (int i = 0; i < 26; ++i) {
+        for (char c : std::to_string(i)) bios::ttyOut(static_cast<uint8_t>(c));
+        bios::ttyOut('\r');
+        bios::ttyOut('\n');
+    }
+    EXPECT_EQ(bios::textCell(0, 0) & 0xFF, '2');  // lines 0 and 1 scrolled away
+    EXPECT_EQ(bios::textCell(23, 0) & 0xFF, '2');
+    EXPECT_EQ(bios::textCell(23, 1) & 0xFF, '5');
+    bios::setCursorPosition(25, 0);
+    EXPECT_FALSE(host::screen().cursorVisible);
+    bios::setCursorPosition(3, 4);
+    EXPECT_TRUE(host::screen().cursorVisible);
+    EXPECT_EQ(host::screen().cursorRow, 3);
+    bios::scrollUp(0, 0x1F, 0, 0, 24, 79);
+    EXPECT_EQ(bios::textCell(10, 10), 0x1F20);
+}
+
+TEST_F(MachineTest, ConsoleWindowWrapsAndScrollsInside) {
+    Start();
+    conio::window(11, 5, 20, 6);
+    conio::cputs("0123456789abc\nxy");
+    EXPECT_EQ(bios::textCell(4, 10) & 0xFF, 'a');  // the first line scrolled out of the window
+    conio::cputs("\nlast");
+    EXPECT_EQ(bios::textCell(4, 10) & 0xFF, 'x');
+    EXPECT_EQ(bios::textCell(5, 10) & 0xFF, 'l');
+    EXPECT_EQ(bios::textCell(3, 10) & 0xFF, ' ');  // nothing outside the window
+    EXPECT_EQ(bios::textCell(4, 21) & 0xFF, ' ');
+}
+
+TEST_F(MachineTest, ExecRunsRegisteredProgramsAndReturnsTheirCode) {
+    WriteText(user / "GLIM" / "SELECTP.EXE", "stand-in");
+    Start();
+    std::vector<std::string> seenArgs;
+    std::string seenDir;
+    registerProgram("CHILD", [&](const std::vector<std::string>& args) {
+        seenArgs = args;
+        seenDir = *currentDir();
+        machine->setVector(0x24, [](InterruptCall&) {});
+        auto h = createFile("LEFT.TXT");  // left open: closed when the child ends
+        EXPECT_TRUE(h);
+        writeFile(*h, "x", 1);
+        exitProgram(7);
+        return 0;
+    });
+    InterruptHandler parent24 = [](InterruptCall& c) { c.answer = CriticalAnswer::Retry; };
+    machine->setVector(0x24, parent24);
+    ASSERT_EQ(changeDir("GLIM"), kOk);
+    auto code = exec("child.exe", {"-x"});
+    ASSERT_TRUE(code);
+    EXPECT_EQ(*code, 7);
+    EXPECT_EQ(seenArgs, (std::vector<std::string>{"C:\\GLIM\\CHILD.EXE", "-x"}));
+    EXPECT_EQ(seenDir, "GLIM");
+    EXPECT_EQ(ReadText(user / "GLIM" / "LEFT.TXT"), "x");
+    InterruptCall c;
+    c.number = 0x24;
+    machine->callInterrupt(c);
+    EXPECT_EQ(c.answer, CriticalAnswer::Retry);  // the parent's handler is back
+
+    EXPECT_EQ(exec("NOPROG.EXE").error(), kFileNotFound);
+    EXPECT_EQ(exec("NODIR\\CHILD.EXE").error(), kPathNotFound);
+    EXPECT_EQ(exec("E:\\CHILD.EXE").error(), kInvalidDrive);
+    registerProgram("RETURNS", [](const std::vector<std::string>&) { return 300; });
+    EXPECT_EQ(*exec("RETURNS.COM"), 300 & 0xFF);
+}
+
+}  // namespace
+}  // namespace dos
+
+namespace dos {
+namespace {
+
+class EndingTest : public testing::DosFixture {
+protected:
+    int RunProgram(const ProgramMain& main, const std::string& script) {
+        host::Options o;
+        o.headless = true;
+        o.userDir = user.string();
+        o.runMs = 100;
+        host::startHeadlessForTest(o, script);
+        int code = -1;
+        {
+            Machine m(configFromSession("ENDTEST"));
+            m.start();
+            try {
+                code = runOnMachine(m, main, {"ENDTEST"});
+            } catch (const host::ProgramExit& e) {
+                code = e.code;
+            }
+        }
+        host::endSessionForTest();
+        return code;
+    }
+};
+
+TEST_F(EndingTest, ExitClosesFilesAndACutShortRunKeepsTheOldOnes) {
+    testing::WriteText(user / "A.DAT", "old a");
+    testing::WriteText(user / "B.DAT", "old b");
+    auto writeAndEnd = [](const char* name, bool viaExit) {
+        return [=](const std::vector<std::string>&) {
+            auto h = createFile(name);
+            writeFile(*h, "new", 3);
+            if (viaExit) exitProgram(3);
+            bios::readKey();  // waits until the run's time is up
+            return 0;
+        };
+    };
+    EXPECT_EQ(RunProgram(writeAndEnd("A.DAT", true), ""), 3);
+    EXPECT_EQ(testing::ReadText(user / "A.DAT"), "new");
+    EXPECT_EQ(RunProgram(writeAndEnd("B.DAT", false), ""), 124);
+    EXPECT_EQ(testing::ReadText(user / "B.DAT"), "old b");
+    EXPECT_EQ(testing::FilesBelowCount(user), 2);
+}
+
+}  // namespace
+}  // namespace dos

@@ -1,0 +1,99 @@
+// Running the set-up programs in tests: the built binaries (CLASSICS_BIN) or
+// in-process on a headless session.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/dos/exec.h"
+#include "platform/dos/machine.h"
+#include "platform/dos/runner.h"
+#include "platform/host/host.h"
+
+namespace setup::testing {
+
+namespace fs = std::filesystem;
+
+inline fs::path FreshDir(const std::string& tag) {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    fs::path p = fs::temp_directory_path() /
+                 ("classics-" + tag + "-" + std::to_string(::getpid()) + "-" + info->test_suite_name() + "-" + info->name());
+    fs::remove_all(p);
+    fs::create_directories(p);
+    return p;
+}
+
+inline void WriteBytes(const fs::path& p, const std::string& bytes) {
+    fs::create_directories(p.parent_path());
+    std::ofstream(p, std::ios::binary) << bytes;
+}
+
+inline std::string ReadBytes(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Every file below `dir`, as relative paths, sorted.
+inline std::vector<std::string> FilesBelow(const fs::path& dir) {
+    std::vector<std::string> out;
+    for (auto& e : fs::recursive_directory_iterator(dir)) out.push_back(fs::relative(e.path(), dir).string());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+inline std::string BinDir() {
+    const char* bin = std::getenv("CLASSICS_BIN");
+    return bin ? bin : CLASSICS_BINARY_DIR "/bin";
+}
+
+// Runs build/bin/NAME with the arguments (no shell); gives its exit code.
+inline int RunBinary(const std::string& name, const std::vector<std::string>& args) {
+    std::string path = BinDir() + "/" + name;
+    std::vector<char*> argv;
+    argv.push_back(path.data());
+    std::vector<std::string> copy = args;
+    for (auto& a : copy) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        ::execv(path.c_str(), argv.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Runs a program's main in-process on a headless session with `script`;
+// `finalScreen` receives the text screen as the program left it.
+inline int RunInProcess(const std::string& name, const dos::ProgramMain& main, host::Options options,
+                        const std::string& script, const std::function<void(dos::Machine&)>& prepare = {},
+                        std::string* finalScreen = nullptr) {
+    options.headless = true;
+    if (!options.runMs) options.runMs = 600000;
+    host::startHeadlessForTest(options, script);
+    int code = -1;
+    {
+        dos::Machine m(dos::configFromSession(name));
+        std::string error = m.start();
+        EXPECT_EQ(error, "");
+        if (prepare) prepare(m);
+        try {
+            code = dos::runOnMachine(m, main, {name});
+        } catch (const host::ProgramExit& e) {
+            code = e.code;
+        }
+        if (finalScreen) *finalScreen = host::textScreenUtf8(host::screen());
+    }
+    host::endSessionForTest();
+    return code;
+}
+
+}  // namespace setup::testing
