@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cerrno>
 #include <system_error>
 
@@ -13,6 +14,7 @@
 #include "platform/dos/keyboard.h"
 #include "platform/dos/machine.h"
 #include "platform/dos/video.h"
+#include "platform/host/host.h"
 
 namespace dos {
 
@@ -37,6 +39,19 @@ Result<int> freeHandle() {
 fs::path tempBeside(const fs::path& target) {
     uint32_t n = ++table().tempCounter;
     return target.parent_path() / (".dos-tmp-" + std::to_string(::getpid()) + "-" + std::to_string(n));
+}
+
+void appendUtf8(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
 }
 
 // The console device behind handles 0 to 2: DOS line input with echo, and
@@ -73,9 +88,21 @@ Result<size_t> readConsole(void* buffer, size_t count) {
     return n;
 }
 
-Result<size_t> writeConsole(const void* buffer, size_t count) {
+// What a program writes to its standard output shows on its screen, and
+// also reaches the process's own output, where it outlives the window (a
+// fatal message printed as the program ends).
+Result<size_t> writeConsole(int handle, const void* buffer, size_t count) {
     const auto* in = static_cast<const uint8_t*>(buffer);
-    for (size_t i = 0; i < count; ++i) bios::ttyOut(in[i]);
+    std::string echo;
+    for (size_t i = 0; i < count; ++i) {
+        bios::ttyOut(in[i]);
+        if (in[i] == '\r') continue;
+        auto ch = host::cp437ToUnicode(in[i]);
+        if (in[i] == '\n' || in[i] == '\t' || in[i] >= 0x20) appendUtf8(echo, in[i] < 0x80 ? char32_t(in[i]) : ch);
+    }
+    std::FILE* out = handle == kStdErr ? stderr : stdout;
+    std::fwrite(echo.data(), 1, echo.size(), out);
+    std::fflush(out);
     return count;
 }
 
@@ -193,7 +220,7 @@ Result<size_t> readFile(int handle, void* buffer, size_t count) {
 
 Result<size_t> writeFile(int handle, const void* buffer, size_t count) {
     machine().entry();
-    if (handle == kStdOut || handle == kStdErr) return writeConsole(buffer, count);
+    if (handle == kStdOut || handle == kStdErr) return writeConsole(handle, buffer, count);
     if (handle >= 0 && handle < kFirstFileHandle) return count;  // AUX and PRN take everything
     OpenFile* f = fileOf(handle);
     if (!f) return kInvalidHandle;
