@@ -13,19 +13,24 @@ namespace {
 
 constexpr long kMaxPixels = 64L * 1024 * 1024;
 
-inline uint64_t load64(const uint8_t* p) {
-    uint64_t v;
-    std::memcpy(&v, p, 8);
+// 16 bytes at a time through the compiler's vector types; loads and stores
+// go through memcpy, so rows need no alignment.
+using V16 = uint8_t __attribute__((vector_size(16)));
+
+inline V16 load(const uint8_t* p) {
+    V16 v;
+    std::memcpy(&v, p, 16);
     return v;
 }
-inline void store64(uint8_t* p, uint64_t v) {
-    std::memcpy(p, &v, 8);
+inline void store(uint8_t* p, V16 v) {
+    std::memcpy(p, &v, 16);
 }
 
-// The truth table of a ternary raster operation applied to 64 bits at once:
-// bit k of `rop` is the result for pattern (k>>2)&1, source (k>>1)&1, dest k&1.
-inline uint64_t rop3(uint8_t rop, uint64_t p, uint64_t s, uint64_t d) {
-    uint64_t r = 0;
+// The truth table of a ternary raster operation applied bit by bit: bit k of
+// `rop` is the result for pattern (k>>2)&1, source (k>>1)&1, dest k&1.
+template <class T>
+inline T rop3(uint8_t rop, T p, T s, T d) {
+    T r = p ^ p;
     for (int k = 0; k < 8; ++k) {
         if (!((rop >> k) & 1)) continue;
         r |= ((k & 4) ? p : ~p) & ((k & 2) ? s : ~s) & ((k & 1) ? d : ~d);
@@ -33,36 +38,56 @@ inline uint64_t rop3(uint8_t rop, uint64_t p, uint64_t s, uint64_t d) {
     return r;
 }
 
-// One row: d[i] = rop(p[(i+phase)&7], s[i], d[i]). `s` may be null when the
+// d[i] = f(p, s[i], d[i]) over a row, the pattern's 8 bytes repeating.
+template <class F>
+inline void rowLoop(uint8_t* __restrict d, const uint8_t* __restrict s, const uint8_t* pat, int n, F f) {
+    V16 pv{};
+    uint8_t pb[16] = {};
+    if (pat)
+        for (int i = 0; i < 16; ++i) pb[i] = pat[i & 7];
+    std::memcpy(&pv, pb, 16);
+    V16 zero{};
+    int i = 0;
+    for (; i + 16 <= n; i += 16) store(d + i, f(pv, s ? load(s + i) : zero, load(d + i)));
+    for (; i < n; ++i) d[i] = static_cast<uint8_t>(f(pb[i & 7], s ? s[i] : uint8_t{0}, d[i]));
+}
+
+// d[i] = f(s[i], d[i]): the operations of source and destination only.
+template <class F>
+inline void srcLoop(uint8_t* __restrict d, const uint8_t* __restrict s, int n, F f) {
+    int i = 0;
+    for (; i + 64 <= n; i += 64) {
+        V16 a0 = load(s + i), a1 = load(s + i + 16), a2 = load(s + i + 32), a3 = load(s + i + 48);
+        V16 b0 = load(d + i), b1 = load(d + i + 16), b2 = load(d + i + 32), b3 = load(d + i + 48);
+        store(d + i, f(a0, b0));
+        store(d + i + 16, f(a1, b1));
+        store(d + i + 32, f(a2, b2));
+        store(d + i + 48, f(a3, b3));
+    }
+    for (; i + 16 <= n; i += 16) store(d + i, f(load(s + i), load(d + i)));
+    for (; i < n; ++i) d[i] = static_cast<uint8_t>(f(s[i], d[i]));
+}
+
+// One row: d[i] = rop(pattern, s[i], d[i]). `s` may be null when the
 // operation takes no source; `pat` is 8 bytes starting at the row's phase.
 void rowOp(uint8_t rop, uint8_t* d, const uint8_t* s, const uint8_t* pat, int n) {
-    uint64_t pw = 0;
-    if (pat) std::memcpy(&pw, pat, 8);
-    int i = 0;
-    auto tail = [&](auto f) {
-        for (; i + 8 <= n; i += 8) store64(d + i, f(pw, s ? load64(s + i) : 0, load64(d + i)));
-        for (; i < n; ++i) {
-            uint8_t pb = pat ? pat[i & 7] : 0;
-            d[i] = static_cast<uint8_t>(f(pb, s ? s[i] : 0, d[i]));
-        }
-    };
     switch (rop) {
         case 0xCC: std::memmove(d, s, static_cast<size_t>(n)); return;
-        case 0x88: tail([](uint64_t, uint64_t sv, uint64_t dv) { return sv & dv; }); return;
-        case 0xEE: tail([](uint64_t, uint64_t sv, uint64_t dv) { return sv | dv; }); return;
-        case 0x66: tail([](uint64_t, uint64_t sv, uint64_t dv) { return sv ^ dv; }); return;
-        case 0xBB: tail([](uint64_t, uint64_t sv, uint64_t dv) { return ~sv | dv; }); return;
-        case 0x33: tail([](uint64_t, uint64_t sv, uint64_t) { return ~sv; }); return;
-        case 0x44: tail([](uint64_t, uint64_t sv, uint64_t dv) { return sv & ~dv; }); return;
-        case 0x11: tail([](uint64_t, uint64_t sv, uint64_t dv) { return ~(sv | dv); }); return;
-        case 0x55: tail([](uint64_t, uint64_t, uint64_t dv) { return ~dv; }); return;
+        case 0x88: srcLoop(d, s, n, [](auto sv, auto dv) { return sv & dv; }); return;
+        case 0xEE: srcLoop(d, s, n, [](auto sv, auto dv) { return sv | dv; }); return;
+        case 0x66: srcLoop(d, s, n, [](auto sv, auto dv) { return sv ^ dv; }); return;
+        case 0xBB: srcLoop(d, s, n, [](auto sv, auto dv) { return ~sv | dv; }); return;
+        case 0x33: rowLoop(d, s, pat, n, [](auto, auto sv, auto) { return ~sv; }); return;
+        case 0x44: srcLoop(d, s, n, [](auto sv, auto dv) { return sv & ~dv; }); return;
+        case 0x11: srcLoop(d, s, n, [](auto sv, auto dv) { return ~(sv | dv); }); return;
+        case 0x55: rowLoop(d, s, pat, n, [](auto, auto, auto dv) { return ~dv; }); return;
         case 0x00: std::memset(d, 0, static_cast<size_t>(n)); return;
         case 0xFF: std::memset(d, 0xFF, static_cast<size_t>(n)); return;
-        case 0xF0: tail([](uint64_t pv, uint64_t, uint64_t) { return pv; }); return;
-        case 0x5A: tail([](uint64_t pv, uint64_t, uint64_t dv) { return pv ^ dv; }); return;
-        case 0xC0: tail([](uint64_t pv, uint64_t sv, uint64_t) { return pv & sv; }); return;
+        case 0xF0: rowLoop(d, s, pat, n, [](auto pv, auto, auto) { return pv; }); return;
+        case 0x5A: rowLoop(d, s, pat, n, [](auto pv, auto, auto dv) { return pv ^ dv; }); return;
+        case 0xC0: rowLoop(d, s, pat, n, [](auto pv, auto sv, auto) { return pv & sv; }); return;
         case 0xAA: return;
-        default: tail([rop](uint64_t pv, uint64_t sv, uint64_t dv) { return rop3(rop, pv, sv, dv); }); return;
+        default: rowLoop(d, s, pat, n, [rop](auto pv, auto sv, auto dv) { return rop3(rop, pv, sv, dv); }); return;
     }
 }
 
