@@ -108,6 +108,12 @@ void mouseEvent(const host::Event& e) {
     int hit = HTNOWHERE;
     HWND h = mouseTarget(p, hit);
     Window* w = win(h);
+    if (h == desktop() && e.type == host::EventType::MouseDown && bit == 1) {
+        // A click on a minimised window's icon restores it.
+        for (const auto& [ih, ir] : iconRects())
+            if (PtInRect(&ir, p) && IsWindowEnabled(ih)) sendMessage(ih, WM_SYSCOMMAND, SC_RESTORE, 0);
+        return;
+    }
     if (!w || h == desktop()) return;
     bool disabled = false;
     for (Window* x = w; x; x = x->parent ? win(x->parent) : nullptr)

@@ -62,6 +62,8 @@ HWND topLevelOf(HWND h);
 bool isDescendant(HWND ancestor, HWND h);
 int hitTest(HWND h, POINT screen);
 HWND windowAt(POINT screen);
+// The icons of minimised top-level windows on the desktop.
+std::vector<std::pair<HWND, RECT>> iconRects();
 
 // Painting.
 void invalidateScreenRect(const RECT& screen);  // every window under the area

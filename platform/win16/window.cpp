@@ -27,6 +27,31 @@ UserState& us() {
 }
 
 LRESULT desktopProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+    if (m == WM_PAINT) {
+        // Minimised windows sit on the desktop as icons with their titles.
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(h, &ps);
+        SetBkMode(dc, TRANSPARENT);
+        SetTextColor(dc, RGB(255, 255, 255));
+        SelectObject(dc, GetStockObject(ANSI_VAR_FONT));
+        for (const auto& [hw, r] : iconRects()) {
+            Window* iw = win(hw);
+            HICON icon = iw && iw->cls ? iw->cls->wc.hIcon : HICON{};
+            if (!icon) icon = LoadIcon(HINSTANCE{}, IDI_APPLICATION);
+            int cx = (r.left + r.right) / 2;
+            if (cursorImage(HCURSOR{icon.value}) && !cursorImage(HCURSOR{icon.value})->systemId) {
+                DrawIcon(dc, cx - 16, r.top, icon);
+            } else {
+                RECT box{cx - 16, r.top, cx + 16, r.top + 32};
+                FillRect(dc, &box, GetStockObject(WHITE_BRUSH));
+                FrameRect(dc, &box, GetStockObject(BLACK_BRUSH));
+            }
+            RECT tr{r.left, r.top + 34, r.right, r.bottom};
+            DrawText(dc, iw ? iw->text.c_str() : "", -1, &tr, DT_CENTER | DT_SINGLELINE | DT_NOPREFIX);
+        }
+        EndPaint(h, &ps);
+        return 0;
+    }
     if (m == WM_ERASEBKGND) {
         RECT r{0, 0, 640, 480};
         FillRect(HDC{static_cast<WORD>(w)}, &r, HBRUSH{COLOR_BACKGROUND + 1});
@@ -115,6 +140,18 @@ void destroyTree(HWND h) {
 }
 
 }  // namespace
+
+std::vector<std::pair<HWND, RECT>> iconRects() {
+    std::vector<std::pair<HWND, RECT>> out;
+    int k = 0;
+    us().windows.forEach([&](WORD h, const Window& w) {
+        if (w.parent || !(w.style & WS_VISIBLE) || !(w.style & WS_MINIMIZE)) return;
+        int x = 4 + k * 76;
+        out.push_back({HWND{h}, RECT{x, 480 - 54, x + 72, 480 - 4}});
+        ++k;
+    });
+    return out;
+}
 
 Window* win(HWND h) {
     return us().windows.get(h.value);
@@ -328,10 +365,14 @@ void activate(HWND h, UINT how) {
 
 // After a window went away or was hidden: the owner or the front-most
 // visible window becomes active; with none left the application is inactive.
-void activateNext(HWND gone) {
+void activateNext(HWND gone, bool stays) {
     UserState& s = us();
     if (s.active != gone) return;
     s.active = HWND{};
+    if (stays && win(gone)) {
+        sendMessage(gone, WM_NCACTIVATE, FALSE, 0);
+        sendMessage(gone, WM_ACTIVATE, WA_INACTIVE, 0);
+    }
     HWND next;
     if (Window* w = win(gone); w && w->owner && win(w->owner) && isVisibleTree(*win(w->owner)) &&
                                !(win(w->owner)->style & WS_DISABLED))
@@ -348,7 +389,7 @@ void activateNext(HWND gone) {
         if (s.focus && isDescendant(gone, s.focus)) s.focus = HWND{};
         std::vector<HWND> all = s.topLevels;
         for (HWND t : all)
-            if (t != gone && win(t)) sendMessage(t, WM_ACTIVATEAPP, FALSE, 0);
+            if ((stays || t != gone) && win(t)) sendMessage(t, WM_ACTIVATEAPP, FALSE, 0);
     }
 }
 
@@ -362,7 +403,7 @@ void windowGone(HWND h) {
         w->style &= ~WS_VISIBLE;
         invalidateScreenRect(r);
     }
-    activateNext(h);
+    activateNext(h, false);
     if (s.active == h) s.active = HWND{};
     killTimersOf(h);
 }
@@ -537,7 +578,7 @@ BOOL ShowWindow(HWND h, int cmd) {
         w->style &= ~WS_VISIBLE;
         if (shown) invalidateScreenRect(r);
         if (us().focus && isDescendant(h, us().focus)) us().focus = HWND{};
-        if (!w->parent) activateNext(h);
+        if (!w->parent) activateNext(h, true);
         return TRUE;
     }
     if (cmd == SW_MINIMIZE || cmd == SW_SHOWMINIMIZED || cmd == SW_SHOWMINNOACTIVE) {
@@ -546,8 +587,10 @@ BOOL ShowWindow(HWND h, int cmd) {
             bool shown = isVisibleTree(*w);
             w->style |= WS_MINIMIZE | WS_VISIBLE;
             if (shown) invalidateScreenRect(r);
+            for (const auto& [ih, ir] : iconRects())
+                if (ih == h) invalidateScreenRect(ir);
             sendMessage(h, WM_SIZE, 1 /* SIZE_MINIMIZED */, 0);
-            if (!win(h)->parent) activateNext(h);
+            if (!win(h)->parent) activateNext(h, true);
         }
         return was ? TRUE : FALSE;
     }
@@ -556,6 +599,9 @@ BOOL ShowWindow(HWND h, int cmd) {
         if (!was) sendMessage(h, WM_SHOWWINDOW, TRUE, 0);
         w = win(h);
         if (!w) return FALSE;
+        if (unminimize)
+            for (const auto& [ih, ir] : iconRects())
+                if (ih == h) invalidateScreenRect(ir);
         w->style |= WS_VISIBLE;
         if (unminimize) w->style &= ~WS_MINIMIZE;
         w->frameDirty = true;

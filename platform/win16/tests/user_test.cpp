@@ -354,3 +354,26 @@ TEST_F(User, GoldenWindowWithCaptionAndMenuBar) {
     for (size_t i = 0; i < rgb.size(); ++i) differ += rgb[i] != want[i];
     EXPECT_EQ(differ, 0u);
 }
+
+TEST_F(User, MinimiseToAnIconAndRestore) {
+    HWND h = mainWindow();
+    test::pump();
+    RECT w;
+    GetWindowRect(h, &w);
+    seen.clear();
+    // The minimise box at the caption's right end.
+    test::pushMouseClick(w.right - 1 - GetSystemMetrics(SM_CXSIZE) / 2, w.top + 1 + GetSystemMetrics(SM_CYCAPTION) / 2);
+    test::pump();
+    EXPECT_TRUE(IsIconic(h));
+    EXPECT_EQ(GetActiveWindow(), HWND{});
+    EXPECT_EQ(messagesOf(WM_ACTIVATEAPP), std::vector<UINT>{0});
+    // The program's screen is gone; its icon sits at the bottom left.
+    EXPECT_EQ(test::screen().pixels[static_cast<size_t>(240 * 640 + 320)], 6);
+    seen.clear();
+    test::pushMouseClick(40, 480 - 40);
+    test::pump();
+    EXPECT_FALSE(IsIconic(h));
+    EXPECT_EQ(GetActiveWindow(), h);
+    EXPECT_EQ(messagesOf(WM_ACTIVATEAPP), std::vector<UINT>{1});
+    EXPECT_NE(test::screen().pixels[static_cast<size_t>(240 * 640 + 320)], 6);
+}
