@@ -29,6 +29,10 @@ void triangle(HDC dc, int cx, int cy, bool up) {
 
 }  // namespace
 
+void resetDefWindow() {
+    altAlone = false;
+}
+
 void draw3dBox(HDC dc, RECT r, bool pressed) {
     std::vector<HBRUSH> made;
     HBRUSH face = sysBrush(COLOR_BTNFACE, made), shadow = sysBrush(COLOR_BTNSHADOW, made),

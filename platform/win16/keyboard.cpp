@@ -79,6 +79,10 @@ char charOfKey(int vk, bool shift, bool caps) {
     }
 }
 
+void resetKeyboard() {
+    keyState = {};
+}
+
 void setKeyDown(int vk, bool down) {
     if (vk <= 0 || vk > 255) return;
     uint8_t& s = keyState[static_cast<size_t>(vk)];

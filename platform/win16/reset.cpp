@@ -9,6 +9,8 @@ void resetMessageBoxes();
 void resetForTest() {
     detail::resetUser();
     detail::resetQueue();
+    detail::resetKeyboard();
+    detail::resetDefWindow();
     detail::resetMenus();
     detail::resetAccels();
     detail::resetCursors();

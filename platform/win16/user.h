@@ -78,6 +78,8 @@ bool pumpInput();  // moves due host input into the input queue; true when any
 uint64_t nextTimerDue();
 void killTimersOf(HWND h);
 void resetQueue();
+void resetKeyboard();
+void resetDefWindow();
 void idleWait(uint64_t maxUs);
 void enterIdleOwner(HWND owner, WPARAM reason, HWND hwnd);
 // One message for a modal loop (message box, menu): taken and dispatched
