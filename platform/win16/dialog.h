@@ -1,0 +1,47 @@
+// Dialog boxes: templates in the binary form of Windows 3.x resources.
+//
+// A template is the dialog's header (style, item count, position and size in
+// dialog units, menu, class, caption, and the font when DS_SETFONT is set)
+// followed by one record per control. The reader checks every string and
+// record against the bytes it holds; a template that does not fit is refused.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/win16/resdata.h"
+#include "platform/win16/wintypes.h"
+
+namespace win16 {
+
+constexpr DWORD DS_SETFONT = 0x40;
+constexpr DWORD DS_MODALFRAME = 0x80;
+
+struct DialogItemTemplate {
+    int16_t x = 0, y = 0, cx = 0, cy = 0;
+    WORD id = 0;
+    DWORD style = 0;
+    std::string className;  // "BUTTON", "EDIT", "STATIC", "LISTBOX", "SCROLLBAR", "COMBOBOX" or the program's own
+    std::string text;
+    bool textIsOrdinal = false;  // an icon's resource number instead of a text
+    WORD ordinal = 0;
+    std::vector<uint8_t> creationData;
+};
+
+struct DialogTemplate {
+    DWORD style = 0;
+    int16_t x = 0, y = 0, cx = 0, cy = 0;
+    ResId menu;  // number 0 and no name: no menu
+    std::string className;
+    std::string caption;
+    WORD pointSize = 0;  // only with DS_SETFONT
+    std::string faceName;
+    std::vector<DialogItemTemplate> items;
+};
+
+// Reads a dialog template; false when the bytes do not hold a whole one.
+bool parseDialogTemplate(const uint8_t* bytes, size_t size, DialogTemplate& out);
+
+}  // namespace win16
