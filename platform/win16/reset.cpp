@@ -4,6 +4,7 @@
 namespace win16 {
 namespace detail {
 void resetMessageBoxes();
+void resetHelp();
 }
 
 void resetForTest() {
@@ -13,6 +14,7 @@ void resetForTest() {
     detail::resetDefWindow();
     detail::resetMenus();
     detail::resetAccels();
+    detail::resetHelp();
     detail::resetCursors();
     detail::resetMessageBoxes();
     detail::resetGdi();

@@ -13,6 +13,8 @@
 #include "platform/win16/windows.h"
 #include "trail/engine/alarmset.h"
 #include "trail/engine/mainwindow.h"
+#include "trail/engine/menucommands.h"
+#include "trail/engine/menustate.h"
 #include "trail/engine/screenmanager.h"
 #include "trail/engine/winmain.h"
 
@@ -56,6 +58,8 @@ void handleMenuCommand(MainWindow*, WORD id) {
         PostQuitMessage(0);
     } else if (id >= 2000 && id <= 2004 && gScreenManager) {
         gScreenManager->postEvent(screenEvent(kEventEdit, id), 0);
+    } else if (id >= kCmdHelpContents && id <= kCmdGamePlayHelp) {
+        showGameHelp(gMainWindow ? gMainWindow->hwnd : HWND{});
     }
 }
 
