@@ -1,6 +1,7 @@
 // links: trail_engine tavikres tavik_data
 // The trail game's picture paths, each against memcpy of the same bytes:
-// decoding a 600 x 400 picture, transparent and mirrored cel copies.
+// decoding a 600 x 400 picture, transparent and mirrored cel copies, and one
+// stage update with 50 moving sprites.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -9,7 +10,9 @@
 #include "tools/tavikres/tavikres.h"
 #include "trail/data/demodraw.h"
 #include "trail/engine/blockcodec.h"
+#include "trail/engine/celsource.h"
 #include "trail/engine/pixelops.h"
+#include "trail/engine/stage.h"
 
 namespace {
 
@@ -85,5 +88,54 @@ void BM_MemcpyCelRows(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * c.w * c.h);
 }
 BENCHMARK(BM_MemcpyCelRows);
+
+// The stage draws through the Windows layer's GDI; its benchmark waits for it.
+#if __has_include("platform/win16/gdi.h")
+// One update of the stage with 50 sprites of 48 x 48 moving each time: erase,
+// redraw and collect the changed rectangles (no port: the copy to the window
+// is the Windows layer's).
+void BM_StageUpdate50MovingSprites(benchmark::State& state) {
+    tavikres::Pixels bgPixels = tavikdata::labelledPicture(kWidth, kHeight, 4000, "BENCH", 3);
+    trail::ResourceBlock bgBlock(trail::makeTag("CBMP"), 1, tavikres::makeCbmp({bgPixels}));
+    trail::CbmpCelGroup background(bgBlock, 1);
+    tavikres::Pixels cel{48, 48, std::vector<uint8_t>(48 * 48, 0)};
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 48; ++x)
+            if ((x - 24) * (x - 24) + (y - 24) * (y - 24) < 22 * 22) cel.data[y * 48 + x] = static_cast<uint8_t>(40 + x);
+    trail::ResourceBlock celBlock(trail::makeTag("CBMP"), 2, tavikres::makeCbmp({cel}));
+    trail::CbmpCelGroup cels(celBlock, 2);
+    trail::Rect r(0, 0, kHeight, kWidth);
+    trail::Stage stage(r, nullptr);
+    stage.setBackground(&background);
+    std::vector<trail::Sprite*> sprites;
+    for (int i = 0; i < 50; ++i) {
+        auto* s = new trail::Sprite(&stage, &cels);
+        s->moveTo(static_cast<int16_t>((i * 97) % 550), static_cast<int16_t>((i * 53) % 350));
+        s->mirrored = i % 2;
+        sprites.push_back(s);
+    }
+    stage.update(nullptr, true);
+    int step = 0;
+    for (auto _ : state) {
+        const int16_t d = (step++ % 20) < 10 ? 3 : -3;
+        for (trail::Sprite* s : sprites) s->moveBy(d, static_cast<int16_t>(-d));
+        stage.update(nullptr, true);
+        benchmark::DoNotOptimize(stage.offscreen.get());
+    }
+    state.SetBytesProcessed(state.iterations() * 50 * 48 * 48);
+}
+BENCHMARK(BM_StageUpdate50MovingSprites);
+#endif
+
+// The same bytes as the sprites' pixels, moved by memcpy.
+void BM_MemcpySpriteBytes(benchmark::State& state) {
+    std::vector<uint8_t> a(50 * 48 * 48, 1), b(50 * 48 * 48);
+    for (auto _ : state) {
+        std::memcpy(b.data(), a.data(), a.size());
+        benchmark::DoNotOptimize(b.data());
+    }
+    state.SetBytesProcessed(state.iterations() * 50 * 48 * 48);
+}
+BENCHMARK(BM_MemcpySpriteBytes);
 
 }  // namespace

@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/win16/windows.h"
+#include "trail/engine/foundation.h"
+
 namespace trail {
 
 // One entry of an FNTL resource (68 bytes each after a 16-bit count).
@@ -38,5 +41,50 @@ extern const uint8_t kHighCharTable[128];
 
 // Mode 1 leaves the text alone; any other mode translates every byte >= 0x80.
 void translateHighChars(char* text, int mode);
+
+class ResourceBlock;
+
+// One registered font.
+class FontEntry : public RootObject {
+public:
+    FontEntry(int16_t number, win16::HFONT font, int16_t size, int16_t style, int16_t extra)
+        : number(number), font(font), size(size), style(style), extra(extra) {}
+    ~FontEntry() override;
+    int16_t number;
+    win16::HFONT font;
+    int16_t size;
+    int16_t style;
+    int16_t extra;
+    bool stock = false;  // the system font: never deleted
+};
+
+// The registry, in registration order; entry 0 is the system font.
+class FontList : public RootObject {
+public:
+    ~FontList() override;
+    FontEntry* get(int i) const;
+    FontEntry* findByNumber(int number) const;
+    void add(FontEntry* entry);
+    int count() const { return static_cast<int>(entries_.size()); }
+
+private:
+    std::vector<FontEntry*> entries_;
+};
+
+// Holds an FNTL resource from construction to destruction.
+class FontListResource : public RootObject {
+public:
+    explicit FontListResource(uint16_t id);
+    ~FontListResource() override;
+    ResourceBlock* block = nullptr;
+};
+
+extern FontList* gFontList;
+bool fontsRegistered();
+
+// Builds the registry once: 0 when registered (or already), 1 without a list.
+int registerFonts(FontListResource* list);
+// Deletes the fonts once no port is left.
+void releaseFonts();
 
 }  // namespace trail

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <system_error>
 
+#include "platform/win16/windows.h"
 #include "trail/engine/byteorder.h"
 
 namespace trail {
@@ -148,7 +149,17 @@ void walkTemplate(const int16_t* ops, size_t opCount, uint8_t* data, size_t size
 }
 
 LibraryPlaces& libraryPlaces() {
-    static LibraryPlaces places{{fs::path(".")}, drivesFromEnvironment(), nullptr};
+    static LibraryPlaces places{{}, drivesFromEnvironment(), nullptr};
+    return places;
+}
+
+LibraryPlaces effectiveLibraryPlaces() {
+    LibraryPlaces places = libraryPlaces();
+    if (places.currentDirs.empty()) {
+        for (const std::string& root : {win16::userRoot(), win16::dataRoot()})
+            if (!root.empty()) places.currentDirs.emplace_back(root);
+        if (places.currentDirs.empty()) places.currentDirs.emplace_back(".");
+    }
     return places;
 }
 

@@ -85,9 +85,13 @@ struct LibraryPlaces {
     LibraryPrompt* prompt = nullptr;                 // none: no dialog, go on with loose files
 };
 
-// The places start-up uses (set by the program before openResourceLibrary);
-// by default the process's current directory and TAVIK_CD_PATH.
+// The places start-up uses. A program or test may set them; left with no
+// current directories, the program's current directory is taken from the
+// Windows layer's file roots (the user directory, then the data directory;
+// the process's own current directory when neither is set), and the drives
+// from TAVIK_CD_PATH.
 LibraryPlaces& libraryPlaces();
+LibraryPlaces effectiveLibraryPlaces();
 std::vector<std::filesystem::path> drivesFromEnvironment();
 
 // Finds a file under a root by a relative DOS-style name (`\` or `/`
@@ -118,7 +122,7 @@ public:
     // Searches for the library as start-up does (mode 1 consults the override
     // directory first; overrideName may be null for none).
     ResourceFile(int mode, const char* libraryName, const char* overrideName,
-                 const LibraryPlaces& places = libraryPlaces());
+                 const LibraryPlaces& places = effectiveLibraryPlaces());
     // Opens one library file as it is: no search, no dialog, no override
     // directory unless given. A missing file leaves the reader without a library.
     static std::unique_ptr<ResourceFile> openPath(const std::filesystem::path& library,

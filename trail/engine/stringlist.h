@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/win16/windows.h"
 #include "trail/engine/resourcefile.h"
 
 namespace trail {
@@ -35,5 +36,10 @@ void insertAtPercent(char* templ, const char* text, size_t capacity = 256);
 
 // Writes a signed 32-bit number in decimal (at most 12 bytes with the NUL).
 void formatLong(int32_t value, char* dest);
+
+// The game's alert box: owned by the main window, caption "Yikes!", OK.
+void showAlert(const char* text);
+// The window that owns the alert box (the main window sets itself).
+void setAlertOwner(win16::HWND owner);
 
 }  // namespace trail

@@ -98,7 +98,7 @@ TEST(ResourceFileTest, GeneratedLibrariesCarryTheirEdition) {
         EXPECT_TRUE(gResourceFile->hasLibrary());
         closeResourceLibrary();
     }
-    libraryPlaces() = LibraryPlaces{{fs::path(".")}, {}, nullptr};
+    libraryPlaces() = LibraryPlaces{};
 }
 
 TEST(ResourceFileTest, LookupsByIdAndTheLooseOverride) {

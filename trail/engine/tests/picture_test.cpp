@@ -1,0 +1,312 @@
+// Pictures, dirty-rectangle regions, sprites and the display list.
+#include <gtest/gtest.h>
+
+#include "trail/engine/animsprite.h"
+#include "trail/engine/picture.h"
+#include "trail/engine/sprite.h"
+#include "trail/engine/stage.h"
+#include "trail/engine/tests/graphics_support.h"
+
+namespace trail {
+namespace {
+
+using testing::celGroup;
+using testing::pixelAt;
+using testing::sameRect;
+using testing::solid;
+
+struct Graphics : ::testing::Test {
+    void SetUp() override { win16::test::useVirtualBackend(); }
+    void TearDown() override { win16::resetForTest(); }
+};
+
+TEST_F(Graphics, RegionsWidenToFourPixelColumnsAndMerge) {
+    struct Case {
+        const char* name;
+        std::vector<Rect> add;
+        std::vector<Rect> expect;
+    };
+    const Case cases[] = {
+        {"widened", {Rect(10, 5, 20, 9)}, {Rect(10, 4, 20, 12)}},
+        {"already aligned", {Rect(10, 8, 20, 12)}, {Rect(10, 8, 20, 12)}},
+        {"identical merge", {Rect(0, 0, 10, 8), Rect(0, 0, 10, 8)}, {Rect(0, 0, 10, 8)}},
+        {"vertical overlap merges", {Rect(0, 0, 100, 100), Rect(0, 60, 100, 200)}, {Rect(0, 0, 100, 200)}},
+        {"small overlap stays apart", {Rect(0, 0, 100, 100), Rect(90, 90, 200, 200)},
+         {Rect(0, 0, 100, 100), Rect(90, 88, 200, 200)}},
+        {"touching stays apart", {Rect(0, 0, 10, 8), Rect(10, 0, 20, 8)}, {Rect(0, 0, 10, 8), Rect(10, 0, 20, 8)}},
+    };
+    for (const Case& c : cases) {
+        RectRegion r;
+        for (const Rect& a : c.add) r.add(a);
+        ASSERT_EQ(r.count(), static_cast<int>(c.expect.size())) << c.name;
+        for (size_t i = 0; i < c.expect.size(); ++i) EXPECT_TRUE(sameRect(r.rectAt(static_cast<int>(i)), c.expect[i])) << c.name;
+    }
+    // A full region takes further rectangles into its last entry.
+    RectRegion full;
+    for (int i = 0; i < RectRegion::kCapacity + 3; ++i)
+        full.add(Rect(static_cast<int16_t>(i * 2), 0, static_cast<int16_t>(i * 2 + 1), 4));
+    EXPECT_EQ(full.count(), RectRegion::kCapacity);
+    EXPECT_EQ(full.rectAt(RectRegion::kCapacity - 1).bottom, 2 * (RectRegion::kCapacity + 2) + 1);
+    EXPECT_TRUE(full.intersectsAny(Rect(0, 0, 1, 1)));
+    EXPECT_FALSE(full.intersectsAny(Rect(0, 4, 1, 8)));
+}
+
+TEST_F(Graphics, PictureCopiesClipAndSkipTransparentPixels) {
+    Picture p(Rect(0, 0, 10, 13), 8, 7);
+    EXPECT_EQ(p.rowLength, 16);
+    EXPECT_EQ(p.hasPixels, 1);
+    p.fillRect(Rect(2, 2, 2, 9), 1);  // empty: nothing
+    EXPECT_EQ(pixelAt(p, 3, 2), 7);
+    p.fillRect(Rect(-5, -5, 2, 2), 3);  // clipped to the picture
+    EXPECT_EQ(pixelAt(p, 1, 1), 3);
+    EXPECT_EQ(pixelAt(p, 2, 2), 7);
+
+    // A source 4 wide: columns 1 2 0 4 (0 transparent).
+    Picture src(Rect(0, 0, 1, 4), 8, 0);
+    uint8_t* s = src.lockPixels();
+    s[0] = 1, s[1] = 2, s[2] = 0, s[3] = 4;
+    src.unlockPixels();
+    Picture d(Rect(0, 0, 1, 8), 8, 9);
+    d.copyTransparent(src, src.bounds, Rect(0, 2, 1, 6), nullptr, false);
+    EXPECT_EQ(pixelAt(d, 2, 0), 1);
+    EXPECT_EQ(pixelAt(d, 4, 0), 9);  // transparent: unchanged
+    EXPECT_EQ(pixelAt(d, 5, 0), 4);
+    Picture m(Rect(0, 0, 1, 8), 8, 9);
+    m.copyTransparent(src, src.bounds, Rect(0, 2, 1, 6), nullptr, true);
+    EXPECT_EQ(pixelAt(m, 2, 0), 4);  // the rightmost source column comes first
+    EXPECT_EQ(pixelAt(m, 3, 0), 9);
+    EXPECT_EQ(pixelAt(m, 4, 0), 2);
+    EXPECT_EQ(pixelAt(m, 5, 0), 1);
+    // Partly left of the clip: the first visible column is the mirrored one
+    // that belongs there.
+    Picture c(Rect(0, 0, 1, 8), 8, 9);
+    Rect clip(0, 4, 1, 8);
+    c.copyTransparent(src, src.bounds, Rect(0, 2, 1, 6), &clip, true);
+    EXPECT_EQ(pixelAt(c, 3, 0), 9);
+    EXPECT_EQ(pixelAt(c, 4, 0), 2);
+    EXPECT_EQ(pixelAt(c, 5, 0), 1);
+    // Far outside: nothing, no fault.
+    c.copyTransparent(src, src.bounds, Rect(30000, 30000, 30001, 30004), nullptr, true);
+    c.copyFrom(src, Rect(-100, -100, 100, 100), Rect(-50, -50, 150, 150), 0, nullptr);
+    EXPECT_EQ(pixelAt(c, 0, 0), 9);  // its source lies outside the source picture
+    // An opaque copy moved left of the picture starts at the matching column.
+    c.copyFrom(src, src.bounds, Rect(0, -2, 1, 2), 0, nullptr);
+    EXPECT_EQ(pixelAt(c, 0, 0), 0);
+    EXPECT_EQ(pixelAt(c, 1, 0), 4);
+}
+
+TEST_F(Graphics, SpritesMoveHideAndHitPixelExactly) {
+    auto cels = celGroup({solid(40, 30, 50)});
+    Sprite s(nullptr, cels.get());
+    s.moveTo(110, 100);
+    EXPECT_TRUE(sameRect(s.bounds, Rect(100, 110, 130, 150)));
+    s.dirty = 0;
+    s.moveBy(0, 0);
+    EXPECT_EQ(s.dirty, 0);
+    s.moveTo(110, 100);
+    EXPECT_EQ(s.dirty, 1);
+
+    tavikres::Pixels p = solid(8, 8, 60);
+    p.data[3 * 8 + 2] = 0;  // one transparent pixel at (2, 3)
+    auto holey = celGroup({p});
+    Sprite h(nullptr, holey.get());
+    h.moveTo(10, 20);
+    EXPECT_TRUE(h.hitTest(Point(11, 20)));
+    EXPECT_FALSE(h.hitTest(Point(12, 23)));
+    h.mirrored = 1;  // mirrored, the hole is shown at column 5
+    EXPECT_TRUE(h.hitTest(Point(12, 23)));
+    EXPECT_FALSE(h.hitTest(Point(15, 23)));
+}
+
+TEST_F(Graphics, ListsMoveNodes) {
+    LinkedList list;
+    ListNode a, b, c;
+    list.append(&a);
+    list.append(&b);
+    list.append(&c);
+    list.moveBefore(&b, &b);
+    EXPECT_EQ(list.first, &a);
+    EXPECT_EQ(a.next, &b);
+    list.moveAfter(&a, &c);
+    EXPECT_EQ(list.last, &a);
+    EXPECT_EQ(list.first, &b);
+    EXPECT_EQ(c.next, &a);
+    list.moveBefore(&a, &b);
+    EXPECT_EQ(list.first, &a);
+    EXPECT_EQ(list.count, 3);
+    list.remove(&b);
+    EXPECT_EQ(a.next, &c);
+    EXPECT_EQ(list.count, 2);
+    list.remove(&a);
+    list.remove(&c);
+    EXPECT_EQ(list.first, nullptr);
+}
+
+struct StageTest : Graphics {
+    void SetUp() override {
+        Graphics::SetUp();
+        bg = celGroup({solid(64, 48, 20)});
+        cels = celGroup({solid(8, 8, 100), solid(8, 8, 101)});
+        Rect r(0, 0, 48, 64);
+        stage = std::make_unique<Stage>(r, nullptr);
+        stage->setBackground(bg.get());
+    }
+    std::unique_ptr<CbmpCelGroup> bg, cels;
+    std::unique_ptr<Stage> stage;
+    testing::RecordingPort port;
+};
+
+TEST_F(StageTest, MovingSpriteErasesOldBoundsAndCopiesTheUnion) {
+    auto* s = new Sprite(stage.get(), cels.get());
+    s->moveTo(8, 8);
+    stage->update(&port, true);
+    ASSERT_EQ(port.copies.size(), 1u);
+    EXPECT_TRUE(sameRect(port.copies[0], Rect(8, 8, 16, 16)));
+    EXPECT_EQ(pixelAt(*stage->offscreen, 8, 8), 100);
+    port.copies.clear();
+    s->moveBy(4, 0);
+    stage->update(&port, true);
+    ASSERT_EQ(port.copies.size(), 1u);
+    EXPECT_TRUE(sameRect(port.copies[0], Rect(8, 8, 16, 20)));
+    EXPECT_EQ(pixelAt(*stage->offscreen, 8, 8), 20);  // the background is back
+    EXPECT_EQ(pixelAt(*stage->offscreen, 19, 8), 100);
+    // Hidden: erased, not drawn, the erased area reaches the port.
+    port.copies.clear();
+    s->hide();
+    stage->update(&port, true);
+    ASSERT_EQ(port.copies.size(), 1u);
+    EXPECT_TRUE(sameRect(port.copies[0], Rect(8, 12, 16, 20)));
+    EXPECT_EQ(pixelAt(*stage->offscreen, 15, 8), 20);
+    // Without animating, the picture is brought up to date but nothing is copied.
+    port.copies.clear();
+    s->show();
+    stage->update(&port, false);
+    EXPECT_TRUE(port.copies.empty());
+    EXPECT_EQ(pixelAt(*stage->offscreen, 15, 8), 100);
+}
+
+TEST_F(StageTest, StillSpriteUnderAMovingOneIsRedrawnWithoutARectOfItsOwn) {
+    auto* still = new Sprite(stage.get(), cels.get());
+    still->moveTo(8, 8);
+    auto* mover = new Sprite(stage.get(), cels.get());
+    mover->setImage(1, 0, 0);
+    mover->moveTo(12, 8);
+    stage->update(&port, true);
+    port.copies.clear();
+    mover->moveBy(20, 0);
+    stage->update(&port, true);
+    ASSERT_EQ(port.copies.size(), 1u);
+    EXPECT_TRUE(sameRect(port.copies[0], Rect(8, 12, 16, 40)));
+    // The part the mover uncovered shows the still sprite again.
+    EXPECT_EQ(pixelAt(*stage->offscreen, 13, 8), 100);
+    EXPECT_EQ(pixelAt(*stage->offscreen, 32, 8), 101);
+}
+
+TEST_F(StageTest, LookupsAndDisposal) {
+    auto* back = new Sprite(stage.get(), cels.get());
+    back->moveTo(0, 0);
+    back->id = 7;
+    auto* front = new Sprite(stage.get(), cels.get());
+    front->moveTo(4, 4);
+    front->id = 7;
+    EXPECT_EQ(stage->findSprite(7), back);
+    EXPECT_EQ(stage->spriteAt(Point(5, 5)), front);
+    EXPECT_EQ(stage->spriteAt(Point(2, 2)), back);
+    // The right and bottom edges count as inside the bounds (the pixel test
+    // then decides: the edge pixel lies beyond the cel).
+    EXPECT_EQ(stage->spriteAt(Point(30, 30)), nullptr);
+    // Disposal during an update: still drawn, deleted at its end.
+    front->dispose(false);
+    stage->update(&port, true);
+    EXPECT_EQ(pixelAt(*stage->offscreen, 11, 11), 100);
+    EXPECT_EQ(stage->firstSprite(), back);
+    EXPECT_EQ(stage->sprites->count, 1);
+    // Layers: a new empty list, then the kept one again.
+    stage->pushLayer();
+    EXPECT_EQ(stage->firstSprite(), nullptr);
+    stage->popLayer();
+    EXPECT_EQ(stage->firstSprite(), back);
+}
+
+TEST_F(StageTest, MirroredBackgroundKeepsItsPlaceAndStaysShared) {
+    // 13 wide (row length 16): columns 0..12 hold 10 + column.
+    tavikres::Pixels p{13, 2, {}};
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 13; ++x) p.data.push_back(static_cast<uint8_t>(10 + x));
+    auto group = celGroup({p});
+    stage->mirrorBackground(group.get());
+    Rect r;
+    Picture* pic = group->picture(r);
+    EXPECT_EQ(pixelAt(*pic, 0, 0), 22);
+    EXPECT_EQ(pixelAt(*pic, 12, 1), 10);
+    EXPECT_EQ(pixelAt(*stage->offscreen, 0, 0), 22);
+    // A clone shares the mirrored picture.
+    std::unique_ptr<CachedObject> clone(group->clone());
+    EXPECT_EQ(static_cast<CelSource*>(clone.get())->picture(r), pic);
+}
+
+TEST_F(Graphics, AnimatedSpritesPlayTheirSequences) {
+    auto cels = celGroup({solid(4, 4, 30), solid(4, 4, 31), solid(4, 4, 32), solid(4, 4, 33), solid(4, 4, 34)});
+    // Sequence 0: frame 0 (cel 0) looping; sequence 1: frames 3 and 4, then 0.
+    std::vector<FrameEntry> frames(6);
+    frames[3] = {3, 2, 0, 0, 0};
+    frames[4] = {4, 2, 0, 15, 0};
+    frames[5] = {1, 5, 0, 0, 1};  // sequence 2: toggles the mirror flag
+    ResourceBlock seq(makeTag("ASEQ"), 1, tavikres::makeAseq({{0, 0, 10, 1}, {3, 0, 10, 2}, {5, 255, 10, 1}}, frames));
+    ResourceBlock hot(makeTag("ACEL"), 1, tavikres::makeAcel({{0, 0}, {0, 0}, {0, 0}, {1, 1}, {2, 2}}));
+    AnimatedSprite s(nullptr, cels.get(), &seq, &hot);
+    s.moveTo(50, 50);
+    s.startSequence(1, -1);
+    EXPECT_EQ(s.cel, 3);  // the first frame shows at once
+    EXPECT_EQ(s.position.h, 52);
+    EXPECT_TRUE(sameRect(s.bounds, Rect(49, 51, 53, 55)));
+    testing::advanceMs(17 * 9);
+    s.animate();
+    EXPECT_EQ(s.cel, 3);  // 9 ticks: not yet
+    testing::advanceMs(17);
+    s.animate();
+    EXPECT_EQ(s.cel, 4);
+    testing::advanceMs(17 * 14);
+    s.animate();
+    EXPECT_EQ(s.cel, 4);  // the frame's own delay of 15
+    testing::advanceMs(17);
+    s.animate();  // frames used up: sequence 0 starts and shows its frame
+    EXPECT_EQ(s.currentSequence(), 0);
+    EXPECT_EQ(s.cel, 0);
+    // A delay given to startSequence stands for frames without their own.
+    s.startSequence(1, 5);
+    testing::advanceMs(17 * 5);
+    s.animate();
+    EXPECT_EQ(s.cel, 4);
+    // A toggle frame flips the mirror flag and negates its step.
+    s.startSequence(2, -1);
+    EXPECT_EQ(s.mirrored, 1);
+    EXPECT_EQ(s.position.h, 50 + 2 + 2 + 2 + 2 - 5);
+    s.startSequence(255, -1);
+    EXPECT_EQ(s.currentSequence(), 255);
+    // A sequence that shows nothing and starts itself stops instead of looping.
+    ResourceBlock empty(makeTag("ASEQ"), 2, tavikres::makeAseq({{0, 0, 1, 0}}, {}));
+    AnimatedSprite e(nullptr, cels.get(), &empty, &hot);
+    e.startSequence(0, -1);
+    EXPECT_EQ(e.currentSequence(), 255);
+}
+
+TEST_F(Graphics, ColourRectanglesAndRunLengthCelsDrawThemselves) {
+    Picture p(Rect(0, 0, 8, 8), 8, 0);
+    ColorRectSprite r(nullptr, Rect(1, 1, 3, 3), 44);
+    r.draw(p);
+    EXPECT_EQ(pixelAt(p, 2, 2), 44);
+    EXPECT_EQ(pixelAt(p, 3, 3), 0);
+    tavikres::Pixels cel = solid(3, 3, 77);
+    cel.data[4] = 0;
+    auto rle = testing::rleSource({cel});
+    Sprite s(nullptr, rle.get());
+    s.moveTo(6, 6);  // sticks out of the picture on the right and bottom
+    s.draw(p);
+    EXPECT_EQ(pixelAt(p, 7, 7), 0);  // the cel's transparent middle
+    EXPECT_EQ(pixelAt(p, 6, 6), 77);
+    EXPECT_FALSE(s.hitTest(Point(6, 6)));  // run-length cels have no picture to test
+}
+
+}  // namespace
+}  // namespace trail
