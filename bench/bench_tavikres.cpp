@@ -89,8 +89,6 @@ void BM_MemcpyCelRows(benchmark::State& state) {
 }
 BENCHMARK(BM_MemcpyCelRows);
 
-// The stage draws through the Windows layer's GDI; its benchmark waits for it.
-#if __has_include("platform/win16/gdi.h")
 // One update of the stage with 50 sprites of 48 x 48 moving each time: erase,
 // redraw and collect the changed rectangles (no port: the copy to the window
 // is the Windows layer's).
@@ -125,7 +123,6 @@ void BM_StageUpdate50MovingSprites(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * 50 * 48 * 48);
 }
 BENCHMARK(BM_StageUpdate50MovingSprites);
-#endif
 
 // The same bytes as the sprites' pixels, moved by memcpy.
 void BM_MemcpySpriteBytes(benchmark::State& state) {
