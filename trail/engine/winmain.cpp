@@ -54,6 +54,7 @@ public:
 // passed to the current screen.
 void handleMenuCommand(MainWindow*, WORD id) {
     if (id == 1006) {
+        if (!askToSave()) return;
         shutdownGame();
         PostQuitMessage(0);
     } else if (id >= 2000 && id <= 2004 && gScreenManager) {
@@ -111,10 +112,12 @@ LRESULT mainWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         }
         return 0;
     case WM_CLOSE:
+        if (!askToSave()) return 0;  // as Exit: an unsaved game may keep the program running
         shutdownGame();
         PostQuitMessage(0);
         return 0;
     case WM_QUERYENDSESSION:
+        if (!askToSave()) return 0;
         shutdownGame();
         // Everything is released now; should the session go on after all,
         // the program ends rather than run on without its objects.
