@@ -1,7 +1,8 @@
 // links: trail_engine psnd_writer platform_audio
 // Sound costs as multiples of real time: decoding a compressed sound
-// resource, and the platform mixer resampling wave streams to the device
-// rate. Counter "x_realtime" = seconds of sound per second of processor time.
+// resource, the game's four-voice mixer, and the platform mixer resampling a
+// wave stream to the device rate. Counter "x_realtime" = seconds of sound
+// per second of processor time.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -12,6 +13,7 @@
 #include "platform/audio/pcm.h"
 #include "tools/psnd/psndwriter.h"
 #include "trail/engine/psnd.h"
+#include "trail/engine/soundmixer.h"
 #include "trail/engine/stream.h"
 
 namespace {
@@ -44,6 +46,24 @@ void BM_PsndDecode(benchmark::State& state) {
 }
 BENCHMARK(BM_PsndDecode)->Arg(0)->Arg(1)->Arg(2)->Arg(4);
 
+// The game mixer: one second of four voices at different volumes.
+void BM_MixFourVoices(benchmark::State& state) {
+    const auto a = tone(30000);
+    std::vector<uint8_t> out(trail::SoundMixer::kBufferSize);
+    const int volumes[4] = {255, 150, 40, 2};
+    const double seconds = 3.0 * trail::SoundMixer::kBufferSize / trail::SoundMixer::kRate;
+    for (auto _ : state) {
+        state.PauseTiming();
+        trail::SoundMixer m;  // never started: no device, only the mixing
+        for (int v = 0; v < 4; ++v) m.setVoiceVolume(m.playBlock(a.data() + 97 * v, 29000), volumes[v]);
+        state.ResumeTiming();
+        for (int b = 0; b < 3; ++b) m.mixBuffer(out.data());
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.counters["x_realtime"] =
+        benchmark::Counter(seconds * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_MixFourVoices);
 
 // The platform mixer: one second at 44,100 Hz of four 22,050 Hz streams.
 void BM_PlatformMixer(benchmark::State& state) {

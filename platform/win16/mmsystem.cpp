@@ -20,6 +20,7 @@
 #include "platform/audio/smf.h"
 #include "platform/audio/wave.h"
 #include "platform/host/host.h"
+#include "platform/win16/backend.h"
 #include "platform/win16/windows.h"
 
 namespace win16 {
@@ -69,7 +70,18 @@ State& state() {
     return s;
 }
 
-uint64_t now() { return host::nowUs(); }
+// The layer's clock: the host's in a running program, the virtual one in tests.
+uint64_t now() { return detail::backend().nowUs(); }
+
+// Binds the layer to the host session (what runWinMain does for a program).
+class HostClock : public detail::Backend {
+public:
+    uint64_t nowUs() override { return host::nowUs(); }
+    void waitUntil(uint64_t untilUs) override { host::waitUntil(untilUs); }
+    bool pollEvent(host::Event& e) override { return host::pollEvent(e); }
+    host::Screen& screen() override { return host::screen(); }
+    void present() override { host::present(); }
+};
 
 void post(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (window) PostMessage(window, message, wParam, lParam);
@@ -382,7 +394,7 @@ MCIERROR play(MCIDEVICEID id, Sequencer& s, DWORD flags, MCI_PLAY_PARMS* p) {
     }
     schedule();
     if (flags & MCI_WAIT) {
-        host::waitUntil(s.endAtUs);
+        detail::backend().waitUntil(s.endAtUs);
         mmPoll();
     }
     return 0;
@@ -568,13 +580,18 @@ BOOL sndPlaySound(LPCSTR sound, UINT flags) {
     st.soundEndSample = end;
     schedule();
     if (!(flags & SND_ASYNC)) {
-        host::waitUntil(stream->timeOfSample(end));
+        detail::backend().waitUntil(stream->timeOfSample(end));
         mmPoll();
     }
     return TRUE;
 }
 
-DWORD timeGetTime() { return static_cast<DWORD>(host::nowMs()); }
+DWORD timeGetTime() { return static_cast<DWORD>(now() / 1000); }
+
+void mmBindHostClockForTest(bool on) {
+    static HostClock clock;
+    detail::setBackend(on ? &clock : nullptr);
+}
 
 void mmResetForTest() {
     State& st = state();

@@ -273,5 +273,8 @@ void mmPoll();
 
 // For tests: closes every device and forgets the sound playing.
 void mmResetForTest();
+// For tests that measure the host's rendered sound: the layer runs on the
+// host session's clock (as a program does), or again on its virtual one.
+void mmBindHostClockForTest(bool on);
 
 }  // namespace win16
