@@ -88,4 +88,33 @@ MenuState computeMenuState(const MenuStateInputs& in) {
     return s;
 }
 
+void applyMenuState(win16::HMENU menu, const MenuState& state) {
+    using namespace win16;
+    if (!menu) return;
+    for (const MenuItemChange& c : state.items) {
+        if (c.enabled >= 0) EnableMenuItem(menu, c.id, MF_BYCOMMAND | (c.enabled ? MF_ENABLED : MF_GRAYED));
+        if (c.checked >= 0) CheckMenuItem(menu, c.id, MF_BYCOMMAND | (c.checked ? MF_CHECKED : MF_UNCHECKED));
+    }
+    if (state.managementText) {
+        // The new text keeps the item's enabled state.
+        const UINT flags = GetMenuState(menu, kCmdEnableManagement, MF_BYCOMMAND) & MF_GRAYED;
+        ModifyMenu(menu, kCmdEnableManagement, MF_BYCOMMAND | MF_STRING | flags, kCmdEnableManagement,
+                   state.managementText);
+    }
+}
+
+bool handlePreferenceCommand(Preferences& prefs, uint16_t id) {
+    switch (id) {
+    case kCmdSoundEffects: prefs.toggleSoundEffects(); return true;
+    case kCmdMusic: prefs.toggleMusic(); return true;
+    case kCmdSpeech: prefs.toggleSpeech(); return true;
+    case kCmdBalloons: prefs.toggleBalloons(); return true;
+    case kCmdEnableManagement:
+        if (!prefs.managementEnabled) return false;  // enabling asks for the password
+        prefs.disableManagement();
+        return true;
+    default: return false;
+    }
+}
+
 }  // namespace trail

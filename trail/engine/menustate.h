@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/win16/windows.h"
 #include "trail/engine/preferences.h"
 
 namespace trail {
@@ -67,5 +68,12 @@ struct MenuStateInputs {
 };
 
 MenuState computeMenuState(const MenuStateInputs& in);
+// Sets the items of the main window's menu as `state` says (by command).
+void applyMenuState(win16::HMENU menu, const MenuState& state);
+
+// The menu commands that only the preferences answer: the player's switches
+// (3001, 3002, 3004, 3005) and Disable Management (4001 while enabled, which
+// asks no password). False for every other command.
+bool handlePreferenceCommand(Preferences& prefs, uint16_t id);
 
 }  // namespace trail

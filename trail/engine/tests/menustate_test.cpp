@@ -1,6 +1,7 @@
 // The main menu's state for the current screen and the preferences.
 #include <gtest/gtest.h>
 
+#include "platform/win16/testing.h"
 #include "trail/engine/menustate.h"
 
 using namespace trail;
@@ -82,4 +83,38 @@ TEST(MenuState, PermissionsAndManagement) {
     EXPECT_EQ(s.find(4004).enabled, 1);
     EXPECT_EQ(s.find(5001).enabled, -1);  // Help Contents keeps its state
     EXPECT_EQ(s.find(5002).enabled, 1);
+}
+
+TEST(MenuState, AppliedToTheMenuBarAndThePlayersSwitches) {
+    using namespace win16;
+    test::useVirtualBackend();
+    HMENU bar = CreateMenu();
+    HMENU game = CreatePopupMenu();
+    AppendMenu(game, MF_STRING, kCmdMusic, "Musi&c");
+    AppendMenu(game, MF_STRING, kCmdEnableManagement, "E&nable Management...");
+    AppendMenu(game, MF_STRING, kCmdSetPreferences, "&Set Preferences...");
+    AppendMenu(bar, MF_POPUP, game.value, "&Game");
+    Preferences prefs{Preferences::DefaultsOnly{}};
+    applyMenuState(bar, computeMenuState({true, 200, true, false, &prefs}));
+    EXPECT_EQ(GetMenuState(bar, kCmdMusic, MF_BYCOMMAND) & (MF_CHECKED | MF_GRAYED), UINT(MF_CHECKED));
+    EXPECT_EQ(GetMenuState(bar, kCmdSetPreferences, MF_BYCOMMAND) & MF_GRAYED, UINT(MF_GRAYED));
+    char text[64];
+    GetMenuString(bar, kCmdEnableManagement, text, sizeof text, MF_BYCOMMAND);
+    EXPECT_STREQ(text, "Enable Management");  // rewritten without its mnemonic
+
+    // The switches turn from the menu; Disable Management asks nothing,
+    // enabling is left to its dialog.
+    EXPECT_TRUE(handlePreferenceCommand(prefs, kCmdMusic));
+    EXPECT_FALSE(handlePreferenceCommand(prefs, kCmdEnableManagement));
+    prefs.managementEnabled = 1;
+    applyMenuState(bar, computeMenuState({true, 200, true, false, &prefs}));
+    EXPECT_EQ(GetMenuState(bar, kCmdMusic, MF_BYCOMMAND) & (MF_CHECKED | MF_GRAYED), 0u);
+    EXPECT_EQ(GetMenuState(bar, kCmdSetPreferences, MF_BYCOMMAND) & MF_GRAYED, 0u);
+    GetMenuString(bar, kCmdEnableManagement, text, sizeof text, MF_BYCOMMAND);
+    EXPECT_STREQ(text, "Disable Management");
+    EXPECT_TRUE(handlePreferenceCommand(prefs, kCmdEnableManagement));
+    EXPECT_EQ(prefs.managementEnabled, 0);
+    EXPECT_FALSE(handlePreferenceCommand(prefs, kCmdNewGame));
+    DestroyMenu(bar);
+    resetForTest();
 }
