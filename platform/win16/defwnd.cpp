@@ -179,6 +179,7 @@ LRESULT DefWindowProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         case WM_NCLBUTTONDOWN:
             switch (static_cast<int>(wp)) {
                 case HTMENU: menuBarClick(topLevelOf(h), POINT{static_cast<int16_t>(LOWORD(lp)), static_cast<int16_t>(HIWORD(lp))}); break;
+                case HTSYSMENU: trackSystemMenu(h); break;
                 case HTMINBUTTON: sendMessage(h, WM_SYSCOMMAND, SC_MINIMIZE, lp); break;
                 case HTMAXBUTTON: sendMessage(h, WM_SYSCOMMAND, SC_MAXIMIZE, lp); break;
                 default: break;

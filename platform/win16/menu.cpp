@@ -268,6 +268,7 @@ struct Tracker {
     bool standalone = false;  // TrackPopupMenu
 };
 
+
 void drawBarItem(Tracker& t, int i, bool selected) {
     Window* w = win(t.owner);
     Menu* m = menuOf(t.bar);
@@ -550,6 +551,31 @@ void startBarTracking(HWND h, int item, bool open, bool keyboard) {
 }
 
 }  // namespace
+
+// The system menu of a window's caption box; its choice comes as WM_SYSCOMMAND.
+void trackSystemMenu(HWND h) {
+    Window* w = win(h);
+    if (!w) return;
+    HMENU m = CreatePopupMenu();
+    bool iconic = (w->style & WS_MINIMIZE) != 0;
+    AppendMenu(m, iconic ? MF_ENABLED : MF_GRAYED, SC_RESTORE, "&Restore");
+    AppendMenu(m, MF_GRAYED, SC_MOVE, "&Move");
+    AppendMenu(m, MF_GRAYED, SC_SIZE, "&Size");
+    AppendMenu(m, (w->style & WS_MINIMIZEBOX) && !iconic ? MF_ENABLED : MF_GRAYED, SC_MINIMIZE, "Mi&nimize");
+    AppendMenu(m, MF_GRAYED, SC_MAXIMIZE, "Ma&ximize");
+    AppendMenu(m, MF_SEPARATOR, 0, nullptr);
+    AppendMenu(m, MF_ENABLED, SC_CLOSE, "&Close\tAlt+F4");
+    RECT r = windowScreenRect(*w);
+    RECT in = frameInsets(*w);
+    Tracker t;
+    t.owner = h;
+    t.standalone = true;
+    sendMessage(h, WM_INITMENU, m.value, 0);
+    openPopup(t, m, r.left + in.left, r.top + in.top - menuBarHeight(*w), 0);
+    UINT id = runTracker(t);
+    destroyMenuTree(m);
+    if (id && win(h)) PostMessage(h, WM_SYSCOMMAND, id, 0);
+}
 
 void drawMenuBar(Window& w) {
     Menu* m = menuOf(w.menu);

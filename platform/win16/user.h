@@ -104,6 +104,7 @@ void drawMenuBar(Window& w);
 bool menuBarClick(HWND h, POINT screen);
 bool menuKey(HWND h, int vk, char ch);
 void trackMenuBar(HWND h, int item, bool byKeyboard);
+void trackSystemMenu(HWND h);
 void destroyMenuTree(HMENU h);
 
 // Cursors.

@@ -377,3 +377,19 @@ TEST_F(User, MinimiseToAnIconAndRestore) {
     EXPECT_EQ(messagesOf(WM_ACTIVATEAPP), std::vector<UINT>{1});
     EXPECT_NE(test::screen().pixels[static_cast<size_t>(240 * 640 + 320)], 6);
 }
+
+TEST_F(User, SystemMenuCloses) {
+    HWND h = mainWindow();
+    test::pump();
+    RECT w;
+    GetWindowRect(h, &w);
+    int popupTop = w.top + GetSystemMetrics(SM_CYBORDER) + GetSystemMetrics(SM_CYCAPTION);
+    // Restore, Move, Size, Minimize, Maximize (18 each), a separator (8), Close.
+    test::pushMouseClick(w.left + 5, w.top + 5);
+    test::pushMouseClick(w.left + 30, popupTop + 1 + 5 * 18 + 8 + 9);
+    test::pump();
+    EXPECT_FALSE(IsWindow(h));
+    std::vector<UINT> sys = messagesOf(WM_SYSCOMMAND);
+    ASSERT_EQ(sys.size(), 1u);
+    EXPECT_EQ(sys[0], SC_CLOSE);
+}
