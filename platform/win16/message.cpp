@@ -1,6 +1,8 @@
 // The message queue: posted messages, input made from the host's events,
 // WM_PAINT for windows with an update area and WM_TIMER for due timers, in
 // that order, and the waits of an idle loop on the layer's clock.
+#include <cstdio>
+
 #include "platform/win16/backend.h"
 #include "platform/win16/testing.h"
 #include "platform/win16/user.h"
@@ -305,7 +307,38 @@ void killTimersOf(HWND h) {
     p.erase(std::remove_if(p.begin(), p.end(), [&](const MSG& m) { return m.hwnd == h; }), p.end());
 }
 
+namespace {
+std::string watchedNote;
+uint64_t nextNoteCheckUs = 0;
+}  // namespace
+
+std::string raiseNotePath(const std::string& moduleName) {
+    return userRoot() + "/" + upper(moduleName) + ".RAI";
+}
+
+void watchRaiseNote(const std::string& moduleName) {
+    watchedNote = moduleName.empty() || userRoot().empty() ? std::string() : raiseNotePath(moduleName);
+    if (!watchedNote.empty()) std::remove(watchedNote.c_str());
+    nextNoteCheckUs = 0;
+}
+
+void checkRaiseNote() {
+    if (watchedNote.empty() || backend().nowUs() < nextNoteCheckUs) return;
+    nextNoteCheckUs = backend().nowUs() + 500000;
+    if (std::remove(watchedNote.c_str()) != 0) return;
+    // Another run of the program asked for this one: its window comes up.
+    for (HWND t : topLevels()) {
+        Window* w = win(t);
+        if (!w || w->owner || !(w->style & WS_VISIBLE)) continue;
+        HWND popup = GetLastActivePopup(t);
+        if (IsIconic(t)) ShowWindow(t, SW_RESTORE);
+        SetActiveWindow(popup);
+        break;
+    }
+}
+
 void idleWait(uint64_t maxUs) {
+    checkRaiseNote();
     backend().present();
     uint64_t now = backend().nowUs();
     uint64_t until = std::min(nextTimerDue(), now + maxUs);

@@ -11,6 +11,7 @@ void resetForTest() {
     detail::resetUser();
     detail::resetQueue();
     detail::resetKeyboard();
+    detail::watchRaiseNote("");
     detail::resetDefWindow();
     detail::resetMenus();
     detail::resetAccels();

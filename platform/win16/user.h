@@ -79,6 +79,11 @@ uint64_t nextTimerDue();
 void killTimersOf(HWND h);
 void resetQueue();
 void resetKeyboard();
+// The note a second run leaves for the first: its path, the program whose
+// note the idle loop looks for (empty: none), and the look itself.
+std::string raiseNotePath(const std::string& moduleName);
+void watchRaiseNote(const std::string& moduleName);
+void checkRaiseNote();
 void resetDefWindow();
 void idleWait(uint64_t maxUs);
 void enterIdleOwner(HWND owner, WPARAM reason, HWND hwnd);

@@ -6,7 +6,7 @@
 
 #include "platform/host/host.h"
 #include "platform/win16/backend.h"
-#include "platform/win16/gdi.h"
+#include "platform/win16/user.h"
 
 namespace win16 {
 namespace {
@@ -45,7 +45,13 @@ int runWinMain(const std::string& moduleName, const std::vector<std::string>& ar
     if (!userRoot().empty()) {
         std::string lockPath = userRoot() + "/" + detail::upper(moduleName) + ".LCK";
         lockFd = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-        if (lockFd >= 0 && flock(lockFd, LOCK_EX | LOCK_NB) != 0) previous = HINSTANCE{kOtherInstance};
+        if (lockFd >= 0 && flock(lockFd, LOCK_EX | LOCK_NB) != 0) {
+            previous = HINSTANCE{kOtherInstance};
+            // The first run lives in another process: leave it a note to
+            // bring its window up (it looks for the note while idle).
+            int note = open(detail::raiseNotePath(moduleName).c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+            if (note >= 0) close(note);
+        }
     }
     struct Unlock {
         int fd;
@@ -53,6 +59,7 @@ int runWinMain(const std::string& moduleName, const std::vector<std::string>& ar
             if (fd >= 0) close(fd);
         }
     } unlock{lockFd};
+    detail::watchRaiseNote(previous ? std::string() : moduleName);
     std::string cmdLine;
     for (const auto& a : args) {
         if (!cmdLine.empty()) cmdLine += ' ';

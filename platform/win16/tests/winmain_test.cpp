@@ -78,4 +78,37 @@ TEST_F(WinMain, HeldLockGivesAPreviousInstance) {
     ASSERT_EQ(flock(fd, LOCK_EX | LOCK_NB), 0);
     EXPECT_EQ(runWinMain("ENTRY", {"-x", "file"}, entry), 99);
     close(fd);
+    // It left the first run a note to raise its window.
+    EXPECT_TRUE(fs::exists(user / "ENTRY.RAI"));
+}
+
+TEST_F(WinMain, FirstRunRaisesItsWindowOnTheNote) {
+    // The window is minimised at 200 ms; a second run leaves its note at 400 ms.
+    host::startHeadlessForTest(options(), "wait 1500\nkey Alt+F4\n");
+    auto first = [this](HINSTANCE inst, HINSTANCE, LPSTR, int) {
+        WNDCLASS wc;
+        wc.lpfnWndProc = closingProc;
+        wc.hInstance = inst;
+        wc.lpszClassName = "RaiseTest";
+        RegisterClass(&wc);
+        HWND h = CreateWindow("RaiseTest", "Raise", WS_OVERLAPPEDWINDOW, 20, 20, 300, 200, HWND{}, HMENU{}, inst, nullptr);
+        ShowWindow(h, SW_SHOW);
+        bool minimised = false, noted = false, restored = false;
+        MSG m;
+        for (;;) {
+            if (!minimised && GetTickCount() >= 200) ShowWindow(h, SW_MINIMIZE), minimised = true;
+            if (!noted && GetTickCount() >= 400) {
+                int fd = open((user / "ENTRY.RAI").c_str(), O_WRONLY | O_CREAT, 0644);
+                close(fd);
+                noted = true;
+            }
+            if (minimised && !IsIconic(h)) restored = true;
+            if (!PeekMessage(&m, HWND{}, 0, 0, PM_REMOVE)) continue;
+            if (m.message == WM_QUIT) break;
+            TranslateMessage(&m);
+            DispatchMessage(&m);
+        }
+        return restored ? 1 : 0;
+    };
+    EXPECT_EQ(runWinMain("ENTRY", {}, first), 1);
 }
