@@ -1,5 +1,7 @@
 #include "platform/win16/dialog.h"
 
+#include "platform/win16/windows.h"
+
 namespace win16 {
 namespace {
 
@@ -118,6 +120,43 @@ bool parseDialogTemplate(const uint8_t* bytes, size_t size, DialogTemplate& out)
     if (!r.ok()) return false;
     out = std::move(t);
     return true;
+}
+
+DialogBaseUnits dialogBaseUnits(WORD pointSize, const std::string& faceName) {
+    HDC dc = GetDC(HWND{});
+    HFONT font;
+    if (pointSize) {
+        const int height = -(pointSize * GetDeviceCaps(dc, LOGPIXELSY) + 36) / 72;
+        font = CreateFont(height, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, faceName.c_str());
+    } else {
+        font = GetStockObject(SYSTEM_FONT);
+    }
+    HGDIOBJ old = SelectObject(dc, font);
+    TEXTMETRIC tm;
+    GetTextMetrics(dc, &tm);
+    // The average width is measured over the 52 letters, rounded.
+    static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+    SIZE extent;
+    GetTextExtentPoint(dc, letters, 52, &extent);
+    DialogBaseUnits units{(extent.cx + 26) / 52, tm.tmHeight};
+    SelectObject(dc, old);
+    if (pointSize) DeleteObject(font);
+    ReleaseDC(HWND{}, dc);
+    if (units.x <= 0) units.x = 1;
+    if (units.y <= 0) units.y = 1;
+    return units;
+}
+
+void mapDialogUnits(const DialogBaseUnits& u, RECT& r) {
+    r.left = r.left * u.x / 4;
+    r.right = r.right * u.x / 4;
+    r.top = r.top * u.y / 8;
+    r.bottom = r.bottom * u.y / 8;
+}
+
+LONG GetDialogBaseUnits() {
+    static const DialogBaseUnits units = dialogBaseUnits(0, {});
+    return MAKELONG(static_cast<WORD>(units.x), static_cast<WORD>(units.y));
 }
 
 }  // namespace win16

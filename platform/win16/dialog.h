@@ -44,4 +44,17 @@ struct DialogTemplate {
 // Reads a dialog template; false when the bytes do not hold a whole one.
 bool parseDialogTemplate(const uint8_t* bytes, size_t size, DialogTemplate& out);
 
+// Dialog base units: the average width of the font's letters and its height.
+// A dialog unit is a quarter of the width across and an eighth of the height
+// down.
+struct DialogBaseUnits {
+    int x = 0, y = 0;
+};
+// The base units of a template's font (pointSize 0: the system font).
+DialogBaseUnits dialogBaseUnits(WORD pointSize, const std::string& faceName);
+// Dialog units to pixels, as MapDialogRect does for a dialog of those units.
+void mapDialogUnits(const DialogBaseUnits& units, RECT& rect);
+// The system font's base units: x in the low word, y in the high word.
+LONG GetDialogBaseUnits();
+
 }  // namespace win16

@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "platform/win16/dialog.h"
+#include "platform/win16/testing.h"
+#include "platform/win16/windows.h"
 
 using namespace win16;
 
@@ -69,4 +71,22 @@ TEST(DialogTemplate, RefusesEveryTruncationAndUnknownClassCodes) {
     DialogTemplate t;
     EXPECT_FALSE(parseDialogTemplate(bytes.data(), bytes.size(), t));
     EXPECT_FALSE(parseDialogTemplate(nullptr, 0, t));
+}
+
+TEST(DialogUnits, BaseUnitsOfTheTemplateFontScaleRectangles) {
+    test::useVirtualBackend();
+    const DialogBaseUnits sans = dialogBaseUnits(8, "MS Sans Serif");
+    EXPECT_GE(sans.x, 4);
+    EXPECT_LE(sans.x, 9);
+    EXPECT_GE(sans.y, 10);
+    EXPECT_LE(sans.y, 18);
+    const LONG system = GetDialogBaseUnits();
+    EXPECT_GE(HIWORD(static_cast<uintptr_t>(system)), sans.y);  // the system font is the larger
+    RECT r{53, 56, 53 + 50, 56 + 14};
+    mapDialogUnits({6, 13}, r);
+    EXPECT_EQ(r.left, 79);
+    EXPECT_EQ(r.top, 91);
+    EXPECT_EQ(r.right, 154);
+    EXPECT_EQ(r.bottom, 113);
+    resetForTest();
 }
