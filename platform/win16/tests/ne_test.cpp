@@ -7,7 +7,6 @@
 #include <filesystem>
 
 #include <fstream>
-#include <regex>
 #include <sstream>
 
 using namespace win16;
@@ -26,6 +25,16 @@ void put16(std::vector<uint8_t>& f, size_t at, uint16_t v) {
     f[at + 1] = static_cast<uint8_t>(v >> 8);
 }
 
+
+// The value after "key=" in a listing line, up to a blank or ']'.
+std::string field(const std::string& line, const std::string& key) {
+    size_t at = line.find(key + "=");
+    if (at == std::string::npos) return "";
+    at += key.size() + 1;
+    size_t end = line.find_first_of(" ]", at);
+    return line.substr(at, end == std::string::npos ? std::string::npos : end - at);
+}
+
 }  // namespace
 
 // Every resource that the independent listing names is found, in that order,
@@ -38,24 +47,24 @@ TEST(NeReader, FontLibraryMatchesIndependentListing) {
     EXPECT_EQ(module, "DejaVu Sans");
 
     std::ifstream list(std::string(CLASSICS_SHARED_DIR) + "/fixtures/ne/fonttest.list");
-    const std::regex line(R"(--type=(\d+) --name=('?)([^' ]+)'? \[type=\w+ offset=0x([0-9a-f]+) size=(\d+)\])");
     std::string text;
     size_t i = 0;
     while (std::getline(list, text)) {
-        std::smatch m;
-        ASSERT_TRUE(std::regex_match(text, m, line)) << text;
+        const std::string type = field(text, "--type"), name = field(text, "--name");
+        const std::string offset = field(text, "offset"), size = field(text, "size");
+        ASSERT_FALSE(type.empty() || name.empty() || offset.empty() || size.empty()) << text;
         ASSERT_LT(i, resources->size());
         const ResourceEntry& r = (*resources)[i++];
-        EXPECT_EQ(r.type.number, std::stoi(m[1]));
-        if (m[2] == "'") {
-            EXPECT_EQ(r.name.name, m[3].str());
+        EXPECT_EQ(r.type.number, std::stoi(type));
+        if (name[0] == '\'') {
+            EXPECT_EQ("'" + r.name.name + "'", name);
         } else {
             EXPECT_FALSE(r.name.isName());
-            EXPECT_EQ(r.name.number, std::stoi(m[3]));
+            EXPECT_EQ(r.name.number, std::stoi(name));
         }
-        const size_t offset = std::stoul(m[4], nullptr, 16);
-        ASSERT_EQ(r.bytes.size(), std::stoul(m[5]));
-        EXPECT_TRUE(std::equal(r.bytes.begin(), r.bytes.end(), file.begin() + static_cast<long>(offset)));
+        const size_t at = std::stoul(offset, nullptr, 16);
+        ASSERT_EQ(r.bytes.size(), std::stoul(size));
+        EXPECT_TRUE(std::equal(r.bytes.begin(), r.bytes.end(), file.begin() + static_cast<long>(at)));
     }
     EXPECT_EQ(i, 3u);
     EXPECT_EQ(resources->size(), i);

@@ -4,7 +4,7 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <regex>
+#include <sstream>
 
 #include "platform/win16/ne.h"
 
@@ -46,6 +46,16 @@ std::vector<const ResourceEntry*> tableOrder(const Library& lib) {
         for (const auto& r : lib.resources)
             if (r.type == t) order.push_back(&r);
     return order;
+}
+
+
+// The value after "key=" in a listing line, up to a blank or ']'.
+std::string field(const std::string& line, const std::string& key) {
+    size_t at = line.find(key + "=");
+    if (at == std::string::npos) return "";
+    at += key.size() + 1;
+    size_t end = line.find_first_of(" ]", at);
+    return line.substr(at, end == std::string::npos ? std::string::npos : end - at);
 }
 
 }  // namespace
@@ -118,20 +128,21 @@ TEST(NeWriter, IndependentReaderAgrees) {
     EXPECT_EQ(extracted, std::string("\x07\x0e\x15", 3) + std::string(13, '\0'));
     std::filesystem::remove(path);
 
-    const std::regex line(R"(--type=('?)([^' ]+)'? --name=('?)([^' ]+)'? \[(?:type=\S+ )?offset=0x[0-9a-f]+ size=(\d+)\])");
+    std::istringstream lines(text);
     size_t i = 0;
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), line); it != std::sregex_iterator(); ++it, ++i) {
-        const std::smatch& m = *it;
+    for (std::string line; std::getline(lines, line); ++i) {
+        const std::string type = field(line, "--type"), name = field(line, "--name"), size = field(line, "size");
+        ASSERT_FALSE(type.empty() || name.empty() || size.empty()) << line;
         ASSERT_LT(i, module->resources.size()) << text;
         const ResourceEntry& r = module->resources[i];
-        auto same = [](const ResId& id, const std::string& quote, const std::string& value) {
-            return quote == "'" ? id.name == value : (!id.isName() && std::to_string(id.number) == value);
+        auto same = [](const ResId& id, const std::string& value) {
+            return value[0] == '\'' ? "'" + id.name + "'" == value : (!id.isName() && std::to_string(id.number) == value);
         };
-        EXPECT_TRUE(same(r.type, m[1], m[2])) << m[0];
+        EXPECT_TRUE(same(r.type, type)) << line;
         if (!r.type.isName() || !r.name.isName()) {
-            EXPECT_TRUE(same(r.name, m[3], m[4])) << m[0];
+            EXPECT_TRUE(same(r.name, name)) << line;
         }
-        EXPECT_EQ(std::to_string(r.bytes.size()), m[5].str()) << m[0];
+        EXPECT_EQ(std::to_string(r.bytes.size()), size) << line;
     }
     EXPECT_EQ(i, module->resources.size()) << text;
 }
