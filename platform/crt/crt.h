@@ -17,4 +17,10 @@ int rand();
 // The state as it stands, for tests and for code that saves it.
 uint32_t randState();
 
+// Where a program seeds from the clock (srand(time(NULL))) it calls this
+// instead: the platform's --seed, when one was given, takes the clock's place,
+// so a test run reproduces a game.
+void srandFromClock(uint32_t clockValue);
+void setStartSeed(bool given, uint32_t seed);
+
 }  // namespace crt

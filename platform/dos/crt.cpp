@@ -1,6 +1,8 @@
 // The C runtime helpers (see crt.h).
 #include "platform/dos/crt.h"
 
+#include "platform/crt/crt.h"
+
 #include <cstdio>
 #include <cstring>
 
@@ -14,7 +16,6 @@ namespace {
 constexpr size_t kBufferSize = 512;
 constexpr uint8_t kCtrlZ = 0x1A;
 
-uint32_t g_seed = 1;
 
 }  // namespace
 
@@ -235,12 +236,11 @@ int feof(File* f) { return f && f->eof() ? 1 : 0; }
 int ferror(File* f) { return f && f->error() ? 1 : 0; }
 int fflush(File* f) { return f ? f->flush() : kEof; }
 
-void srand(uint32_t seed) { g_seed = seed; }
+// One generator per program: the run-time library's, shared with the
+// programs' own code that calls it directly.
+void srand(uint32_t seed) { ::crt::srand(seed); }
 
-int rand() {
-    g_seed = g_seed * 0x015A4E35u + 1;
-    return static_cast<int>((g_seed >> 16) & 0x7FFF);
-}
+int rand() { return ::crt::rand(); }
 
 int access(std::string_view path, int mode) {
     (void)mode;

@@ -68,7 +68,7 @@ int feof(File* f);
 int ferror(File* f);
 int fflush(File* f);
 
-// The classic generator: seed = seed * 015A4E35h + 1, result (seed >> 16) & 7FFFh.
+// The run-time library's generator (platform/crt): state * 214013 + 2531011, bits 16 to 30.
 void srand(uint32_t seed);
 int rand();
 

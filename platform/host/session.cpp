@@ -7,6 +7,8 @@
 #include <stdexcept>
 
 #include "platform/host/host.h"
+
+#include "platform/crt/crt.h"
 #include "platform/host/host_internal.h"
 
 namespace host {
@@ -184,6 +186,7 @@ int runProgram(int argc, char** argv, const std::function<int(const std::vector<
         return 1;
     }
     resetAll(options);
+    crt::setStartSeed(options.seed.has_value(), options.seed.value_or(0));
     State& s = state();
     if (options.headless) {
         std::string script;

@@ -253,7 +253,7 @@ int WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR, int) {
     gAccelerators = LoadAccelerators(instance, MAKEINTRESOURCE(100));
     // The sound manager and the title sound, then the splash window.
 
-    crt::srand(static_cast<uint32_t>(std::time(nullptr)));
+    crt::srandFromClock(static_cast<uint32_t>(std::time(nullptr)));
     setMillisecondSource(multimediaMs);
     setShell(&gShell);
     gScreenManager = new ScreenManager;

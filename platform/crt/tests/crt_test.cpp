@@ -22,3 +22,15 @@ TEST(Rand, SameSeedSameGame) {
     for (int v : a) EXPECT_EQ(crt::rand(), v);
     EXPECT_LE(crt::rand(), crt::kRandMax);
 }
+
+TEST(Rand, TheGivenSeedTakesTheClocksPlace) {
+    crt::setStartSeed(true, 7);
+    crt::srandFromClock(123456);
+    const int first = crt::rand();
+    crt::srand(7);
+    EXPECT_EQ(crt::rand(), first);
+
+    crt::setStartSeed(false, 0);
+    crt::srandFromClock(123456);
+    EXPECT_EQ(crt::randState(), 123456u);
+}

@@ -209,11 +209,11 @@ TEST_F(FilesTest, TextModeStreamsWriteAndReadCrLf) {
 
 TEST(CRuntime, RandFollowsTheClassicGenerator) {
     crt::srand(1);
-    EXPECT_EQ(crt::rand(), 346);
-    EXPECT_EQ(crt::rand(), 130);
-    EXPECT_EQ(crt::rand(), 10982);
+    EXPECT_EQ(crt::rand(), 41);
+    EXPECT_EQ(crt::rand(), 18467);
+    EXPECT_EQ(crt::rand(), 6334);
     crt::srand(1);
-    EXPECT_EQ(crt::rand(), 346);
+    EXPECT_EQ(crt::rand(), 41);
 }
 
 }  // namespace
