@@ -1,5 +1,7 @@
 #include "trail/data/tavikdata.h"
 
+#include "tools/psnd/demosounds.h"
+
 #include "trail/data/demodraw.h"
 
 namespace tavikdata {
@@ -134,6 +136,11 @@ void addAll(tavikres::LibraryWriter& library, uint16_t edition) {
         library.add(makeTag("ASEQ"), a.animId, animationSequences(a));
     }
     for (const RunLengthDef& r : runLengthCels()) library.add(makeTag("RLEA"), r.id, tavikres::makeRlea(drawRunLengthCels(r)));
+    // The opening's sounds: the title sound, the opening tune with its cues.
+    for (const psnd::DemoSound& d : psnd::openingSounds({})) {
+        library.add(makeTag("PSND"), d.id, d.psnd);
+        if (d.sndq) library.add(makeTag("SNDQ"), d.id, *d.sndq);
+    }
 }
 
 }  // namespace tavikdata

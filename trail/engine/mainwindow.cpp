@@ -1,5 +1,8 @@
 #include "trail/engine/mainwindow.h"
 
+#include "trail/engine/port.h"
+#include "trail/engine/stage.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -125,9 +128,12 @@ int MainWindow::beginPaint(int redrawStage) {
         SelectPalette(dc, gGamePalette, FALSE);
         RealizePalette(dc);
     }
-    // The stage redraws its whole picture through the window port when asked;
-    // without a stage there is nothing of its own to draw.
-    (void)redrawStage;
+    // The stage redraws its whole picture through the window port when asked.
+    if (redrawStage && gMainStage && gWindowPort) {
+        gMainStage->markAllDirty();
+        gMainStage->update(nullptr, false);
+        gWindowPort->drawPictureAt(*gMainStage->offscreen, gMainStage->origin, 0);
+    }
     return 1;
 }
 

@@ -6,16 +6,25 @@
 // sound manager, splash, preferences, window port, stage, fonts and the game's
 // own objects join here as they are built, in the order the comments mark.
 #include <ctime>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/crt/crt.h"
 #include "platform/win16/windows.h"
 #include "trail/engine/alarmset.h"
+#include "trail/engine/celsource.h"
+#include "trail/engine/graphicsstart.h"
 #include "trail/engine/mainwindow.h"
 #include "trail/engine/menucommands.h"
 #include "trail/engine/menustate.h"
+#include "trail/engine/port.h"
+#include "trail/engine/resourcefile.h"
 #include "trail/engine/screenmanager.h"
+#include "trail/engine/soundmanager.h"
+#include "trail/engine/soundmixer.h"
+#include "trail/engine/stage.h"
+#include "trail/engine/stringlist.h"
 #include "trail/engine/winmain.h"
 
 namespace trail {
@@ -25,6 +34,23 @@ using namespace win16;
 namespace {
 
 MainWindowShell gShell;
+SoundManager* gSoundManager = nullptr;
+std::unique_ptr<LibrarySounds> gLibrarySounds;
+CachedObject* gTitleSound = nullptr;
+
+// The title sound: speech and music of the title, in the library as PSND 36010.
+constexpr uint32_t kTitleSoundKey = (1002u << 16) | 36010u;
+
+void playTitleSound() {
+    if (!gSoundManager) return;
+    gTitleSound = gSoundManager->acquire(kTitleSoundKey);
+    if (auto* sound = dynamic_cast<MediaObject*>(gTitleSound)) sound->play(false);
+}
+
+void releaseTitleSound() {
+    if (gTitleSound) releaseCached(gTitleSound);
+    gTitleSound = nullptr;
+}
 
 // The multimedia timer's millisecond count.
 uint32_t multimediaMs() { return GetTickCount(); }
@@ -34,8 +60,16 @@ uint32_t multimediaMs() { return GetTickCount(); }
 // the idle tick runs.
 class OpeningStandIn : public Screen {
 public:
+    OpeningStandIn() { startDemoScreen(); }
+    ~OpeningStandIn() override { endDemoScreen(); }
     uint32_t handleEvent(uint32_t event, uint32_t) override {
         if (eventCode(event) != kEventPaint || !gMainWindow) return 0;
+        if (gMainStage && gMainStage->background) {
+            // The stage draws the whole picture through the window port.
+            if (!gMainWindow->beginPaint(1)) return 1;
+            gMainWindow->endPaint();
+            return 1;
+        }
         if (!gMainWindow->beginPaint(0)) return 1;
         RECT client;
         GetClientRect(gMainWindow->hwnd, &client);
@@ -171,6 +205,13 @@ void shutdownGame() {
     gScreenManager = nullptr;
     delete gAlarmSet;
     gAlarmSet = nullptr;
+    releaseTitleSound();
+    delete gSoundManager;
+    gSoundManager = nullptr;
+    gLibrarySounds.reset();
+    releasePortAndStage();
+    if (gPictureCache) gPictureCache->purgeAll();
+    closeResourceLibrary();
     if (gMainWindow) {
         gMainWindow->setCursor(1);
         gMainWindow->setCursor(0);
@@ -202,6 +243,7 @@ int runMessageLoop() {
     MSG msg;
     bool stop = false;
     while (!stop) {
+        soundMixer().pump();
         if (PeekMessage(&msg, HWND{}, 0, 0, PM_REMOVE)) {
             if (msg.message == WM_QUIT) {
                 stop = true;
@@ -216,6 +258,8 @@ int runMessageLoop() {
             if (static_cast<int32_t>(now - gNextTick) > 0) {
                 gNextTick = multimediaMs() + 55;
                 if (gAlarmSet) gAlarmSet->tick();
+                // Without a background (no library found) the stage has nothing to show.
+                if (gMainStage && gMainStage->background && gWindowPort) gMainStage->update(gWindowPort, true);
                 if (gScreenManager && gScreenManager->pending() && gScreenManager->step() == 0) {
                     shutdownGame();
                     PostQuitMessage(0);
@@ -248,10 +292,15 @@ int WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR, int) {
                    "Trail, the Windows video mode should be set for 256 colors.",
                    "Video Mode", MB_ICONEXCLAMATION);
     ReleaseDC(HWND{}, desktop);
-    // The resource library opens here.
+    if (!openResourceLibrary()) return 0;
 
     gAccelerators = LoadAccelerators(instance, MAKEINTRESOURCE(100));
-    // The sound manager and the title sound, then the splash window.
+    if (gResourceFile) {
+        gLibrarySounds = std::make_unique<LibrarySounds>(*gResourceFile);
+        gSoundManager = new SoundManager(gLibrarySounds.get(), gEdition == 2);
+        playTitleSound();
+    }
+    // The splash window.
 
     crt::srandFromClock(static_cast<uint32_t>(std::time(nullptr)));
     setMillisecondSource(multimediaMs);
@@ -261,9 +310,15 @@ int WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR, int) {
     gAlarmSet = new AlarmSet;
 
     gMainWindow = new MainWindow(instance, previous, mainWindowProc);
+    setAlertOwner(gMainWindow->hwnd);
     // The preferences.
     loadCursors();
-    // The palette handle, window port and main stage; the registered fonts.
+    // Without a library (nothing found, loose files only) there are no
+    // pictures for a stage: the first screen paints the window itself.
+    if (gMainDC && gResourceFile && gResourceFile->hasLibrary()) {
+        makePortAndStage(gMainDC, gGamePalette);
+        registerGameFonts();
+    }
     gMainWindow->setCursor(0);
 
     if (!hasScreenClass(1000)) registerScreenClass(1000, [](uint16_t, uint16_t) { return new OpeningStandIn; });

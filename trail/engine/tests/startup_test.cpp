@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <set>
 #include <fstream>
 
 #include "tools/rc/rc.h"
@@ -116,5 +117,45 @@ TEST(Startup, HeadlessShotShowsTheMainWindow) {
             if (png.rgb[i] != png.rgb[j] || png.rgb[i + 1] != png.rgb[j + 1]) ++changes;
         }
     EXPECT_GT(changes, 50) << "no text in the caption or the menu bar";
+    fs::remove_all(dir);
+}
+
+// With the demo library: the first screen draws its picture and sprites
+// through the stage, and the title sound plays at start.
+TEST(Startup, DemoLibraryDrawsThroughTheStageAndPlaysTheTitleSound) {
+    const fs::path program = fs::path(CLASSICS_BINARY_DIR) / "bin" / "tavik";
+    const fs::path data = fs::path(CLASSICS_BINARY_DIR) / "data" / "tavik";
+    if (!fs::exists(program) || !fs::exists(data / "TAVIKRES")) GTEST_SKIP() << "the program or its data is not built";
+    const fs::path dir = fs::temp_directory_path() / ("tavik_demo_" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "user");
+    const fs::path shot = dir / "shot.png";
+    const fs::path wav = dir / "run.wav";
+    std::ofstream(dir / "script.txt") << "wait 1500\nshot " << shot.string() << "\nwait 100\nquit\n";
+    const std::string command = program.string() + " --headless --data " + data.string() + " --user " +
+                                (dir / "user").string() + " --script " + (dir / "script.txt").string() +
+                                " --audio-out " + wav.string() + " --run-ms 5000 > " + (dir / "out.txt").string() +
+                                " 2>&1";
+    const int status = std::system(command.c_str());
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+
+    Png png;
+    ASSERT_TRUE(readPng(shot.string(), png));
+    // The demo picture fills the client area with many colours, not one fill.
+    std::set<uint32_t> colours;
+    for (int y = 100; y < 440; y += 3)
+        for (int x = 40; x < 600; x += 3) {
+            const size_t i = (static_cast<size_t>(y) * 640 + static_cast<size_t>(x)) * 3;
+            colours.insert(png.rgb[i] << 16 | png.rgb[i + 1] << 8 | png.rgb[i + 2]);
+        }
+    EXPECT_GT(colours.size(), 4u);
+
+    std::ifstream in(wav, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    ASSERT_GT(bytes.size(), 44u);
+    int peak = 0;
+    for (size_t i = 44; i + 1 < bytes.size(); i += 2)
+        peak = std::max(peak, std::abs(static_cast<int16_t>(static_cast<uint8_t>(bytes[i]) | (static_cast<uint8_t>(bytes[i + 1]) << 8))));
+    EXPECT_GT(peak, 1000) << "the title sound is silent";
     fs::remove_all(dir);
 }
