@@ -64,6 +64,22 @@ bool writePng(const std::string& path, const Image& image) {
     return std::fflush(f.get()) == 0 && std::fclose(f.release()) == 0;
 }
 
+bool readPng(const std::string& path, Image& out) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
+    image.format = PNG_FORMAT_RGB;
+    std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) {
+        png_image_free(&image);
+        return false;
+    }
+    out.width = static_cast<int>(image.width);
+    out.height = static_cast<int>(image.height);
+    out.rgb = std::move(rgb);
+    return true;
+}
+
 namespace detail {
 
 bool writeTextFile(const std::string& path, const std::string& text) {

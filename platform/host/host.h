@@ -82,6 +82,8 @@ struct Image {
 };
 Image renderScreen(const Screen& s);
 bool writePng(const std::string& path, const Image& image);
+// Reads an 8-bit PNG as RGB (tests compare shots with stored pictures).
+bool readPng(const std::string& path, Image& out);
 // The text screen as 80 x 25 UTF-8 lines (characters converted from the PC set).
 std::string textScreenUtf8(const Screen& s);
 

@@ -2,11 +2,12 @@
 // virtual clock, activation, message boxes, menus and accelerators.
 #include <gtest/gtest.h>
 
+#include "platform/host/testing/golden.h"
+
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 
-#include <png.h>
 
 #include "platform/win16/testing.h"
 #include "platform/win16/windows.h"
@@ -332,27 +333,9 @@ TEST_F(User, GoldenWindowWithCaptionAndMenuBar) {
     mainWindow();
     test::pump();
     const auto& s = test::screen();
-    std::vector<uint8_t> rgb;
-    for (uint8_t v : s.pixels) rgb.insert(rgb.end(), {s.palette[v].r, s.palette[v].g, s.palette[v].b});
-    std::string golden = std::string(CLASSICS_TEST_DIR) + "/golden_window.png";
-    if (std::getenv("WIN16_GOLDEN_UPDATE")) {
-        png_image out{};
-        out.version = PNG_IMAGE_VERSION;
-        out.width = 640;
-        out.height = 480;
-        out.format = PNG_FORMAT_RGB;
-        ASSERT_TRUE(png_image_write_to_file(&out, golden.c_str(), 0, rgb.data(), 0, nullptr));
-    }
-    png_image in{};
-    in.version = PNG_IMAGE_VERSION;
-    ASSERT_TRUE(png_image_begin_read_from_file(&in, golden.c_str())) << golden;
-    in.format = PNG_FORMAT_RGB;
-    std::vector<uint8_t> want(PNG_IMAGE_SIZE(in));
-    ASSERT_TRUE(png_image_finish_read(&in, nullptr, want.data(), 0, nullptr));
-    ASSERT_EQ(want.size(), rgb.size());
-    size_t differ = 0;
-    for (size_t i = 0; i < rgb.size(); ++i) differ += rgb[i] != want[i];
-    EXPECT_EQ(differ, 0u);
+    host::Image image{640, 480, {}};
+    for (uint8_t v : s.pixels) image.rgb.insert(image.rgb.end(), {s.palette[v].r, s.palette[v].g, s.palette[v].b});
+    EXPECT_TRUE(host::testing::MatchesGolden(image, std::string(CLASSICS_TEST_DIR) + "/golden_window.png"));
 }
 
 TEST_F(User, MinimiseToAnIconAndRestore) {

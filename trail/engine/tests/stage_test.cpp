@@ -2,7 +2,8 @@
 // golden picture after a fixed number of animation ticks, the transfers a
 // port makes, its colours, text and fonts.
 #include <gtest/gtest.h>
-#include <png.h>
+
+#include "platform/host/testing/golden.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -127,31 +128,13 @@ TEST_F(OnScreen, GoldenStageAfterFixedTicks) {
 
     // The client area against the stored picture.
     const auto& s = test::screen();
-    std::vector<uint8_t> rgb;
+    host::Image image{600, 400, {}};
     for (int y = 0; y < 400; ++y)
         for (int x = 0; x < 600; ++x) {
             const host::Rgb& c = s.palette[screenAt(x, y)];
-            rgb.insert(rgb.end(), {c.r, c.g, c.b});
+            image.rgb.insert(image.rgb.end(), {c.r, c.g, c.b});
         }
-    const std::string golden = std::string(CLASSICS_TEST_DIR) + "/golden/stage.png";
-    if (std::getenv("TRAIL_GOLDEN_UPDATE")) {
-        png_image out{};
-        out.version = PNG_IMAGE_VERSION;
-        out.width = 600;
-        out.height = 400;
-        out.format = PNG_FORMAT_RGB;
-        ASSERT_TRUE(png_image_write_to_file(&out, golden.c_str(), 0, rgb.data(), 0, nullptr));
-    }
-    png_image in{};
-    in.version = PNG_IMAGE_VERSION;
-    ASSERT_TRUE(png_image_begin_read_from_file(&in, golden.c_str())) << golden;
-    in.format = PNG_FORMAT_RGB;
-    std::vector<uint8_t> want(PNG_IMAGE_SIZE(in));
-    ASSERT_TRUE(png_image_finish_read(&in, nullptr, want.data(), 0, nullptr));
-    ASSERT_EQ(want.size(), rgb.size());
-    size_t differ = 0;
-    for (size_t i = 0; i < rgb.size(); ++i) differ += rgb[i] != want[i];
-    EXPECT_EQ(differ, 0u);
+    EXPECT_TRUE(host::testing::MatchesGolden(image, std::string(CLASSICS_TEST_DIR) + "/golden/stage.png"));
     // And the off-screen picture equals what the window shows.
     size_t offscreenDiffer = 0;
     for (int y = 0; y < 400; ++y)

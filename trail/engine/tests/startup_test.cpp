@@ -1,7 +1,6 @@
 // The trail game's shell: its resource script, and the program started
 // headless with a script that takes a shot of the screen.
 #include <gtest/gtest.h>
-#include <png.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -9,6 +8,7 @@
 #include <set>
 #include <fstream>
 
+#include "platform/host/host.h"
 #include "tools/rc/rc.h"
 
 namespace fs = std::filesystem;
@@ -23,25 +23,15 @@ const ResourceEntry* find(const std::vector<ResourceEntry>& rs, ResId type, ResI
     return nullptr;
 }
 
-struct Png {
-    int width = 0, height = 0;
-    std::vector<uint8_t> rgb;
+// A shot read back, with a look at one pixel.
+struct Png : host::Image {
     bool at(int x, int y, int r, int g, int b) const {
         const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 3;
         return rgb[i] == r && rgb[i + 1] == g && rgb[i + 2] == b;
     }
 };
 
-bool readPng(const std::string& path, Png& out) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
-    image.format = PNG_FORMAT_RGB;
-    out.width = static_cast<int>(image.width);
-    out.height = static_cast<int>(image.height);
-    out.rgb.resize(PNG_IMAGE_SIZE(image));
-    return png_image_finish_read(&image, nullptr, out.rgb.data(), 0, nullptr) != 0;
-}
+bool readPng(const std::string& path, Png& out) { return host::readPng(path, out); }
 
 }  // namespace
 
