@@ -97,8 +97,7 @@ int run(const std::vector<std::string>& args) {
             if (d.sndq && !writeAll(base + ".sndq", *d.sndq)) return fail("cannot write " + base + ".sndq");
         }
         // The speech-less edition's tunes, by the ids of its music table.
-        for (uint16_t id : {20000, 21000, 1000, 8000, 9000, 10000, 11000, 12000, 16000, 22000, 17000, 18000, 19000,
-                            3000, 4000, 5000, 2000, 13000, 6000, 7000, 15000}) {
+        for (uint16_t id : midi::demoTuneIds()) {
             const std::string path = args[1] + "/" + std::to_string(id) + ".mid";
             if (!writeAll(path, midi::demoTune(id))) return fail("cannot write " + path);
         }

@@ -23,4 +23,11 @@ std::vector<uint8_t> demoTune(uint16_t id) {
     return w.bytes();
 }
 
+const std::vector<uint16_t>& demoTuneIds() {
+    static const std::vector<uint16_t> ids = {20000, 21000, 1000,  8000,  9000,  10000, 11000,
+                                              12000, 16000, 22000, 17000, 18000, 19000, 3000,
+                                              4000,  5000,  2000,  13000, 6000,  7000,  15000};
+    return ids;
+}
+
 }  // namespace midi

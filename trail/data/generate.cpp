@@ -5,9 +5,22 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "trail/data/demodraw.h"
+#include "tools/midi/demotunes.h"
 #include "trail/data/tavikdata.h"
+
+namespace {
+
+bool writeFile(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return false;
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    return std::fclose(f) == 0 && written;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     if (argc != 3) {
@@ -26,13 +39,19 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "tavik_datagen: cannot write %s\n", (dir / "TAVIKRES").c_str());
         return 1;
     }
-    tavikres::Bytes pal = tavikres::makeRiffPalette(tavikdata::demoPalette());
-    std::FILE* f = std::fopen((dir / "TAVIK.PAL").c_str(), "wb");
-    if (!f || std::fwrite(pal.data(), 1, pal.size(), f) != pal.size()) {
-        if (f) std::fclose(f);
+    if (!writeFile(dir / "TAVIK.PAL", tavikres::makeRiffPalette(tavikdata::demoPalette()))) {
         std::fprintf(stderr, "tavik_datagen: cannot write TAVIK.PAL\n");
         return 1;
     }
-    std::fclose(f);
+    // The speech-less edition plays its music from numbered MIDI files.
+    if (edition == 2) {
+        for (uint16_t id : midi::demoTuneIds()) {
+            const std::filesystem::path path = dir / (std::to_string(id) + ".mid");
+            if (!writeFile(path, midi::demoTune(id))) {
+                std::fprintf(stderr, "tavik_datagen: cannot write %s\n", path.c_str());
+                return 1;
+            }
+        }
+    }
     return 0;
 }

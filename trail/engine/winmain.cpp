@@ -159,6 +159,11 @@ LRESULT mainWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         return 1;
     case WM_ACTIVATEAPP:
         if (gMainWindow) gMainWindow->active = wParam ? 1 : 0;
+        // Sounds stop while the program is in the background and go on after.
+        if (gSoundManager) {
+            if (wParam) gSoundManager->resumeAll();
+            else gSoundManager->pauseAll();
+        }
         break;
     case WM_COMMAND: {
         const WORD id = static_cast<WORD>(wParam);

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/audio/smf.h"
+#include "tools/midi/demotunes.h"
 #include "tools/tavikres/tavikres.h"
 #include "trail/data/tavikdata.h"
 #include "trail/engine/byteorder.h"
@@ -99,6 +101,18 @@ TEST(ResourceFileTest, GeneratedLibrariesCarryTheirEdition) {
         closeResourceLibrary();
     }
     libraryPlaces() = LibraryPlaces{};
+}
+
+// The speech-less edition plays its music from numbered MIDI files beside
+// its library; each one the demo data writes is a file the player can read.
+TEST(ResourceFileTest, SpeechlessEditionHasItsNumberedTunes) {
+    const fs::path dir = fs::path(CLASSICS_BINARY_DIR) / "data" / "tavik-nospeech";
+    for (uint16_t id : midi::demoTuneIds()) {
+        std::ifstream in(dir / (std::to_string(id) + ".mid"), std::ios::binary);
+        const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
+        std::string error;
+        EXPECT_TRUE(audio::parseSmf(bytes.data(), bytes.size(), error)) << id << ": " << error;
+    }
 }
 
 TEST(ResourceFileTest, LookupsByIdAndTheLooseOverride) {
