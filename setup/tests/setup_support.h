@@ -15,30 +15,17 @@
 #include "platform/dos/exec.h"
 #include "platform/dos/machine.h"
 #include "platform/dos/runner.h"
+#include "platform/dos/tests/dos_fixture.h"
 #include "platform/host/host.h"
 
 namespace setup::testing {
 
 namespace fs = std::filesystem;
 
-inline fs::path FreshDir(const std::string& tag) {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    fs::path p = fs::temp_directory_path() /
-                 ("classics-" + tag + "-" + std::to_string(::getpid()) + "-" + info->test_suite_name() + "-" + info->name());
-    fs::remove_all(p);
-    fs::create_directories(p);
-    return p;
-}
+using dos::testing::FreshDir;
 
-inline void WriteBytes(const fs::path& p, const std::string& bytes) {
-    fs::create_directories(p.parent_path());
-    std::ofstream(p, std::ios::binary) << bytes;
-}
-
-inline std::string ReadBytes(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+inline void WriteBytes(const fs::path& p, const std::string& bytes) { dos::testing::WriteText(p, bytes); }
+inline std::string ReadBytes(const fs::path& p) { return dos::testing::ReadText(p); }
 
 // Every file below `dir`, as relative paths, sorted.
 inline std::vector<std::string> FilesBelow(const fs::path& dir) {
