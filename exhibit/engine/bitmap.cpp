@@ -201,6 +201,131 @@ const std::array<uint8_t, 256>& GreyTable(int p) {
 
 namespace {
 
+// Row kernels over memory bitmaps. They work in fixed chunks so the compiler
+// turns each chunk into a few vector compares and selects; the tail goes a
+// pixel at a time. Source and destination never overlap here.
+constexpr int kChunk = 32;
+
+void spanTransparent(uint8_t* __restrict d, const uint8_t* __restrict s, int n, uint8_t t) {
+    int i = 0;
+    for (; i + kChunk <= n; i += kChunk) {
+        for (int k = 0; k < kChunk; ++k) {
+            uint8_t v = s[i + k], old = d[i + k];
+            d[i + k] = v == t ? old : v;
+        }
+    }
+    for (; i < n; ++i)
+        if (s[i] != t) d[i] = s[i];
+}
+
+// The common case, whole rectangles of a cel with its transparent pixels.
+__attribute__((target_clones("avx2", "default"))) void rectTransparent(uint8_t* __restrict d, ptrdiff_t dstep, const uint8_t* __restrict s, ptrdiff_t sstep, int n,
+                     int rows, uint8_t t) {
+    for (; rows > 0; --rows, d += dstep, s += sstep) {
+        int i = 0;
+        for (; i + kChunk <= n; i += kChunk) {
+            for (int k = 0; k < kChunk; ++k) {
+                uint8_t v = s[i + k], old = d[i + k];
+                d[i + k] = v == t ? old : v;
+            }
+        }
+        for (; i < n; ++i)
+            if (s[i] != t) d[i] = s[i];
+    }
+}
+
+// The pen's checkerboard where the source is solid: `pattern` holds the
+// colours of the chunk's pixels, starting with the span's first.
+void spanFill(uint8_t* __restrict d, const uint8_t* __restrict s, int n, uint8_t t,
+              const uint8_t (&pattern)[kChunk]) {
+    int i = 0;
+    for (; i + kChunk <= n; i += kChunk) {
+        for (int k = 0; k < kChunk; ++k) {
+            uint8_t v = s[i + k], old = d[i + k], p = pattern[k];
+            d[i + k] = v == t ? old : p;
+        }
+    }
+    for (; i < n; ++i)
+        if (s[i] != t) d[i] = pattern[i % kChunk];
+}
+
+void spanTable(uint8_t* __restrict d, const uint8_t* __restrict s, int n, uint8_t t,
+               const std::array<uint8_t, 256>& table) {
+    for (int i = 0; i < n; ++i)
+        if (s[i] != t) d[i] = table[s[i]];
+}
+
+// One row piece by the blit's mode.
+inline void applySpan(int mode, uint8_t* dp, const uint8_t* sp, int n, uint8_t t, const uint8_t (&pattern)[kChunk],
+                      const std::array<uint8_t, 256>* table) {
+    switch (mode) {
+    case 1: std::memcpy(dp, sp, static_cast<size_t>(n)); break;
+    case 2: spanFill(dp, sp, n, t, pattern); break;
+    case 4:
+    case 8: spanTable(dp, sp, n, t, *table); break;
+    default: spanTransparent(dp, sp, n, t); break;
+    }
+}
+
+void linearSpans(Bitmap& d, const Bitmap& s, const ScreenRect& area, int dx0, int dy0, const ScreenRect& src,
+                 uint16_t flags, const std::array<uint8_t, 256>* table) {
+    int mode = (flags >> 8) & 0x0F;
+    bool mirrorX = flags & kBlitMirrorX, mirrorY = flags & kBlitMirrorY;
+    // The destination columns and rows whose source pixel lies inside the
+    // source bitmap; `sx0`/`sy0` is the source pixel of the first of each.
+    int x0 = area.left, x1 = area.right, y0 = area.top, y1 = area.bottom;
+    if (mirrorX) {
+        x0 = std::max(x0, src.right - s.bounds.right + dx0);
+        x1 = std::min(x1, src.right - s.bounds.left + dx0);
+    } else {
+        x0 = std::max(x0, s.bounds.left - src.left + dx0);
+        x1 = std::min(x1, s.bounds.right - src.left + dx0);
+    }
+    if (mirrorY) {
+        y0 = std::max(y0, src.bottom - s.bounds.bottom + dy0);
+        y1 = std::min(y1, src.bottom - s.bounds.top + dy0);
+    } else {
+        y0 = std::max(y0, s.bounds.top - src.top + dy0);
+        y1 = std::min(y1, s.bounds.bottom - src.top + dy0);
+    }
+    int n = x1 - x0;
+    if (n <= 0 || y1 <= y0) return;
+    int sx0 = mirrorX ? src.right - 1 - (x0 - dx0) : src.left + (x0 - dx0);
+    int sy0 = mirrorY ? src.bottom - 1 - (y0 - dy0) : src.top + (y0 - dy0);
+    uint8_t* dp = d.pixels + static_cast<ptrdiff_t>(y0 - d.bounds.top) * d.stride + (x0 - d.bounds.left);
+    const uint8_t* sp = s.pixels + static_cast<ptrdiff_t>(sy0 - s.bounds.top) * s.stride + (sx0 - s.bounds.left);
+    ptrdiff_t sstep = mirrorY ? -static_cast<ptrdiff_t>(s.stride) : s.stride;
+    uint8_t t = s.transparent;
+    // The pen's checkerboard for rows of the first row's parity, and the other.
+    uint8_t patterns[2][kChunk] = {};
+    if (mode == 2) {
+        uint16_t pen = PenColour();
+        for (int k = 0; k < kChunk; ++k) {
+            patterns[0][k] = static_cast<uint8_t>(((x0 + k + y0) & 1) ? pen >> 8 : pen);
+            patterns[1][k] = static_cast<uint8_t>(((x0 + k + y0 + 1) & 1) ? pen >> 8 : pen);
+        }
+    }
+    if (!mirrorX && mode != 1 && mode != 2 && mode != 4 && mode != 8) {
+        rectTransparent(dp, d.stride, sp, sstep, n, y1 - y0, t);
+        return;
+    }
+    if (!mirrorX) {
+        for (int y = y0; y < y1; ++y, dp += d.stride, sp += sstep)
+            applySpan(mode, dp, sp, n, t, patterns[(y - y0) & 1], table);
+        return;
+    }
+    // A mirrored row is read backwards into a buffer a piece at a time.
+    uint8_t reversed[kChunk * 8];
+    for (int y = y0; y < y1; ++y, dp += d.stride, sp += sstep) {
+        for (int done = 0; done < n;) {
+            int piece = std::min<int>(n - done, sizeof reversed);
+            for (int k = 0; k < piece; ++k) reversed[k] = sp[-(done + k)];
+            applySpan(mode, dp + done, reversed, piece, t, patterns[(y - y0) & 1], table);
+            done += piece;
+        }
+    }
+}
+
 void blitRect(Bitmap& d, const Bitmap& s, const ScreenRect& area, int dx0, int dy0, const ScreenRect& src,
               uint16_t flags, const std::array<uint8_t, 256>* table) {
     int mode = (flags >> 8) & 0x0F;
@@ -232,6 +357,12 @@ void blitRect(Bitmap& d, const Bitmap& s, const ScreenRect& area, int dx0, int d
         return;
     }
     bool linear = d.kind != kPlanar && s.kind != kPlanar && d.pixels && s.pixels;
+    // Spans between two different memory bitmaps; a blit within one bitmap
+    // keeps the pixel order below, which decides what an overlap shows.
+    if (linear && d.pixels != s.pixels) {
+        linearSpans(d, s, area, dx0, dy0, src, flags, table);
+        return;
+    }
     for (int y = area.top; y < area.bottom; ++y) {
         int oy = y - dy0;
         int sy = mirrorY ? src.bottom - 1 - oy : src.top + oy;
