@@ -5,6 +5,7 @@ namespace win16 {
 namespace detail {
 void resetMessageBoxes();
 void resetHelp();
+void resetFileDialogs();
 }
 
 void resetForTest() {
@@ -22,6 +23,7 @@ void resetForTest() {
     detail::resetMemory();
     detail::resetResources();
     detail::resetFiles();
+    detail::resetFileDialogs();
 }
 
 }  // namespace win16
