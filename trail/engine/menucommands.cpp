@@ -1,11 +1,32 @@
 #include "trail/engine/menucommands.h"
 
 #include "platform/win16/help.h"
+#include "trail/engine/about.h"
+#include "trail/engine/mainwindow.h"
+#include "trail/engine/menustate.h"
+#include "trail/engine/preferences.h"
+#include "trail/engine/resourcefile.h"
+#include "trail/engine/screenmanager.h"
+#include "trail/engine/winmain.h"
 
 namespace trail {
+
+// The File commands, See Journal and the High Score List (gamecommands.cpp).
+// Declared here: its header names the same commands as our MenuCommand ids.
+bool handleGameFileCommand(win16::HWND mainWindow, win16::WORD id);
+
+using namespace win16;
+
 namespace {
 
 std::function<bool()> gSaveQuestion;
+std::function<bool()> gJournalEmpty;
+
+void exitGame() {
+    if (!askToSave()) return;
+    shutdownGame();
+    PostQuitMessage(0);
+}
 
 }  // namespace
 
@@ -13,6 +34,67 @@ void setSaveQuestion(std::function<bool()> question) { gSaveQuestion = std::move
 
 bool askToSave() { return !gSaveQuestion || gSaveQuestion(); }
 
-void showGameHelp(win16::HWND mainWindow) { win16::WinHelp(mainWindow, kHelpFile, win16::HELP_CONTENTS, 0); }
+void setJournalEmptyQuery(std::function<bool()> query) { gJournalEmpty = std::move(query); }
+
+void showGameHelp(HWND mainWindow) { WinHelp(mainWindow, kHelpFile, HELP_CONTENTS, 0); }
+
+bool isMenuCommand(WORD id) {
+    return (id >= 1000 && id <= 1006) || (id >= 2000 && id <= 2004) || (id >= 3000 && id <= 3007) ||
+           (id >= 4000 && id <= 4004) || (id >= 5000 && id <= 5003);
+}
+
+void handleMenuCommand(HWND mainWindow, WORD id) {
+    Preferences* prefs = gPreferences;
+    switch (id) {
+    case kCmdExit:
+        exitGame();
+        return;
+    case kCmdUndo:
+    case kCmdCut:
+    case kCmdCopy:
+    case kCmdPaste:
+    case kCmdDelete:
+        if (gScreenManager && gScreenManager->current()) gScreenManager->postEvent(screenEvent(kEventEdit, id), 0);
+        return;
+    case kCmdSoundEffects:
+    case kCmdMusic:
+    case kCmdSpeech:
+    case kCmdBalloons:
+    case kCmdEnableManagement:  // disabling asks for nothing
+        if (prefs) handlePreferenceCommand(*prefs, id);
+        return;
+    case kCmdAbout:
+        showAboutBox(mainWindow);
+        return;
+    case kCmdHelpContents:
+    case kCmdInterfaceHelp:
+    case kCmdGamePlayHelp:
+        showGameHelp(mainWindow);
+        return;
+    case kCmdNewGame:
+    case kCmdLoadGame:
+    case kCmdSaveGame:
+    case kCmdSaveGameAs:
+    case kCmdCloseGame:
+    case kCmdSaveJournal:
+    case kCmdSeeJournal:
+    case kCmdHighScores:
+        handleGameFileCommand(mainWindow, id);
+        return;
+    default:
+        return;
+    }
+}
+
+void updateMenuState(HWND mainWindow) {
+    MenuStateInputs in;
+    in.hasScreenManager = gScreenManager != nullptr;
+    Screen* screen = gScreenManager ? gScreenManager->current() : nullptr;
+    in.screenId = screen ? screen->id : 0;
+    in.journalEmpty = !gJournalEmpty || gJournalEmpty();
+    in.speechless = gEdition == 2;
+    in.prefs = gPreferences;
+    applyMenuState(GetMenu(mainWindow), computeMenuState(in));
+}
 
 }  // namespace trail

@@ -1,4 +1,5 @@
-// Menu commands of the main window that stand apart from the game's objects.
+// The main window's menu commands, and the menu state set whenever a menu
+// opens and after every screen switch.
 #pragma once
 
 #include <functional>
@@ -10,6 +11,14 @@ namespace trail {
 // The program's help file, which every Help command opens at its contents.
 inline constexpr char kHelpFile[] = "tavhelp.hlp";
 
+// True for the ids the window procedure hands to handleMenuCommand.
+bool isMenuCommand(win16::WORD id);
+// Carries out one command of the menu bar; ids without an action do nothing.
+void handleMenuCommand(win16::HWND mainWindow, win16::WORD id);
+// Sets every item of the main window's menu for the current screen, the
+// journal and the preferences.
+void updateMenuState(win16::HWND mainWindow);
+
 // Help Contents, Interface Help, Game Play Help (and F1).
 void showGameHelp(win16::HWND mainWindow);
 
@@ -19,5 +28,9 @@ void showGameHelp(win16::HWND mainWindow);
 // installs it; without one there is nothing to save and the answer is true.
 void setSaveQuestion(std::function<bool()> question);
 bool askToSave();
+
+// Whether the journal holds no text (Save Journal is grayed then). The journal
+// store installs it; without one the journal is empty.
+void setJournalEmptyQuery(std::function<bool()> query);
 
 }  // namespace trail

@@ -72,6 +72,8 @@ std::string hashPassword(const std::string& normal) {
 
 }  // namespace
 
+Preferences* gPreferences = nullptr;
+
 std::string normalPassword(const std::string& typed) {
     std::string out = typed.substr(0, kPasswordChars);
     for (char& c : out)

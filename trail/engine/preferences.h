@@ -111,6 +111,9 @@ private:
     PreferencesHooks hooks_;
 };
 
+// The one Preferences of the program: made at start-up, deleted at shutdown.
+extern Preferences* gPreferences;
+
 // The normal form of a typed password: letters a to z in upper case, cut to
 // 9 characters.
 std::string normalPassword(const std::string& typed);

@@ -19,6 +19,7 @@
 #include "trail/engine/menucommands.h"
 #include "trail/engine/menustate.h"
 #include "trail/engine/port.h"
+#include "trail/engine/preferences.h"
 #include "trail/engine/resourcefile.h"
 #include "trail/engine/screenmanager.h"
 #include "trail/engine/soundmanager.h"
@@ -33,7 +34,17 @@ using namespace win16;
 
 namespace {
 
-MainWindowShell gShell;
+// The main window's shell, with what the preferences and the edition answer.
+class GameShell : public MainWindowShell {
+public:
+    void updateMenuState() override {
+        if (gMainWindow) trail::updateMenuState(gMainWindow->hwnd);
+    }
+    bool musicAllowed() override { return gPreferences && gPreferences->musicOn(); }
+    bool speechless() override { return gEdition == 2; }
+};
+
+GameShell gShell;
 SoundManager* gSoundManager = nullptr;
 std::unique_ptr<LibrarySounds> gLibrarySounds;
 CachedObject* gTitleSound = nullptr;
@@ -83,25 +94,6 @@ public:
         return 1;
     }
 };
-
-// Menu commands until the menu Part is built: Exit, and the edit commands
-// passed to the current screen.
-void handleMenuCommand(MainWindow*, WORD id) {
-    if (id == 1006) {
-        if (!askToSave()) return;
-        shutdownGame();
-        PostQuitMessage(0);
-    } else if (id >= 2000 && id <= 2004 && gScreenManager) {
-        gScreenManager->postEvent(screenEvent(kEventEdit, id), 0);
-    } else if (id >= kCmdHelpContents && id <= kCmdGamePlayHelp) {
-        showGameHelp(gMainWindow ? gMainWindow->hwnd : HWND{});
-    }
-}
-
-bool isMenuCommand(WORD id) {
-    return (id >= 1000 && id <= 1006) || (id >= 2000 && id <= 2004) || (id >= 3000 && id <= 3007) ||
-           (id >= 4000 && id <= 4004) || (id >= 5000 && id <= 5003);
-}
 
 Screen* currentScreen() { return gScreenManager ? gScreenManager->current() : nullptr; }
 
@@ -168,13 +160,14 @@ LRESULT mainWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_COMMAND: {
         const WORD id = static_cast<WORD>(wParam);
         if (isMenuCommand(id)) {
-            handleMenuCommand(gMainWindow, id);
+            handleMenuCommand(hwnd, id);
         } else if (gScreenManager) {
             gScreenManager->postEvent(screenEvent(kEventCommand, id), LOWORD(static_cast<uintptr_t>(lParam)));
         }
         return 0;
     }
     case WM_MENUSELECT:
+        updateMenuState(hwnd);
         DrawMenuBar(hwnd);
         return 0;
     case WM_MOUSEMOVE:
@@ -210,6 +203,8 @@ void shutdownGame() {
     gScreenManager = nullptr;
     delete gAlarmSet;
     gAlarmSet = nullptr;
+    delete gPreferences;  // written whenever they changed
+    gPreferences = nullptr;
     releaseTitleSound();
     delete gSoundManager;
     gSoundManager = nullptr;
@@ -315,8 +310,21 @@ int WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR, int) {
     gAlarmSet = new AlarmSet;
 
     gMainWindow = new MainWindow(instance, previous, mainWindowProc);
+    if (gEdition == 2) {
+        // No speech in this edition: its two menu items go.
+        DeleteMenu(GetMenu(gMainWindow->hwnd), kCmdBalloons, MF_BYCOMMAND);
+        DeleteMenu(GetMenu(gMainWindow->hwnd), kCmdSpeech, MF_BYCOMMAND);
+    }
     setAlertOwner(gMainWindow->hwnd);
-    // The preferences.
+    // The preferences: read from tavik.ini and written back at once, so the
+    // file holds every key from the first start on.
+    gPreferences = new Preferences;
+    gPreferences->setHooks({[] {
+                                if (gScreenManager) gScreenManager->playMusic(gScreenManager->musicIndex());
+                            },
+                            [] {
+                                if (gScreenManager) gScreenManager->stopMusic();
+                            }});
     loadCursors();
     // Without a library (nothing found, loose files only) there are no
     // pictures for a stage: the first screen paints the window itself.

@@ -1,0 +1,49 @@
+// The trail game's menus, run headless: opened by mouse and by keyboard, the
+// Management commands with their password dialogs, the preferences in
+// tavik.ini, and the Help commands.
+#include <gtest/gtest.h>
+
+#include "platform/win16/help.h"
+#include "trail/engine/tests/tavik_run.h"
+
+using namespace tavik_test;
+using namespace win16;
+
+namespace {
+
+struct Menus : TavikRun {
+    // The menu bar's titles and the items of their menus, in screen pixels.
+    static std::string click(int x, int y) {
+        return "click " + std::to_string(x) + " " + std::to_string(y) + "\nwait 150\n";
+    }
+    static std::string key(const std::string& name) { return "key " + name + "\nwait 150\n"; }
+    // Waits out the start; the script ends by closing the main window.
+    static std::string start() { return "wait 1000\n"; }
+    static std::string finish() { return "key Alt+F4\nwait 500\n"; }
+};
+
+constexpr int kMenuY = 49;
+constexpr int kHelpX = 292;
+
+}  // namespace
+
+// F1, the Help menu by mouse, and the Help menu by Alt with the arrows: each
+// opens the help file's contents and shows the layer's message box.
+TEST_F(Menus, HelpCommandsOpenTheHelpFileContents) {
+    std::string script = start();
+    script += key("F1") + key("Enter");
+    script += click(kHelpX, kMenuY) + click(340, 95) + key("Enter");    // Help Contents
+    script += click(kHelpX, kMenuY) + click(340, 113) + key("Enter");   // Interface Help
+    // Alt, then Left from File round to Help, down into its menu to the
+    // last item, Game Play Help.
+    script += key("Alt") + key("Left") + key("Down") + key("Down") + key("Down") + key("Down") + key("Enter");
+    script += key("Enter") + finish();
+    EXPECT_EQ(run(script, 20000), 0);
+    ASSERT_EQ(winHelpLog().size(), 4u);
+    for (const WinHelpRecord& r : winHelpLog()) {
+        EXPECT_EQ(r.file, "tavhelp.hlp");
+        EXPECT_EQ(r.command, HELP_CONTENTS);
+        EXPECT_EQ(r.data, 0u);
+    }
+    EXPECT_EQ(messageBoxLog().size(), 4u);
+}

@@ -1,0 +1,93 @@
+// The trail game run in this process on the headless back end: its resource
+// script compiled here and given to the Windows layer, a scratch user
+// directory, and a script of keys, clicks and shots on the virtual clock.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/host/host.h"
+#include "platform/win16/windows.h"
+#include "tools/rc/rc.h"
+#include "trail/engine/winmain.h"
+
+namespace tavik_test {
+
+// The program's resources, compiled once from tavik.rc.
+inline const std::vector<win16::CompiledResource>& programResources() {
+    static std::unique_ptr<tools::rc::Result> compiled;
+    static std::vector<win16::CompiledResource> table;
+    if (!compiled) {
+        std::string error;
+        tools::rc::Options options;
+        options.includeDirs.push_back(std::string(CLASSICS_BINARY_DIR) + "/trail/engine/rcfiles");
+        auto result =
+            tools::rc::compileFile(std::string(CLASSICS_SOURCE_DIR) + "/trail/engine/tavik.rc", options, error);
+        if (!result) {
+            ADD_FAILURE() << error;
+            return table;
+        }
+        compiled = std::make_unique<tools::rc::Result>(std::move(*result));
+        for (const win16::ResourceEntry& r : compiled->resources) {
+            table.push_back({r.type.isName() ? uint16_t{0} : r.type.number,
+                             r.type.isName() ? r.type.name.c_str() : nullptr,
+                             r.name.isName() ? uint16_t{0} : r.name.number,
+                             r.name.isName() ? r.name.name.c_str() : nullptr, r.flags, r.bytes.data(),
+                             static_cast<uint32_t>(r.bytes.size())});
+        }
+    }
+    return table;
+}
+
+// A scratch user directory of its own for each test.
+struct TavikRun : ::testing::Test {
+    std::filesystem::path user;
+    void SetUp() override {
+        user = std::filesystem::temp_directory_path() /
+               ("tavik_run_" + std::to_string(getpid()) + "_" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(user);
+        std::filesystem::create_directories(user);
+    }
+    void TearDown() override {
+        host::endSessionForTest();
+        win16::resetForTest();
+        std::filesystem::remove_all(user);
+    }
+    std::string path(const std::string& name) const { return (user / name).string(); }
+    std::string file(const std::string& name) const {
+        std::ifstream in(user / name, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    host::Options options(int64_t runMs) const {
+        host::Options o;
+        o.headless = true;
+        o.userDir = user.string();
+        o.runMs = runMs;
+        return o;
+    }
+    // Runs `entry` as the program's WinMain under the script; the exit code,
+    // or 124 when the run reached `runMs` first. The layer's logs (message
+    // boxes, help calls) are read before the next test resets them.
+    int run(const std::string& script, int64_t runMs,
+            const win16::WinMainProc& entry = trail::WinMain) {
+        win16::resetForTest();
+        host::startHeadlessForTest(options(runMs), script);
+        const auto& table = programResources();
+        win16::registerProgramResources(table.data(), table.size());
+        try {
+            return win16::runWinMain("TAVIK", {}, entry);
+        } catch (const host::ProgramExit& e) {
+            trail::shutdownGame();
+            return e.code;
+        }
+    }
+};
+
+}  // namespace tavik_test
