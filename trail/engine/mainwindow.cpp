@@ -1,7 +1,12 @@
 #include "trail/engine/mainwindow.h"
 
+#include "trail/engine/gameshell.h"
 #include "trail/engine/port.h"
+#include "trail/engine/resourcefile.h"
+#include "trail/engine/screenmanager.h"
+#include "trail/engine/soundmanager.h"
 #include "trail/engine/stage.h"
+#include "trail/game/game_document.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -216,6 +221,46 @@ void MainWindowShell::warning(const char* caption, const char* text) {
 void MainWindowShell::fatal(const char* text) {
     FatalAppExit(0, text);
     std::abort();  // FatalAppExit does not come back
+}
+
+void MainWindowShell::markGameChanged() {
+    if (gGameDocument) gGameDocument->setDirty(1);
+}
+
+bool MainWindowShell::speechless() { return gEdition == 2; }
+
+bool MainWindowShell::musicPlaying() { return music_ && music_->state() == kMediaBusy; }
+
+void MainWindowShell::startMusic(uint16_t id, bool loop) {
+    releaseMusic();
+    if (!sounds_) return;
+    CachedObject* object = sounds_->acquire(soundKey(kSoundMusic, id));
+    music_ = dynamic_cast<MediaObject*>(object);
+    if (!music_) {
+        if (object) releaseCached(object);
+        return;
+    }
+    // The tune's cue table, when the library has one, gives its intro and loop.
+    std::optional<std::vector<uint8_t>> cues;
+    std::vector<uint8_t> bytes;
+    if (gResourceFile && gResourceFile->exists(makeTag("SNDQ"), id) &&
+        gResourceFile->readAll(makeTag("SNDQ"), id, bytes) == kResOk)
+        cues = std::move(bytes);
+    startTune(*music_, std::move(cues), loop, gScreenManager ? gScreenManager->musicVolume() : 255);
+}
+
+void MainWindowShell::stopMusic() {
+    if (music_) music_->stop();
+}
+
+void MainWindowShell::releaseMusic() {
+    if (music_) releaseCached(music_);
+    music_ = nullptr;
+}
+
+void MainWindowShell::setSoundManager(SoundManager* sounds) {
+    if (sounds != sounds_) releaseMusic();
+    sounds_ = sounds;
 }
 
 }  // namespace trail

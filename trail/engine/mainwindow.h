@@ -12,6 +12,9 @@
 
 namespace trail {
 
+class MediaObject;
+class SoundManager;
+
 class MainWindow : public RootObject {
 public:
     // Registers the class (first instance only) and creates the window; a
@@ -63,6 +66,23 @@ public:
     void drainMouseMessages() override;
     void warning(const char* caption, const char* text) override;
     [[noreturn]] void fatal(const char* text) override;
+    // Screen switches mark the saved game as changed.
+    void markGameChanged() override;
+
+    // Background music: the sound manager's music object, started with its
+    // cue table when the library holds one.
+    bool speechless() override;
+    bool musicPlaying() override;
+    void startMusic(uint16_t id, bool loop) override;
+    void stopMusic() override;
+    void releaseMusic() override;
+    // The sound manager the music comes from (null: none, and the music held
+    // is given back).
+    void setSoundManager(SoundManager* sounds);
+
+private:
+    SoundManager* sounds_ = nullptr;
+    MediaObject* music_ = nullptr;
 };
 
 }  // namespace trail

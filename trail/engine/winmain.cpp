@@ -14,6 +14,7 @@
 #include "platform/win16/windows.h"
 #include "trail/engine/alarmset.h"
 #include "trail/engine/celsource.h"
+#include "trail/engine/gameshell.h"
 #include "trail/engine/graphicsstart.h"
 #include "trail/engine/mainwindow.h"
 #include "trail/engine/menucommands.h"
@@ -201,11 +202,14 @@ LRESULT mainWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 void shutdownGame() {
     delete gScreenManager;
     gScreenManager = nullptr;
+    // The game's objects go once no screen is left to use them.
+    releaseGameObjects();
     delete gAlarmSet;
     gAlarmSet = nullptr;
     delete gPreferences;  // written whenever they changed
     gPreferences = nullptr;
     releaseTitleSound();
+    gShell.setSoundManager(nullptr);
     delete gSoundManager;
     gSoundManager = nullptr;
     gLibrarySounds.reset();
@@ -307,6 +311,8 @@ int WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR, int) {
     setShell(&gShell);
     gScreenManager = new ScreenManager;
     // The journal store, game context, saved-game document and daily simulation.
+    makeGameObjects();
+    gShell.setSoundManager(gSoundManager);
     gAlarmSet = new AlarmSet;
 
     gMainWindow = new MainWindow(instance, previous, mainWindowProc);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "platform/crt/crt.h"
 #include "trail/game/daily_simulation.h"
@@ -36,7 +37,10 @@ std::string entryOf(const StringSource& strings, uint16_t list, int n) {
 }  // namespace
 
 JournalStore::JournalStore(const GameContext& game, const StringSource& strings, const PreferenceFlags& prefs)
-    : game_(game), strings_(strings), prefs_(prefs) {}
+    : JournalStore(game, strings, [&prefs] { return prefs.metricUnits != 0; }) {}
+
+JournalStore::JournalStore(const GameContext& game, const StringSource& strings, UnitsSource metricUnits)
+    : game_(game), strings_(strings), metricUnits_(std::move(metricUnits)) {}
 
 std::string_view JournalStore::text() const { return {buffer_.data(), strnlen(buffer_.data(), kBufferBytes)}; }
 
@@ -92,7 +96,7 @@ void JournalStore::separatorDatePlace(JournalEntry& entry, bool lowerCase) const
 }
 
 std::string JournalStore::foodAmount(int pounds) const {
-    if (prefs_.metricUnits) return std::to_string(static_cast<int32_t>(pounds) * 45 / 100);
+    if (metricUnits_()) return std::to_string(static_cast<int32_t>(pounds) * 45 / 100);
     return std::to_string(pounds);
 }
 
@@ -136,7 +140,7 @@ std::string JournalStore::composeEntry(int kind, int argument) {
         separatorDatePlace(entry);
         entry.append("We have:\r\n      ");
         entry.append(foodAmount(food));
-        entry.append(prefs_.metricUnits ? " kilograms of food\r\n      $" : " pounds of food\r\n      $");
+        entry.append(metricUnits_() ? " kilograms of food\r\n      $" : " pounds of food\r\n      $");
         entry.append(std::to_string(cash));
         entry.append(" in cash");
         if (gold > 0) {
@@ -190,7 +194,7 @@ std::string JournalStore::composeEntry(int kind, int argument) {
         separatorDatePlace(entry);
         entry.append("Lost ");
         entry.append(foodAmount(argument));
-        entry.append(prefs_.metricUnits ? " kilograms" : " pounds");
+        entry.append(metricUnits_() ? " kilograms" : " pounds");
         entry.append(" of food to theft.");
         break;
     case kConversationOutcome:

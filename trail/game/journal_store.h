@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -53,6 +54,10 @@ public:
     };
 
     JournalStore(const GameContext& game, const StringSource& strings, const PreferenceFlags& prefs);
+    // The program's switches change while it runs (the Management dialog):
+    // the journal asks whether units are metric each time it writes.
+    using UnitsSource = std::function<bool()>;
+    JournalStore(const GameContext& game, const StringSource& strings, UnitsSource metricUnits);
 
     // The message boxes of a full journal; the day simulation whose text the
     // day-event entry copies.
@@ -89,7 +94,7 @@ private:
 
     const GameContext& game_;
     const StringSource& strings_;
-    const PreferenceFlags& prefs_;
+    UnitsSource metricUnits_;
     GameUi* ui_ = nullptr;
     const DailySimulation* daily_ = nullptr;
 

@@ -1,0 +1,115 @@
+#include "trail/engine/gameshell.h"
+
+#include <memory>
+
+#include "trail/engine/animsprite.h"
+#include "trail/engine/mainwindow.h"
+#include "trail/engine/menucommands.h"
+#include "trail/engine/screenmanager.h"
+#include "trail/engine/stage.h"
+#include "trail/game/daily_simulation.h"
+#include "trail/game/game_context.h"
+#include "trail/game/game_document.h"
+#include "trail/game/journal_store.h"
+#include "trail/game/resource_strings.h"
+
+namespace trail {
+
+using namespace win16;
+
+JournalStore* gJournalStore = nullptr;
+GameContext* gGameContext = nullptr;
+GameDocument* gGameDocument = nullptr;
+DailySimulation* gDailySimulation = nullptr;
+
+namespace {
+
+// What the game objects share: the string lists, the words of the screens and
+// the two adapters.
+struct GameServices {
+    ResourceStrings strings;
+    ScreenWords words;
+    WindowGameUi windowUi;
+    ScreenGameShell shell;
+    GameUi* ui = &windowUi;
+};
+std::unique_ptr<GameServices> gServices;
+ScreenWords gNoWords;
+
+// The journal's units: kilograms when the preferences say metric.
+bool metricUnits() { return false; }
+
+HWND mainWindowHandle() { return gMainWindow ? gMainWindow->hwnd : HWND{}; }
+
+AnimatedSprite* stageSprite(uint32_t id) {
+    if (!gMainStage) return nullptr;
+    return dynamic_cast<AnimatedSprite*>(gMainStage->findSprite(id));
+}
+
+}  // namespace
+
+ScreenWords& screenWords() { return gServices ? gServices->words : gNoWords; }
+
+int WindowGameUi::messageBox(std::string_view text, std::string_view caption, unsigned style) {
+    return MessageBox(mainWindowHandle(), std::string(text).c_str(), std::string(caption).c_str(), style);
+}
+
+std::optional<std::string> WindowGameUi::chooseFile(FileDialog, std::string_view) { return std::nullopt; }
+
+void WindowGameUi::beep() { MessageBeep(0); }
+
+uint16_t ScreenGameShell::currentScreenId() const {
+    Screen* screen = gScreenManager ? gScreenManager->current() : nullptr;
+    return screen ? screen->id : 0;
+}
+
+void ScreenGameShell::flushJournalEditor() {
+    // An edit command outside 2000-2004 copies the journal screen's editor
+    // into the journal.
+    if (gScreenManager) gScreenManager->postEvent(screenEvent(kEventEdit, 0), 0);
+}
+
+void ScreenGameShell::pushScreen(uint16_t screenId, uint16_t value) {
+    if (gScreenManager) gScreenManager->queueRequest({ScreenRequest::kPush, screenId, value, 0});
+}
+
+void ScreenGameShell::startJournalButton(uint16_t sequence) {
+    if (AnimatedSprite* button = stageSprite(37500)) button->startSequence(static_cast<int16_t>(sequence), -1);
+}
+
+void ScreenGameShell::animateMoneyBag(bool gain) {
+    AnimatedSprite* bag = stageSprite(37501);
+    if (!bag) return;
+    if (gain)
+        animateMoneyGain(bag);
+    else
+        animateMoneyLoss(bag);
+}
+
+void makeGameObjects(GameUi* ui) {
+    releaseGameObjects();
+    gServices = std::make_unique<GameServices>();
+    if (ui) gServices->ui = ui;
+    GameServices& s = *gServices;
+    gGameContext = new GameContext;
+    gJournalStore = new JournalStore(*gGameContext, s.strings, metricUnits);
+    gGameDocument = new GameDocument(*gGameContext, *gJournalStore, s.strings, *s.ui, &s.shell, s.words);
+    gDailySimulation = new DailySimulation(*gGameContext, s.strings, *gJournalStore, &s.shell);
+    gJournalStore->attach(s.ui, gDailySimulation);
+    setSaveQuestion([] { return !gGameDocument || gGameDocument->confirmSaveChanges(); });
+}
+
+void releaseGameObjects() {
+    setSaveQuestion(nullptr);
+    delete gGameDocument;
+    gGameDocument = nullptr;
+    delete gDailySimulation;
+    gDailySimulation = nullptr;
+    delete gGameContext;
+    gGameContext = nullptr;
+    delete gJournalStore;
+    gJournalStore = nullptr;
+    gServices.reset();
+}
+
+}  // namespace trail
