@@ -1,8 +1,8 @@
 // Bit blits on palette indices: BitBlt, StretchBlt, PatBlt with every raster
 // operation, device bitmaps and device-independent bitmaps. A raster
 // operation works bit by bit on the index bytes, as it did on an 8-bit
-// palette device. SRCCOPY is a row copy; the common operations are loops
-// over 8 bytes at a time; any other goes through its truth table.
+// palette device. SRCCOPY is a row copy; the common operations are vector
+// loops over the block's rows; any other goes through its truth table.
 #include <cstring>
 
 #include "platform/win16/gdi.h"
@@ -13,82 +13,141 @@ namespace {
 
 constexpr long kMaxPixels = 64L * 1024 * 1024;
 
-// 16 bytes at a time through the compiler's vector types; loads and stores
-// go through memcpy, so rows need no alignment.
-using V16 = uint8_t __attribute__((vector_size(16)));
+// A block of rows for one raster operation: `rows` rows of `n` bytes. `s` is
+// null when the operation takes no source; `pat` (or null) holds the eight
+// pattern rows already turned to the block's left edge, 8 bytes each, and
+// row k of the block uses pattern row (patRow + k) & 7.
+struct Block {
+    uint8_t* d = nullptr;
+    size_t dStride = 0;
+    const uint8_t* s = nullptr;
+    size_t sStride = 0;
+    const uint64_t* pat = nullptr;
+    int patRow = 0;
+    size_t n = 0, rows = 0;
+};
 
-inline V16 load(const uint8_t* p) {
-    V16 v;
-    std::memcpy(&v, p, 16);
-    return v;
-}
-inline void store(uint8_t* p, V16 v) {
-    std::memcpy(p, &v, 16);
-}
+// The loops run 64 bytes at a time through the compiler's vector types (one
+// AVX-512 register, two AVX2 ones or four SSE2 ones: blockOp is built once
+// for each and the processor picks), then 16 at a time, then byte by byte.
+// The vectors hold 64-bit lanes, native at every width, since bitwise
+// operations do not care. Loads and stores go through memcpy, so rows need
+// no alignment; operands pass by reference, so no wide vector crosses a call.
+using V64 = uint64_t __attribute__((vector_size(64)));
+using V16 = uint64_t __attribute__((vector_size(16)));
+#define BLIT_INLINE inline __attribute__((always_inline))
 
 // The truth table of a ternary raster operation applied bit by bit: bit k of
 // `rop` is the result for pattern (k>>2)&1, source (k>>1)&1, dest k&1.
 template <class T>
-inline T rop3(uint8_t rop, T p, T s, T d) {
+BLIT_INLINE void rop3(uint8_t rop, T& d, const T& s, const T& p) {
     T r = p ^ p;
     for (int k = 0; k < 8; ++k) {
         if (!((rop >> k) & 1)) continue;
         r |= ((k & 4) ? p : ~p) & ((k & 2) ? s : ~s) & ((k & 1) ? d : ~d);
     }
-    return r;
+    d = r;
 }
 
-// d[i] = f(p, s[i], d[i]) over a row, the pattern's 8 bytes repeating.
-template <class F>
-inline void rowLoop(uint8_t* __restrict d, const uint8_t* __restrict s, const uint8_t* pat, int n, F f) {
-    V16 pv{};
-    uint8_t pb[16] = {};
-    if (pat)
-        for (int i = 0; i < 16; ++i) pb[i] = pat[i & 7];
-    std::memcpy(&pv, pb, 16);
-    V16 zero{};
-    int i = 0;
-    for (; i + 16 <= n; i += 16) store(d + i, f(pv, s ? load(s + i) : zero, load(d + i)));
-    for (; i < n; ++i) d[i] = static_cast<uint8_t>(f(pb[i & 7], s ? s[i] : uint8_t{0}, d[i]));
-}
-
-// d[i] = f(s[i], d[i]): the operations of source and destination only.
-template <class F>
-inline void srcLoop(uint8_t* __restrict d, const uint8_t* __restrict s, int n, F f) {
-    int i = 0;
-    for (; i + 64 <= n; i += 64) {
-        V16 a0 = load(s + i), a1 = load(s + i + 16), a2 = load(s + i + 32), a3 = load(s + i + 48);
-        V16 b0 = load(d + i), b1 = load(d + i + 16), b2 = load(d + i + 32), b3 = load(d + i + 48);
-        store(d + i, f(a0, b0));
-        store(d + i + 16, f(a1, b1));
-        store(d + i + 32, f(a2, b2));
-        store(d + i + 48, f(a3, b3));
+// op(d, s, p) over whole vectors of T from byte i on; returns where it stopped.
+template <bool UseSrc, class T, class Op>
+BLIT_INLINE size_t vectorRun(uint8_t* __restrict d, const uint8_t* __restrict s, const T& pv, size_t i, size_t n,
+                             Op op) {
+    for (; i + sizeof(T) <= n; i += sizeof(T)) {
+        T dv, sv{};
+        std::memcpy(&dv, d + i, sizeof dv);
+        if constexpr (UseSrc) std::memcpy(&sv, s + i, sizeof sv);
+        op(dv, sv, pv);
+        std::memcpy(d + i, &dv, sizeof dv);
     }
-    for (; i + 16 <= n; i += 16) store(d + i, f(load(s + i), load(d + i)));
-    for (; i < n; ++i) d[i] = static_cast<uint8_t>(f(s[i], d[i]));
+    return i;
 }
 
-// One row: d[i] = rop(pattern, s[i], d[i]). `s` may be null when the
-// operation takes no source; `pat` is 8 bytes starting at the row's phase.
-void rowOp(uint8_t rop, uint8_t* d, const uint8_t* s, const uint8_t* pat, int n) {
+// d[i] = op(d[i], s[i], pattern) over one row; the pattern's 8 bytes repeat.
+template <bool UseSrc, class Op>
+BLIT_INLINE void rowLoop(uint8_t* __restrict d, const uint8_t* __restrict s, uint64_t pat, size_t n, Op op) {
+    // The pattern is broadcast in registers: built byte by byte in memory it
+    // would stall every row on the wide load that follows.
+    size_t i = vectorRun<UseSrc>(d, s, V64{} + pat, 0, n, op);
+    i = vectorRun<UseSrc>(d, s, V16{} + pat, i, n, op);
+    uint8_t pb[8];
+    std::memcpy(pb, &pat, 8);
+    for (; i < n; ++i) {
+        uint8_t dv = d[i], sv = 0;
+        if constexpr (UseSrc) sv = s[i];
+        op(dv, sv, pb[i & 7]);
+        d[i] = dv;
+    }
+}
+
+template <bool UseSrc, class Op>
+BLIT_INLINE void blockLoop(const Block& b, Op op) {
+    for (size_t k = 0; k < b.rows; ++k) {
+        uint64_t pat = b.pat ? b.pat[(static_cast<size_t>(b.patRow) + k) & 7] : 0;
+        rowLoop<UseSrc>(b.d + k * b.dStride, UseSrc ? b.s + k * b.sStride : nullptr, pat, b.n, op);
+    }
+}
+
+// Runs `f(d, s, n)` on each row of the block, or once on the whole block
+// when its rows lie end to end in the target and in the source.
+template <class F>
+BLIT_INLINE void eachRun(const Block& b, F f) {
+    if (b.dStride == b.n && (!b.s || b.sStride == b.n)) {
+        f(b.d, b.s, b.n * b.rows);
+        return;
+    }
+    for (size_t k = 0; k < b.rows; ++k) f(b.d + k * b.dStride, b.s ? b.s + k * b.sStride : nullptr, b.n);
+}
+
+// d = rop(pattern, s, d) over a block. The row loop sits inside so that the
+// operation is chosen once per block, not once per row.
+__attribute__((target_clones("avx512f", "avx2", "default"))) void blockOp(uint8_t rop, const Block& b) {
+    // The source-only operations on contiguous rows are one long row.
+    Block flat = b;
+    if (!b.pat && b.dStride == b.n && (!b.s || b.sStride == b.n)) {
+        flat.n = b.n * b.rows;
+        flat.rows = 1;
+    }
     switch (rop) {
-        case 0xCC: std::memmove(d, s, static_cast<size_t>(n)); return;
-        case 0x88: srcLoop(d, s, n, [](auto sv, auto dv) { return sv & dv; }); return;
-        case 0xEE: srcLoop(d, s, n, [](auto sv, auto dv) { return sv | dv; }); return;
-        case 0x66: srcLoop(d, s, n, [](auto sv, auto dv) { return sv ^ dv; }); return;
-        case 0xBB: srcLoop(d, s, n, [](auto sv, auto dv) { return ~sv | dv; }); return;
-        case 0x33: rowLoop(d, s, pat, n, [](auto, auto sv, auto) { return ~sv; }); return;
-        case 0x44: srcLoop(d, s, n, [](auto sv, auto dv) { return sv & ~dv; }); return;
-        case 0x11: srcLoop(d, s, n, [](auto sv, auto dv) { return ~(sv | dv); }); return;
-        case 0x55: rowLoop(d, s, pat, n, [](auto, auto, auto dv) { return ~dv; }); return;
-        case 0x00: std::memset(d, 0, static_cast<size_t>(n)); return;
-        case 0xFF: std::memset(d, 0xFF, static_cast<size_t>(n)); return;
-        case 0xF0: rowLoop(d, s, pat, n, [](auto pv, auto, auto) { return pv; }); return;
-        case 0x5A: rowLoop(d, s, pat, n, [](auto pv, auto, auto dv) { return pv ^ dv; }); return;
-        case 0xC0: rowLoop(d, s, pat, n, [](auto pv, auto sv, auto) { return pv & sv; }); return;
+        case 0xCC: eachRun(b, [](uint8_t* d, const uint8_t* s, size_t n) { std::memmove(d, s, n); }); return;
+        case 0x00: eachRun(b, [](uint8_t* d, const uint8_t*, size_t n) { std::memset(d, 0, n); }); return;
+        case 0xFF: eachRun(b, [](uint8_t* d, const uint8_t*, size_t n) { std::memset(d, 0xFF, n); }); return;
+        case 0x88: blockLoop<true>(flat, [](auto& dv, const auto& sv, const auto&) { dv &= sv; }); return;
+        case 0xEE: blockLoop<true>(flat, [](auto& dv, const auto& sv, const auto&) { dv |= sv; }); return;
+        case 0x66: blockLoop<true>(flat, [](auto& dv, const auto& sv, const auto&) { dv ^= sv; }); return;
+        case 0xBB: blockLoop<true>(flat, [](auto& dv, const auto& sv, const auto&) { dv = ~sv | dv; }); return;
+        case 0x33: blockLoop<true>(flat, [](auto& dv, const auto& sv, const auto&) { dv = ~sv; }); return;
+        case 0x44: blockLoop<true>(flat, [](auto& dv, const auto& sv, const auto&) { dv = sv & ~dv; }); return;
+        case 0x11: blockLoop<true>(flat, [](auto& dv, const auto& sv, const auto&) { dv = ~(sv | dv); }); return;
+        case 0x55: blockLoop<false>(flat, [](auto& dv, const auto&, const auto&) { dv = ~dv; }); return;
+        case 0xF0: blockLoop<false>(flat, [](auto& dv, const auto&, const auto& pv) { dv = pv; }); return;
+        case 0x5A: blockLoop<false>(flat, [](auto& dv, const auto&, const auto& pv) { dv ^= pv; }); return;
+        case 0xC0: blockLoop<true>(flat, [](auto& dv, const auto& sv, const auto& pv) { dv = pv & sv; }); return;
         case 0xAA: return;
-        default: rowLoop(d, s, pat, n, [rop](auto pv, auto sv, auto dv) { return rop3(rop, pv, sv, dv); }); return;
+        default:
+            if (b.s) {
+                blockLoop<true>(flat, [rop](auto& dv, const auto& sv, const auto& pv) { rop3(rop, dv, sv, pv); });
+            } else {
+                blockLoop<false>(flat, [rop](auto& dv, const auto& sv, const auto& pv) { rop3(rop, dv, sv, pv); });
+            }
+            return;
     }
+}
+
+// The eight pattern rows of a brush turned so that byte 0 of each is the
+// pattern at surface column `left`.
+void turnedPattern(const uint8_t rows[8][8], int phase, uint64_t out[8]) {
+    for (int k = 0; k < 8; ++k) {
+        uint8_t b[8];
+        for (int i = 0; i < 8; ++i) b[i] = rows[k][(phase + i) & 7];
+        std::memcpy(&out[k], b, 8);
+    }
+}
+
+// Keeps only bit 0 of each byte of a block: a monochrome target holds 0 or 1.
+void maskMono(const Block& b) {
+    for (size_t k = 0; k < b.rows; ++k)
+        for (size_t i = 0; i < b.n; ++i) b.d[k * b.dStride + i] &= 1;
 }
 
 bool usesSource(uint8_t rop) {
@@ -150,49 +209,70 @@ void blit(Target& t, int x, int y, int w, int h, const Src* src, int sx, int sy,
         snapshot.assign(s.bits, s.bits + static_cast<size_t>(s.stride) * static_cast<size_t>(s.height));
         s.bits = snapshot.data();
     }
-    std::vector<uint8_t> row(static_cast<size_t>(std::max(w, 1)) + 8), conv(row.size());
+    // The brush's eight pattern rows, fetched once.
+    uint8_t patRows[8][8] = {};
+    if (needPat)
+        for (int k = 0; k < 8; ++k)
+            if (!brushRow(dc, dc.s.brush, k, patRows[k])) std::memset(patRows[k], 0, 8);
+    // Scratch rows only where the source row cannot be used in place.
+    bool convert = needSrc && s.mono != t.mono;
+    std::vector<uint8_t> row(needSrc && stretch ? static_cast<size_t>(w) : 0);
+    std::vector<uint8_t> conv(convert ? static_cast<size_t>(w) : 0);
     for (const RECT& c : t.clip) {
         RECT r = rectAnd(dst, c);
         r = rectAnd(r, RECT{0, 0, t.width, t.height});
         if (rectEmpty(r)) continue;
-        int n = r.right - r.left;
-        for (int yy = r.top; yy < r.bottom; ++yy) {
-            uint8_t* d = t.bits + static_cast<size_t>(yy) * static_cast<size_t>(t.stride) + r.left;
-            uint8_t pat[8];
-            const uint8_t* patPtr = nullptr;
-            if (needPat) {
-                uint8_t prow[8];
-                if (!brushRow(dc, dc.s.brush, yy - t.originY, prow)) std::memset(prow, 0, 8);
-                for (int i = 0; i < 8; ++i) pat[i] = prow[(r.left - t.originX + i) & 7];
-                patPtr = pat;
-            }
-            const uint8_t* sp = nullptr;
+        Block b;
+        b.n = static_cast<size_t>(r.right - r.left);
+        b.d = t.bits + static_cast<size_t>(r.top) * static_cast<size_t>(t.stride) + r.left;
+        b.dStride = static_cast<size_t>(t.stride);
+        b.rows = static_cast<size_t>(r.bottom - r.top);
+        uint64_t pat[8];
+        if (needPat) {
+            turnedPattern(patRows, r.left - t.originX, pat);
+            b.pat = pat;
+            b.patRow = (r.top - t.originY) & 7;
+        }
+        if (!needSrc || (!stretch && !convert)) {
+            // The whole clipped block at once, the source read in place.
             if (needSrc) {
-                if (!stretch) {
-                    int sxx = r.left - x + sx, syy = yy - y + sy;
-                    sp = s.bits + static_cast<size_t>(syy) * static_cast<size_t>(s.stride) + sxx;
-                } else {
-                    int j = yy - y;
-                    if (mirrorY) j = h - 1 - j;
-                    int syy = sy + static_cast<int>(static_cast<long>(j) * sh / h);
-                    if (syy < 0 || syy >= s.height) continue;
-                    const uint8_t* srow = s.bits + static_cast<size_t>(syy) * static_cast<size_t>(s.stride);
-                    for (int i = 0; i < n; ++i) {
-                        int k = r.left + i - x;
-                        if (mirrorX) k = w - 1 - k;
-                        int sxx = sx + static_cast<int>(static_cast<long>(k) * sw / w);
-                        row[static_cast<size_t>(i)] = sxx >= 0 && sxx < s.width ? srow[sxx] : 0;
-                    }
-                    sp = row.data();
-                }
-                if (s.mono != t.mono) {
-                    convertRow(s, sp, conv.data(), n, t.mono, colours);
-                    sp = conv.data();
-                }
+                b.s = s.bits + static_cast<size_t>(r.top - y + sy) * static_cast<size_t>(s.stride) + (r.left - x + sx);
+                b.sStride = static_cast<size_t>(s.stride);
             }
-            rowOp(rop, d, needSrc ? sp : nullptr, patPtr, n);
-            if (t.mono)
-                for (int i = 0; i < n; ++i) d[i] &= 1;
+            blockOp(rop, b);
+            if (t.mono) maskMono(b);
+            continue;
+        }
+        // Stretched or converted sources: one row at a time through scratch rows.
+        Block one = b;
+        one.rows = 1;
+        for (int yy = r.top; yy < r.bottom; ++yy) {
+            one.d = t.bits + static_cast<size_t>(yy) * static_cast<size_t>(t.stride) + r.left;
+            one.patRow = (yy - t.originY) & 7;
+            const uint8_t* sp = nullptr;
+            if (!stretch) {
+                sp = s.bits + static_cast<size_t>(yy - y + sy) * static_cast<size_t>(s.stride) + (r.left - x + sx);
+            } else {
+                int j = yy - y;
+                if (mirrorY) j = h - 1 - j;
+                int syy = sy + static_cast<int>(static_cast<long>(j) * sh / h);
+                if (syy < 0 || syy >= s.height) continue;
+                const uint8_t* srow = s.bits + static_cast<size_t>(syy) * static_cast<size_t>(s.stride);
+                for (size_t i = 0; i < one.n; ++i) {
+                    int k = r.left + static_cast<int>(i) - x;
+                    if (mirrorX) k = w - 1 - k;
+                    int sxx = sx + static_cast<int>(static_cast<long>(k) * sw / w);
+                    row[i] = sxx >= 0 && sxx < s.width ? srow[sxx] : 0;
+                }
+                sp = row.data();
+            }
+            if (convert) {
+                convertRow(s, sp, conv.data(), static_cast<int>(one.n), t.mono, colours);
+                sp = conv.data();
+            }
+            one.s = sp;
+            blockOp(rop, one);
+            if (t.mono) maskMono(one);
         }
     }
 }
@@ -374,18 +454,23 @@ void fillRects(Target& t, const Rects& rects, HBRUSH brush, const DC& dc, int ro
             if ((m >> ((p << 1) | d)) & 1) code |= static_cast<uint8_t>(1 << k);
         }
     }
+    uint8_t patRows[8][8];
+    for (int k = 0; k < 8; ++k)
+        if (!brushRow(dc, brush, k, patRows[k])) return;
     for (const RECT& rr : rects) {
         RECT r = rectAnd(rr, RECT{0, 0, t.width, t.height});
         if (rectEmpty(r)) continue;
-        for (int y = r.top; y < r.bottom; ++y) {
-            uint8_t prow[8], pat[8];
-            if (!brushRow(dc, brush, y - t.originY, prow)) return;
-            for (int i = 0; i < 8; ++i) pat[i] = prow[(r.left - t.originX + i) & 7];
-            uint8_t* d = t.bits + static_cast<size_t>(y) * static_cast<size_t>(t.stride) + r.left;
-            rowOp(code, d, nullptr, pat, r.right - r.left);
-            if (t.mono)
-                for (int i = 0; i < r.right - r.left; ++i) d[i] &= 1;
-        }
+        uint64_t pat[8];
+        turnedPattern(patRows, r.left - t.originX, pat);
+        Block b;
+        b.n = static_cast<size_t>(r.right - r.left);
+        b.d = t.bits + static_cast<size_t>(r.top) * static_cast<size_t>(t.stride) + r.left;
+        b.dStride = static_cast<size_t>(t.stride);
+        b.rows = static_cast<size_t>(r.bottom - r.top);
+        b.pat = pat;
+        b.patRow = (r.top - t.originY) & 7;
+        blockOp(code, b);
+        if (t.mono) maskMono(b);
     }
 }
 
