@@ -1,15 +1,12 @@
 // The "button" class: push buttons and default push buttons, drawn in the
 // system's grey, pressed with the mouse or the space bar, telling their
 // parent with WM_COMMAND / BN_CLICKED.
+#include "platform/win16/dialog.h"
 #include "platform/win16/user.h"
 
 namespace win16 {
 namespace detail {
 namespace {
-
-constexpr UINT DLGC_DEFPUSHBUTTON = 0x0010;
-constexpr UINT DLGC_UNDEFPUSHBUTTON = 0x0020;
-constexpr UINT DLGC_BUTTON = 0x2000;
 
 bool isDefault(const Window& w) {
     return (w.style & 0x0F) == BS_DEFPUSHBUTTON;
@@ -70,10 +67,31 @@ void redraw(HWND h) {
     ReleaseDC(h, dc);
 }
 
+DWORD kind(const Window& w) {
+    return w.style & 0x0F;
+}
+
 void click(HWND h) {
     Window* w = win(h);
     if (!w || !w->parent) return;
-    sendMessage(w->parent, WM_COMMAND, w->id, MAKELPARAM(h.value, BN_CLICKED));
+    switch (kind(*w)) {
+        case BS_AUTOCHECKBOX: sendMessage(h, BM_SETCHECK, w->checked ? 0 : 1, 0); break;
+        case BS_AUTO3STATE: sendMessage(h, BM_SETCHECK, (sendMessage(h, BM_GETCHECK, 0, 0) + 1) % 3, 0); break;
+        case BS_AUTORADIOBUTTON: {
+            // The others of its group go out.
+            HWND parent = w->parent;
+            HWND c = h;
+            do {
+                c = GetNextDlgGroupItem(parent, c, FALSE);
+                if (c && c != h && win(c) && win(c)->cls == w->cls && kind(*win(c)) == BS_AUTORADIOBUTTON)
+                    sendMessage(c, BM_SETCHECK, 0, 0);
+            } while (c && c != h);
+            sendMessage(h, BM_SETCHECK, 1, 0);
+            break;
+        }
+        default: break;
+    }
+    if ((w = win(h))) sendMessage(w->parent, WM_COMMAND, w->id, MAKELPARAM(h.value, BN_CLICKED));
 }
 
 LRESULT buttonProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
@@ -147,7 +165,15 @@ LRESULT buttonProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             if (lp) redraw(h);
             return 0;
         case WM_GETFONT: return w->font.value;
-        case WM_GETDLGCODE: return DLGC_BUTTON | (isDefault(*w) ? DLGC_DEFPUSHBUTTON : DLGC_UNDEFPUSHBUTTON);
+        case WM_GETDLGCODE:
+            switch (kind(*w)) {
+                case BS_PUSHBUTTON: return DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON;
+                case BS_DEFPUSHBUTTON: return DLGC_BUTTON | DLGC_DEFPUSHBUTTON;
+                case BS_RADIOBUTTON:
+                case BS_AUTORADIOBUTTON: return DLGC_BUTTON | DLGC_RADIOBUTTON;
+                case BS_GROUPBOX: return DLGC_STATIC;
+                default: return DLGC_BUTTON;
+            }
         case BM_SETSTYLE:
             w->style = (w->style & ~0x0Fu) | (static_cast<DWORD>(wp) & 0x0F);
             if (lp) redraw(h);
@@ -168,6 +194,10 @@ LRESULT buttonProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
 
 }  // namespace
 
+void clickButton(HWND h) {
+    click(h);
+}
+
 HFONT systemFont() {
     return GetStockObject(SYSTEM_FONT);
 }
@@ -179,6 +209,7 @@ void registerSystemClasses() {
     wc.lpszClassName = "BUTTON";
     wc.hCursor = LoadCursor(HINSTANCE{}, IDC_ARROW);
     RegisterClass(&wc);
+    registerStaticClass();
 }
 
 }  // namespace detail

@@ -1,5 +1,6 @@
 // DefWindowProc and the frames our window manager draws: borders, caption
 // with system menu box and minimise and maximise boxes, and the menu bar.
+#include "platform/win16/dialog.h"
 #include "platform/win16/user.h"
 
 namespace win16 {
@@ -148,6 +149,7 @@ LRESULT DefWindowProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             return 0;
         }
         case WM_CLOSE: DestroyWindow(h); return 0;
+        case WM_CTLCOLOR: return defaultControlColor(HDC{static_cast<WORD>(wp)}, HIWORD(static_cast<uintptr_t>(lp))).value;
         case WM_SETTEXT:
             w->text = lp ? reinterpret_cast<LPCSTR>(lp) : "";
             if ((w->style & WS_CAPTION) == WS_CAPTION && isVisibleTree(*w)) drawFrame(*w);

@@ -122,16 +122,17 @@ bool parseDialogTemplate(const uint8_t* bytes, size_t size, DialogTemplate& out)
     return true;
 }
 
-DialogBaseUnits dialogBaseUnits(WORD pointSize, const std::string& faceName) {
+HFONT dialogFont(WORD pointSize, const std::string& faceName) {
+    if (!pointSize) return GetStockObject(SYSTEM_FONT);
     HDC dc = GetDC(HWND{});
-    HFONT font;
-    if (pointSize) {
-        const int height = -(pointSize * GetDeviceCaps(dc, LOGPIXELSY) + 36) / 72;
-        font = CreateFont(height, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, faceName.c_str());
-    } else {
-        font = GetStockObject(SYSTEM_FONT);
-    }
-    HGDIOBJ old = SelectObject(dc, font);
+    const int height = -(pointSize * GetDeviceCaps(dc, LOGPIXELSY) + 36) / 72;
+    ReleaseDC(HWND{}, dc);
+    return CreateFont(height, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, faceName.c_str());
+}
+
+DialogBaseUnits fontBaseUnits(HFONT font) {
+    HDC dc = GetDC(HWND{});
+    HGDIOBJ old = SelectObject(dc, font ? font : GetStockObject(SYSTEM_FONT));
     TEXTMETRIC tm;
     GetTextMetrics(dc, &tm);
     // The average width is measured over the 52 letters, rounded.
@@ -140,10 +141,16 @@ DialogBaseUnits dialogBaseUnits(WORD pointSize, const std::string& faceName) {
     GetTextExtentPoint(dc, letters, 52, &extent);
     DialogBaseUnits units{(extent.cx + 26) / 52, tm.tmHeight};
     SelectObject(dc, old);
-    if (pointSize) DeleteObject(font);
     ReleaseDC(HWND{}, dc);
     if (units.x <= 0) units.x = 1;
     if (units.y <= 0) units.y = 1;
+    return units;
+}
+
+DialogBaseUnits dialogBaseUnits(WORD pointSize, const std::string& faceName) {
+    HFONT font = dialogFont(pointSize, faceName);
+    DialogBaseUnits units = fontBaseUnits(font);
+    if (pointSize) DeleteObject(font);
     return units;
 }
 

@@ -12,12 +12,9 @@
 #include <vector>
 
 #include "platform/win16/resdata.h"
-#include "platform/win16/wintypes.h"
+#include "platform/win16/windows.h"
 
 namespace win16 {
-
-constexpr DWORD DS_SETFONT = 0x40;
-constexpr DWORD DS_MODALFRAME = 0x80;
 
 struct DialogItemTemplate {
     int16_t x = 0, y = 0, cx = 0, cy = 0;
@@ -52,9 +49,26 @@ struct DialogBaseUnits {
 };
 // The base units of a template's font (pointSize 0: the system font).
 DialogBaseUnits dialogBaseUnits(WORD pointSize, const std::string& faceName);
+// The font a template names (pointSize 0: the system font, not to be deleted).
+HFONT dialogFont(WORD pointSize, const std::string& faceName);
+DialogBaseUnits fontBaseUnits(HFONT font);
 // Dialog units to pixels, as MapDialogRect does for a dialog of those units.
 void mapDialogUnits(const DialogBaseUnits& units, RECT& rect);
-// The system font's base units: x in the low word, y in the high word.
-LONG GetDialogBaseUnits();
 
+namespace detail {
+
+// The brush and colours a control paints with: WM_CTLCOLOR to its parent,
+// and the system's window colours when the parent gives no brush.
+HBRUSH controlColor(HWND control, HDC dc, UINT type);
+// What DefWindowProc answers to WM_CTLCOLOR: the default colours set in the
+// device context and the brush of the window or button face colour.
+HBRUSH defaultControlColor(HDC dc, UINT type);
+// A click of a button as the mouse or the space bar makes it: the auto forms
+// change their check, the parent gets BN_CLICKED.
+void clickButton(HWND button);
+void registerStaticClass();
+// Forgets every dialog (between tests).
+void resetDialogs();
+
+}  // namespace detail
 }  // namespace win16

@@ -374,6 +374,35 @@ bool modalStep(MSG& msg) {
     }
 }
 
+bool modalLoop(HWND box, HWND owner, const std::function<bool()>& done, const std::function<bool(MSG&)>& filter,
+               const std::function<void()>& idle) {
+    constexpr WPARAM kMsgfDialogBox = 0;
+    bool idleSent = false;
+    while (!done() && win(box)) {
+        MSG m;
+        if (!takeMessage(&m, HWND{}, 0, 0, true)) {
+            if (!idleSent) {
+                idleSent = true;
+                if (owner) enterIdleOwner(owner, kMsgfDialogBox, box);
+                if (idle) idle();
+            } else {
+                idleWait(50000);
+            }
+            continue;
+        }
+        idleSent = false;
+        qs().last = m;
+        if (m.message == WM_QUIT) {
+            PostQuitMessage(static_cast<int>(m.wParam));
+            return false;
+        }
+        if (filter && filter(m)) continue;
+        TranslateMessage(&m);
+        DispatchMessage(&m);
+    }
+    return true;
+}
+
 void resetQueue() {
     qs() = QueueState{};
 }

@@ -6,7 +6,6 @@ namespace win16 {
 namespace detail {
 namespace {
 
-constexpr UINT MSGF_DIALOGBOX = 0;
 constexpr int kMargin = 12;
 constexpr int kButtonW = 72, kButtonH = 26, kButtonGap = 12;
 constexpr int kMaxTextW = 420;
@@ -217,24 +216,8 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
     ShowWindow(box.hwnd, SW_SHOW);
     if (!box.buttons.empty()) SetFocus(box.buttons[static_cast<size_t>(defIndex)]);
     ++modalDepth;
-    bool idleSent = false;
-    while (!box.result && win(box.hwnd)) {
-        MSG m;
-        if (!PeekMessage(&m, HWND{}, 0, 0, PM_REMOVE)) {
-            if (!idleSent && ownerTop) enterIdleOwner(ownerTop, MSGF_DIALOGBOX, box.hwnd);
-            idleSent = true;
-            continue;
-        }
-        idleSent = false;
-        if (m.message == WM_QUIT) {
-            PostQuitMessage(static_cast<int>(m.wParam));
-            box.result = cancelId(box) ? cancelId(box) : box.ids[static_cast<size_t>(defIndex)];
-            break;
-        }
-        if (boxKey(box, m)) continue;
-        TranslateMessage(&m);
-        DispatchMessage(&m);
-    }
+    if (!modalLoop(box.hwnd, ownerTop, [&] { return box.result != 0; }, [&](MSG& m) { return boxKey(box, m); }))
+        box.result = cancelId(box) ? cancelId(box) : box.ids[static_cast<size_t>(defIndex)];
     --modalDepth;
     boxes.erase(std::remove(boxes.begin(), boxes.end(), &box), boxes.end());
     for (HWND t : disabled)

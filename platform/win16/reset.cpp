@@ -6,6 +6,7 @@ namespace detail {
 void resetMessageBoxes();
 void resetHelp();
 void resetFileDialogs();
+void resetDialogs();
 }
 
 void resetForTest() {
@@ -19,6 +20,7 @@ void resetForTest() {
     detail::resetHelp();
     detail::resetCursors();
     detail::resetMessageBoxes();
+    detail::resetDialogs();
     detail::resetGdi();
     detail::resetMemory();
     detail::resetResources();

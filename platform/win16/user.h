@@ -2,6 +2,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 
 #include "platform/win16/backend.h"
 #include "platform/win16/gdi.h"
@@ -92,6 +93,13 @@ void enterIdleOwner(HWND owner, WPARAM reason, HWND hwnd);
 // posted again for the outer loop).
 bool modalStep(MSG& msg);
 extern int modalDepth;
+// The loop of a modal box (message box, dialog): runs until `done` says so or
+// the box is gone. Each message goes to `filter` first (true: it took it),
+// else it is translated and dispatched. When the queue runs dry the owner
+// gets WM_ENTERIDLE once, `idle` runs, and the loop sleeps until something
+// is due. False when WM_QUIT ended it (posted again for the outer loop).
+bool modalLoop(HWND box, HWND owner, const std::function<bool()>& done, const std::function<bool(MSG&)>& filter,
+               const std::function<void()>& idle = {});
 
 // Activation and focus.
 void activate(HWND h, UINT how);

@@ -721,21 +721,177 @@ int messageBeepCount();
 
 // --- Buttons ------------------------------------------------------------------
 
-enum : DWORD {
-    BS_PUSHBUTTON = 0x00,
-    BS_DEFPUSHBUTTON = 0x01,
-    BS_CHECKBOX = 0x02,
-    BS_AUTOCHECKBOX = 0x03,
-    BS_RADIOBUTTON = 0x04,
-    BS_3STATE = 0x05,
-    BS_AUTO3STATE = 0x06,
-    BS_GROUPBOX = 0x07,
-    BS_USERBUTTON = 0x08,
-    BS_AUTORADIOBUTTON = 0x09,
-    BS_OWNERDRAW = 0x0B,
+constexpr DWORD BS_PUSHBUTTON = 0x00;
+constexpr DWORD BS_DEFPUSHBUTTON = 0x01;
+constexpr DWORD BS_CHECKBOX = 0x02;
+constexpr DWORD BS_AUTOCHECKBOX = 0x03;
+constexpr DWORD BS_RADIOBUTTON = 0x04;
+constexpr DWORD BS_3STATE = 0x05;
+constexpr DWORD BS_AUTO3STATE = 0x06;
+constexpr DWORD BS_GROUPBOX = 0x07;
+constexpr DWORD BS_USERBUTTON = 0x08;
+constexpr DWORD BS_AUTORADIOBUTTON = 0x09;
+constexpr DWORD BS_OWNERDRAW = 0x0B;
+constexpr DWORD BS_LEFTTEXT = 0x20;  // the check box or radio button right of its text
+enum : UINT {
+    BN_CLICKED = 0,
+    BN_PAINT = 1,
+    BN_HILITE = 2,
+    BN_UNHILITE = 3,
+    BN_DISABLE = 4,
+    BN_DOUBLECLICKED = 5,
+    BM_GETCHECK = WM_USER + 0,
+    BM_SETCHECK = WM_USER + 1,
+    BM_GETSTATE = WM_USER + 2,
+    BM_SETSTATE = WM_USER + 3,
+    BM_SETSTYLE = WM_USER + 4,
 };
-enum : UINT { BN_CLICKED = 0, BM_GETCHECK = WM_USER + 0, BM_SETCHECK = WM_USER + 1, BM_GETSTATE = WM_USER + 2,
-              BM_SETSTATE = WM_USER + 3, BM_SETSTYLE = WM_USER + 4 };
+// BM_GETSTATE: the check (0, 1, 2 for the third state) in the low bits.
+enum : UINT { BST_CHECKMASK = 0x0003, BST_PUSHED = 0x0004, BST_FOCUS = 0x0008 };
+
+// --- Static controls -----------------------------------------------------------
+
+constexpr DWORD SS_LEFT = 0x00;
+constexpr DWORD SS_CENTER = 0x01;
+constexpr DWORD SS_RIGHT = 0x02;
+constexpr DWORD SS_ICON = 0x03;
+constexpr DWORD SS_BLACKRECT = 0x04;
+constexpr DWORD SS_GRAYRECT = 0x05;
+constexpr DWORD SS_WHITERECT = 0x06;
+constexpr DWORD SS_BLACKFRAME = 0x07;
+constexpr DWORD SS_GRAYFRAME = 0x08;
+constexpr DWORD SS_WHITEFRAME = 0x09;
+constexpr DWORD SS_USERITEM = 0x0A;
+constexpr DWORD SS_SIMPLE = 0x0B;
+constexpr DWORD SS_LEFTNOWORDWRAP = 0x0C;
+constexpr DWORD SS_TYPEMASK = 0x1F;
+constexpr DWORD SS_NOPREFIX = 0x80;
+enum : UINT { STM_SETICON = WM_USER + 0, STM_GETICON = WM_USER + 1 };
+
+// --- Dialogs -------------------------------------------------------------------
+
+constexpr DWORD DS_ABSALIGN = 0x01;
+constexpr DWORD DS_SYSMODAL = 0x02;
+constexpr DWORD DS_LOCALEDIT = 0x20;
+constexpr DWORD DS_SETFONT = 0x40;
+constexpr DWORD DS_MODALFRAME = 0x80;
+constexpr DWORD DS_NOIDLEMSG = 0x100;
+
+// Messages of the dialog manager and of owner-drawn controls.
+enum : UINT {
+    WM_NEXTDLGCTL = 0x0028,
+    WM_DELETEITEM = 0x002D,
+    WM_VKEYTOITEM = 0x002E,
+    WM_CHARTOITEM = 0x002F,
+    WM_COMPAREITEM = 0x0039,
+    DM_GETDEFID = WM_USER + 0,
+    DM_SETDEFID = WM_USER + 1,
+};
+constexpr WORD DC_HASDEFID = 0x534B;  // high word of DM_GETDEFID's answer when there is a default
+
+// WM_GETDLGCODE answers: what a control takes for itself.
+enum : UINT {
+    DLGC_WANTARROWS = 0x0001,
+    DLGC_WANTTAB = 0x0002,
+    DLGC_WANTALLKEYS = 0x0004,
+    DLGC_WANTMESSAGE = 0x0004,
+    DLGC_HASSETSEL = 0x0008,
+    DLGC_DEFPUSHBUTTON = 0x0010,
+    DLGC_UNDEFPUSHBUTTON = 0x0020,
+    DLGC_RADIOBUTTON = 0x0040,
+    DLGC_WANTCHARS = 0x0080,
+    DLGC_STATIC = 0x0100,
+    DLGC_BUTTON = 0x2000,
+};
+
+// WM_CTLCOLOR: wParam the control's device context, lParam the control in
+// the low word and its kind in the high word; the answer is a brush.
+enum : UINT {
+    CTLCOLOR_MSGBOX = 0,
+    CTLCOLOR_EDIT = 1,
+    CTLCOLOR_LISTBOX = 2,
+    CTLCOLOR_BTN = 3,
+    CTLCOLOR_DLG = 4,
+    CTLCOLOR_SCROLLBAR = 5,
+    CTLCOLOR_STATIC = 6,
+};
+
+// The dialog's own words, at these offsets of its window extra bytes.
+enum : int { DWL_MSGRESULT = 0, DWL_DLGPROC = 4, DWL_USER = 8 };
+constexpr int DLGWINDOWEXTRA = 30;
+
+// Owner-drawn controls and menu items.
+enum : UINT { ODT_MENU = 1, ODT_LISTBOX = 2, ODT_COMBOBOX = 3, ODT_BUTTON = 4 };
+enum : UINT { ODA_DRAWENTIRE = 0x0001, ODA_SELECT = 0x0002, ODA_FOCUS = 0x0004 };
+enum : UINT { ODS_SELECTED = 0x0001, ODS_GRAYED = 0x0002, ODS_DISABLED = 0x0004, ODS_CHECKED = 0x0008, ODS_FOCUS = 0x0010 };
+
+struct DRAWITEMSTRUCT {
+    UINT CtlType = 0;
+    UINT CtlID = 0;
+    UINT itemID = 0;
+    UINT itemAction = 0;
+    UINT itemState = 0;
+    HWND hwndItem;
+    HDC hDC;
+    RECT rcItem;
+    DWORD itemData = 0;
+};
+struct MEASUREITEMSTRUCT {
+    UINT CtlType = 0;
+    UINT CtlID = 0;
+    UINT itemID = 0;
+    UINT itemWidth = 0;
+    UINT itemHeight = 0;
+    DWORD itemData = 0;
+};
+struct DELETEITEMSTRUCT {
+    UINT CtlType = 0;
+    UINT CtlID = 0;
+    UINT itemID = 0;
+    HWND hwndItem;
+    DWORD itemData = 0;
+};
+struct COMPAREITEMSTRUCT {
+    UINT CtlType = 0;
+    UINT CtlID = 0;
+    HWND hwndItem;
+    UINT itemID1 = 0;
+    DWORD itemData1 = 0;
+    UINT itemID2 = 0;
+    DWORD itemData2 = 0;
+};
+
+// The dotted rectangle of the focus (drawn by inverting: a second call takes it away).
+void DrawFocusRect(HDC, const RECT*);
+
+// Dialogs from templates: a resource of type RT_DIALOG, or the template's
+// bytes in memory. DialogBox runs the dialog modally with its owner disabled
+// and returns what EndDialog was given (-1 when the dialog could not be
+// made); CreateDialog makes a modeless one, which IsDialogMessage serves.
+int DialogBox(HINSTANCE, LPCSTR templateName, HWND owner, DLGPROC);
+int DialogBoxParam(HINSTANCE, LPCSTR templateName, HWND owner, DLGPROC, LPARAM initParam);
+int DialogBoxIndirect(HINSTANCE, const void* templateBytes, size_t size, HWND owner, DLGPROC);
+int DialogBoxIndirectParam(HINSTANCE, const void* templateBytes, size_t size, HWND owner, DLGPROC, LPARAM initParam);
+HWND CreateDialog(HINSTANCE, LPCSTR templateName, HWND owner, DLGPROC);
+HWND CreateDialogParam(HINSTANCE, LPCSTR templateName, HWND owner, DLGPROC, LPARAM initParam);
+HWND CreateDialogIndirectParam(HINSTANCE, const void* templateBytes, size_t size, HWND owner, DLGPROC,
+                               LPARAM initParam);
+void EndDialog(HWND, int result);
+LRESULT DefDlgProc(HWND, UINT, WPARAM, LPARAM);
+BOOL IsDialogMessage(HWND dialog, MSG*);
+BOOL SetDlgItemText(HWND, int id, LPCSTR text);
+int GetDlgItemText(HWND, int id, LPSTR buffer, int size);
+void SetDlgItemInt(HWND, int id, UINT value, BOOL isSigned);
+// The item's text as a number; *translated (when given) says whether it was one.
+UINT GetDlgItemInt(HWND, int id, BOOL* translated, BOOL isSigned);
+void CheckDlgButton(HWND, int id, UINT check);
+UINT IsDlgButtonChecked(HWND, int id);
+void CheckRadioButton(HWND, int firstId, int lastId, int checkId);
+LRESULT SendDlgItemMessage(HWND, int id, UINT msg, WPARAM, LPARAM);
+void MapDialogRect(HWND, RECT*);
+LONG GetDialogBaseUnits();
+HWND GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous);
+HWND GetNextDlgGroupItem(HWND dialog, HWND control, BOOL previous);
 
 // --- Menus and accelerators ---------------------------------------------------
 

@@ -1,0 +1,256 @@
+// Dialogs run from templates on the virtual back end, driven by scripted keys
+// and clicks: navigation, the default and Cancel buttons, the owner while the
+// dialog runs, and the item helpers.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/win16/dialog.h"
+#include "platform/win16/testing.h"
+#include "platform/win16/tests/dialog_bytes.h"
+#include "platform/win16/windows.h"
+
+using namespace win16;
+using test::TemplateItem;
+
+namespace {
+
+constexpr uint16_t kEsc = 0x01, kTab = 0x0F, kEnter = 0x1C, kSpace = 0x39, kAlt = 0x38;
+constexpr uint16_t kUp = 0x148, kDown = 0x150, kLeft = 0x14B, kRight = 0x14D;
+constexpr uint16_t kF4 = 0x3E, kC = 0x2E, kM = 0x32;
+
+constexpr DWORD kDlgStyle = WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
+
+// A check box, a group of three auto radio buttons, an edit-less text,
+// and OK (default) and Cancel.
+std::vector<uint8_t> choicesTemplate() {
+    return test::dialogTemplate(
+        kDlgStyle, "Choices", 20, 20, 160, 100,
+        {
+            {"BUTTON", "&Sound", 10, BS_AUTOCHECKBOX | WS_TABSTOP | WS_GROUP, 10, 8, 80, 10},
+            {"BUTTON", "Slow", 11, BS_AUTORADIOBUTTON | WS_TABSTOP | WS_GROUP, 10, 22, 60, 10},
+            {"BUTTON", "Average", 12, BS_AUTORADIOBUTTON, 10, 34, 60, 10},
+            {"BUTTON", "Fast", 13, BS_AUTORADIOBUTTON, 10, 46, 60, 10},
+            {"STATIC", "&Mode:", 20, SS_LEFT | WS_GROUP, 90, 22, 40, 8},
+            {"BUTTON", "OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, 20, 78, 50, 14},
+            {"BUTTON", "Cancel", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, 90, 78, 50, 14},
+        });
+}
+
+// What the dialog procedure saw.
+struct Seen {
+    std::vector<int> focusIds;  // the focused control's id at each WM_COMMAND
+    std::vector<std::pair<int, int>> commands;
+    int checkedRadio = 0;
+    bool sound = false;
+    bool ownerEnabledInside = true;
+    HWND owner;
+    int timerTicks = 0;
+    LPARAM initParam = 0;
+};
+Seen seen;
+
+BOOL choicesProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+    switch (m) {
+        case WM_INITDIALOG:
+            seen.initParam = l;
+            seen.ownerEnabledInside = IsWindowEnabled(seen.owner) != 0;
+            return TRUE;
+        case WM_COMMAND:
+            seen.commands.push_back({static_cast<int>(w), HIWORD(static_cast<uintptr_t>(l))});
+            seen.focusIds.push_back(GetDlgCtrlID(GetFocus()));
+            if (w == IDOK || w == IDCANCEL) {
+                for (int id = 11; id <= 13; ++id)
+                    if (IsDlgButtonChecked(h, id)) seen.checkedRadio = id;
+                seen.sound = IsDlgButtonChecked(h, 10) == 1;
+                seen.ownerEnabledInside = seen.ownerEnabledInside && IsWindowEnabled(seen.owner);
+                EndDialog(h, static_cast<int>(w));
+            }
+            return TRUE;
+        default: return FALSE;
+    }
+}
+
+LRESULT ownerProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+    if (m == WM_TIMER) ++seen.timerTicks;
+    return DefWindowProc(h, m, w, l);
+}
+
+struct Dialogs : ::testing::Test {
+    std::vector<uint8_t> choices = choicesTemplate();
+    std::vector<CompiledResource> table;
+    HWND owner;
+
+    void SetUp() override {
+        test::useVirtualBackend();
+        seen = Seen{};
+        table = {{RT_DIALOG, nullptr, 0, "CHOICES", 0x1030, choices.data(), static_cast<uint32_t>(choices.size())}};
+        registerProgramResources(table.data(), table.size());
+        WNDCLASS wc;
+        wc.lpfnWndProc = ownerProc;
+        wc.hInstance = programInstance();
+        wc.hbrBackground = GetStockObject(WHITE_BRUSH);
+        wc.lpszClassName = "Owner";
+        RegisterClass(&wc);
+        owner = CreateWindow("Owner", "Owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 640, 480, HWND{}, HMENU{},
+                             programInstance(), nullptr);
+        seen.owner = owner;
+        test::pump();
+    }
+    void TearDown() override { resetForTest(); }
+
+    int run(const std::vector<std::pair<uint16_t, uint16_t>>& keys) {
+        for (auto [k, mods] : keys) test::pushKey(k, mods);
+        return DialogBoxParam(programInstance(), "CHOICES", owner, choicesProc, 1234);
+    }
+};
+
+TEST_F(Dialogs, KeysMoveTheFocusAndChooseTheButton) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<uint16_t, uint16_t>> keys;
+        int result;
+        int focusAtEnd;
+    };
+    const Case cases[] = {
+        {"Enter is the default button", {{kEnter, 0}}, IDOK, 10},
+        {"Esc is Cancel", {{kEsc, 0}}, IDCANCEL, 10},
+        {"Tab runs through the tab stops", {{kTab, 0}, {kTab, 0}, {kTab, 0}, {kEnter, 0}}, IDCANCEL, IDCANCEL},
+        {"Shift+Tab runs backwards and wraps", {{kTab, host::ModShift}, {kEnter, 0}}, IDCANCEL, IDCANCEL},
+        {"Enter on a focused push button presses it", {{kTab, 0}, {kTab, 0}, {kEnter, 0}}, IDOK, IDOK},
+        {"Enter elsewhere is the default button", {{kTab, 0}, {kEnter, 0}}, IDOK, 11},
+        {"Space presses the focused button", {{kTab, host::ModShift}, {kSpace, 0}}, IDCANCEL, IDCANCEL},
+    };
+    for (const Case& c : cases) {
+        seen.commands.clear();
+        seen.focusIds.clear();
+        EXPECT_EQ(run(c.keys), c.result) << c.what;
+        ASSERT_FALSE(seen.focusIds.empty()) << c.what;
+        EXPECT_EQ(seen.focusIds.back(), c.focusAtEnd) << c.what;
+        EXPECT_EQ(seen.commands.back(), std::make_pair(c.result, static_cast<int>(BN_CLICKED))) << c.what;
+        EXPECT_EQ(seen.initParam, 1234) << c.what;
+    }
+}
+
+TEST_F(Dialogs, OwnerIsDisabledWhileTheDialogRunsAndActiveAfter) {
+    SetTimer(owner, 5, 100, nullptr);
+    // Esc comes a second later: the owner's timer keeps ticking meanwhile.
+    host::Event e;
+    e.type = host::EventType::KeyDown;
+    e.scancode = kEsc;
+    e.timeUs = 1000000;
+    test::pushEvent(e);
+    e.type = host::EventType::KeyUp;
+    test::pushEvent(e);
+    EXPECT_EQ(DialogBoxParam(programInstance(), "CHOICES", owner, choicesProc, 0), IDCANCEL);
+    EXPECT_FALSE(seen.ownerEnabledInside);
+    EXPECT_GE(seen.timerTicks, 8);
+    EXPECT_TRUE(IsWindowEnabled(owner));
+    EXPECT_EQ(GetActiveWindow(), owner);
+    EXPECT_FALSE(FindWindow(nullptr, "Choices"));
+}
+
+TEST_F(Dialogs, CloseBoxAndAltF4AreCancel) {
+    // The system menu box, then Close from its menu.
+    RECT r{20, 20, 0, 0};
+    const LONG units = GetDialogBaseUnits();
+    (void)units;
+    test::pushKey(kF4, host::ModAlt);
+    EXPECT_EQ(DialogBoxParam(programInstance(), "CHOICES", owner, choicesProc, 0), IDCANCEL);
+    // Find where the dialog sits, then click its system menu box and choose Close.
+    HWND probe = CreateDialogParam(programInstance(), "CHOICES", owner, choicesProc, 0);
+    ASSERT_TRUE(probe);
+    GetWindowRect(probe, &r);
+    DestroyWindow(probe);
+    const int box = GetSystemMetrics(SM_CXSIZE) / 2 + GetSystemMetrics(SM_CXDLGFRAME);
+    test::pushMouseClick(r.left + box, r.top + box);
+    test::pushKey(kC);
+    seen.commands.clear();
+    EXPECT_EQ(DialogBoxParam(programInstance(), "CHOICES", owner, choicesProc, 0), IDCANCEL);
+    EXPECT_EQ(seen.commands.back(), std::make_pair(static_cast<int>(IDCANCEL), static_cast<int>(BN_CLICKED)));
+}
+
+TEST_F(Dialogs, ArrowsChooseWithinTheRadioGroupAndMnemonicsReachControls) {
+    // Tab into the group; Down twice picks Fast, Down again wraps to Slow, Up back to Fast.
+    EXPECT_EQ(run({{kTab, 0}, {kDown, 0}, {kDown, 0}, {kEnter, 0}}), IDOK);
+    EXPECT_EQ(seen.checkedRadio, 13);
+    EXPECT_EQ(run({{kTab, 0}, {kDown, 0}, {kDown, 0}, {kRight, 0}, {kEnter, 0}}), IDOK);
+    EXPECT_EQ(seen.checkedRadio, 11);
+    EXPECT_EQ(run({{kTab, 0}, {kLeft, 0}, {kEnter, 0}}), IDOK);
+    EXPECT_EQ(seen.checkedRadio, 13);
+    EXPECT_EQ(run({{kTab, 0}, {kUp, 0}, {kUp, 0}, {kEnter, 0}}), IDOK);
+    EXPECT_EQ(seen.checkedRadio, 12);
+    // Space toggles the check box; Alt+S (its mnemonic) toggles it again.
+    EXPECT_EQ(run({{kSpace, 0}, {kEnter, 0}}), IDOK);
+    EXPECT_TRUE(seen.sound);
+    EXPECT_EQ(run({{kSpace, 0}, {0x1F /* S */, host::ModAlt}, {kEnter, 0}}), IDOK);
+    EXPECT_FALSE(seen.sound);
+    // A static's mnemonic moves the focus to the control after it (OK here).
+    EXPECT_EQ(run({{kM, host::ModAlt}, {kTab, 0}, {kEnter, 0}}), IDCANCEL);
+}
+
+TEST_F(Dialogs, ItemTextAndNumbers) {
+    HWND dlg = CreateDialogParam(programInstance(), "CHOICES", owner, choicesProc, 0);
+    ASSERT_TRUE(dlg);
+    struct Case {
+        const char* text;
+        BOOL isSigned;
+        UINT value;
+        BOOL ok;
+    };
+    const Case cases[] = {
+        {"42", FALSE, 42, TRUE},      {"  7 ", FALSE, 7, TRUE},     {"-12", TRUE, static_cast<UINT>(-12), TRUE},
+        {"-12", FALSE, 0, FALSE},     {"65535", FALSE, 65535, TRUE}, {"65536", FALSE, 0, FALSE},
+        {"32768", TRUE, 0, FALSE},    {"-32768", TRUE, static_cast<UINT>(-32768), TRUE},
+        {"12ab", FALSE, 0, FALSE},    {"", FALSE, 0, FALSE},        {"99999999999999999999", FALSE, 0, FALSE},
+    };
+    for (const Case& c : cases) {
+        SetDlgItemText(dlg, 20, c.text);
+        BOOL ok = 2;
+        EXPECT_EQ(GetDlgItemInt(dlg, 20, &ok, c.isSigned), c.value) << c.text;
+        EXPECT_EQ(ok, c.ok) << c.text;
+    }
+    SetDlgItemInt(dlg, 20, static_cast<UINT>(-5), TRUE);
+    char buf[16];
+    EXPECT_EQ(GetDlgItemText(dlg, 20, buf, sizeof buf), 2);
+    EXPECT_STREQ(buf, "-5");
+    SetDlgItemInt(dlg, 20, 40000, FALSE);
+    BOOL ok = FALSE;
+    EXPECT_EQ(GetDlgItemInt(dlg, 20, &ok, FALSE), 40000u);
+    EXPECT_TRUE(ok);
+    // A missing item: nothing translated, nothing copied.
+    EXPECT_EQ(GetDlgItemInt(dlg, 99, &ok, FALSE), 0u);
+    EXPECT_FALSE(ok);
+    buf[0] = 'x';
+    EXPECT_EQ(GetDlgItemText(dlg, 99, buf, sizeof buf), 0);
+    EXPECT_STREQ(buf, "");
+    // Buttons by id.
+    CheckRadioButton(dlg, 11, 13, 12);
+    EXPECT_EQ(IsDlgButtonChecked(dlg, 11), 0u);
+    EXPECT_EQ(IsDlgButtonChecked(dlg, 12), 1u);
+    CheckDlgButton(dlg, 10, 1);
+    EXPECT_EQ(SendDlgItemMessage(dlg, 10, BM_GETCHECK, 0, 0), 1);
+    EXPECT_EQ(GetDlgCtrlID(GetDlgItem(dlg, 13)), 13);
+    EXPECT_EQ(SendDlgItemMessage(dlg, 99, BM_GETCHECK, 0, 0), 0);
+    // Dialog units follow the template's font, not the system font.
+    RECT r{0, 0, 4, 8};
+    MapDialogRect(dlg, &r);
+    const DialogBaseUnits sans = dialogBaseUnits(8, "MS Sans Serif");
+    EXPECT_EQ(r.right, sans.x);
+    EXPECT_EQ(r.bottom, sans.y);
+    EXPECT_EQ(SendMessage(dlg, DM_GETDEFID, 0, 0), MAKELONG(IDOK, DC_HASDEFID));
+    DestroyWindow(dlg);
+}
+
+TEST_F(Dialogs, BadTemplatesAndMissingResourcesMakeNoDialog) {
+    EXPECT_EQ(DialogBox(programInstance(), "NOSUCH", owner, choicesProc), -1);
+    EXPECT_FALSE(CreateDialog(programInstance(), "NOSUCH", owner, choicesProc));
+    std::vector<uint8_t> cut(choices.begin(), choices.begin() + 30);
+    EXPECT_EQ(DialogBoxIndirect(programInstance(), cut.data(), cut.size(), owner, choicesProc), -1);
+    // A control of a class nobody registered.
+    auto unknown = test::dialogTemplate(kDlgStyle, "X", 0, 0, 50, 50, {{"NoSuchClass", "", 5, 0, 0, 0, 10, 10}});
+    EXPECT_EQ(DialogBoxIndirect(programInstance(), unknown.data(), unknown.size(), owner, choicesProc), -1);
+    EXPECT_TRUE(IsWindowEnabled(owner));
+}
+
+}  // namespace
