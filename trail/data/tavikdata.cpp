@@ -125,6 +125,11 @@ tavikres::Bytes animationHotSpots(const AnimationDef& def) {
     return tavikres::makeAcel(spots);
 }
 
+const std::vector<uint16_t>& openingSpeechIds() {
+    static const std::vector<uint16_t> ids = {36000, 36001, 36002, 36003, 36004, 36005, 36006, 36007, 36100, 36101};
+    return ids;
+}
+
 void addAll(tavikres::LibraryWriter& library, uint16_t edition) {
     library.add(makeTag("VERS"), edition, tavikres::makeVers(edition));
     library.add(makeTag("FNTL"), 1001, tavikres::makeFntl(fontList()));
@@ -136,8 +141,10 @@ void addAll(tavikres::LibraryWriter& library, uint16_t edition) {
         library.add(makeTag("ASEQ"), a.animId, animationSequences(a));
     }
     for (const RunLengthDef& r : runLengthCels()) library.add(makeTag("RLEA"), r.id, tavikres::makeRlea(drawRunLengthCels(r)));
-    // The opening's sounds: the title sound, the opening tune with its cues.
-    for (const psnd::DemoSound& d : psnd::openingSounds({})) {
+    // The opening's sounds: the title sound, the opening tune with its cues,
+    // and in the full edition its lines of speech.
+    const std::vector<uint16_t> noSpeech;
+    for (const psnd::DemoSound& d : psnd::openingSounds(edition == 2 ? noSpeech : openingSpeechIds())) {
         library.add(makeTag("PSND"), d.id, d.psnd);
         if (d.sndq) library.add(makeTag("SNDQ"), d.id, *d.sndq);
     }

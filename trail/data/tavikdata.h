@@ -68,6 +68,9 @@ std::vector<tavikres::Pixels> drawRunLengthCels(const RunLengthDef& def);
 tavikres::Bytes animationSequences(const AnimationDef& def);
 tavikres::Bytes animationHotSpots(const AnimationDef& def);
 
+// The lines of speech the opening plays (the full edition's only).
+const std::vector<uint16_t>& openingSpeechIds();
+
 // Every resource of the library of an edition (1 full, 2 speech-less).
 void addAll(tavikres::LibraryWriter& library, uint16_t edition);
 
