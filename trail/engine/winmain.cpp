@@ -5,6 +5,7 @@
 // Start-up makes the objects that exist in this build; the resource library,
 // sound manager, splash, preferences, window port, stage, fonts and the game's
 // own objects join here as they are built, in the order the comments mark.
+#include <cstring>
 #include <ctime>
 #include <memory>
 #include <string>
@@ -25,6 +26,7 @@
 #include "trail/engine/screenmanager.h"
 #include "trail/engine/soundmanager.h"
 #include "trail/engine/soundmixer.h"
+#include "trail/engine/splash.h"
 #include "trail/engine/stage.h"
 #include "trail/engine/stringlist.h"
 #include "trail/engine/winmain.h"
@@ -304,7 +306,24 @@ int WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR, int) {
         gSoundManager = new SoundManager(gLibrarySounds.get(), gEdition == 2);
         playTitleSound();
     }
-    // The splash window.
+    // The splash window. The objects made next are quick to make, so the
+    // splash plays to the end of its hold first; a key or click ends the hold.
+    {
+        SplashRecord splash;
+        splash.instance = instance;
+        const char* error = runSplashToHold(splash);
+        if (!error) error = finishSplash(splash);
+        if (error) {
+            releaseTitleSound();
+            delete gSoundManager;
+            gSoundManager = nullptr;
+            gLibrarySounds.reset();
+            closeResourceLibrary();
+            // Closing the splash ends the program without a word.
+            if (std::strcmp(error, kSplashQuit) != 0) MessageBox(HWND{}, error, nullptr, MB_SYSTEMMODAL);
+            return 0;
+        }
+    }
 
     crt::srandFromClock(static_cast<uint32_t>(std::time(nullptr)));
     setMillisecondSource(multimediaMs);

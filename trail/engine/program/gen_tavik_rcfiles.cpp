@@ -1,11 +1,13 @@
-// gen_tavik_rcfiles OUTDIR: the icon, cursor and palette files that the trail
-// game's resource script names, drawn as placeholders.
+// gen_tavik_rcfiles OUTDIR: the icon, cursor, palette and logo files that the
+// trail game's resource script names, drawn as placeholders.
+#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "tools/rc/iconfile.h"
+#include "trail/data/demodraw.h"
 
 namespace {
 
@@ -68,6 +70,47 @@ std::vector<uint8_t> palette() {
     return p;
 }
 
+// The splash window's three logos: 8-bit pictures whose colour 0 is white
+// (the splash and the About box leave white pixels transparent). The other
+// colours are those of the splash palette, so they show unchanged there.
+const std::vector<std::array<uint8_t, 3>> kLogoColours = {
+    {255, 255, 255}, {0, 0, 0},     {222, 0, 0},    {255, 102, 0},  {255, 255, 0},
+    {0, 102, 0},     {0, 154, 255}, {51, 0, 154},   {104, 18, 255}, {127, 127, 127},
+};
+enum : uint8_t { kWhite, kBlack, kRed, kOrange, kYellow, kGreen, kBlue, kDeepViolet, kViolet, kGrey };
+
+std::vector<uint8_t> logo(int n) {
+    using tavikdata::drawText;
+    tavikres::Pixels p{n == 2 ? 212 : 211, 54, {}};
+    p.data.assign(static_cast<size_t>(p.width) * static_cast<size_t>(p.height), kWhite);
+    const std::string name = n == 1 ? "LOGO ONE" : n == 2 ? "LOGO TWO" : "LOGO THREE";
+    const int textX = 62;
+    if (n == 1) {
+        // A sun over a striped field.
+        tavikdata::fillDisc(p, 27, 27, 22, kYellow);
+        tavikdata::fillDisc(p, 27, 27, 14, kOrange);
+        for (int i = 0; i < 4; ++i) tavikdata::fillRect(p, textX, 40 + i * 3, 140, 2, i % 2 ? kRed : kViolet);
+        drawText(p, textX, 8, name, kRed, 3);
+    } else if (n == 2) {
+        // Hills under a sky line.
+        for (int x = 0; x < 56; ++x) {
+            const int h = 10 + (x < 28 ? x : 56 - x);
+            tavikdata::fillRect(p, x, 54 - h, 1, h, kGreen);
+        }
+        tavikdata::fillRect(p, 0, 4, 56, 3, kBlue);
+        tavikdata::frameRect(p, textX - 4, 4, 150, 46, kDeepViolet, 2);
+        drawText(p, textX, 16, name, kBlue, 3);
+    } else {
+        // A ringed star in black and grey.
+        tavikdata::fillDisc(p, 27, 27, 25, kBlack);
+        tavikdata::fillDisc(p, 27, 27, 19, kWhite);
+        tavikdata::fillDisc(p, 27, 27, 12, kGrey);
+        drawText(p, textX - 4, 12, name, kBlack, 2);
+        drawText(p, textX - 4, 34, "SPLASH", kGrey, 2);
+    }
+    return tools::rc::makeBitmapFile(p.width, p.height, p.data, kLogoColours);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -82,5 +125,7 @@ int main(int argc, char** argv) {
         ok = ok && tools::rc::writeBytes((out / ("cursor" + std::to_string(n) + ".cur")).string(),
                                          tools::rc::makeCursorFile(cursor(n), 0, 0));
     ok = ok && tools::rc::writeBytes((out / "tavik.pal").string(), palette());
+    for (int n = 1; n <= 3; ++n)
+        ok = ok && tools::rc::writeBytes((out / ("logo" + std::to_string(n) + ".bmp")).string(), logo(n));
     return ok ? 0 : 1;
 }

@@ -45,7 +45,8 @@ TEST(GameDialogs, EveryTemplateReadsBackAsTheGameDefinesIt) {
     ASSERT_TRUE(result) << error;
     std::map<uint16_t, DialogTemplate> dialogs;
     for (const auto& r : result->resources) {
-        if (r.type.number != RT_DIALOG) continue;
+        // The numbered templates; the About box's (ABOUTALOG) is tested with the About box.
+        if (r.type.number != RT_DIALOG || r.name.isName()) continue;
         DialogTemplate t;
         ASSERT_TRUE(parseDialogTemplate(r.bytes.data(), r.bytes.size(), t)) << r.name.number;
         dialogs[r.name.number] = t;

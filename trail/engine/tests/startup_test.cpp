@@ -75,7 +75,9 @@ TEST(Startup, HeadlessShotShowsTheMainWindow) {
     fs::remove_all(dir);
     fs::create_directories(dir / "user");
     const fs::path shot = dir / "shot.png";
-    std::ofstream(dir / "script.txt") << "wait 500\nshot " << shot.string() << "\nwait 100\nquit\n";
+    // The splash plays first; a key during its hold ends it.
+    std::ofstream(dir / "script.txt") << "wait 2500\nkey Space\nwait 500\nshot " << shot.string()
+                                      << "\nwait 100\nquit\n";
     const std::string command = program.string() + " --headless --user " + (dir / "user").string() + " --script " +
                                 (dir / "script.txt").string() + " --run-ms 5000 > " + (dir / "out.txt").string() +
                                 " 2>&1";
@@ -121,7 +123,8 @@ TEST(Startup, DemoLibraryDrawsThroughTheStageAndPlaysTheTitleSound) {
     fs::create_directories(dir / "user");
     const fs::path shot = dir / "shot.png";
     const fs::path wav = dir / "run.wav";
-    std::ofstream(dir / "script.txt") << "wait 1500\nshot " << shot.string() << "\nwait 100\nquit\n";
+    std::ofstream(dir / "script.txt") << "wait 2500\nkey Space\nwait 1500\nshot " << shot.string()
+                                      << "\nwait 100\nquit\n";
     const std::string command = program.string() + " --headless --data " + data.string() + " --user " +
                                 (dir / "user").string() + " --script " + (dir / "script.txt").string() +
                                 " --audio-out " + wav.string() + " --run-ms 5000 > " + (dir / "out.txt").string() +
