@@ -17,8 +17,9 @@ struct Menus : TavikRun {
         return "click " + std::to_string(x) + " " + std::to_string(y) + "\nwait 150\n";
     }
     static std::string key(const std::string& name) { return "key " + name + "\nwait 150\n"; }
-    // Waits out the start; the script ends by closing the main window.
-    static std::string start() { return "wait 1000\n"; }
+    // Waits out the start (the splash's animation, a key to end its hold);
+    // the script ends by closing the main window.
+    static std::string start() { return "wait 2500\nkey Space\nwait 1000\n"; }
     static std::string finish() { return "key Alt+F4\nwait 500\n"; }
 };
 

@@ -12,7 +12,8 @@
 #include "platform/host/testing/golden.h"
 #include "trail/engine/splash.h"
 #include "trail/engine/tests/graphics_support.h"
-#include "trail/engine/tests/tavik_resources.h"
+#include "trail/engine/tests/screen_part.h"
+#include "trail/engine/tests/tavik_run.h"
 
 namespace trail {
 namespace {
@@ -25,7 +26,8 @@ constexpr uint16_t kSpace = 0x39;
 struct Splash : ::testing::Test {
     void SetUp() override {
         test::useVirtualBackend();
-        testing::registerTavikResources();
+        const auto& table = tavik_test::programResources();
+        registerProgramResources(table.data(), table.size());
         splash.instance = programInstance();
     }
     void TearDown() override {
