@@ -31,6 +31,8 @@ struct Options {
     std::string audioOut;             // --audio-out FILE (headless)
     std::vector<std::pair<char, std::string>> drives;  // --drive L=DIR
     std::string cwd;                                    // --cwd L:\PATH
+    std::optional<uint32_t> dosKb;    // --dos-kb N: DOS programs' free conventional memory
+    std::optional<uint32_t> xmsKb;    // --xms-kb N: DOS programs' extended memory (0: no driver)
     std::vector<std::string> args;    // what is left: argv[0] and the program's own
 };
 

@@ -71,7 +71,8 @@ bool parseOptions(int argc, char** argv, Options& out, std::string& error) {
             inlineValue = arg.substr(eq + 1);
         }
         static const char* const kWithValue[] = {"--data",  "--user",      "--script", "--run-ms", "--seed",
-                                                 "--scale", "--audio-out", "--drive",  "--cwd"};
+                                                 "--scale", "--audio-out", "--drive",  "--cwd",
+                                                 "--dos-kb", "--xms-kb"};
         bool takesValue = false;
         for (const char* known : kWithValue) takesValue = takesValue || name == known;
         if (name == "--headless") {
@@ -122,6 +123,20 @@ bool parseOptions(int argc, char** argv, Options& out, std::string& error) {
                 return false;
             }
             out.seed = seed;
+        } else if (name == "--dos-kb") {
+            uint32_t kb = 0;
+            if (!parseNumber<uint32_t>(value, 0, 640, kb)) {
+                error = "--dos-kb needs a number of KB from 0 to 640, not \"" + value + "\"";
+                return false;
+            }
+            out.dosKb = kb;
+        } else if (name == "--xms-kb") {
+            uint32_t kb = 0;
+            if (!parseNumber<uint32_t>(value, 0, 65535, kb)) {
+                error = "--xms-kb needs a number of KB from 0 to 65535, not \"" + value + "\"";
+                return false;
+            }
+            out.xmsKb = kb;
         } else if (name == "--scale") {
             int scale = 0;
             if (!parseNumber<int>(value, 1, 16, scale)) {

@@ -23,7 +23,7 @@ Parsed parse(std::vector<std::string> args) {
 TEST(Options, SplitsPlatformOptionsFromProgramArguments) {
     Parsed p = parse({"bin/vestroset", "/s", "--data", "d", "--user=u", "--headless", "--script", "s.txt", "--run-ms",
                       "1500", "--seed", "42", "--scale", "3", "--audio-out", "a.wav", "--drive", "d=/disc", "--drive",
-                      "E=/other", "--cwd", "D:\\GAMES", "file", "-x"});
+                      "E=/other", "--cwd", "D:\\GAMES", "--dos-kb", "400", "--xms-kb=0", "file", "-x"});
     ASSERT_TRUE(p.ok) << p.error;
     const host::Options& o = p.options;
     EXPECT_EQ(o.dataDir, "d");
@@ -38,6 +38,8 @@ TEST(Options, SplitsPlatformOptionsFromProgramArguments) {
     EXPECT_EQ(o.drives[0], (std::pair<char, std::string>{'D', "/disc"}));
     EXPECT_EQ(o.drives[1], (std::pair<char, std::string>{'E', "/other"}));
     EXPECT_EQ(o.cwd, "D:\\GAMES");
+    EXPECT_EQ(o.dosKb, 400u);
+    EXPECT_EQ(o.xmsKb, 0u);
     EXPECT_EQ(o.args, (std::vector<std::string>{"bin/vestroset", "/s", "file", "-x"}));
 }
 
@@ -48,6 +50,8 @@ TEST(Options, DefaultsAndPassThrough) {
     EXPECT_EQ(p.options.scale, 2);
     EXPECT_FALSE(p.options.runMs);
     EXPECT_FALSE(p.options.seed);
+    EXPECT_FALSE(p.options.dosKb);
+    EXPECT_FALSE(p.options.xmsKb);
     EXPECT_TRUE(p.options.dataDir.empty());
     EXPECT_EQ(p.options.args, (std::vector<std::string>{"prog", "--unknown", "--data", "x"}));
 }
@@ -68,7 +72,8 @@ TEST(Options, RejectsMalformedValues) {
         {"p", "--data"},          {"p", "--run-ms", "abc"},   {"p", "--run-ms", "-5"},   {"p", "--run-ms", "10x"},
         {"p", "--seed", "-1"},    {"p", "--seed", "4294967296"}, {"p", "--scale", "0"},  {"p", "--scale", "99"},
         {"p", "--drive", "D"},    {"p", "--drive", "1=/x"},   {"p", "--drive", "D=" },   {"p", "--cwd", "GAMES"},
-        {"p", "--headless=yes"},  {"p", "--user="},
+        {"p", "--headless=yes"},  {"p", "--user="},           {"p", "--dos-kb", "641"},  {"p", "--dos-kb", "-1"},
+        {"p", "--xms-kb", "65536"}, {"p", "--xms-kb", "1K"},
     };
     for (const auto& args : bad) {
         Parsed p = parse(args);
