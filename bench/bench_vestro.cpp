@@ -9,8 +9,7 @@
 #include "exhibit/engine/archive.h"
 #include "exhibit/engine/bitmap.h"
 #include "exhibit/engine/memory.h"
-#include "platform/dos/dosmem.h"
-#include "platform/dos/xms.h"
+#include "platform/dos/machine.h"
 #include "tools/vestro/lzpack.h"
 
 namespace {
@@ -33,13 +32,11 @@ void BM_LzUnpack(benchmark::State& state) {
 }
 BENCHMARK(BM_LzUnpack);
 
+// Handle memory on a DOS machine of its own.
 struct Memory {
-    dos::DosMemory dos{0x9000};
-    dos::Xms xms{0};
-    Memory() {
-        exhibit::BindMemoryDevices(&dos, &xms);
-        exhibit::InitMemory(0x8000);
-    }
+    dos::Machine machine{dos::MachineConfig{}};
+    dos::Machine::Scope scope{machine};
+    Memory() { exhibit::InitMemory(0x8000); }
     ~Memory() { exhibit::ReleaseMemory(); }
 };
 

@@ -6,6 +6,7 @@
 
 #include "exhibit/engine/fatal.h"
 #include "platform/dos/dosmem.h"
+#include "platform/dos/machine.h"
 #include "platform/dos/xms.h"
 
 namespace exhibit {
@@ -34,8 +35,8 @@ struct XmsRecord {
 };
 
 struct Manager {
-    dos::DosMemory* dosMemory = nullptr;
-    dos::Xms* xms = nullptr;
+    dos::Machine* machine = nullptr;  // whose services hold the arena
+    dos::Xms* xms = nullptr;  // the driver's entry point, while a swap block is held
 
     uint16_t segment = 0;
     uint8_t* arena = nullptr;
@@ -334,50 +335,45 @@ Handle allocate(uint16_t flags, uint32_t size) {
 
 }  // namespace
 
-void BindMemoryDevices(dos::DosMemory* dosMemory, dos::Xms* xms) {
-    g.dosMemory = dosMemory;
-    g.xms = xms;
-}
-
 uint16_t InitMemory(uint16_t paragraphs) {
-    dos::DosMemory* dm = g.dosMemory;
-    dos::Xms* xms = g.xms;
     ReleaseMemory();
     g = Manager{};
-    g.dosMemory = dm;
-    g.xms = xms;
-    if (!dm) noMemory();
-    uint8_t err = 0;
     uint16_t largest = 0;
-    uint16_t seg = dm->allocate(paragraphs, &err, &largest);
+    dos::Result<uint16_t> seg = dos::allocateMemory(paragraphs, &largest);
     if (!seg && largest) {
         paragraphs = largest;
-        seg = dm->allocate(paragraphs, &err, &largest);
+        seg = dos::allocateMemory(paragraphs, &largest);
     }
     if (!seg) noMemory();
-    g.segment = seg;
-    g.arena = dm->address(seg);
+    g.machine = &dos::machine();
+    g.segment = *seg;
+    g.arena = dos::segmentAddress(*seg);
     g.arenaSize = static_cast<uint32_t>(paragraphs) * 16;
-    if (xms && xms->installCheck() == 0x80) {
-        uint16_t kb = xms->queryFree();
-        if (kb) {
-            uint16_t xh = xms->allocate(kb);
-            if (xh) {
-                g.xmsHandle = xh;
-                g.xmsTotal = g.xmsFree = static_cast<uint32_t>(kb) * 1024;
-            }
+    if (dos::xmsInstallCheck() == 0x80) {
+        dos::Xms* driver = dos::xmsEntry();
+        uint16_t kb = driver ? driver->queryFree() : 0;
+        uint16_t xh = kb ? driver->allocate(kb) : 0;
+        if (xh) {
+            g.xms = driver;
+            g.xmsHandle = xh;
+            g.xmsTotal = g.xmsFree = static_cast<uint32_t>(kb) * 1024;
         }
     }
     return paragraphs;
 }
 
 void ReleaseMemory() {
-    if (g.segment && g.dosMemory) g.dosMemory->release(g.segment);
-    if (g.xmsHandle && g.xms) g.xms->release(g.xmsHandle);
+    // The blocks go back to the machine that gave them, when it is still the current one.
+    if (g.machine && dos::hasMachine() && &dos::machine() == g.machine) {
+        if (g.segment) dos::freeMemory(g.segment);
+        if (g.xmsHandle && g.xms) g.xms->release(g.xmsHandle);
+    }
     g.segment = 0;
     g.arena = nullptr;
     g.arenaSize = 0;
     g.xmsHandle = 0;
+    g.xms = nullptr;
+    g.machine = nullptr;
     g.handles.fill(HandleRecord{});
     g.lowest = g.highest = 0;
 }

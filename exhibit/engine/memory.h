@@ -1,14 +1,10 @@
 // Handle memory: movable blocks in one DOS arena, addressed by 16-bit
 // handles, with discardable blocks swapped out to one XMS block when a
-// driver is present.
+// driver is present. The arena and the XMS block come from the current DOS
+// machine's services (int 21h 48h/49h, int 2Fh 4300h/4310h and the driver).
 #pragma once
 
 #include <cstdint>
-
-namespace dos {
-class DosMemory;
-class Xms;
-}  // namespace dos
 
 namespace exhibit {
 
@@ -25,9 +21,6 @@ enum : uint16_t {
 };
 
 constexpr int kHandleCount = 900;
-
-// The DOS services the manager runs on (set once by the start-up and by tests).
-void BindMemoryDevices(dos::DosMemory* dosMemory, dos::Xms* xms);
 
 uint16_t InitMemory(uint16_t paragraphs);
 void ReleaseMemory();

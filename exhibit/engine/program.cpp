@@ -9,7 +9,6 @@
 #include "exhibit/engine/memory.h"
 #include "exhibit/engine/startup.h"
 #include "exhibit/engine/video.h"
-#include "platform/dos/dosmem.h"
 #include "platform/dos/exec.h"
 #include "platform/dos/files.h"
 #include "platform/dos/keyboard.h"
@@ -18,7 +17,6 @@
 #include "platform/dos/pit.h"
 #include "platform/dos/vga.h"
 #include "platform/dos/video.h"
-#include "platform/dos/xms.h"
 
 namespace exhibit {
 
@@ -78,8 +76,6 @@ struct Devices {
     std::unique_ptr<dos::VgaDevice> vga;
     std::unique_ptr<dos::PitDevice> pit;
     std::unique_ptr<dos::MouseDevice> mouse;
-    std::unique_ptr<dos::DosMemory> dosMemory;
-    std::unique_ptr<dos::Xms> xms;
 };
 Devices* g_devices = nullptr;
 dos::InterruptHandler g_savedTick;
@@ -102,20 +98,17 @@ void waitTick() {
 
 }  // namespace
 
-int VestroProgram(const std::vector<std::string>& args, const MachineMemory& memory) {
+int VestroProgram(const std::vector<std::string>& args) {
     if (args.size() <= 1) return -1;
     dos::Machine& m = dos::machine();
     Devices devices;
     devices.vga = std::make_unique<dos::VgaDevice>(m);
     devices.pit = std::make_unique<dos::PitDevice>(m);
     devices.mouse = std::make_unique<dos::MouseDevice>(m, true);
-    devices.dosMemory = std::make_unique<dos::DosMemory>(memory.dosParagraphs);
-    devices.xms = std::make_unique<dos::Xms>(memory.xmsKb);
     g_devices = &devices;
     struct Unbind {
         ~Unbind() {
             BindVga(nullptr);
-            BindMemoryDevices(nullptr, nullptr);
             BindInputDevices(InputDevices{});
             SetFileOpener(nullptr);
             SetGameFiles(GameFiles{});
@@ -125,7 +118,6 @@ int VestroProgram(const std::vector<std::string>& args, const MachineMemory& mem
     } unbind;
 
     BindVga(&devices.vga->vga());
-    BindMemoryDevices(devices.dosMemory.get(), devices.xms.get());
     InputDevices input;
     input.mouse = &devices.mouse->mouse();
     input.keyWaiting = [] { return dos::bios::peekKeyExtended().has_value(); };

@@ -8,13 +8,8 @@
 
 namespace exhibit {
 
-// Sizes of the machine's memory for the game: conventional memory for the
-// handle arena and the XMS store (0: no XMS driver).
-struct MachineMemory {
-    uint32_t dosParagraphs = 0x9000;
-    uint32_t xmsKb = 1024;
-};
-
-int VestroProgram(const std::vector<std::string>& args, const MachineMemory& memory = {});
+// The handle arena and the XMS swap store come from the machine's memory
+// (the --dos-kb and --xms-kb options).
+int VestroProgram(const std::vector<std::string>& args);
 
 }  // namespace exhibit

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "platform/dos/machine.h"
+
 namespace dos {
 
 DosMemory::DosMemory(uint32_t paragraphs)
@@ -80,5 +82,30 @@ uint32_t DosMemory::blockParagraphs(uint16_t segment) const {
     auto it = blocks_.find(segment - kBaseSegment);
     return it == blocks_.end() ? 0 : it->second;
 }
+
+Result<uint16_t> allocateMemory(uint16_t paragraphs, uint16_t* largest) {
+    Machine& m = machine();
+    m.entry();
+    uint8_t error = 0;
+    uint16_t segment = m.dosMemory().allocate(paragraphs, &error, largest);
+    if (!segment) return kInsufficientMemory;
+    return segment;
+}
+
+Error freeMemory(uint16_t segment) {
+    Machine& m = machine();
+    m.entry();
+    return m.dosMemory().release(segment) ? kOk : kInvalidBlock;
+}
+
+Error resizeMemory(uint16_t segment, uint16_t paragraphs, uint16_t* largest) {
+    Machine& m = machine();
+    m.entry();
+    uint8_t error = 0;
+    if (m.dosMemory().resize(segment, paragraphs, &error, largest)) return kOk;
+    return error == 8 ? kInsufficientMemory : kInvalidBlock;
+}
+
+uint8_t* segmentAddress(uint16_t segment) { return machine().dosMemory().address(segment); }
 
 }  // namespace dos

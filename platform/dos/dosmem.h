@@ -7,6 +7,8 @@
 #include <map>
 #include <vector>
 
+#include "platform/dos/errors.h"
+
 namespace dos {
 
 class DosMemory {
@@ -33,5 +35,16 @@ private:
     std::vector<uint8_t> memory_;
     std::map<uint32_t, uint32_t> blocks_;  // start paragraph -> size in paragraphs
 };
+
+// The services on the current machine's arena, each an entry point.
+// 48h: a block of `paragraphs`; kInsufficientMemory with *largest = the
+// largest block there is.
+Result<uint16_t> allocateMemory(uint16_t paragraphs, uint16_t* largest = nullptr);
+// 49h: frees the block at `segment` (kInvalidBlock when none starts there).
+Error freeMemory(uint16_t segment);
+// 4Ah: resizes in place; kInsufficientMemory with *largest = the most it can grow to.
+Error resizeMemory(uint16_t segment, uint16_t paragraphs, uint16_t* largest = nullptr);
+// The bytes at segment:0000 of a block (null when no block starts there).
+uint8_t* segmentAddress(uint16_t segment);
 
 }  // namespace dos

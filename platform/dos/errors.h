@@ -15,6 +15,8 @@ enum Error : uint16_t {
     kTooManyOpenFiles = 4,
     kAccessDenied = 5,
     kInvalidHandle = 6,
+    kInsufficientMemory = 8,
+    kInvalidBlock = 9,
     kInvalidAccessCode = 12,
     kInvalidData = 13,
     kInvalidDrive = 15,

@@ -8,8 +8,10 @@
 #include <exception>
 #include <system_error>
 
+#include "platform/dos/dosmem.h"
 #include "platform/dos/exec.h"
 #include "platform/dos/internal.h"
+#include "platform/dos/xms.h"
 
 namespace dos {
 
@@ -49,7 +51,11 @@ Machine::Scope::Scope(Machine& m) : previous_(g_current) { g_current = &m; }
 Machine::Scope::~Scope() { g_current = previous_; }
 
 Machine::Machine(const MachineConfig& config)
-    : config_(config), files_(std::make_unique<FileTable>()), keyboard_(std::make_unique<KeyboardState>()) {
+    : config_(config),
+      files_(std::make_unique<FileTable>()),
+      keyboard_(std::make_unique<KeyboardState>()),
+      dosMemory_(std::make_unique<DosMemory>(std::min<uint32_t>(config.dosKb, 640) * 64)),
+      xms_(std::make_unique<Xms>(std::min<uint32_t>(config.xmsKb, 0xFFFF))) {
     drives_.mountOverlay('C', config.userDir, config.dataDir);
     for (const auto& [letter, dir] : config.drives) drives_.mountReadOnly(letter, dir);
     installDefaultVectors();
@@ -177,6 +183,8 @@ void Machine::entry() {
 }
 
 uint64_t Machine::nowUs() const { return host::nowUs(); }
+
+int64_t Machine::timeOfDay() const { return config_.startTime + static_cast<int64_t>(host::nowUs() / 1000000); }
 
 void Machine::waitStep(uint64_t untilUs) {
     if (std::uncaught_exceptions() > 0) return;

@@ -88,6 +88,8 @@ public:
 };
 
 struct FileTable;  // files.cpp
+class DosMemory;   // dosmem.h
+class Xms;         // xms.h
 struct KeyboardState;  // keyboard.cpp
 class Machine;
 
@@ -98,6 +100,11 @@ struct MachineConfig {
     std::vector<std::pair<char, std::string>> drives;  // read-only mounts
     std::string cwd;      // "L:\PATH", empty for C:\ (checked by Machine::start)
     std::string programName = "PROGRAM";  // argument 0 is C:\NAME.EXE
+    uint32_t dosKb = 576;    // free conventional memory for the program's blocks
+    uint32_t xmsKb = 1024;   // extended memory; 0: no XMS driver
+    int64_t startTime = kFixedStartTime;  // the time of day at clock 0, seconds since 1970 (UTC)
+    // A headless run's clock starts here, so times and dates are the same every run.
+    static constexpr int64_t kFixedStartTime = 810216000;  // 4 September 1995, 12:00
 };
 
 class Machine {
@@ -157,6 +164,10 @@ public:
     // --- state of the services (owned here, used by their files) ---
     FileTable& files() { return *files_; }
     KeyboardState& keyboard() { return *keyboard_; }
+    DosMemory& dosMemory() { return *dosMemory_; }
+    Xms& xms() { return *xms_; }
+    // Seconds since 1970 now, on the machine's clock.
+    int64_t timeOfDay() const;
 
     // The critical-error test hook: the next `count` disk operations on
     // `drive` fail with `errorCode` (0 write protect, 2 not ready...), each
@@ -194,6 +205,8 @@ private:
     std::vector<Device*> devices_;
     std::unique_ptr<FileTable> files_;
     std::unique_ptr<KeyboardState> keyboard_;
+    std::unique_ptr<DosMemory> dosMemory_;
+    std::unique_ptr<Xms> xms_;
     struct Injected {
         char drive;
         uint8_t code;

@@ -2,6 +2,7 @@
 #include "platform/dos/runner.h"
 
 #include <cstdio>
+#include <ctime>
 
 #include "platform/dos/conio.h"
 #include "platform/dos/crt.h"
@@ -20,6 +21,10 @@ MachineConfig configFromSession(std::string_view name) {
     c.drives = o.drives;
     c.cwd = o.cwd;
     c.programName = upperDos(name);
+    if (o.dosKb) c.dosKb = *o.dosKb;
+    if (o.xmsKb) c.xmsKb = *o.xmsKb;
+    // With a window the clock is the wall clock; headless runs keep the fixed start.
+    if (!o.headless) c.startTime = static_cast<int64_t>(std::time(nullptr)) - static_cast<int64_t>(host::nowUs() / 1000000);
     return c;
 }
 

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "platform/dos/machine.h"
+
 namespace dos {
 
 uint32_t Xms::usedKb() const {
@@ -20,7 +22,11 @@ uint16_t Xms::queryFree(uint16_t* totalKb) const {
 }
 
 uint16_t Xms::allocate(uint16_t kb, uint8_t* error) {
-    if (!present() || kb > sizeKb_ - usedKb() || blocks_.size() >= 64) {
+    if (present() && blocks_.size() >= 64) {
+        if (error) *error = 0xA1;  // every handle in use
+        return 0;
+    }
+    if (!present() || kb > sizeKb_ - usedKb()) {
         if (error) *error = 0xA0;
         return 0;
     }
@@ -61,6 +67,18 @@ bool Xms::move(const Move& m, uint8_t* error) {
     if (!src || !dst) return fail(0xA4);
     if (m.length) std::memmove(dst, src, m.length);
     return true;
+}
+
+uint8_t xmsInstallCheck() {
+    Machine& m = machine();
+    m.entry();
+    return m.xms().installCheck();
+}
+
+Xms* xmsEntry() {
+    Machine& m = machine();
+    m.entry();
+    return m.xms().present() ? &m.xms() : nullptr;
 }
 
 }  // namespace dos

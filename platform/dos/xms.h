@@ -47,4 +47,11 @@ private:
     std::map<uint16_t, std::vector<uint8_t>> blocks_;
 };
 
+// Multiplex interrupt 2Fh on the current machine.
+// AX=4300h: AL = 80h when an XMS driver is installed.
+uint8_t xmsInstallCheck();
+// AX=4310h: the driver's entry point, through which its functions are
+// called; null when no driver is installed.
+Xms* xmsEntry();
+
 }  // namespace dos

@@ -2,6 +2,8 @@
 
 #include "exhibit/engine/memory.h"
 #include "exhibit/engine/tests/test_support.h"
+#include "platform/dos/dosmem.h"
+#include "platform/dos/xms.h"
 
 namespace exhibit {
 namespace {
@@ -122,6 +124,69 @@ TEST(HandleMemory, DuplicateAndCopy) {
     EXPECT_EQ(HandleSize(c), 8u);
     EXPECT_TRUE(HandleFlags(c) & kMemDiscardable);
     EXPECT_STREQ(reinterpret_cast<char*>(HandleLock(c)), "hello");
+}
+
+}  // namespace
+}  // namespace exhibit
+
+namespace exhibit {
+namespace {
+
+// The arena is what DOS grants (all of a small machine's memory when it
+// cannot give the asked-for 512 KB); the swap store is all the XMS there is.
+TEST(HandleMemory, ArenaAndSwapStoreComeFromTheMachinesMemory) {
+    struct Case {
+        uint32_t dosKb, xmsKb;
+        uint32_t arenaBytes, xmsBytes;
+    };
+    const Case cases[] = {
+        {576, 0, 0x8000 * 16, 0},            // the usual machine without a driver
+        {576, 1, 0x8000 * 16, 1024},         // a tiny store
+        {100, 16384, 100 * 1024, 16384 * 1024},  // little DOS memory, a large store
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dosKb * 100000 + c.xmsKb);
+        MemoryRig rig(0x8000, c.xmsKb, c.dosKb);
+        EXPECT_EQ(ArenaSize(), c.arenaBytes);
+        EXPECT_EQ(XmsFreeBytes(), c.xmsBytes);
+        // The arena is the machine's block: nothing else fits beside it.
+        uint16_t largest = 0;
+        EXPECT_FALSE(dos::allocateMemory(static_cast<uint16_t>(c.dosKb * 64 - c.arenaBytes / 16 + 1), &largest));
+        EXPECT_EQ(largest, c.dosKb * 64 - c.arenaBytes / 16);
+    }
+    // Released, the memory goes back to DOS and the driver.
+    MemoryRig rig(0x8000, 64, 576);
+    ReleaseMemory();
+    EXPECT_TRUE(dos::allocateMemory(576 * 64));
+    EXPECT_EQ(dos::xmsEntry()->queryFree(), 64);
+}
+
+TEST(HandleMemory, NoDosMemoryIsFatal) {
+    dos::MachineConfig config;
+    config.dosKb = 0;
+    dos::Machine machine(config);
+    dos::Machine::Scope scope(machine);
+    EXPECT_EQ(testing::ExitCodeOf([] { InitMemory(0x8000); }), 128);
+    EXPECT_EQ(LastFatalMessage(), "*** Not Enough Memory Error ***");
+    ReleaseMemory();
+}
+
+// A block that does not fit the swap store left is discarded rather than
+// copied; one that fits keeps its contents.
+TEST(HandleMemory, SwapStoreTooSmallDiscards) {
+    MemoryRig rig(0x100, 1);  // 4 KB arena, 1 KB store
+    Handle small = HandleAlloc(kMemDiscardable, 512);
+    Handle big = HandleAlloc(kMemDiscardable, 2048);
+    std::memset(HandleLock(small), 0x11, 512);
+    std::memset(HandleLock(big), 0x22, 2048);
+    HandleUnlock(small);
+    HandleUnlock(big);
+    Handle all = HandleAlloc(0, 4096);  // needs every byte of the arena
+    EXPECT_EQ(HandleFlags(small) & (kMemOut | kMemXmsCopy), kMemOut | kMemXmsCopy);
+    EXPECT_EQ(HandleFlags(big) & (kMemOut | kMemXmsCopy), kMemOut);
+    HandleFree(all);
+    EXPECT_EQ(HandleLock(small)[511], 0x11);
+    EXPECT_EQ(HandleLock(big)[2047], 0x00);
 }
 
 }  // namespace

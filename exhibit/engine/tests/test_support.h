@@ -1,5 +1,5 @@
-// Shared set-up for the engine tests: a DOS memory arena, an optional XMS
-// store, and a way to run code that is expected to end fatally.
+// Shared set-up for the engine tests: a DOS machine with the handle memory
+// on it, and a way to run code that is expected to end fatally.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,25 +10,25 @@
 
 #include "exhibit/engine/fatal.h"
 #include "exhibit/engine/memory.h"
-#include "platform/dos/dosmem.h"
-#include "platform/dos/xms.h"
+#include "platform/dos/machine.h"
 #include "platform/host/host.h"
 
 namespace exhibit::testing {
 
+// A DOS machine of its own with `dosKb` of conventional memory and `xmsKb`
+// of XMS (0: no driver), and the handle memory on it.
 struct MemoryRig {
-    std::unique_ptr<dos::DosMemory> dosMemory;
-    std::unique_ptr<dos::Xms> xms;
-    MemoryRig(uint32_t paragraphs, uint32_t xmsKb) {
-        dosMemory = std::make_unique<dos::DosMemory>(0x9000);
-        xms = std::make_unique<dos::Xms>(xmsKb);
-        BindMemoryDevices(dosMemory.get(), xms.get());
+    std::unique_ptr<dos::Machine> machine;
+    std::unique_ptr<dos::Machine::Scope> scope;
+    MemoryRig(uint32_t paragraphs, uint32_t xmsKb, uint32_t dosKb = 576) {
+        dos::MachineConfig config;
+        config.dosKb = dosKb;
+        config.xmsKb = xmsKb;
+        machine = std::make_unique<dos::Machine>(config);
+        scope = std::make_unique<dos::Machine::Scope>(*machine);
         InitMemory(static_cast<uint16_t>(paragraphs));
     }
-    ~MemoryRig() {
-        ReleaseMemory();
-        BindMemoryDevices(nullptr, nullptr);
-    }
+    ~MemoryRig() { ReleaseMemory(); }
 };
 
 // Runs `f`, which must end the program; returns the exit code (or -999).
