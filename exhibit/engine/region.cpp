@@ -11,10 +11,7 @@ bool RectRegions = false;
 
 namespace {
 
-struct Band {
-    int x;
-    std::vector<int> ys;
-};
+using Band = RegionBand;
 
 int16_t s16(uint16_t v) { return static_cast<int16_t>(v); }
 
@@ -220,6 +217,8 @@ void CombineRgn(Handle destination, Handle first, Handle second, int type) {
     if (lockState(first) != lock1) FatalError("*** CombineRgn hSrc1 differn locking status ***");
     if (lockState(second) != lock2) FatalError("*** CombineRgn hSrc2 differn locking status ***");
 }
+
+std::vector<RegionBand> RegionBands(Handle r) { return bandsOf(RegionWords(r)); }
 
 std::vector<ScreenRect> RegionRects(Handle r) {
     std::vector<Band> bands = bandsOf(RegionWords(r));

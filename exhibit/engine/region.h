@@ -23,6 +23,14 @@ void RegionBounds(Handle r, ScreenRect& out);
 void OffsetRegion(Handle r, int dx, int dy);
 void CombineRgn(Handle destination, Handle first, Handle second, int type);
 
+// A band: from column x to the next band's x, the rows [ys[0], ys[1]),
+// [ys[2], ys[3]) ... are covered; the last band closes the region.
+struct RegionBand {
+    int x;
+    std::vector<int> ys;
+};
+// The bands of a region (a region without a band list is its bounding rectangle).
+std::vector<RegionBand> RegionBands(Handle r);
 // The rectangles a region covers, band by band (a region without a band list
 // is its bounding rectangle).
 std::vector<ScreenRect> RegionRects(Handle r);

@@ -32,16 +32,67 @@ void FillRegion(Handle bitmap, Handle region, uint16_t pair) {
     for (const ScreenRect& r : RegionRects(region)) FillRect(bitmap, r, pair);
 }
 
+namespace {
+
+int16_t clamp16(int v) { return static_cast<int16_t>(std::clamp(v, -32768, 32767)); }
+
+// Rows [a, b) of `merged` (sorted, disjoint) that are not in the band rows `own`.
+void subtractRows(const std::vector<std::pair<int, int>>& merged, const std::vector<int>* own,
+                  std::vector<std::pair<int, int>>& out) {
+    out.clear();
+    for (auto [a, b] : merged) {
+        int cur = a;
+        if (own) {
+            for (size_t k = 0; k + 1 < own->size() && cur < b; k += 2) {
+                int c = (*own)[k], d = (*own)[k + 1];
+                if (d <= cur || c >= d) continue;
+                if (c >= b) break;
+                if (c > cur) out.emplace_back(cur, c);
+                cur = std::max(cur, d);
+            }
+        }
+        if (cur < b) out.emplace_back(cur, b);
+    }
+}
+
+}  // namespace
+
+// The border is every pixel outside the region within `t` columns and `t`
+// rows of one inside it. It is drawn band by band: between the columns where
+// a band comes within reach or the column's own band changes, the border's
+// rows stay the same, so each such run of columns is a few rectangles. A
+// border drawn around each rectangle of the region instead would paint over
+// the region wherever two bands meet.
 void OutlineRegion(Handle bitmap, Handle region, int t, uint16_t pair) {
-    for (const ScreenRect& r : RegionRects(region)) {
-        FillRect(bitmap, ScreenRect{static_cast<int16_t>(r.left - t), static_cast<int16_t>(r.top - t),
-                                    static_cast<int16_t>(r.right + t), r.top},
-                 pair);
-        FillRect(bitmap, ScreenRect{static_cast<int16_t>(r.left - t), r.bottom, static_cast<int16_t>(r.right + t),
-                                    static_cast<int16_t>(r.bottom + t)},
-                 pair);
-        FillRect(bitmap, ScreenRect{static_cast<int16_t>(r.left - t), r.top, r.left, r.bottom}, pair);
-        FillRect(bitmap, ScreenRect{r.right, r.top, static_cast<int16_t>(r.right + t), r.bottom}, pair);
+    if (t <= 0) return;
+    std::vector<RegionBand> bands = RegionBands(region);
+    if (bands.size() < 2) return;
+    std::vector<int> cuts;
+    for (const RegionBand& b : bands) cuts.insert(cuts.end(), {b.x - t, b.x, b.x + t});
+    std::sort(cuts.begin(), cuts.end());
+    cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
+    size_t last = bands.size() - 1;  // the closing band covers nothing
+    std::vector<std::pair<int, int>> near, merged, rows;
+    for (size_t c = 0; c + 1 < cuts.size(); ++c) {
+        int x = cuts[c];
+        near.clear();
+        const std::vector<int>* own = nullptr;
+        for (size_t i = 0; i < last; ++i) {
+            if (bands[i].x > x + t || bands[i + 1].x <= x - t) continue;
+            if (bands[i].x <= x && x < bands[i + 1].x) own = &bands[i].ys;
+            for (size_t k = 0; k + 1 < bands[i].ys.size(); k += 2)
+                if (bands[i].ys[k] < bands[i].ys[k + 1]) near.emplace_back(bands[i].ys[k] - t, bands[i].ys[k + 1] + t);
+        }
+        if (near.empty()) continue;
+        std::sort(near.begin(), near.end());
+        merged.clear();
+        for (auto [a, b] : near) {
+            if (!merged.empty() && a <= merged.back().second) merged.back().second = std::max(merged.back().second, b);
+            else merged.emplace_back(a, b);
+        }
+        subtractRows(merged, own, rows);
+        for (auto [a, b] : rows)
+            FillRect(bitmap, ScreenRect{clamp16(x), clamp16(a), clamp16(cuts[c + 1]), clamp16(b)}, pair);
     }
 }
 

@@ -1,7 +1,10 @@
+#include <algorithm>
 #include <random>
 #include <set>
 
+#include "exhibit/engine/bitmap.h"
 #include "exhibit/engine/region.h"
+#include "exhibit/engine/transition.h"
 #include "exhibit/engine/tests/test_support.h"
 
 namespace exhibit {
@@ -94,6 +97,96 @@ TEST(Region, OperationsAgreeWithPixelModel) {
         HandleFree(shapes[0]);
         HandleFree(shapes[1]);
     }
+}
+
+// The outline is every pixel outside the region within the thickness of it
+// (rows and columns), whatever the bands; around a rectangle, or shapes
+// whose rectangles lie farther apart than twice the thickness, it is the
+// frame drawn around each rectangle.
+TEST(Region, OutlineBorderLiesOutsideTheRegion) {
+    MemoryRig rig(0x1000, 0);
+    constexpr int kW = 90, kH = 70;
+    constexpr uint16_t kPair = 0x0907;
+    auto pixelsOf = [](Handle bitmap) {
+        Bitmap* b = LockBitmap(bitmap);
+        std::vector<uint8_t> v(b->pixels, b->pixels + kW * kH);
+        std::fill(b->pixels, b->pixels + kW * kH, 0);
+        UnlockBitmap(bitmap);
+        return v;
+    };
+    auto model = [&](Handle region, int t) {
+        std::vector<bool> inside(kW * kH, false);
+        for (const ScreenRect& r : RegionRects(region))
+            for (int y = std::max<int>(r.top, 0); y < std::min<int>(r.bottom, kH); ++y)
+                for (int x = std::max<int>(r.left, 0); x < std::min<int>(r.right, kW); ++x) inside[y * kW + x] = true;
+        std::vector<uint8_t> v(kW * kH, 0);
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x) {
+                if (inside[y * kW + x]) continue;
+                bool near = false;
+                for (int dy = -t; dy <= t && !near; ++dy)
+                    for (int dx = -t; dx <= t && !near; ++dx) {
+                        int nx = x + dx, ny = y + dy;
+                        near = nx >= 0 && ny >= 0 && nx < kW && ny < kH && inside[ny * kW + nx];
+                    }
+                if (near) v[y * kW + x] = static_cast<uint8_t>(((x + y) & 1) ? kPair >> 8 : kPair);
+            }
+        return v;
+    };
+    auto simpleForm = [&](Handle bitmap, Handle region, int t) {
+        for (const ScreenRect& r : RegionRects(region)) {
+            auto at = [](int l, int tp, int rt, int b) {
+                return ScreenRect{static_cast<int16_t>(l), static_cast<int16_t>(tp), static_cast<int16_t>(rt),
+                                  static_cast<int16_t>(b)};
+            };
+            FillRect(bitmap, at(r.left - t, r.top - t, r.right + t, r.top), kPair);
+            FillRect(bitmap, at(r.left - t, r.bottom, r.right + t, r.bottom + t), kPair);
+            FillRect(bitmap, at(r.left - t, r.top, r.left, r.bottom), kPair);
+            FillRect(bitmap, at(r.right, r.top, r.right + t, r.bottom), kPair);
+        }
+    };
+    Handle bitmap = CreateBitmap(ScreenRect{0, 0, kW, kH});
+    auto unite = [](std::initializer_list<ScreenRect> rects) {
+        Handle r = NewRegion();
+        for (const ScreenRect& rect : rects) {
+            Handle piece = RectRegion(rect.left, rect.top, rect.right, rect.bottom);
+            CombineRgn(r, r, piece, kRgnOr);
+            HandleFree(piece);
+        }
+        return r;
+    };
+    // Shapes where the frame around each rectangle is right.
+    for (int t : {1, 3}) {
+        for (Handle region : {RectRegion(10, 12, 30, 40), unite({{5, 5, 15, 15}, {40, 30, 60, 50}})}) {
+            OutlineRegion(bitmap, region, t, kPair);
+            std::vector<uint8_t> banded = pixelsOf(bitmap);
+            simpleForm(bitmap, region, t);
+            EXPECT_EQ(banded, pixelsOf(bitmap)) << "thickness " << t;
+            HandleFree(region);
+        }
+    }
+    // Shapes with meeting bands, holes, edges off the bitmap and random unions.
+    Handle ring = RectRegion(20, 20, 60, 50), hole = RectRegion(30, 28, 50, 42);
+    CombineRgn(ring, ring, hole, kRgnDiff);
+    std::vector<Handle> shapes = {unite({{10, 10, 40, 20}, {10, 20, 20, 50}}), ring,
+                                  unite({{-5, 30, 8, 80}, {8, 60, 95, 75}})};
+    std::mt19937 rng(5);
+    for (int round = 0; round < 12; ++round) {
+        auto rect = [&] {
+            int l = static_cast<int>(rng() % 70), tp = static_cast<int>(rng() % 50);
+            return ScreenRect{static_cast<int16_t>(l), static_cast<int16_t>(tp),
+                              static_cast<int16_t>(l + 1 + rng() % 25), static_cast<int16_t>(tp + 1 + rng() % 20)};
+        };
+        shapes.push_back(unite({rect(), rect(), rect(), rect()}));
+    }
+    for (size_t i = 0; i < shapes.size(); ++i) {
+        for (int t : {1, 2, 4}) {
+            OutlineRegion(bitmap, shapes[i], t, kPair);
+            EXPECT_EQ(pixelsOf(bitmap), model(shapes[i], t)) << "shape " << i << " thickness " << t;
+        }
+        HandleFree(shapes[i]);
+    }
+    HandleFree(hole);
 }
 
 TEST(Rect, Utilities) {
