@@ -2,9 +2,11 @@
 
 #include <memory>
 
+
 #include "trail/engine/animsprite.h"
 #include "trail/engine/mainwindow.h"
 #include "trail/engine/menucommands.h"
+#include "trail/engine/preferences.h"
 #include "trail/engine/screenmanager.h"
 #include "trail/engine/stage.h"
 #include "trail/game/daily_simulation.h"
@@ -37,7 +39,7 @@ std::unique_ptr<GameServices> gServices;
 ScreenWords gNoWords;
 
 // The journal's units: kilograms when the preferences say metric.
-bool metricUnits() { return false; }
+bool metricUnits() { return gPreferences && gPreferences->metricUnits; }
 
 HWND mainWindowHandle() { return gMainWindow ? gMainWindow->hwnd : HWND{}; }
 
@@ -54,6 +56,8 @@ int WindowGameUi::messageBox(std::string_view text, std::string_view caption, un
     return MessageBox(mainWindowHandle(), std::string(text).c_str(), std::string(caption).c_str(), style);
 }
 
+// The common file dialogs are not in the Windows layer yet: every dialog is
+// cancelled.
 std::optional<std::string> WindowGameUi::chooseFile(FileDialog, std::string_view) { return std::nullopt; }
 
 void WindowGameUi::beep() { MessageBeep(0); }
@@ -97,10 +101,12 @@ void makeGameObjects(GameUi* ui) {
     gDailySimulation = new DailySimulation(*gGameContext, s.strings, *gJournalStore, &s.shell);
     gJournalStore->attach(s.ui, gDailySimulation);
     setSaveQuestion([] { return !gGameDocument || gGameDocument->confirmSaveChanges(); });
+    setJournalEmptyQuery([] { return !gJournalStore || gJournalStore->text().empty(); });
 }
 
 void releaseGameObjects() {
     setSaveQuestion(nullptr);
+    setJournalEmptyQuery(nullptr);
     delete gGameDocument;
     gGameDocument = nullptr;
     delete gDailySimulation;

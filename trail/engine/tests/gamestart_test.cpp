@@ -1,0 +1,80 @@
+// The game's objects in the running program: start-up makes them, and closing
+// the main window with a changed game asks whether to save it first.
+#include <gtest/gtest.h>
+
+#include "trail/engine/gameshell.h"
+#include "trail/engine/mainwindow.h"
+#include "trail/engine/screenmanager.h"
+#include "trail/engine/tests/tavik_run.h"
+#include "trail/game/game_context.h"
+#include "trail/game/game_document.h"
+
+using namespace tavik_test;
+using namespace win16;
+
+namespace trail {
+namespace {
+
+bool gObjectsOnFirstPaint = false;
+
+// The first screen as a game in progress: on its first paint the player has
+// a name, so the game has changed since it started.
+class PlayingScreen : public Screen {
+public:
+    uint32_t handleEvent(uint32_t event, uint32_t) override {
+        if (eventCode(event) != kEventPaint) return 0;
+        if (!named_) {
+            gObjectsOnFirstPaint = gJournalStore && gGameContext && gGameDocument && gDailySimulation;
+            if (gGameContext) gGameContext->setPlayerName("Ada");
+            named_ = true;
+        }
+        if (gMainWindow && gMainWindow->beginPaint(0)) gMainWindow->endPaint();
+        return 1;
+    }
+
+private:
+    bool named_ = false;
+};
+
+int playingEntry(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int show) {
+    registerScreenClass(1000, [](uint16_t, uint16_t) { return new PlayingScreen; });
+    return WinMain(instance, previous, commandLine, show);
+}
+
+// Waits out the splash (its animation, a key to end its hold).
+constexpr char kStart[] = "wait 2500\nkey Space\nwait 1000\n";
+
+struct GameStart : TavikRun {
+    void TearDown() override {
+        clearScreenClasses();
+        TavikRun::TearDown();
+    }
+};
+
+// Closing the window asks; Cancel keeps the program running, so the second
+// close asks again, and No ends it without a file.
+TEST_F(GameStart, ClosingAChangedGameAsksAndCancelKeepsPlaying) {
+    gObjectsOnFirstPaint = false;
+    const std::string script = std::string(kStart) + "quit\nwait 300\nkey Esc\nwait 300\nquit\nwait 300\nkey N\nwait 300\n";
+    EXPECT_EQ(run(script, 10000, playingEntry), 0);
+    EXPECT_TRUE(gObjectsOnFirstPaint);
+    ASSERT_EQ(messageBoxLog().size(), 2u);
+    for (const MessageBoxRecord& box : messageBoxLog()) {
+        EXPECT_EQ(box.caption, "Save?");
+        EXPECT_EQ(box.text, "Do you wish to save changes to the file Untitled.gam?");
+    }
+    EXPECT_EQ(messageBoxLog()[0].result, IDCANCEL);
+    EXPECT_EQ(messageBoxLog()[1].result, IDNO);
+    // Shutdown released them.
+    EXPECT_FALSE(gGameDocument);
+    EXPECT_FALSE(gGameContext);
+}
+
+// An unchanged game ends at once.
+TEST_F(GameStart, ClosingAnUnchangedGameAsksNothing) {
+    EXPECT_EQ(run(std::string(kStart) + "quit\nwait 300\n", 10000), 0);
+    EXPECT_TRUE(messageBoxLog().empty());
+}
+
+}  // namespace
+}  // namespace trail
