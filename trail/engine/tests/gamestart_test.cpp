@@ -2,10 +2,16 @@
 // the main window with a changed game asks whether to save it first.
 #include <gtest/gtest.h>
 
+#include "platform/crt/crt.h"
+#include "trail/engine/animsprite.h"
 #include "trail/engine/gameshell.h"
+#include "trail/engine/graphicsstart.h"
+#include "trail/engine/resourcefile.h"
+#include "trail/engine/stage.h"
 #include "trail/engine/mainwindow.h"
 #include "trail/engine/screenmanager.h"
 #include "trail/engine/tests/tavik_run.h"
+#include "trail/game/daily_simulation.h"
 #include "trail/game/game_context.h"
 #include "trail/game/game_document.h"
 
@@ -38,6 +44,50 @@ private:
 
 int playingEntry(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int show) {
     registerScreenClass(1000, [](uint16_t, uint16_t) { return new PlayingScreen; });
+    return WinMain(instance, previous, commandLine, show);
+}
+
+// The demo screen's journal button and money bag as the game's rules move
+// them: the sequences they show after a payment, a gain and a day's event.
+struct SpriteSequences {
+    int afterPayment = -1, afterGain = -1, buttonAfterDayEvent = -1;
+} gSequences;
+
+int sequenceOf(uint32_t spriteId) {
+    auto* sprite = gMainStage ? dynamic_cast<AnimatedSprite*>(gMainStage->findSprite(spriteId)) : nullptr;
+    return sprite ? sprite->currentSequence() : -1;
+}
+
+class MoneyScreen : public Screen {
+public:
+    MoneyScreen() { startDemoScreen(); }
+    ~MoneyScreen() override { endDemoScreen(); }
+    uint32_t handleEvent(uint32_t event, uint32_t) override {
+        if (eventCode(event) != kEventPaint) return 0;
+        if (!done_ && gGameContext && gDailySimulation) {
+            gGameContext->changeSupply(0, -10);
+            gSequences.afterPayment = sequenceOf(37501);
+            gGameContext->changeSupply(0, 20);
+            gSequences.afterGain = sequenceOf(37501);
+            // Days on foot until one brings an event to write down.
+            crt::srand(1);
+            TravelState foot{.mode = kFoot};
+            for (int day = 0; day < 200 && gDailySimulation->dayEventId() == dayevent::kNoEvent; ++day)
+                gDailySimulation->advanceDay(foot);
+            gDailySimulation->showDayEvent();
+            gSequences.buttonAfterDayEvent = sequenceOf(37500);
+            done_ = true;
+        }
+        if (gMainWindow && gMainWindow->beginPaint(1)) gMainWindow->endPaint();
+        return 1;
+    }
+
+private:
+    bool done_ = false;
+};
+
+int moneyEntry(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int show) {
+    registerScreenClass(1000, [](uint16_t, uint16_t) { return new MoneyScreen; });
     return WinMain(instance, previous, commandLine, show);
 }
 
@@ -74,6 +124,19 @@ TEST_F(GameStart, ClosingAChangedGameAsksAndCancelKeepsPlaying) {
 TEST_F(GameStart, ClosingAnUnchangedGameAsksNothing) {
     EXPECT_EQ(run(std::string(kStart) + "quit\nwait 300\n", 10000), 0);
     EXPECT_TRUE(messageBoxLog().empty());
+}
+
+// The rules reach the stage through the game objects' shell: a payment and
+// a gain animate the money bag, a day's event the journal button.
+TEST_F(GameStart, MoneyAndDayEventsAnimateTheStageSprites) {
+    libraryPlaces() = LibraryPlaces{{std::string(CLASSICS_BINARY_DIR) + "/data/tavik"}, {}, nullptr};
+    gSequences = {};
+    EXPECT_EQ(run(std::string(kStart) + "quit\nwait 300\nkey N\nwait 300\n", 10000, moneyEntry), 0);
+    libraryPlaces() = LibraryPlaces{};
+    EXPECT_EQ(gSequences.afterPayment, 2);
+    EXPECT_EQ(gSequences.afterGain, 1);
+    EXPECT_EQ(gSequences.buttonAfterDayEvent, 4);
+    EXPECT_EQ(messageBoxLog().size(), 1u);  // the money changed the game
 }
 
 }  // namespace
