@@ -9,7 +9,9 @@
 #include "exhibit/engine/archive.h"
 #include "exhibit/engine/bitmap.h"
 #include "exhibit/engine/memory.h"
+#include "exhibit/engine/video.h"
 #include "platform/dos/machine.h"
+#include "platform/dos/vga.h"
 #include "tools/vestro/lzpack.h"
 
 namespace {
@@ -54,6 +56,26 @@ void BM_TransparentBlit(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * 64 * 64));
 }
 BENCHMARK(BM_TransparentBlit);
+
+// The same cel onto a display page in the VGA's unchained planes.
+void BM_TransparentBlitToPage(benchmark::State& state) {
+    Memory memory;
+    dos::Vga vga;
+    exhibit::BindVga(&vga);
+    vga.setMode(0x13);
+    exhibit::OutIndexed(0x3C4, 0x04, 0x06);  // unchained
+    exhibit::Handle page = exhibit::CreatePageBitmap(exhibit::ScreenRect{0, 0, 320, 200}, 0, 320);
+    exhibit::Handle cel = exhibit::CreateBitmap(exhibit::ScreenRect{0, 0, 64, 64});
+    exhibit::Bitmap* c = exhibit::LockBitmap(cel);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) exhibit::PutPixel(*c, x, y, (x < 4 || y < 4) ? 0 : static_cast<uint8_t>(x ^ y));
+    exhibit::UnlockBitmap(cel);
+    exhibit::ScreenRect src{0, 0, 64, 64}, dst{101, 60, 0, 0};
+    for (auto _ : state) exhibit::Blit(page, cel, dst, src, 0, 0);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * 64 * 64));
+    exhibit::BindVga(nullptr);
+}
+BENCHMARK(BM_TransparentBlitToPage);
 
 void BM_MemcpyRows(benchmark::State& state) {
     std::vector<uint8_t> screen(320 * 200), cel(64 * 64, 7);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <unordered_map>
+#include <vector>
 
 #include "exhibit/engine/archive.h"
 #include "exhibit/engine/bytefile.h"
@@ -267,44 +268,59 @@ inline void applySpan(int mode, uint8_t* dp, const uint8_t* sp, int n, uint8_t t
     }
 }
 
+// The destination columns [x0, x1) and rows [y0, y1) of a blit whose source
+// pixel lies inside the source bitmap; (sx0, sy0) is the source pixel of the
+// first, and the source steps back along a mirrored axis.
+struct Span {
+    int x0, x1, y0, y1, sx0, sy0;
+    int width() const { return x1 - x0; }
+    bool empty() const { return x1 <= x0 || y1 <= y0; }
+};
+
+Span sourceSpan(const Bitmap& s, const ScreenRect& area, int dx0, int dy0, const ScreenRect& src, bool mirrorX,
+                bool mirrorY) {
+    Span sp{area.left, area.right, area.top, area.bottom, 0, 0};
+    if (mirrorX) {
+        sp.x0 = std::max(sp.x0, src.right - s.bounds.right + dx0);
+        sp.x1 = std::min(sp.x1, src.right - s.bounds.left + dx0);
+    } else {
+        sp.x0 = std::max(sp.x0, s.bounds.left - src.left + dx0);
+        sp.x1 = std::min(sp.x1, s.bounds.right - src.left + dx0);
+    }
+    if (mirrorY) {
+        sp.y0 = std::max(sp.y0, src.bottom - s.bounds.bottom + dy0);
+        sp.y1 = std::min(sp.y1, src.bottom - s.bounds.top + dy0);
+    } else {
+        sp.y0 = std::max(sp.y0, s.bounds.top - src.top + dy0);
+        sp.y1 = std::min(sp.y1, s.bounds.bottom - src.top + dy0);
+    }
+    sp.sx0 = mirrorX ? src.right - 1 - (sp.x0 - dx0) : src.left + (sp.x0 - dx0);
+    sp.sy0 = mirrorY ? src.bottom - 1 - (sp.y0 - dy0) : src.top + (sp.y0 - dy0);
+    return sp;
+}
+
+// The pen's checkerboard for a span's rows of the first row's parity, and the other.
+void penPatterns(const Span& sp, uint8_t (&patterns)[2][kChunk]) {
+    uint16_t pen = PenColour();
+    for (int k = 0; k < kChunk; ++k) {
+        patterns[0][k] = static_cast<uint8_t>(((sp.x0 + k + sp.y0) & 1) ? pen >> 8 : pen);
+        patterns[1][k] = static_cast<uint8_t>(((sp.x0 + k + sp.y0 + 1) & 1) ? pen >> 8 : pen);
+    }
+}
+
 void linearSpans(Bitmap& d, const Bitmap& s, const ScreenRect& area, int dx0, int dy0, const ScreenRect& src,
                  uint16_t flags, const std::array<uint8_t, 256>* table) {
     int mode = (flags >> 8) & 0x0F;
     bool mirrorX = flags & kBlitMirrorX, mirrorY = flags & kBlitMirrorY;
-    // The destination columns and rows whose source pixel lies inside the
-    // source bitmap; `sx0`/`sy0` is the source pixel of the first of each.
-    int x0 = area.left, x1 = area.right, y0 = area.top, y1 = area.bottom;
-    if (mirrorX) {
-        x0 = std::max(x0, src.right - s.bounds.right + dx0);
-        x1 = std::min(x1, src.right - s.bounds.left + dx0);
-    } else {
-        x0 = std::max(x0, s.bounds.left - src.left + dx0);
-        x1 = std::min(x1, s.bounds.right - src.left + dx0);
-    }
-    if (mirrorY) {
-        y0 = std::max(y0, src.bottom - s.bounds.bottom + dy0);
-        y1 = std::min(y1, src.bottom - s.bounds.top + dy0);
-    } else {
-        y0 = std::max(y0, s.bounds.top - src.top + dy0);
-        y1 = std::min(y1, s.bounds.bottom - src.top + dy0);
-    }
-    int n = x1 - x0;
-    if (n <= 0 || y1 <= y0) return;
-    int sx0 = mirrorX ? src.right - 1 - (x0 - dx0) : src.left + (x0 - dx0);
-    int sy0 = mirrorY ? src.bottom - 1 - (y0 - dy0) : src.top + (y0 - dy0);
+    Span span = sourceSpan(s, area, dx0, dy0, src, mirrorX, mirrorY);
+    if (span.empty()) return;
+    int x0 = span.x0, y0 = span.y0, y1 = span.y1, n = span.width(), sx0 = span.sx0, sy0 = span.sy0;
     uint8_t* dp = d.pixels + static_cast<ptrdiff_t>(y0 - d.bounds.top) * d.stride + (x0 - d.bounds.left);
     const uint8_t* sp = s.pixels + static_cast<ptrdiff_t>(sy0 - s.bounds.top) * s.stride + (sx0 - s.bounds.left);
     ptrdiff_t sstep = mirrorY ? -static_cast<ptrdiff_t>(s.stride) : s.stride;
     uint8_t t = s.transparent;
-    // The pen's checkerboard for rows of the first row's parity, and the other.
     uint8_t patterns[2][kChunk] = {};
-    if (mode == 2) {
-        uint16_t pen = PenColour();
-        for (int k = 0; k < kChunk; ++k) {
-            patterns[0][k] = static_cast<uint8_t>(((x0 + k + y0) & 1) ? pen >> 8 : pen);
-            patterns[1][k] = static_cast<uint8_t>(((x0 + k + y0 + 1) & 1) ? pen >> 8 : pen);
-        }
-    }
+    if (mode == 2) penPatterns(span, patterns);
     if (!mirrorX && mode != 1 && mode != 2 && mode != 4 && mode != 8) {
         rectTransparent(dp, d.stride, sp, sstep, n, y1 - y0, t);
         return;
@@ -323,6 +339,67 @@ void linearSpans(Bitmap& d, const Bitmap& s, const ScreenRect& area, int dx0, in
             applySpan(mode, dp + done, reversed, piece, t, patterns[(y - y0) & 1], table);
             done += piece;
         }
+    }
+}
+
+// A memory bitmap onto a display page: each row is made in a buffer, then
+// written a plane at a time, so the map mask is set four times a row rather
+// than once a pixel.
+void memoryToPage(Bitmap& d, const Bitmap& s, const ScreenRect& area, int dx0, int dy0, const ScreenRect& src,
+                  uint16_t flags, const std::array<uint8_t, 256>* table) {
+    int mode = (flags >> 8) & 0x0F;
+    bool mirrorX = flags & kBlitMirrorX, mirrorY = flags & kBlitMirrorY;
+    Span span = sourceSpan(s, area, dx0, dy0, src, mirrorX, mirrorY);
+    if (span.empty()) return;
+    int n = span.width();
+    uint16_t pen = PenColour();
+    std::vector<uint8_t> row(static_cast<size_t>(n)), keep(static_cast<size_t>(n));
+    dos::Vga& vga = Vga();
+    for (int y = span.y0; y < span.y1; ++y) {
+        int sy = mirrorY ? span.sy0 - (y - span.y0) : span.sy0 + (y - span.y0);
+        const uint8_t* srow = s.pixels + static_cast<ptrdiff_t>(sy - s.bounds.top) * s.stride - s.bounds.left;
+        for (int k = 0; k < n; ++k) {
+            uint8_t v = srow[mirrorX ? span.sx0 - k : span.sx0 + k];
+            keep[k] = mode == 1 || v != s.transparent;
+            if (mode == 2) v = static_cast<uint8_t>(((span.x0 + k + y) & 1) ? pen >> 8 : pen);
+            else if (mode == 4 || mode == 8) v = (*table)[v];
+            row[k] = v;
+        }
+        for (int plane = 0; plane < 4; ++plane) {
+            int first = span.x0 + ((plane - (span.x0 - d.bounds.left)) & 3);
+            if (first >= span.x1) continue;
+            selectPlane(plane);
+            for (int x = first; x < span.x1; x += 4)
+                if (keep[x - span.x0]) vga.write(planarAddress(d, x, y), row[x - span.x0]);
+        }
+    }
+}
+
+// A display page into a memory bitmap: each row is read a plane at a time
+// into a buffer, then drawn as a memory row.
+void pageToMemory(Bitmap& d, const Bitmap& s, const ScreenRect& area, int dx0, int dy0, const ScreenRect& src,
+                  uint16_t flags, const std::array<uint8_t, 256>* table) {
+    int mode = (flags >> 8) & 0x0F;
+    bool mirrorX = flags & kBlitMirrorX, mirrorY = flags & kBlitMirrorY;
+    Span span = sourceSpan(s, area, dx0, dy0, src, mirrorX, mirrorY);
+    if (span.empty()) return;
+    int n = span.width();
+    uint8_t patterns[2][kChunk] = {};
+    if (mode == 2) penPatterns(span, patterns);
+    std::vector<uint8_t> row(static_cast<size_t>(n));
+    dos::Vga& vga = Vga();
+    for (int y = span.y0; y < span.y1; ++y) {
+        int sy = mirrorY ? span.sy0 - (y - span.y0) : span.sy0 + (y - span.y0);
+        for (int plane = 0; plane < 4; ++plane) {
+            // The first destination column whose source column lies in this plane.
+            int k = 0;
+            while (k < 4 && k < n && (((mirrorX ? span.sx0 - k : span.sx0 + k) - s.bounds.left) & 3) != plane) ++k;
+            if (k >= n || k >= 4) continue;
+            OutIndexed(0x3CE, 0x04, static_cast<uint8_t>(plane));
+            for (; k < n; k += 4) row[k] = vga.read(planarAddress(s, mirrorX ? span.sx0 - k : span.sx0 + k, sy));
+        }
+        uint8_t* drow = d.pixels + static_cast<ptrdiff_t>(y - d.bounds.top) * d.stride + (span.x0 - d.bounds.left);
+        applySpan(mode, drow, row.data(), n, s.transparent, patterns[(y - span.y0) & 1], table);
     }
 }
 
@@ -361,6 +438,14 @@ void blitRect(Bitmap& d, const Bitmap& s, const ScreenRect& area, int dx0, int d
     // keeps the pixel order below, which decides what an overlap shows.
     if (linear && d.pixels != s.pixels) {
         linearSpans(d, s, area, dx0, dy0, src, flags, table);
+        return;
+    }
+    if (d.kind == kPlanar && s.kind != kPlanar && s.pixels) {
+        memoryToPage(d, s, area, dx0, dy0, src, flags, table);
+        return;
+    }
+    if (s.kind == kPlanar && d.kind != kPlanar && d.pixels) {
+        pageToMemory(d, s, area, dx0, dy0, src, flags, table);
         return;
     }
     for (int y = area.top; y < area.bottom; ++y) {

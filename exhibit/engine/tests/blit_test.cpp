@@ -5,6 +5,8 @@
 #include "exhibit/engine/display.h"
 #include "exhibit/engine/region.h"
 #include "exhibit/engine/tests/test_support.h"
+#include "exhibit/engine/video.h"
+#include "platform/dos/vga.h"
 
 namespace exhibit {
 namespace {
@@ -30,9 +32,16 @@ Picture MakePicture(const ScreenRect& bounds, std::mt19937& rng, uint8_t transpa
     return p;
 }
 
+// Every pixel of a bitmap, memory or display page, row by row.
 std::vector<uint8_t> PixelsOf(Handle h) {
     Bitmap* b = LockBitmap(h);
-    std::vector<uint8_t> v(b->pixels, b->pixels + b->width() * b->height());
+    std::vector<uint8_t> v;
+    for (int y = b->bounds.top; y < b->bounds.bottom; ++y)
+        for (int x = b->bounds.left; x < b->bounds.right; ++x) {
+            uint8_t p = 0;
+            GetPixel(*b, x, y, p);
+            v.push_back(p);
+        }
     UnlockBitmap(h);
     return v;
 }
@@ -114,6 +123,47 @@ TEST(Blit, MemoryBlitsAgreeWithPixelModel) {
         FreeBitmap(d.h);
         FreeBitmap(s.h);
     }
+}
+
+// Cels onto a display page in the unchained planes and the page back into
+// memory, at every plane alignment, agree with the model too.
+TEST(Blit, PageBlitsAgreeWithPixelModel) {
+    MemoryRig rig(0x2000, 0);
+    dos::Vga vga;
+    BindVga(&vga);
+    vga.setMode(0x13);
+    OutIndexed(0x3C4, 0x04, 0x06);  // unchained
+    std::mt19937 rng(3);
+    SetPenColour(0x1122);
+    const ScreenRect kPage{0, 0, 64, 40};
+    Picture page{CreatePageBitmap(kPage, 0, 320), kPage, {}};
+    const uint16_t kFlags[] = {0, kBlitCopy, kBlitFill, kBlitGrey | 40, kBlitMirrorX, kBlitMirrorX | kBlitMirrorY | kBlitCopy};
+    for (int round = 0; round < 48; ++round) {
+        uint16_t flags = kFlags[round % std::size(kFlags)];
+        const std::array<uint8_t, 256>* table = (flags & 0x0F00) == kBlitGrey ? &GreyTable(flags & 0xFF) : nullptr;
+        uint8_t transparent = static_cast<uint8_t>(rng() % 256);
+        int16_t w = static_cast<int16_t>(1 + rng() % 40), h = static_cast<int16_t>(1 + rng() % 20);
+        Picture cel = MakePicture({0, 0, w, h}, rng, transparent);
+        ScreenRect src{static_cast<int16_t>(rng() % 8), static_cast<int16_t>(rng() % 4), 0, 0};
+        src.right = static_cast<int16_t>(src.left + rng() % 48);
+        src.bottom = static_cast<int16_t>(src.top + rng() % 24);
+        ScreenRect at{static_cast<int16_t>(static_cast<int>(rng() % 80) - 10),
+                      static_cast<int16_t>(static_cast<int>(rng() % 50) - 8), 0, 0};
+        page.pixels = PixelsOf(page.h);
+        if (round % 2 == 0) {
+            ModelBlit(page, cel, transparent, at, src, nullptr, flags, PenColour(), table);
+            Blit(page.h, cel.h, at, src, 0, flags);
+            ASSERT_EQ(PixelsOf(page.h), page.pixels) << "to the page, round " << round;
+        } else {
+            // The page's own transparent value is 0.
+            ModelBlit(cel, page, 0, at, src, nullptr, flags, PenColour(), table);
+            Blit(cel.h, page.h, at, src, 0, flags);
+            ASSERT_EQ(PixelsOf(cel.h), cel.pixels) << "from the page, round " << round;
+        }
+        FreeBitmap(cel.h);
+    }
+    FreeBitmap(page.h);
+    BindVga(nullptr);
 }
 
 }  // namespace
