@@ -2,6 +2,7 @@
 
 #include "platform/win16/help.h"
 #include "trail/engine/about.h"
+#include "trail/engine/gamedialogs.h"
 #include "trail/engine/mainwindow.h"
 #include "trail/engine/menustate.h"
 #include "trail/engine/preferences.h"
@@ -21,6 +22,8 @@ namespace {
 
 std::function<bool()> gSaveQuestion;
 std::function<bool()> gJournalEmpty;
+
+bool speechlessEdition() { return gEdition == 2; }
 
 void exitGame() {
     if (!askToSave()) return;
@@ -60,8 +63,28 @@ void handleMenuCommand(HWND mainWindow, WORD id) {
     case kCmdMusic:
     case kCmdSpeech:
     case kCmdBalloons:
-    case kCmdEnableManagement:  // disabling asks for nothing
         if (prefs) handlePreferenceCommand(*prefs, id);
+        return;
+    case kCmdReadingSpeed:
+        if (prefs) showReadingSpeedDialog(*prefs);
+        return;
+    case kCmdTimeOut:
+        showTimeOutDialog();
+        return;
+    case kCmdAboutManagement:
+        showAboutManagement();
+        return;
+    case kCmdEnableManagement:
+        // Disabling asks for nothing; enabling asks for the password.
+        if (prefs && !handlePreferenceCommand(*prefs, id)) showEnableManagementDialog(*prefs);
+        return;
+    case kCmdSetPreferences:
+        // The menu grays these while management is off; a command that comes
+        // by another road gets no further without the password either.
+        if (prefs && prefs->managementEnabled) showPreferencesDialog(*prefs, speechlessEdition());
+        return;
+    case kCmdChangePassword:
+        if (prefs && prefs->managementEnabled) showChangePasswordDialog(*prefs);
         return;
     case kCmdAbout:
         showAboutBox(mainWindow);
@@ -92,7 +115,7 @@ void updateMenuState(HWND mainWindow) {
     Screen* screen = gScreenManager ? gScreenManager->current() : nullptr;
     in.screenId = screen ? screen->id : 0;
     in.journalEmpty = !gJournalEmpty || gJournalEmpty();
-    in.speechless = gEdition == 2;
+    in.speechless = speechlessEdition();
     in.prefs = gPreferences;
     applyMenuState(GetMenu(mainWindow), computeMenuState(in));
 }

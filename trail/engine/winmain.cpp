@@ -37,14 +37,13 @@ using namespace win16;
 
 namespace {
 
-// The main window's shell, with what the preferences and the edition answer.
+// The main window's shell, with the menu state and the music permission.
 class GameShell : public MainWindowShell {
 public:
     void updateMenuState() override {
         if (gMainWindow) trail::updateMenuState(gMainWindow->hwnd);
     }
     bool musicAllowed() override { return gPreferences && gPreferences->musicOn(); }
-    bool speechless() override { return gEdition == 2; }
 };
 
 GameShell gShell;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/win16/help.h"
+#include "trail/engine/mainwindow.h"
 #include "trail/engine/tests/tavik_run.h"
 
 using namespace tavik_test;
@@ -25,7 +26,6 @@ struct Menus : TavikRun {
 
 constexpr int kMenuY = 49;
 constexpr int kHelpX = 292;
-
 }  // namespace
 
 // F1, the Help menu by mouse, and the Help menu by Alt with the arrows: each
@@ -47,4 +47,26 @@ TEST_F(Menus, HelpCommandsOpenTheHelpFileContents) {
         EXPECT_EQ(r.data, 0u);
     }
     EXPECT_EQ(messageBoxLog().size(), 4u);
+}
+
+// The speech-less edition (its library says so) has no Speech and no Speech
+// Balloons items; the full edition has both.
+TEST_F(Menus, SpeechItemsOnlyInTheFullEdition) {
+    const struct {
+        const char* data;
+        bool speech;
+    } cases[] = {{"tavik", true}, {"tavik-nospeech", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.data);
+        const std::filesystem::path data = std::filesystem::path(CLASSICS_BINARY_DIR) / "data" / c.data;
+        if (!std::filesystem::exists(data / "TAVIKRES")) GTEST_SKIP() << "the demo data is not built";
+        dataDir = data.string();
+        EXPECT_EQ(run(start(), 3000), 124);  // ended by the clock, the window still there
+        HMENU menu = GetMenu(trail::gMainWnd);
+        ASSERT_TRUE(menu);
+        for (UINT id : {3004u, 3005u})
+            EXPECT_EQ(GetMenuState(menu, id, MF_BYCOMMAND) != static_cast<UINT>(-1), c.speech) << id;
+        EXPECT_NE(GetMenuState(menu, 3006, MF_BYCOMMAND), static_cast<UINT>(-1));
+        host::endSessionForTest();
+    }
 }

@@ -48,6 +48,7 @@ inline const std::vector<win16::CompiledResource>& programResources() {
 // A scratch user directory of its own for each test.
 struct TavikRun : ::testing::Test {
     std::filesystem::path user;
+    std::string dataDir;  // none: the library is not found
     void SetUp() override {
         user = std::filesystem::temp_directory_path() /
                ("tavik_run_" + std::to_string(getpid()) + "_" +
@@ -69,6 +70,7 @@ struct TavikRun : ::testing::Test {
         host::Options o;
         o.headless = true;
         o.userDir = user.string();
+        o.dataDir = dataDir;
         o.runMs = runMs;
         return o;
     }
