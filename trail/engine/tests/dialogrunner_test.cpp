@@ -154,3 +154,17 @@ TEST_F(DialogRunner, SetPreferencesSavesOnOkOnly) {
         EXPECT_EQ(ini.find("Allow music=0") != std::string::npos, c.close == IDOK) << ini;
     }
 }
+
+// No Data File: Retry answers true; Quit answers false and ends the program
+// with the quit message.
+TEST_F(DialogRunner, NoDataFileRetryOrQuit) {
+    constexpr uint16_t kEnter = 0x1C, kEsc = 0x01;
+    MSG msg;
+    test::pushKey(kEnter);
+    EXPECT_TRUE(trail::askNoDataFileRetry());
+    EXPECT_FALSE(PeekMessage(&msg, HWND{}, WM_QUIT, WM_QUIT, PM_REMOVE));
+    test::pushKey(kEsc);
+    trail::NoDataFilePrompt prompt;
+    EXPECT_FALSE(prompt.askRetry());
+    EXPECT_TRUE(PeekMessage(&msg, HWND{}, WM_QUIT, WM_QUIT, PM_REMOVE));
+}

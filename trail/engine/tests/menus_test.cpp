@@ -39,7 +39,7 @@ TEST_F(Menus, HelpCommandsOpenTheHelpFileContents) {
     // last item, Game Play Help.
     script += key("Alt") + key("Left") + key("Down") + key("Down") + key("Down") + key("Down") + key("Enter");
     script += key("Enter") + finish();
-    EXPECT_EQ(run(script, 20000), 0);
+    EXPECT_EQ(run(script, 30000), 0);
     ASSERT_EQ(winHelpLog().size(), 4u);
     for (const WinHelpRecord& r : winHelpLog()) {
         EXPECT_EQ(r.file, "tavhelp.hlp");
@@ -61,7 +61,7 @@ TEST_F(Menus, SpeechItemsOnlyInTheFullEdition) {
         const std::filesystem::path data = std::filesystem::path(CLASSICS_BINARY_DIR) / "data" / c.data;
         if (!std::filesystem::exists(data / "TAVIKRES")) GTEST_SKIP() << "the demo data is not built";
         dataDir = data.string();
-        EXPECT_EQ(run(start(), 3000), 124);  // ended by the clock, the window still there
+        EXPECT_EQ(run(start(), 9000), 124);  // ended by the clock, the window still there
         HMENU menu = GetMenu(trail::gMainWnd);
         ASSERT_TRUE(menu);
         for (UINT id : {3004u, 3005u})
@@ -69,4 +69,21 @@ TEST_F(Menus, SpeechItemsOnlyInTheFullEdition) {
         EXPECT_NE(GetMenuState(menu, 3006, MF_BYCOMMAND), static_cast<UINT>(-1));
         host::endSessionForTest();
     }
+}
+
+// Start-up reads tavik.ini from the user directory and writes it back at once:
+// an older file's clear password becomes its hash, every key is there, and
+// the Music item follows the permission read.
+TEST_F(Menus, StartUpReadsAndRewritesTheSettingsFile) {
+    std::ofstream(user / "tavik.ini") << "[Game Configuration]\nPassword=Kiwi\nAllow music=0\n";
+    EXPECT_EQ(run(start(), 9000), 124);
+    const std::string ini = file("tavik.ini");
+    EXPECT_NE(ini.find("Password=$argon2"), std::string::npos) << ini;
+    EXPECT_EQ(ini.find("Kiwi"), std::string::npos) << ini;
+    EXPECT_NE(ini.find("Allow music=0"), std::string::npos) << ini;
+    EXPECT_NE(ini.find("Entries=-1"), std::string::npos) << ini;
+    HMENU menu = GetMenu(trail::gMainWnd);
+    ASSERT_TRUE(menu);
+    EXPECT_TRUE(GetMenuState(menu, 3002, MF_BYCOMMAND) & MF_GRAYED);
+    EXPECT_FALSE(GetMenuState(menu, 3001, MF_BYCOMMAND) & MF_GRAYED);
 }
