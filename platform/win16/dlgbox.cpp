@@ -430,8 +430,6 @@ BOOL IsDialogMessage(HWND dlg, MSG* m) {
                 }
             } else {
                 const char ch = static_cast<char>(m->wParam);
-                // The characters of the keys taken above are not typed.
-                if ((ch == '\t' && !(code & DLGC_WANTTAB)) || ch == '\r' || ch == 0x1B) return TRUE;
                 if (m->message == WM_SYSCHAR || !(code & DLGC_WANTCHARS)) {
                     bool button = false;
                     if (HWND c = mnemonicTarget(dlg, ch, button)) {

@@ -46,6 +46,8 @@ struct Seen {
     bool ownerEnabledInside = true;
     HWND owner;
     int timerTicks = 0;
+    int enterIdle = 0;
+    bool shownAtCommand = false;
     LPARAM initParam = 0;
 };
 Seen seen;
@@ -73,6 +75,7 @@ BOOL choicesProc(HWND h, UINT m, WPARAM w, LPARAM l) {
 
 LRESULT ownerProc(HWND h, UINT m, WPARAM w, LPARAM l) {
     if (m == WM_TIMER) ++seen.timerTicks;
+    if (m == WM_ENTERIDLE) ++seen.enterIdle;
     return DefWindowProc(h, m, w, l);
 }
 
@@ -254,3 +257,132 @@ TEST_F(Dialogs, BadTemplatesAndMissingResourcesMakeNoDialog) {
 }
 
 }  // namespace
+
+namespace {
+
+int scrollerFontSeen = 0;
+CREATESTRUCT scrollerCreate;
+std::string scrollerTitle;
+
+LRESULT scrollerProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+    if (m == WM_CREATE) {
+        scrollerCreate = *reinterpret_cast<const CREATESTRUCT*>(l);
+        scrollerTitle = scrollerCreate.lpszName ? scrollerCreate.lpszName : "";
+    }
+    if (m == WM_SETFONT) scrollerFontSeen = static_cast<int>(w);
+    return DefWindowProc(h, m, w, l);
+}
+
+BOOL modelessProc(HWND h, UINT m, WPARAM w, LPARAM) {
+    if (m == WM_INITDIALOG) return TRUE;
+    if (m == WM_COMMAND && (w == IDOK || w == IDCANCEL)) {
+        seen.commands.push_back({static_cast<int>(w), 0});
+        DestroyWindow(h);
+        return TRUE;
+    }
+    return FALSE;
+}
+
+// Puts the focus on the check box and makes Cancel the default.
+BOOL ownFocusProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+    if (m == WM_INITDIALOG) {
+        SetFocus(GetDlgItem(h, 10));
+        SendMessage(h, DM_SETDEFID, IDCANCEL, 0);
+        return FALSE;
+    }
+    if (m == WM_COMMAND && (w == IDOK || w == IDCANCEL)) {
+        seen.shownAtCommand = IsWindowVisible(h) != 0;
+        seen.checkedRadio = static_cast<int>(GetWindowLong(GetDlgItem(h, IDCANCEL), GWL_STYLE) & 0x0F);
+    }
+    return choicesProc(h, m, w, l);
+}
+
+}  // namespace
+
+TEST_F(Dialogs, InitDialogMayKeepItsOwnFocusAndNameTheDefault) {
+    test::pushKey(kEnter);
+    EXPECT_EQ(DialogBoxParam(programInstance(), "CHOICES", owner, ownFocusProc, 0), IDCANCEL);
+    EXPECT_EQ(seen.focusIds.back(), 10);
+    EXPECT_EQ(seen.checkedRadio, static_cast<int>(BS_DEFPUSHBUTTON));
+}
+
+TEST_F(Dialogs, HiddenTemplateIsShownOnceTheQueueIsEmptyAndOwnerHearsIdle) {
+    auto hidden = test::dialogTemplate(WS_POPUP | WS_CAPTION | DS_MODALFRAME, "Hidden", 0, 0, 100, 60,
+                                       {{"BUTTON", "Retry", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, 10, 30, 40, 14},
+                                        {"BUTTON", "Quit", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, 55, 30, 40, 14}});
+    host::Event e;
+    e.type = host::EventType::KeyDown;
+    e.scancode = kEsc;
+    e.timeUs = 200000;
+    test::pushEvent(e);
+    e.type = host::EventType::KeyUp;
+    test::pushEvent(e);
+    EXPECT_EQ(DialogBoxIndirectParam(programInstance(), hidden.data(), hidden.size(), owner, ownFocusProc, 0),
+              IDCANCEL);
+    EXPECT_TRUE(seen.shownAtCommand);
+    EXPECT_GE(seen.enterIdle, 1);
+}
+
+TEST_F(Dialogs, QuitWhileModalCancelsTheDialogAndReachesTheOuterLoop) {
+    PostQuitMessage(3);
+    EXPECT_EQ(DialogBoxParam(programInstance(), "CHOICES", owner, choicesProc, 0), IDCANCEL);
+    EXPECT_EQ(seen.commands.back().first, IDCANCEL);
+    MSG m;
+    ASSERT_TRUE(PeekMessage(&m, HWND{}, 0, 0, PM_REMOVE));
+    EXPECT_EQ(m.message, static_cast<UINT>(WM_QUIT));
+    EXPECT_EQ(m.wParam, 3u);
+}
+
+TEST_F(Dialogs, ModelessDialogServedByIsDialogMessage) {
+    HWND dlg = CreateDialog(programInstance(), "CHOICES", owner, modelessProc);
+    ASSERT_TRUE(dlg);
+    EXPECT_TRUE(IsWindowVisible(dlg));
+    EXPECT_TRUE(IsWindowEnabled(owner));
+    test::pushKey(kTab);
+    test::pushKey(kTab);
+    test::pushKey(kTab);
+    test::pushKey(kEnter);
+    MSG m;
+    while (IsWindow(dlg) && GetMessage(&m, HWND{}, 0, 0)) {
+        if (!IsDialogMessage(dlg, &m)) {
+            TranslateMessage(&m);
+            DispatchMessage(&m);
+        }
+    }
+    ASSERT_EQ(seen.commands.size(), 1u);
+    EXPECT_EQ(seen.commands[0].first, IDCANCEL);
+    // Messages of other windows are not the dialog's.
+    m = MSG{};
+    m.hwnd = owner;
+    m.message = WM_KEYDOWN;
+    m.wParam = VK_TAB;
+    EXPECT_FALSE(IsDialogMessage(dlg, &m));
+}
+
+TEST_F(Dialogs, ControlsOfTheProgramsOwnClassAreMadeWithTheDialogFont) {
+    WNDCLASS wc;
+    wc.lpfnWndProc = scrollerProc;
+    wc.hInstance = programInstance();
+    wc.lpszClassName = "SCR_NAMES";
+    RegisterClass(&wc);
+    auto bytes = test::dialogTemplate(kDlgStyle, "About", 14, 17, 200, 100,
+                                      {{"SCR_NAMES", "credits", 7, WS_BORDER, 15, 16, 110, 48},
+                                       {"BUTTON", "OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, 130, 80, 50, 14}});
+    HWND dlg = CreateDialogIndirectParam(programInstance(), bytes.data(), bytes.size(), owner, choicesProc, 0);
+    ASSERT_TRUE(dlg);
+    HWND scroller = GetDlgItem(dlg, 7);
+    ASSERT_TRUE(scroller);
+    EXPECT_EQ(scrollerTitle, "credits");
+    EXPECT_EQ(scrollerCreate.hwndParent, dlg);
+    const DialogBaseUnits u = dialogBaseUnits(8, "MS Sans Serif");
+    EXPECT_EQ(scrollerCreate.cx, 125 * u.x / 4 - 15 * u.x / 4);
+    EXPECT_EQ(scrollerCreate.cy, 64 * u.y / 8 - 16 * u.y / 8);
+    EXPECT_EQ(scrollerFontSeen, static_cast<int>(SendMessage(dlg, WM_GETFONT, 0, 0)));
+    // The dialog's client area is the template's size in its units.
+    RECT c;
+    GetClientRect(dlg, &c);
+    EXPECT_EQ(c.right, (14 + 200) * u.x / 4 - 14 * u.x / 4);
+    EXPECT_EQ(c.bottom, (17 + 100) * u.y / 8 - 17 * u.y / 8);
+    DestroyWindow(dlg);
+    EXPECT_FALSE(IsWindow(scroller));
+}
