@@ -20,6 +20,7 @@ struct Dialog {
     bool ownFont = false;
     DialogBaseUnits units;
     bool modal = false;
+    bool sysModal = false;
     bool ended = false;
     int result = 0;
     WORD defId = 0;  // 0: none named
@@ -155,7 +156,8 @@ void command(HWND dlg, int id) {
     sendMessage(dlg, WM_COMMAND, static_cast<WPARAM>(id), MAKELPARAM(c.value, BN_CLICKED));
 }
 
-HWND createFromTemplate(HINSTANCE inst, const void* bytes, size_t size, HWND owner, DLGPROC proc, LPARAM param) {
+HWND createFromTemplate(HINSTANCE inst, const void* bytes, size_t size, HWND owner, DLGPROC proc, LPARAM param,
+                        bool modal) {
     DialogTemplate t;
     if (!parseDialogTemplate(static_cast<const uint8_t*>(bytes), size, t)) return HWND{};
     static bool registered = false;
@@ -171,6 +173,8 @@ HWND createFromTemplate(HINSTANCE inst, const void* bytes, size_t size, HWND own
     }
     auto d = std::make_shared<Dialog>();
     d->proc = proc;
+    d->modal = modal;
+    d->sysModal = modal && (t.style & DS_SYSMODAL);
     d->ownFont = (t.style & DS_SETFONT) && t.pointSize;
     d->font = dialogFont(d->ownFont ? t.pointSize : 0, t.faceName);
     d->units = fontBaseUnits(d->font);
@@ -240,7 +244,7 @@ HWND createFromTemplate(HINSTANCE inst, const void* bytes, size_t size, HWND own
     LRESULT focusIt = sendMessage(dlg, WM_INITDIALOG, first.value, param);
     if (!win(dlg)) return HWND{};
     if (focusIt && first && win(first)) focusControl(dlg, first);
-    if (t.style & WS_VISIBLE) ShowWindow(dlg, SW_SHOWNORMAL);
+    if ((t.style & WS_VISIBLE) && !d->ended) ShowWindow(dlg, SW_SHOWNORMAL);
     return win(dlg) ? dlg : HWND{};
 }
 
@@ -248,10 +252,12 @@ int runModal(HWND dlg, HWND owner) {
     auto it = dialogs().find(dlg.value);
     if (it == dialogs().end()) return -1;
     std::shared_ptr<Dialog> d = it->second;
-    d->modal = true;
     HWND ownerTop = owner ? topLevelOf(owner) : HWND{};
-    const bool disableOwner = ownerTop && IsWindowEnabled(ownerTop);
-    if (disableOwner) EnableWindow(ownerTop, FALSE);
+    // The owner waits while the dialog runs; a system-modal one stops every other window.
+    std::vector<HWND> disabled;
+    for (HWND t : topLevels())
+        if ((t == ownerTop || (d->sysModal && t != dlg)) && IsWindowEnabled(t)) disabled.push_back(t);
+    for (HWND t : disabled) EnableWindow(t, FALSE);
     ++modalDepth;
     // A dialog not made visible by its template shows once the queue is empty.
     auto showIt = [&] {
@@ -266,7 +272,8 @@ int runModal(HWND dlg, HWND owner) {
         if (!d->ended) d->result = IDCANCEL;
     }
     // The owner is enabled before the dialog goes, so it becomes the active window.
-    if (disableOwner && win(ownerTop)) EnableWindow(ownerTop, TRUE);
+    for (HWND t : disabled)
+        if (win(t)) EnableWindow(t, TRUE);
     if (win(dlg)) {
         if (ownerTop && win(ownerTop) && GetActiveWindow() == dlg && IsWindowVisible(ownerTop))
             activate(ownerTop, WA_ACTIVE);
@@ -496,7 +503,7 @@ HWND GetNextDlgGroupItem(HWND dlg, HWND control, BOOL previous) {
 }
 
 int DialogBoxIndirectParam(HINSTANCE inst, const void* bytes, size_t size, HWND owner, DLGPROC proc, LPARAM param) {
-    HWND dlg = createFromTemplate(inst, bytes, size, owner, proc, param);
+    HWND dlg = createFromTemplate(inst, bytes, size, owner, proc, param, true);
     if (!dlg) return -1;
     return runModal(dlg, owner);
 }
@@ -517,13 +524,13 @@ int DialogBox(HINSTANCE inst, LPCSTR name, HWND owner, DLGPROC proc) {
 
 HWND CreateDialogIndirectParam(HINSTANCE inst, const void* bytes, size_t size, HWND owner, DLGPROC proc,
                                LPARAM param) {
-    return createFromTemplate(inst, bytes, size, owner, proc, param);
+    return createFromTemplate(inst, bytes, size, owner, proc, param, false);
 }
 
 HWND CreateDialogParam(HINSTANCE inst, LPCSTR name, HWND owner, DLGPROC proc, LPARAM param) {
     const ResourceEntry* e = dialogResource(inst, name);
     if (!e) return HWND{};
-    return createFromTemplate(inst, e->bytes.data(), e->bytes.size(), owner, proc, param);
+    return createFromTemplate(inst, e->bytes.data(), e->bytes.size(), owner, proc, param, false);
 }
 
 HWND CreateDialog(HINSTANCE inst, LPCSTR name, HWND owner, DLGPROC proc) {

@@ -386,3 +386,27 @@ TEST_F(Dialogs, ControlsOfTheProgramsOwnClassAreMadeWithTheDialogFont) {
     DestroyWindow(dlg);
     EXPECT_FALSE(IsWindow(scroller));
 }
+
+namespace {
+HWND bystander;
+bool bystanderEnabled = false;
+BOOL bystanderProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+    if (m == WM_COMMAND) bystanderEnabled = IsWindowEnabled(bystander) != 0;
+    return choicesProc(h, m, w, l);
+}
+}  // namespace
+
+TEST_F(Dialogs, OnlyASystemModalDialogStopsWindowsOtherThanItsOwner) {
+    bystander = CreateWindow("Owner", "Other", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 100, 100, HWND{}, HMENU{},
+                             programInstance(), nullptr);
+    for (DWORD extra : {DWORD{0}, DS_SYSMODAL}) {
+        auto bytes = test::dialogTemplate(kDlgStyle | extra, "Modal", 0, 0, 100, 60,
+                                          {{"BUTTON", "OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, 10, 30, 40, 14}});
+        test::pushKey(kEnter);
+        EXPECT_EQ(DialogBoxIndirect(programInstance(), bytes.data(), bytes.size(), owner, bystanderProc), IDOK);
+        EXPECT_EQ(bystanderEnabled, extra == 0) << extra;
+        EXPECT_FALSE(seen.ownerEnabledInside);
+        EXPECT_TRUE(IsWindowEnabled(bystander));
+        EXPECT_TRUE(IsWindowEnabled(owner));
+    }
+}
