@@ -8,12 +8,19 @@
 
 namespace win16::detail {
 
-// A region is a set of disjoint rectangles.
+// A region is a set of disjoint rectangles. The operations take any such
+// set (even overlapping rectangles) and give the region's one banded form:
+// sorted by top then left, a band's rectangles sharing top and bottom, bands
+// that touch always differing, so equal regions have equal lists.
 using Rects = std::vector<RECT>;
 Rects rectsAnd(const Rects& a, const Rects& b);
 Rects rectsOr(const Rects& a, const Rects& b);
 Rects rectsDiff(const Rects& a, const Rects& b);
+Rects rectsXor(const Rects& a, const Rects& b);
 Rects rectsClip(const Rects& a, const RECT& r);
+Rects rectsOffset(Rects a, int dx, int dy);
+bool rectsContain(const Rects& a, int x, int y);
+bool rectsEqual(const Rects& a, const Rects& b);  // the same list (so, in banded form, the same region)
 RECT rectsBox(const Rects& a);
 inline bool rectEmpty(const RECT& r) {
     return r.right <= r.left || r.bottom <= r.top;

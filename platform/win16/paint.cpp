@@ -1,56 +1,83 @@
 // Invalid areas, WM_PAINT and the device contexts of windows. A window's
-// update area is kept as one bounding rectangle in client coordinates.
+// update area is a region in client coordinates: two far-apart invalid
+// spots repaint only themselves, though BeginPaint's rectangle is their
+// bounding box.
 #include "platform/win16/user.h"
 
 namespace win16 {
 namespace detail {
 
-void invalidateWindow(Window& w, const RECT* client, bool erase, bool withChildren) {
-    RECT c = clientScreenRect(w);
-    RECT all{0, 0, c.right - c.left, c.bottom - c.top};
-    RECT r = client ? rectAnd(*client, all) : all;
-    if (!rectEmpty(r)) {
-        if (w.hasUpdate) {
-            UnionRect(&w.update, &w.update, &r);
-        } else {
-            w.update = r;
-            w.hasUpdate = true;
-        }
+namespace {
+
+// Adds an area (client coordinates, already inside the client) to a
+// window's update region, and the parts of its children under it to theirs.
+void invalidateArea(Window& w, const Rects& area, bool erase, bool withChildren) {
+    if (!area.empty()) {
+        w.update = rectsOr(w.update, area);
+        w.hasUpdate = true;
         if (erase) w.erase = true;
     }
-    if (!withChildren) return;
+    if (!withChildren || area.empty()) return;
     // Children under the area are painted again too (they share its pixels).
-    RECT screen = rectOffset(r, c.left, c.top);
+    RECT c = clientScreenRect(w);
+    Rects screen = rectsOffset(area, c.left, c.top);
     for (HWND ch : w.children) {
         Window* k = win(ch);
         if (!k || !(k->style & WS_VISIBLE)) continue;
+        Rects part = rectsClip(screen, windowScreenRect(*k));
+        if (part.empty()) continue;
         RECT kc = clientScreenRect(*k);
-        RECT part = rectAnd(screen, windowScreenRect(*k));
-        if (rectEmpty(part)) continue;
-        RECT inClient = rectAnd(part, kc);
-        if (!EqualRect(&inClient, &part)) k->frameDirty = true;
-        if (rectEmpty(inClient)) continue;
-        RECT local = rectOffset(inClient, -kc.left, -kc.top);
-        invalidateWindow(*k, &local, erase, true);
+        Rects inClient = rectsClip(part, kc);
+        if (!rectsEqual(inClient, part)) k->frameDirty = true;
+        if (inClient.empty()) continue;
+        invalidateArea(*k, rectsOffset(inClient, -kc.left, -kc.top), erase, true);
     }
 }
 
-void invalidateScreenRect(const RECT& screen) {
+RECT clientBounds(const Window& w) {
+    RECT c = clientScreenRect(w);
+    return RECT{0, 0, c.right - c.left, c.bottom - c.top};
+}
+
+// Takes an area off a window's update region.
+void validateArea(Window& w, const Rects* area) {
+    w.update = area ? rectsDiff(w.update, *area) : Rects{};
+    if (w.update.empty()) {
+        w.hasUpdate = false;
+        w.erase = false;
+    }
+}
+
+Rects* regionRects(HRGN h) {
+    GdiObject* o = gdiObject(h, ObjKind::Region);
+    return o ? &o->region : nullptr;
+}
+
+}  // namespace
+
+void invalidateWindow(Window& w, const RECT* client, bool erase, bool withChildren) {
+    RECT all = clientBounds(w);
+    RECT r = client ? rectAnd(*client, all) : all;
+    invalidateArea(w, rectEmpty(r) ? Rects{} : Rects{r}, erase, withChildren);
+}
+
+void invalidateScreenArea(const Rects& screen) {
     std::vector<HWND> all = topLevels();
     all.push_back(desktop());
     for (HWND h : all) {
         Window* w = win(h);
         if (!w || !isVisibleTree(*w)) continue;
-        RECT part = rectAnd(screen, windowScreenRect(*w));
-        if (rectEmpty(part)) continue;
+        Rects part = rectsClip(screen, windowScreenRect(*w));
+        if (part.empty()) continue;
         RECT c = clientScreenRect(*w);
-        RECT inClient = rectAnd(part, c);
-        if (!EqualRect(&inClient, &part)) w->frameDirty = true;
-        if (!rectEmpty(inClient)) {
-            RECT local = rectOffset(inClient, -c.left, -c.top);
-            invalidateWindow(*w, &local, true, true);
-        }
+        Rects inClient = rectsClip(part, c);
+        if (!rectsEqual(inClient, part)) w->frameDirty = true;
+        if (!inClient.empty()) invalidateArea(*w, rectsOffset(inClient, -c.left, -c.top), true, true);
     }
+}
+
+void invalidateScreenRect(const RECT& screen) {
+    invalidateScreenArea(Rects{screen});
 }
 
 namespace {
@@ -101,6 +128,22 @@ void paintAllNow() {
     }
 }
 
+namespace {
+// WM_ERASEBKGND outside BeginPaint (GetUpdateRect, GetUpdateRgn): the
+// background of the update region only.
+void eraseUpdate(HWND h) {
+    HDC dc = GetDC(h);
+    Window* w = win(h);
+    DC* d = dcOf(dc);
+    if (!w || !d) return;
+    d->paintClip = w->update;
+    bool erased = sendMessage(h, WM_ERASEBKGND, dc.value, 0) != 0;
+    if ((w = win(h))) w->erase = !erased;
+    if ((d = dcOf(dc))) d->paintClip.reset();
+    ReleaseDC(h, dc);
+}
+}  // namespace
+
 }  // namespace detail
 
 using namespace detail;
@@ -117,26 +160,24 @@ void InvalidateRect(HWND h, const RECT* r, BOOL erase) {
 
 void InvalidateRgn(HWND h, HRGN rgn, BOOL erase) {
     if (!rgn) return InvalidateRect(h, nullptr, erase);
-    RECT box;
-    if (GetRgnBox(rgn, &box) != ERROR) InvalidateRect(h, &box, erase);
+    Window* w = win(h);
+    Rects* r = regionRects(rgn);
+    if (!w || !r) return;
+    invalidateArea(*w, rectsClip(*r, clientBounds(*w)), erase != 0, true);
 }
 
 void ValidateRect(HWND h, const RECT* r) {
     Window* w = win(h);
     if (!w || !w->hasUpdate) return;
-    if (!r) {
-        w->hasUpdate = false;
-        w->erase = false;
-        return;
-    }
-    // Only whole sides can come off a bounding rectangle.
-    Rects rest = rectsDiff(Rects{w->update}, Rects{*r});
-    if (rest.empty()) {
-        w->hasUpdate = false;
-        w->erase = false;
-    } else {
-        w->update = rectsBox(rest);
-    }
+    if (!r) return validateArea(*w, nullptr);
+    Rects area{*r};
+    validateArea(*w, &area);
+}
+
+void ValidateRgn(HWND h, HRGN rgn) {
+    Window* w = win(h);
+    if (!w || !w->hasUpdate) return;
+    validateArea(*w, rgn ? regionRects(rgn) : nullptr);
 }
 
 BOOL GetUpdateRect(HWND h, RECT* r, BOOL erase) {
@@ -146,13 +187,18 @@ BOOL GetUpdateRect(HWND h, RECT* r, BOOL erase) {
         if (r) *r = RECT{};
         return FALSE;
     }
-    if (r) *r = w->update;
-    if (erase && w->erase) {
-        HDC dc = GetDC(h);
-        w->erase = !sendMessage(h, WM_ERASEBKGND, dc.value, 0);
-        ReleaseDC(h, dc);
-    }
+    if (r) *r = rectsBox(w->update);
+    if (erase && w->erase) eraseUpdate(h);
     return TRUE;
+}
+
+int GetUpdateRgn(HWND h, HRGN rgn, BOOL erase) {
+    Window* w = win(h);
+    Rects* out = regionRects(rgn);
+    if (!w || !out) return ERROR;
+    *out = w->update;
+    if (erase && w->hasUpdate && w->erase) eraseUpdate(h);
+    return out->empty() ? NULLREGION : out->size() == 1 ? SIMPLEREGION : COMPLEXREGION;
 }
 
 HDC GetDC(HWND h) {
@@ -201,15 +247,18 @@ HDC BeginPaint(HWND h, PAINTSTRUCT* ps) {
     }
     HDC dc = GetDC(h);
     if (!dc) return HDC{};
-    RECT update = w->hasUpdate ? w->update : RECT{};
+    // Drawing reaches only the update region; rcPaint is its bounding box.
+    Rects update = w->hasUpdate ? std::move(w->update) : Rects{};
     bool erase = w->erase;
+    w->update.clear();
     w->hasUpdate = false;
     w->erase = false;
-    if (DC* d = dcOf(dc)) d->paintClip = Rects{update};
+    RECT box = rectsBox(update);
+    if (DC* d = dcOf(dc)) d->paintClip = std::move(update);
     ps->hdc = dc;
-    ps->rcPaint = update;
+    ps->rcPaint = box;
     ps->fErase = TRUE;
-    if (erase && !rectEmpty(update)) ps->fErase = sendMessage(h, WM_ERASEBKGND, dc.value, 0) ? FALSE : TRUE;
+    if (erase && !rectEmpty(box)) ps->fErase = sendMessage(h, WM_ERASEBKGND, dc.value, 0) ? FALSE : TRUE;
     return dc;
 }
 

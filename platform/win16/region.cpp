@@ -1,53 +1,179 @@
-// Regions as sets of disjoint rectangles, and clipping.
+// Regions as y-x banded lists of rectangles, their boolean operations, and
+// clipping.
+//
+// A region's rectangles are sorted by top, then left. Rectangles of one band
+// share their top and bottom and neither overlap nor touch; two bands that
+// touch vertically never have the same spans (they would be one band). So a
+// region has exactly one form: a rectangle region is one rectangle, and two
+// regions are equal when their lists are.
+#include <climits>
+
 #include "platform/win16/gdi.h"
 
 namespace win16 {
 namespace detail {
 
 namespace {
-// a minus b, as up to four rectangles.
-void subtract(const RECT& a, const RECT& b, Rects& out) {
-    RECT i = rectAnd(a, b);
-    if (rectEmpty(i)) {
-        out.push_back(a);
-        return;
+
+enum class Op { And, Or, Diff, Xor };
+
+bool keeps(Op op, bool a, bool b) {
+    switch (op) {
+        case Op::And: return a && b;
+        case Op::Or: return a || b;
+        case Op::Diff: return a && !b;
+        case Op::Xor: return a != b;
     }
-    if (a.top < i.top) out.push_back(RECT{a.left, a.top, a.right, i.top});
-    if (i.bottom < a.bottom) out.push_back(RECT{a.left, i.bottom, a.right, a.bottom});
-    if (a.left < i.left) out.push_back(RECT{a.left, i.top, i.left, i.bottom});
-    if (i.right < a.right) out.push_back(RECT{i.right, i.top, a.right, i.bottom});
+    return false;
 }
+
+// Horizontal spans [first, second), sorted, apart.
+using Spans = std::vector<std::pair<int, int>>;
+
+// The rectangles of one operand met by a sweep from the top: those covering
+// the current band. The operands may be any rectangles, overlapping or not.
+class Sweep {
+public:
+    explicit Sweep(const Rects& rects) {
+        for (const RECT& r : rects)
+            if (!rectEmpty(r)) sorted_.push_back(r);
+        std::sort(sorted_.begin(), sorted_.end(), [](const RECT& a, const RECT& b) { return a.top < b.top; });
+    }
+    void edges(std::vector<int>& ys) const {
+        for (const RECT& r : sorted_) {
+            ys.push_back(r.top);
+            ys.push_back(r.bottom);
+        }
+    }
+    // The merged spans of the band starting at y (no edge lies inside it).
+    void spansAt(int y, Spans& out) {
+        while (next_ < sorted_.size() && sorted_[next_].top <= y) active_.push_back(sorted_[next_++]);
+        active_.erase(std::remove_if(active_.begin(), active_.end(), [y](const RECT& r) { return r.bottom <= y; }),
+                      active_.end());
+        out.clear();
+        for (const RECT& r : active_) out.emplace_back(r.left, r.right);
+        std::sort(out.begin(), out.end());
+        size_t n = 0;
+        for (const auto& sp : out) {
+            if (n && sp.first <= out[n - 1].second) {
+                out[n - 1].second = std::max(out[n - 1].second, sp.second);
+            } else {
+                out[n++] = sp;
+            }
+        }
+        out.resize(n);
+    }
+
+private:
+    std::vector<RECT> sorted_;
+    std::vector<RECT> active_;
+    size_t next_ = 0;
+};
+
+// The spans where op(inside a, inside b) holds.
+void combineSpans(const Spans& a, const Spans& b, Op op, Spans& out) {
+    out.clear();
+    std::vector<int> xs;
+    for (const auto& sp : a) xs.push_back(sp.first), xs.push_back(sp.second);
+    for (const auto& sp : b) xs.push_back(sp.first), xs.push_back(sp.second);
+    std::sort(xs.begin(), xs.end());
+    xs.erase(std::unique(xs.begin(), xs.end()), xs.end());
+    size_t ia = 0, ib = 0;
+    for (size_t k = 0; k + 1 < xs.size(); ++k) {
+        int x = xs[k];
+        while (ia < a.size() && a[ia].second <= x) ++ia;
+        while (ib < b.size() && b[ib].second <= x) ++ib;
+        bool inA = ia < a.size() && a[ia].first <= x;
+        bool inB = ib < b.size() && b[ib].first <= x;
+        if (!keeps(op, inA, inB)) continue;
+        if (!out.empty() && out.back().second == x) {
+            out.back().second = xs[k + 1];
+        } else {
+            out.emplace_back(x, xs[k + 1]);
+        }
+    }
+}
+
+// a op b in banded form, swept band by band from the top.
+Rects combine(const Rects& a, const Rects& b, Op op) {
+    Sweep sa(a), sb(b);
+    std::vector<int> ys;
+    sa.edges(ys);
+    sb.edges(ys);
+    std::sort(ys.begin(), ys.end());
+    ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
+    Rects out;
+    Spans spansA, spansB, spans, previous;
+    size_t bandStart = 0;
+    int previousBottom = INT_MIN;
+    for (size_t k = 0; k + 1 < ys.size(); ++k) {
+        int top = ys[k], bottom = ys[k + 1];
+        sa.spansAt(top, spansA);
+        sb.spansAt(top, spansB);
+        combineSpans(spansA, spansB, op, spans);
+        if (spans.empty()) continue;
+        if (previousBottom == top && spans == previous) {
+            // The same spans as the band just above: that band grows.
+            for (size_t i = bandStart; i < out.size(); ++i) out[i].bottom = bottom;
+        } else {
+            bandStart = out.size();
+            for (const auto& sp : spans) out.push_back(RECT{sp.first, top, sp.second, bottom});
+            previous.swap(spans);
+        }
+        previousBottom = bottom;
+    }
+    return out;
+}
+
 }  // namespace
 
 Rects rectsAnd(const Rects& a, const Rects& b) {
-    Rects out;
-    for (const RECT& x : a)
-        for (const RECT& y : b) {
-            RECT i = rectAnd(x, y);
-            if (!rectEmpty(i)) out.push_back(i);
-        }
-    return out;
-}
-
-Rects rectsDiff(const Rects& a, const Rects& b) {
-    Rects cur = a;
-    for (const RECT& y : b) {
-        Rects next;
-        for (const RECT& x : cur) subtract(x, y, next);
-        cur.swap(next);
+    if (a.size() == 1 && b.size() == 1) {
+        RECT r = rectAnd(a[0], b[0]);
+        return rectEmpty(r) ? Rects{} : Rects{r};
     }
-    return cur;
+    return combine(a, b, Op::And);
 }
 
 Rects rectsOr(const Rects& a, const Rects& b) {
-    Rects out = a;
-    Rects extra = rectsDiff(b, a);
-    out.insert(out.end(), extra.begin(), extra.end());
-    return out;
+    return combine(a, b, Op::Or);
+}
+
+Rects rectsDiff(const Rects& a, const Rects& b) {
+    return combine(a, b, Op::Diff);
+}
+
+Rects rectsXor(const Rects& a, const Rects& b) {
+    return combine(a, b, Op::Xor);
 }
 
 Rects rectsClip(const Rects& a, const RECT& r) {
     return rectsAnd(a, Rects{r});
+}
+
+bool rectsEqual(const Rects& a, const Rects& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const RECT& x, const RECT& y) {
+        return x.left == y.left && x.top == y.top && x.right == y.right && x.bottom == y.bottom;
+    });
+}
+
+bool rectsContain(const Rects& a, int x, int y) {
+    for (const RECT& q : a)
+        if (x >= q.left && x < q.right && y >= q.top && y < q.bottom) return true;
+    return false;
+}
+
+Rects rectsOffset(Rects a, int dx, int dy) {
+    // Saturating, so that no offset a program asks for can overflow.
+    auto move = [](int v, int d) {
+        long long limit = 1 << 30, moved = static_cast<long long>(v) + d;
+        return static_cast<int>(std::clamp(moved, -limit, limit));
+    };
+    for (RECT& r : a) r = RECT{move(r.left, dx), move(r.top, dy), move(r.right, dx), move(r.bottom, dy)};
+    Rects out;
+    for (const RECT& r : a)
+        if (!rectEmpty(r)) out.push_back(r);
+    return out;
 }
 
 RECT rectsBox(const Rects& a) {
@@ -109,9 +235,9 @@ int CombineRgn(HRGN dst, HRGN a, HRGN b, int mode) {
     switch (mode) {
         case RGN_AND: out = rectsAnd(*ra, *rb); break;
         case RGN_OR: out = rectsOr(*ra, *rb); break;
-        case RGN_XOR: out = rectsOr(rectsDiff(*ra, *rb), rectsDiff(*rb, *ra)); break;
+        case RGN_XOR: out = rectsXor(*ra, *rb); break;
         case RGN_DIFF: out = rectsDiff(*ra, *rb); break;
-        case RGN_COPY: out = *ra; break;
+        case RGN_COPY: out = rectsOr(*ra, Rects{}); break;
         default: return ERROR;
     }
     *d = std::move(out);
@@ -121,7 +247,7 @@ int CombineRgn(HRGN dst, HRGN a, HRGN b, int mode) {
 int OffsetRgn(HRGN h, int dx, int dy) {
     Rects* r = regionOf(h);
     if (!r) return ERROR;
-    for (RECT& x : *r) x = rectOffset(x, dx, dy);
+    *r = rectsOffset(std::move(*r), dx, dy);
     return regionType(*r);
 }
 
@@ -134,10 +260,7 @@ int GetRgnBox(HRGN h, RECT* box) {
 
 BOOL PtInRegion(HRGN h, int x, int y) {
     Rects* r = regionOf(h);
-    if (!r) return FALSE;
-    for (const RECT& q : *r)
-        if (x >= q.left && x < q.right && y >= q.top && y < q.bottom) return TRUE;
-    return FALSE;
+    return r && rectsContain(*r, x, y) ? TRUE : FALSE;
 }
 
 BOOL RectInRegion(HRGN h, const RECT* rc) {
@@ -149,7 +272,7 @@ BOOL EqualRgn(HRGN a, HRGN b) {
     Rects* ra = regionOf(a);
     Rects* rb = regionOf(b);
     if (!ra || !rb) return ERROR;
-    return rectsDiff(*ra, *rb).empty() && rectsDiff(*rb, *ra).empty();
+    return rectsXor(*ra, *rb).empty() ? TRUE : FALSE;
 }
 
 namespace {

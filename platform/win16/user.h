@@ -33,7 +33,7 @@ struct Window {
     std::vector<HWND> children;  // front first
     // Painting.
     bool hasUpdate = false;
-    RECT update;  // client coordinates
+    Rects update;  // client coordinates, banded
     bool erase = false;
     bool frameDirty = false;
     HDC ownDc;
@@ -68,6 +68,7 @@ std::vector<std::pair<HWND, RECT>> iconRects();
 
 // Painting.
 void invalidateScreenRect(const RECT& screen);  // every window under the area
+void invalidateScreenArea(const Rects& screen);
 void invalidateWindow(Window& w, const RECT* client, bool erase, bool withChildren);
 void drawFrame(Window& w);
 HWND findPaintWindow(HWND filter);

@@ -71,7 +71,7 @@ void ensureInit() {
     d->rect = RECT{0, 0, 640, 480};
     d->text = "Desktop";
     d->hasUpdate = true;
-    d->update = d->rect;
+    d->update = Rects{d->rect};
     d->erase = true;
     s.desktop = HWND{s.windows.add(std::move(d))};
     s.windows.get(s.desktop.value)->handle = s.desktop;
@@ -645,7 +645,8 @@ BOOL SetWindowPos(HWND h, HWND after, int x, int y, int cx, int cy, UINT flags) 
         }
     }
     if ((moved || sized || !(flags & SWP_NOZORDER)) && shown) {
-        invalidateScreenRect(old);
+        // Kept in its place in the order, it uncovers only what it left.
+        invalidateScreenArea((flags & SWP_NOZORDER) ? rectsDiff(Rects{old}, Rects{windowScreenRect(*w)}) : Rects{old});
         w->frameDirty = true;
         invalidateWindow(*w, nullptr, true, true);
     }

@@ -642,6 +642,8 @@ void EndPaint(HWND, const PAINTSTRUCT*);
 void InvalidateRect(HWND, const RECT*, BOOL erase);
 void ValidateRect(HWND, const RECT*);
 void InvalidateRgn(HWND, HRGN, BOOL erase);
+void ValidateRgn(HWND, HRGN);
+int GetUpdateRgn(HWND, HRGN, BOOL erase);
 BOOL GetUpdateRect(HWND, RECT*, BOOL erase);
 HDC GetDC(HWND);
 HDC GetWindowDC(HWND);
