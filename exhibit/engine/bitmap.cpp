@@ -21,7 +21,26 @@ bool PlanarBlitActive = false;
 namespace {
 
 constexpr uint32_t kRecordSize = 48;
-std::unordered_map<Handle, Bitmap> g_bitmaps;
+// Bitmap records by handle: a plain table, since every blit looks up two.
+class BitmapTable {
+public:
+    Bitmap* find(Handle h) { return h < kHandleCount && used_[h] ? &records_[h] : nullptr; }
+    Bitmap& operator[](Handle h) {
+        if (h >= kHandleCount) FatalError("*** Memory Handle Error ***");
+        used_[h] = true;
+        return records_[h];
+    }
+    void erase(Handle h) {
+        if (h >= kHandleCount) return;
+        used_[h] = false;
+        records_[h] = Bitmap{};
+    }
+
+private:
+    std::array<Bitmap, kHandleCount> records_{};
+    std::array<bool, kHandleCount> used_{};
+};
+BitmapTable g_bitmaps;
 std::unordered_map<Handle, SpriteSet> g_sets;
 
 std::array<uint8_t, 256> g_bright{}, g_grey{};
@@ -39,11 +58,8 @@ void reloadCel(Bitmap& b);
 
 }  // namespace
 
-bool IsBitmap(Handle h) { return g_bitmaps.count(h) != 0; }
-Bitmap* BitmapRecord(Handle h) {
-    auto it = g_bitmaps.find(h);
-    return it == g_bitmaps.end() ? nullptr : &it->second;
-}
+bool IsBitmap(Handle h) { return g_bitmaps.find(h) != nullptr; }
+Bitmap* BitmapRecord(Handle h) { return g_bitmaps.find(h); }
 
 Handle CreateBitmap(const ScreenRect& bounds, Handle pixels) {
     Handle h = HandleAlloc(0, kRecordSize);
