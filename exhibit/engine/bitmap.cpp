@@ -223,7 +223,8 @@ namespace {
 // pixel at a time. Source and destination never overlap here.
 constexpr int kChunk = 32;
 
-void spanTransparent(uint8_t* __restrict d, const uint8_t* __restrict s, int n, uint8_t t) {
+__attribute__((always_inline)) inline void spanTransparent(uint8_t* __restrict d, const uint8_t* __restrict s, int n,
+                                                           uint8_t t) {
     int i = 0;
     for (; i + kChunk <= n; i += kChunk) {
         for (int k = 0; k < kChunk; ++k) {
@@ -235,20 +236,11 @@ void spanTransparent(uint8_t* __restrict d, const uint8_t* __restrict s, int n, 
         if (s[i] != t) d[i] = s[i];
 }
 
-// The common case, whole rectangles of a cel with its transparent pixels.
-__attribute__((target_clones("avx2", "default"))) void rectTransparent(uint8_t* __restrict d, ptrdiff_t dstep, const uint8_t* __restrict s, ptrdiff_t sstep, int n,
-                     int rows, uint8_t t) {
-    for (; rows > 0; --rows, d += dstep, s += sstep) {
-        int i = 0;
-        for (; i + kChunk <= n; i += kChunk) {
-            for (int k = 0; k < kChunk; ++k) {
-                uint8_t v = s[i + k], old = d[i + k];
-                d[i + k] = v == t ? old : v;
-            }
-        }
-        for (; i < n; ++i)
-            if (s[i] != t) d[i] = s[i];
-    }
+// The common case, whole rectangles of a cel with its transparent pixels;
+// built twice, for processors with 32-byte vectors and for the rest.
+__attribute__((target_clones("avx2", "default"))) void rectTransparent(uint8_t* d, ptrdiff_t dstep, const uint8_t* s,
+                                                                      ptrdiff_t sstep, int n, int rows, uint8_t t) {
+    for (; rows > 0; --rows, d += dstep, s += sstep) spanTransparent(d, s, n, t);
 }
 
 // The pen's checkerboard where the source is solid: `pattern` holds the

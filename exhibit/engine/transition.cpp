@@ -81,14 +81,17 @@ void OutlineRegion(Handle bitmap, Handle region, int t, uint16_t pair) {
             if (bands[i].x > x + t || bands[i + 1].x <= x - t) continue;
             if (bands[i].x <= x && x < bands[i + 1].x) own = &bands[i].ys;
             for (size_t k = 0; k + 1 < bands[i].ys.size(); k += 2)
-                if (bands[i].ys[k] < bands[i].ys[k + 1]) near.emplace_back(bands[i].ys[k] - t, bands[i].ys[k + 1] + t);
+                if (bands[i].ys[k] < bands[i].ys[k + 1])
+                    near.emplace_back(bands[i].ys[k] - t, bands[i].ys[k + 1] + t);
         }
         if (near.empty()) continue;
         std::sort(near.begin(), near.end());
         merged.clear();
         for (auto [a, b] : near) {
-            if (!merged.empty() && a <= merged.back().second) merged.back().second = std::max(merged.back().second, b);
-            else merged.emplace_back(a, b);
+            if (!merged.empty() && a <= merged.back().second)
+                merged.back().second = std::max(merged.back().second, b);
+            else
+                merged.emplace_back(a, b);
         }
         subtractRows(merged, own, rows);
         for (auto [a, b] : rows)

@@ -57,16 +57,20 @@ void ModelBlit(Picture& d, const Picture& s, uint8_t transparent, ScreenRect dst
     for (int oy = 0; oy < h; ++oy) {
         for (int ox = 0; ox < w; ++ox) {
             int x = dst.left + ox, y = dst.top + oy;
-            if (x < d.bounds.left || x >= d.bounds.right || y < d.bounds.top || y >= d.bounds.bottom) continue;
+            if (x < d.bounds.left || x >= d.bounds.right || y < d.bounds.top || y >= d.bounds.bottom)
+                continue;
             if (clip) {
                 bool in = false;
-                for (const ScreenRect& r : *clip) in = in || (x >= r.left && x < r.right && y >= r.top && y < r.bottom);
+                for (const ScreenRect& r : *clip)
+                    in = in || (x >= r.left && x < r.right && y >= r.top && y < r.bottom);
                 if (!in) continue;
             }
             int sx = (flags & kBlitMirrorX) ? src.right - 1 - ox : src.left + ox;
             int sy = (flags & kBlitMirrorY) ? src.bottom - 1 - oy : src.top + oy;
-            if (sx < s.bounds.left || sx >= s.bounds.right || sy < s.bounds.top || sy >= s.bounds.bottom) continue;
-            uint8_t v = s.pixels[(sy - s.bounds.top) * (s.bounds.right - s.bounds.left) + (sx - s.bounds.left)];
+            if (sx < s.bounds.left || sx >= s.bounds.right || sy < s.bounds.top || sy >= s.bounds.bottom)
+                continue;
+            uint8_t v =
+                s.pixels[(sy - s.bounds.top) * (s.bounds.right - s.bounds.left) + (sx - s.bounds.left)];
             if (mode != 1 && v == transparent) continue;
             if (mode == 2) v = static_cast<uint8_t>(((x + y) & 1) ? pen >> 8 : pen);
             if (mode == 4 || mode == 8) v = (*table)[v];
@@ -91,12 +95,15 @@ TEST(Blit, MemoryBlitsAgreeWithPixelModel) {
                                kBlitMirrorY | kBlitFill,
                                kBlitMirrorX | kBlitMirrorY | kBlitCopy,
                                kBlitMirrorX | kBlitFill};
-    auto coord = [&](int range) { return static_cast<int16_t>(static_cast<int>(rng() % (2 * range)) - range / 2); };
+    auto coord = [&](int range) {
+        return static_cast<int16_t>(static_cast<int>(rng() % (2 * range)) - range / 2);
+    };
     for (int round = 0; round < 120; ++round) {
         uint8_t transparent = static_cast<uint8_t>(rng() % 4 == 0 ? 0 : rng() % 256);
         int16_t dl = coord(8), dt = coord(8), sl = coord(8), st = coord(8);
         int dw = 1 + static_cast<int>(rng() % 300), sw = 1 + static_cast<int>(rng() % 300);
-        Picture d = MakePicture({dl, dt, static_cast<int16_t>(dl + dw), static_cast<int16_t>(dt + 20)}, rng, 0);
+        Picture d =
+            MakePicture({dl, dt, static_cast<int16_t>(dl + dw), static_cast<int16_t>(dt + 20)}, rng, 0);
         Picture s = MakePicture({sl, st, static_cast<int16_t>(sl + sw), static_cast<int16_t>(st + 17)}, rng,
                                 transparent);
         ScreenRect src{coord(40), coord(20), 0, 0};
@@ -137,10 +144,12 @@ TEST(Blit, PageBlitsAgreeWithPixelModel) {
     SetPenColour(0x1122);
     const ScreenRect kPage{0, 0, 64, 40};
     Picture page{CreatePageBitmap(kPage, 0, 320), kPage, {}};
-    const uint16_t kFlags[] = {0, kBlitCopy, kBlitFill, kBlitGrey | 40, kBlitMirrorX, kBlitMirrorX | kBlitMirrorY | kBlitCopy};
+    const uint16_t kFlags[] = {
+        0, kBlitCopy, kBlitFill, kBlitGrey | 40, kBlitMirrorX, kBlitMirrorX | kBlitMirrorY | kBlitCopy};
     for (int round = 0; round < 48; ++round) {
         uint16_t flags = kFlags[round % std::size(kFlags)];
-        const std::array<uint8_t, 256>* table = (flags & 0x0F00) == kBlitGrey ? &GreyTable(flags & 0xFF) : nullptr;
+        const std::array<uint8_t, 256>* table =
+            (flags & 0x0F00) == kBlitGrey ? &GreyTable(flags & 0xFF) : nullptr;
         uint8_t transparent = static_cast<uint8_t>(rng() % 256);
         int16_t w = static_cast<int16_t>(1 + rng() % 40), h = static_cast<int16_t>(1 + rng() % 20);
         Picture cel = MakePicture({0, 0, w, h}, rng, transparent);

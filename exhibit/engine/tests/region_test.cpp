@@ -118,7 +118,8 @@ TEST(Region, OutlineBorderLiesOutsideTheRegion) {
         std::vector<bool> inside(kW * kH, false);
         for (const ScreenRect& r : RegionRects(region))
             for (int y = std::max<int>(r.top, 0); y < std::min<int>(r.bottom, kH); ++y)
-                for (int x = std::max<int>(r.left, 0); x < std::min<int>(r.right, kW); ++x) inside[y * kW + x] = true;
+                for (int x = std::max<int>(r.left, 0); x < std::min<int>(r.right, kW); ++x)
+                    inside[y * kW + x] = true;
         std::vector<uint8_t> v(kW * kH, 0);
         for (int y = 0; y < kH; ++y)
             for (int x = 0; x < kW; ++x) {
@@ -175,7 +176,8 @@ TEST(Region, OutlineBorderLiesOutsideTheRegion) {
         auto rect = [&] {
             int l = static_cast<int>(rng() % 70), tp = static_cast<int>(rng() % 50);
             return ScreenRect{static_cast<int16_t>(l), static_cast<int16_t>(tp),
-                              static_cast<int16_t>(l + 1 + rng() % 25), static_cast<int16_t>(tp + 1 + rng() % 20)};
+                              static_cast<int16_t>(l + 1 + rng() % 25),
+                              static_cast<int16_t>(tp + 1 + rng() % 20)};
         };
         shapes.push_back(unite({rect(), rect(), rect(), rect()}));
     }

@@ -1,6 +1,7 @@
+#include "platform/dos/clock.h"
+
 #include <gtest/gtest.h>
 
-#include "platform/dos/clock.h"
 #include "platform/dos/machine.h"
 #include "platform/dos/runner.h"
 #include "platform/host/host.h"
