@@ -452,30 +452,34 @@ void destroySplash(SplashRecord& s) {
 namespace {
 
 // Takes and dispatches messages until `done` says so or the splash has an
-// error; false when the queue said to quit.
+// error. A quit message ends the program as closing the splash does: quietly,
+// and with nothing left waiting for a phase that would never come.
 template <class Done>
-bool runSplashMessages(SplashRecord& s, Done done) {
+void runSplashMessages(SplashRecord& s, Done done) {
     MSG msg;
     while (!s.error && !done()) {
         soundMixer().pump();
-        if (!GetMessage(&msg, HWND{}, 0, 0)) return false;
+        if (!GetMessage(&msg, HWND{}, 0, 0)) {
+            destroySplash(s);
+            s.error = kSplashQuit;
+            s.phase = kSplashDone;
+            return;
+        }
         TranslateMessage(&msg);
         DispatchMessage(&msg);
     }
-    return true;
 }
 
 }  // namespace
 
 const char* runSplashToHold(SplashRecord& s) {
     if (!createSplash(s)) return s.error;
-    if (!runSplashMessages(s, [&] { return s.phase == kSplashHold || s.phase == kSplashDone; }))
-        destroySplash(s);
+    runSplashMessages(s, [&] { return s.phase == kSplashHold || s.phase == kSplashDone; });
     return s.error;
 }
 
 const char* finishSplash(SplashRecord& s) {
-    if (!s.error) runSplashMessages(s, [&] { return s.phase == kSplashDone; });
+    runSplashMessages(s, [&] { return s.phase == kSplashDone; });
     destroySplash(s);
     return s.error;
 }

@@ -155,6 +155,13 @@ TEST_F(Splash, ClosingItReleasesEverythingOnceAndSaysQuit) {
     EXPECT_STREQ(finishSplash(splash), kSplashQuit);
 }
 
+TEST_F(Splash, AQuitMessageEndsItAsClosingDoes) {
+    ASSERT_EQ(runSplashToHold(splash), nullptr);
+    PostQuitMessage(0);
+    EXPECT_STREQ(finishSplash(splash), kSplashQuit);
+    EXPECT_FALSE(FindWindow(kSplashClassName, nullptr));
+}
+
 TEST_F(Splash, WithoutItsLogosItIsNotBuiltAndLeavesNothing) {
     registerProgramResources(nullptr, 0);
     EXPECT_EQ(createSplash(splash), 0);
