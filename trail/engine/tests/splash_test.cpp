@@ -124,6 +124,21 @@ TEST_F(Splash, RunsItsPhasesInOrderOnTimeAndHoldsFiveSeconds) {
     EXPECT_TRUE(same(at(2, 100), 85, 85, 85));
 }
 
+// Below 8 bits a pixel there is no pulse: the third logo comes at once after
+// the second, on the full picture, and the hold begins.
+TEST_F(Splash, WithoutADeepDisplayTheThirdLogoComesAtOnce) {
+    ASSERT_EQ(createSplash(splash), 1);
+    splash.deepDisplay = 0;
+    phases.push_back({splash.phase, 0});
+    runUntil(2000);
+    EXPECT_EQ(order(), (std::vector<uint16_t>{0, 1, 2, 4, 3, 5, 6}));
+    EXPECT_LT(enteredAt(kSplashHoldStart) - enteredAt(kSplashPulse), 60u);
+    // The third logo's ring on black, no grey circle around it.
+    EXPECT_TRUE(same(at(250 - 105 + 27 - 24, 150), 0, 0, 0));
+    EXPECT_TRUE(same(at(250 - 105 + 27, 150), 127, 127, 127));
+    EXPECT_TRUE(same(at(120, 150), 0, 0, 0));
+}
+
 TEST_F(Splash, AKeyOnlyEndsTheHold) {
     ASSERT_EQ(createSplash(splash), 1);
     phases.push_back({splash.phase, 0});
