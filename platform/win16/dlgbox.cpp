@@ -106,7 +106,9 @@ HWND firstTabItem(HWND dlg) {
 void restoreFocus(Dialog& d) {
     HWND c = d.focusSave && isDescendant(d.hwnd, d.focusSave) && usable(d.focusSave) ? d.focusSave
                                                                                       : firstTabItem(d.hwnd);
-    if (c && c != GetFocus()) SetFocus(c);
+    // With no control to take it the dialog keeps the focus, so its keys still work.
+    if (!c) c = d.hwnd;
+    if (c != GetFocus()) SetFocus(c);
 }
 
 // The control a mnemonic letter names: a button takes it itself, a static

@@ -410,3 +410,12 @@ TEST_F(Dialogs, OnlyASystemModalDialogStopsWindowsOtherThanItsOwner) {
         EXPECT_TRUE(IsWindowEnabled(owner));
     }
 }
+
+TEST_F(Dialogs, DialogWithoutFocusableControlsStillTakesItsKeys) {
+    auto bytes = test::dialogTemplate(kDlgStyle, "Paused", 0, 0, 100, 40, {{"STATIC", "Game paused.", 5, SS_CENTER, 10, 10, 80, 9}});
+    for (uint16_t key : {kEsc, kEnter}) {
+        test::pushKey(key);
+        EXPECT_EQ(DialogBoxIndirect(programInstance(), bytes.data(), bytes.size(), owner, choicesProc),
+                  key == kEsc ? IDCANCEL : IDOK);
+    }
+}
