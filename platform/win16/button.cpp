@@ -316,6 +316,7 @@ void registerSystemClasses() {
     wc.hCursor = LoadCursor(HINSTANCE{}, IDC_ARROW);
     RegisterClass(&wc);
     registerStaticClass();
+    registerControlClasses();
 }
 
 }  // namespace detail

@@ -116,6 +116,7 @@ void drawFrame(Window& w) {
     }
     ReleaseDC(h, dc);
     for (HBRUSH b : made) DeleteObject(b);
+    drawScrollBars(w);
     if (menu) drawMenuBar(w);
 }
 
@@ -184,11 +185,14 @@ LRESULT DefWindowProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
                 case HTSYSMENU: trackSystemMenu(h); break;
                 case HTMINBUTTON: sendMessage(h, WM_SYSCOMMAND, SC_MINIMIZE, lp); break;
                 case HTMAXBUTTON: sendMessage(h, WM_SYSCOMMAND, SC_MAXIMIZE, lp); break;
+                case HTHSCROLL:
+                case HTVSCROLL: trackWindowScrollBar(h, static_cast<int>(wp), POINT{static_cast<int16_t>(LOWORD(lp)), static_cast<int16_t>(HIWORD(lp))}); break;
                 default: break;
             }
             return 0;
         case WM_NCLBUTTONDBLCLK:
             if (wp == HTSYSMENU) sendMessage(h, WM_SYSCOMMAND, SC_CLOSE, lp);
+            if (wp == HTHSCROLL || wp == HTVSCROLL) trackWindowScrollBar(h, static_cast<int>(wp), POINT{static_cast<int16_t>(LOWORD(lp)), static_cast<int16_t>(HIWORD(lp))});
             return 0;
         case WM_SYSKEYDOWN:
             if (wp == VK_MENU) {

@@ -7,9 +7,11 @@ void resetMessageBoxes();
 void resetHelp();
 void resetFileDialogs();
 void resetDialogs();
+void resetControls();
 }
 
 void resetForTest() {
+    detail::resetControls();
     detail::resetUser();
     detail::resetQueue();
     detail::resetKeyboard();

@@ -44,6 +44,10 @@ struct Window {
     HFONT font;
     bool destroying = false;
     bool ncActive = false;
+    // The state of the layer's control classes (edit, list box, combo box,
+    // scroll bar, MDI), and of the window's own scroll bars.
+    std::shared_ptr<void> control;
+    std::shared_ptr<void> scrollBars;
 };
 
 Window* win(HWND h);
@@ -127,6 +131,14 @@ HCURSOR systemCursor(int id);
 // Buttons.
 LRESULT CALLBACK_button(HWND, UINT, WPARAM, LPARAM);
 void registerSystemClasses();
+void registerControlClasses();
+
+// The scroll bars of a window's frame (WS_HSCROLL, WS_VSCROLL): the room they
+// take from the client area, the hit test, drawing and mouse tracking.
+void addScrollBarInsets(const Window& w, RECT& insets);
+int scrollBarHit(const Window& w, POINT screen);
+void drawScrollBars(Window& w);
+void trackWindowScrollBar(HWND h, int hit, POINT screen);
 
 // Layer-drawn text and frames (captions, menus, buttons).
 void draw3dBox(HDC dc, RECT r, bool pressed);

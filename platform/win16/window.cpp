@@ -188,7 +188,9 @@ RECT frameInsets(const Window& w) {
         bx = GetSystemMetrics(SM_CXBORDER);
         by = GetSystemMetrics(SM_CYBORDER);
     }
-    return RECT{bx, by + captionHeight(w) + menuBarHeight(w), bx, by};
+    RECT in{bx, by + captionHeight(w) + menuBarHeight(w), bx, by};
+    addScrollBarInsets(w, in);
+    return in;
 }
 
 RECT windowScreenRect(const Window& w) {
@@ -282,6 +284,7 @@ int hitTest(HWND h, POINT p) {
     if (!PtInRect(&r, p)) return HTNOWHERE;
     RECT c = clientScreenRect(*w);
     if (PtInRect(&c, p)) return HTCLIENT;
+    if (int bar = scrollBarHit(*w, p)) return bar;
     RECT in = frameInsets(*w);
     int capTop = r.top + (in.top - captionHeight(*w) - menuBarHeight(*w));
     int capBottom = capTop + captionHeight(*w);

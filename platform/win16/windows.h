@@ -1305,3 +1305,5 @@ BOOL UnionRect(RECT* out, const RECT* a, const RECT* b);
 BOOL EqualRect(const RECT*, const RECT*);
 
 }  // namespace win16
+
+#include "platform/win16/controls.h"
