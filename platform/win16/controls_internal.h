@@ -86,6 +86,9 @@ void chooseListItem(HWND list, int index);
 // LB_DIR / CB_DIR: the file names matching a pattern, added with `addMessage`.
 int listDirectory(HWND h, UINT attributes, LPCSTR pattern, UINT addMessage);
 
+// Whether a combo box takes a key message itself (Enter and Esc close its dropped list).
+bool comboWantsKey(HWND combo, const MSG* m);
+
 // Classes of the controls' own files.
 void registerScrollBarClass();
 void registerEditClass();

@@ -441,8 +441,12 @@ bool forwardToCombo(HWND h, const Edit& e, UINT msg, WPARAM wp, LPARAM lp) {
     if (!e.combo) return false;
     bool sys = msg == WM_SYSKEYDOWN;
     bool keys = msg == WM_KEYDOWN && (wp == VK_UP || wp == VK_DOWN || wp == VK_PRIOR || wp == VK_NEXT || wp == VK_F4);
+    MSG m;
+    m.hwnd = h;
+    m.message = msg;
+    m.wParam = wp;
+    if (msg == WM_KEYDOWN && comboWantsKey(e.combo, &m)) keys = true;
     if (!keys && !(sys && (wp == VK_UP || wp == VK_DOWN))) return false;
-    (void)h;
     sendMessage(e.combo, msg, wp, lp);
     return true;
 }
@@ -714,6 +718,7 @@ LRESULT editProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         case WM_UNDO: undo(h); return TRUE;
         case WM_GETDLGCODE: {
             LRESULT code = DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
+            if (e->combo && comboWantsKey(e->combo, reinterpret_cast<const MSG*>(lp))) return code | DLGC_WANTMESSAGE;
             if (multiLine(*w) && (w->style & ES_WANTRETURN)) {
                 // Enter belongs to the field; asked about one message, only Enter is wanted.
                 const auto* m = reinterpret_cast<const MSG*>(lp);

@@ -310,12 +310,16 @@ LRESULT listBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         l.bar = (w->style & WS_VSCROLL) != 0;
         l.notify = w->parent;
         l.draw = OwnerDraw{w->parent, h, kOdtListBox, w->id};
+        // A combo box's list (dropped down, or below a simple one's field) speaks for the combo box.
         const auto* cs = reinterpret_cast<const CREATESTRUCT*>(lp);
-        if (w->cls && w->cls->name == "COMBOLBOX" && cs && cs->lpCreateParams) {
-            // A combo box's drop-down: it speaks for the combo box.
-            HWND combo{static_cast<WORD>(reinterpret_cast<uintptr_t>(cs->lpCreateParams))};
+        HWND combo;
+        if (w->cls && w->cls->name == "COMBOLBOX" && cs && cs->lpCreateParams)
+            combo = HWND{static_cast<WORD>(reinterpret_cast<uintptr_t>(cs->lpCreateParams))};
+        else if (Window* p = win(w->parent); p && p->cls && p->cls->name == "COMBOBOX")
+            combo = w->parent;
+        if (Window* c = win(combo)) {
             l.notify = combo;
-            if (Window* c = win(combo)) l.draw = OwnerDraw{c->parent, combo, kOdtComboBox, c->id};
+            l.draw = OwnerDraw{c->parent, combo, kOdtComboBox, c->id};
         }
         measure(h, *w, l);
         updateScrollBar(h, l);

@@ -46,7 +46,21 @@ inline std::vector<Note>& notes() {
     return n;
 }
 
+// The owner-drawn items the parent was asked to draw; it measures each 20 high.
+inline std::vector<DRAWITEMSTRUCT>& drawn() {
+    static std::vector<DRAWITEMSTRUCT> d;
+    return d;
+}
+
 inline LRESULT parentProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+    if (m == WM_MEASUREITEM) {
+        reinterpret_cast<MEASUREITEMSTRUCT*>(l)->itemHeight = 20;
+        return TRUE;
+    }
+    if (m == WM_DRAWITEM) {
+        drawn().push_back(*reinterpret_cast<const DRAWITEMSTRUCT*>(l));
+        return TRUE;
+    }
     if (m == WM_COMMAND || m == WM_VSCROLL || m == WM_HSCROLL)
         notes().push_back(Note{m, w, LOWORD(static_cast<uintptr_t>(l)), HIWORD(static_cast<uintptr_t>(l))});
     return DefWindowProc(h, m, w, l);
@@ -58,6 +72,7 @@ struct ControlsTest : ::testing::Test {
     void SetUp() override {
         test::useVirtualBackend();
         notes().clear();
+        drawn().clear();
         WNDCLASS wc;
         wc.lpfnWndProc = parentProc;
         wc.hbrBackground = HBRUSH{COLOR_WINDOW + 1};
