@@ -266,6 +266,10 @@ struct Tracker {
     UINT chosen = 0;
     bool done = false;
     bool standalone = false;  // TrackPopupMenu
+    // The system menu opened by a click on the caption box: a second click
+    // there soon after is a double click, which closes the window.
+    RECT closeBox{};
+    DWORD openedMs = 0;
 };
 
 
@@ -501,6 +505,12 @@ UINT runTracker(Tracker& t) {
             break;
         }
         if (!win(t.owner)) break;
+        if ((m.message == WM_LBUTTONDOWN || m.message == WM_LBUTTONDBLCLK) && PtInRect(&t.closeBox, m.pt) &&
+            m.time - t.openedMs <= 500) {
+            t.chosen = SC_CLOSE;
+            t.done = true;
+            break;
+        }
         switch (m.message) {
             case WM_KEYDOWN:
             case WM_SYSKEYDOWN: handleKey(t, static_cast<int>(m.wParam)); break;
@@ -570,6 +580,10 @@ void trackSystemMenu(HWND h) {
     Tracker t;
     t.owner = h;
     t.standalone = true;
+    int size = GetSystemMetrics(SM_CXSIZE);
+    int capTop = r.top + in.top - menuBarHeight(*w) - captionHeight(*w);
+    t.closeBox = RECT{r.left + in.left, capTop, r.left + in.left + size, capTop + captionHeight(*w)};
+    t.openedMs = GetMessageTime();
     sendMessage(h, WM_INITMENU, m.value, 0);
     openPopup(t, m, r.left + in.left, r.top + in.top - menuBarHeight(*w), 0);
     UINT id = runTracker(t);

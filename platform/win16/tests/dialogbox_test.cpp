@@ -171,6 +171,10 @@ TEST_F(Dialogs, CloseBoxAndAltF4AreCancel) {
     seen.commands.clear();
     EXPECT_EQ(DialogBoxParam(programInstance(), "CHOICES", owner, choicesProc, 0), IDCANCEL);
     EXPECT_EQ(seen.commands.back(), std::make_pair(static_cast<int>(IDCANCEL), static_cast<int>(BN_CLICKED)));
+    // A double click on the box closes at once.
+    test::pushMouseClick(r.left + box, r.top + box);
+    test::pushMouseClick(r.left + box, r.top + box);
+    EXPECT_EQ(DialogBoxParam(programInstance(), "CHOICES", owner, choicesProc, 0), IDCANCEL);
 }
 
 TEST_F(Dialogs, ArrowsChooseWithinTheRadioGroupAndMnemonicsReachControls) {
