@@ -253,6 +253,8 @@ LRESULT buttonProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         case WM_SETFOCUS:
         case WM_KILLFOCUS:
             if (msg == WM_KILLFOCUS && w->pressed && !w->tracking) w->pressed = false;
+            if (kind(*w) == BS_PUSHBUTTON || kind(*w) == BS_DEFPUSHBUTTON)
+                pushButtonFocus(h, msg == WM_SETFOCUS ? h : HWND{static_cast<WORD>(wp)});
             redraw(h, ODA_FOCUS);
             return 0;
         case WM_ENABLE: redraw(h); return 0;

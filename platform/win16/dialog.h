@@ -66,6 +66,9 @@ HBRUSH defaultControlColor(HDC dc, UINT type);
 // A click of a button as the mouse or the space bar makes it: the auto forms
 // change their check, the parent gets BN_CLICKED.
 void clickButton(HWND button);
+// A push button of a dialog gained or lost the focus: the default look moves
+// to the focused push button, or back to the dialog's default one.
+void pushButtonFocus(HWND button, HWND newFocus);
 void registerStaticClass();
 // Forgets every dialog (between tests).
 void resetDialogs();

@@ -307,6 +307,12 @@ HBRUSH controlColor(HWND control, HDC dc, UINT type) {
     return b ? b : defaultControlColor(dc, type);
 }
 
+void pushButtonFocus(HWND button, HWND newFocus) {
+    Window* w = win(button);
+    if (!w || !w->parent || !dialogs().count(w->parent.value)) return;
+    showDefault(w->parent, newFocus);
+}
+
 void resetDialogs() {
     dialogs().clear();
     creating.reset();

@@ -259,3 +259,16 @@ TEST_F(Controls, StaticTextRedrawsAndIconsLoad) {
 }
 
 }  // namespace
+
+TEST_F(Controls, TheFocusedPushButtonLooksLikeTheDefault) {
+    auto style = [&](int id) { return GetWindowLong(GetDlgItem(dlg, id), GWL_STYLE) & 0x0F; };
+    EXPECT_EQ(style(IDOK), static_cast<LONG>(BS_DEFPUSHBUTTON));
+    // Pressing Cancel gives it the focus, and with it the default's frame.
+    SetFocus(GetDlgItem(dlg, IDCANCEL));
+    EXPECT_EQ(style(IDCANCEL), static_cast<LONG>(BS_DEFPUSHBUTTON));
+    EXPECT_EQ(style(IDOK), static_cast<LONG>(BS_PUSHBUTTON));
+    // A click on a check box hands the frame back to OK.
+    click(10);
+    EXPECT_EQ(style(IDCANCEL), static_cast<LONG>(BS_PUSHBUTTON));
+    EXPECT_EQ(style(IDOK), static_cast<LONG>(BS_DEFPUSHBUTTON));
+}
