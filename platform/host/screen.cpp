@@ -2,6 +2,10 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include "platform/host/host.h"
 #include "platform/host/host_internal.h"
 
@@ -50,8 +54,102 @@ void rgbTable(const std::array<Rgb, 256>& palette, uint32_t table[256]) {
     }
 }
 
+namespace {
+
+#if defined(__x86_64__)
+#define WIDE_TARGET __attribute__((target("avx512f,avx512bw,avx512vbmi")))
+
+// 64 pixels at a time on processors with byte permutes across 128 bytes: the
+// table is cut into four planes (the words' bytes 0 to 3), each looked up
+// with two permutes (entries 0-127 and 128-255) and a blend on the index's
+// top bit, then the planes are interleaved back into words.
+struct WidePlanes {
+    __m512i p[4][4];
+};
+
+WIDE_TARGET void widePlanes(const uint32_t table[256], WidePlanes& out) {
+    alignas(64) uint8_t planes[4][256];
+    for (int i = 0; i < 256; ++i)
+        for (int b = 0; b < 4; ++b) planes[b][i] = static_cast<uint8_t>(table[i] >> (8 * b));
+    for (int b = 0; b < 4; ++b)
+        for (int q = 0; q < 4; ++q) out.p[b][q] = _mm512_load_si512(planes[b] + 64 * q);
+}
+
+// The words of 64 pixels, in order: 16 in each of out[0..3].
+WIDE_TARGET inline void wideLookup(const WidePlanes& t, const uint8_t* src, __m512i out[4]) {
+    __m512i idx = _mm512_loadu_si512(src);
+    __mmask64 high = _mm512_movepi8_mask(idx);
+    __m512i v[4];
+    for (int b = 0; b < 4; ++b) {
+        __m512i lo = _mm512_permutex2var_epi8(t.p[b][0], idx, t.p[b][1]);
+        __m512i hi = _mm512_permutex2var_epi8(t.p[b][2], idx, t.p[b][3]);
+        v[b] = _mm512_mask_blend_epi8(high, lo, hi);
+    }
+    // Within each 128-bit lane k (pixels 16k to 16k+15): bytes 0|1 and 2|3
+    // paired, then pairs joined into words of four pixels each.
+    __m512i b01lo = _mm512_unpacklo_epi8(v[0], v[1]), b01hi = _mm512_unpackhi_epi8(v[0], v[1]);
+    __m512i b23lo = _mm512_unpacklo_epi8(v[2], v[3]), b23hi = _mm512_unpackhi_epi8(v[2], v[3]);
+    __m512i w0 = _mm512_unpacklo_epi16(b01lo, b23lo), w1 = _mm512_unpackhi_epi16(b01lo, b23lo);
+    __m512i w2 = _mm512_unpacklo_epi16(b01hi, b23hi), w3 = _mm512_unpackhi_epi16(b01hi, b23hi);
+    // Lane k of w0..w3 holds pixels 16k+0..3, +4..7, +8..11, +12..15: a 4 x 4
+    // transpose of lanes puts them in order. (The masked form of the lane
+    // shuffle, all lanes kept, spares the compiler an undefined operand it
+    // would warn about.)
+    __m512i t0 = _mm512_mask_shuffle_i64x2(w0, 0xFF, w0, w1, 0x44);
+    __m512i t1 = _mm512_mask_shuffle_i64x2(w2, 0xFF, w2, w3, 0x44);
+    __m512i t2 = _mm512_mask_shuffle_i64x2(w0, 0xFF, w0, w1, 0xEE);
+    __m512i t3 = _mm512_mask_shuffle_i64x2(w2, 0xFF, w2, w3, 0xEE);
+    out[0] = _mm512_mask_shuffle_i64x2(t0, 0xFF, t0, t1, 0x88);
+    out[1] = _mm512_mask_shuffle_i64x2(t0, 0xFF, t0, t1, 0xDD);
+    out[2] = _mm512_mask_shuffle_i64x2(t2, 0xFF, t2, t3, 0x88);
+    out[3] = _mm512_mask_shuffle_i64x2(t2, 0xFF, t2, t3, 0xDD);
+}
+
+// Both return how many pixels they did (a multiple of 64).
+WIDE_TARGET size_t indicesToArgbWide(const uint8_t* src, size_t count, const uint32_t table[256], uint32_t* dst) {
+    WidePlanes t;
+    widePlanes(table, t);
+    size_t i = 0;
+    for (; i + 64 <= count; i += 64) {
+        __m512i w[4];
+        wideLookup(t, src + i, w);
+        for (int k = 0; k < 4; ++k) _mm512_storeu_si512(dst + i + 16 * k, w[k]);
+    }
+    return i;
+}
+
+WIDE_TARGET size_t indicesToRgbWide(const uint8_t* src, size_t count, const uint32_t table[256], uint8_t* dst) {
+    WidePlanes t;
+    widePlanes(table, t);
+    // Each word's fourth byte dropped: 16 words make 48 bytes (the masked
+    // permute again, all bytes kept, for the same reason as above).
+    alignas(64) uint8_t pack[64];
+    for (int j = 0; j < 64; ++j) pack[j] = static_cast<uint8_t>(j < 48 ? (j / 3) * 4 + j % 3 : 0);
+    const __m512i packIdx = _mm512_load_si512(pack);
+    const __mmask64 first48 = (__mmask64{1} << 48) - 1;
+    size_t i = 0;
+    for (; i + 64 <= count; i += 64) {
+        __m512i w[4];
+        wideLookup(t, src + i, w);
+        for (int k = 0; k < 4; ++k)
+            _mm512_mask_storeu_epi8(dst + 3 * (i + 16 * k), first48, _mm512_mask_permutexvar_epi8(w[k], ~__mmask64{0}, packIdx, w[k]));
+    }
+    return i;
+}
+
+bool hasWidePermutes() {
+    static const bool has = __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vbmi");
+    return has;
+}
+#endif
+
+}  // namespace
+
 void indicesToArgb(const uint8_t* src, size_t count, const uint32_t table[256], uint32_t* dst) {
     size_t i = 0;
+#if defined(__x86_64__)
+    if (hasWidePermutes()) i = indicesToArgbWide(src, count, table, dst);
+#endif
     for (; i + 8 <= count; i += 8) {
         dst[i + 0] = table[src[i + 0]];
         dst[i + 1] = table[src[i + 1]];
@@ -67,9 +165,13 @@ void indicesToArgb(const uint8_t* src, size_t count, const uint32_t table[256], 
 
 void indicesToRgb(const uint8_t* src, size_t count, const uint32_t table[256], uint8_t* dst) {
     if (count == 0) return;
+    size_t i = 0;
+#if defined(__x86_64__)
+    // Leaves at least one pixel for the byte-exact ending below.
+    if (hasWidePermutes()) i = indicesToRgbWide(src, count - 1, table, dst);
+#endif
     // Four bytes stored per pixel, each store overlapping the next pixel's
     // first byte; the last pixel is written byte by byte.
-    size_t i = 0;
     for (; i + 4 < count; i += 4) {
         std::memcpy(dst + 3 * i + 0, &table[src[i + 0]], 4);
         std::memcpy(dst + 3 * i + 3, &table[src[i + 1]], 4);
