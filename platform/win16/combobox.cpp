@@ -335,7 +335,8 @@ LRESULT comboProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         }
         case WM_DESTROY:
             if (GetCapture() == h) ReleaseCapture();
-            if (c->list && !(win(c->list)->style & WS_CHILD)) DestroyWindow(c->list);
+            // A dropped list is a window of its own (its owner may have taken it already).
+            if (Window* l = win(c->list); l && !(l->style & WS_CHILD)) DestroyWindow(c->list);
             return 0;
         case WM_SETFONT:
             w->font = HFONT{static_cast<WORD>(wp)};

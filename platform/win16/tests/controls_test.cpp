@@ -1,6 +1,7 @@
 // One window holding one of each control, compared with its golden picture.
 #include "platform/host/testing/golden.h"
 #include "platform/win16/tests/controls_fixture.h"
+#include "platform/win16/tests/dialog_bytes.h"
 
 using namespace controls_test;
 
@@ -36,6 +37,65 @@ TEST_F(ControlsTest, GoldenWindowOfEveryControl) {
     host::Image image{640, 480, {}};
     for (uint8_t v : s.pixels) image.rgb.insert(image.rgb.end(), {s.palette[v].r, s.palette[v].g, s.palette[v].b});
     EXPECT_TRUE(host::testing::MatchesGolden(image, std::string(CLASSICS_TEST_DIR) + "/golden_controls.png"));
+}
+
+std::vector<int> dialogCommands;
+BOOL recordingDialog(HWND, UINT m, WPARAM w, LPARAM) {
+    if (m == WM_COMMAND && w == IDOK) dialogCommands.push_back(static_cast<int>(w));
+    return m == WM_INITDIALOG;
+}
+
+// The controls inside a dialog: Tab selects an edit's text, Enter belongs
+// to a multi-line field that wants it and to a combo box's dropped list,
+// and otherwise presses the default button.
+TEST_F(ControlsTest, ControlsServeTheDialogManager) {
+    using test::TemplateItem;
+    auto bytes = test::dialogTemplate(
+        WS_POPUP | WS_CAPTION | DS_MODALFRAME, "Controls", 10, 10, 200, 150,
+        {TemplateItem{"EDIT", "abc", 101, WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 5, 5, 100, 12},
+         TemplateItem{"EDIT", "", 102, WS_BORDER | WS_TABSTOP | ES_MULTILINE | ES_WANTRETURN, 5, 20, 100, 40},
+         TemplateItem{"COMBOBOX", "", 104, WS_TABSTOP | CBS_DROPDOWNLIST, 5, 65, 100, 60},
+         TemplateItem{"BUTTON", "OK", IDOK, WS_TABSTOP | BS_DEFPUSHBUTTON, 120, 5, 40, 14}});
+    dialogCommands.clear();
+    HWND dlg = CreateDialogIndirectParam(programInstance(), bytes.data(), bytes.size(), parent, recordingDialog, 0);
+    ASSERT_TRUE(dlg);
+    HWND single = GetDlgItem(dlg, 101), multi = GetDlgItem(dlg, 102), combo = GetDlgItem(dlg, 104);
+    for (const char* s : {"one", "two"}) SendMessage(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
+    EXPECT_TRUE(SendMessage(single, WM_GETFONT, 0, 0));  // the template's font
+    auto run = [&](uint16_t scan, uint16_t mods = 0) {
+        test::pushKey(scan, mods);
+        MSG m;
+        for (int guard = 0; guard < 100 && PeekMessage(&m, HWND{}, 0, 0, PM_REMOVE); ++guard) {
+            if (IsDialogMessage(dlg, &m)) continue;
+            TranslateMessage(&m);
+            DispatchMessage(&m);
+        }
+    };
+    SetFocus(multi);
+    run(kTab, host::ModShift);
+    EXPECT_EQ(GetFocus(), single);
+    EXPECT_EQ(SendMessage(single, EM_GETSEL, 0, 0), MAKELONG(0, 3));
+    run(scanOfLetter('h'));
+    run(scanOfLetter('i'));
+    EXPECT_EQ(text(single), "hi");
+    run(kTab);
+    run(scanOfLetter('a'));
+    run(kEnter);
+    run(scanOfLetter('b'));
+    EXPECT_EQ(text(multi), "a\r\nb");
+    EXPECT_TRUE(dialogCommands.empty());
+    run(kTab);
+    EXPECT_EQ(GetFocus(), combo);
+    run(kDown, host::ModAlt);
+    EXPECT_TRUE(SendMessage(combo, CB_GETDROPPEDSTATE, 0, 0));
+    run(kDown);
+    run(kEnter);
+    EXPECT_FALSE(SendMessage(combo, CB_GETDROPPEDSTATE, 0, 0));
+    EXPECT_EQ(SendMessage(combo, CB_GETCURSEL, 0, 0), 0);
+    EXPECT_TRUE(dialogCommands.empty());
+    run(kEnter);
+    EXPECT_EQ(dialogCommands, std::vector<int>{IDOK});
+    DestroyWindow(dlg);
 }
 
 }  // namespace
