@@ -9,10 +9,6 @@ using namespace win16;
 
 namespace {
 
-// Messages of the edit control.
-constexpr UINT kEditSetSelection = 0x0401;  // EM_SETSEL
-constexpr UINT kEditLimitText = 0x0415;     // EM_LIMITTEXT
-
 // The text of a field, at most `maxChars` characters of it.
 std::string fieldText(HWND dialog, int id, int maxChars) {
     std::string buffer(static_cast<size_t>(maxChars) + 1, '\0');
@@ -27,10 +23,10 @@ std::string fieldText(HWND dialog, int id, int maxChars) {
 // replaces what was there.
 void focusField(HWND dialog, int id) {
     SetFocus(GetDlgItem(dialog, id));
-    SendDlgItemMessage(dialog, id, kEditSetSelection, 0, MAKELPARAM(0, 0xFFFF));
+    SendDlgItemMessage(dialog, id, EM_SETSEL, 0, MAKELPARAM(0, 0xFFFF));
 }
 
-void limitField(HWND dialog, int id, int chars) { SendDlgItemMessage(dialog, id, kEditLimitText, chars, 0); }
+void limitField(HWND dialog, int id, int chars) { SendDlgItemMessage(dialog, id, EM_LIMITTEXT, chars, 0); }
 
 void wrongPassword(HWND dialog, int field) {
     MessageBox(HWND{}, kIncorrectPasswordText, kIncorrectPasswordCaption, MB_OK);

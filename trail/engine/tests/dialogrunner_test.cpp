@@ -168,3 +168,19 @@ TEST_F(DialogRunner, NoDataFileRetryOrQuit) {
     EXPECT_FALSE(prompt.askRetry());
     EXPECT_TRUE(PeekMessage(&msg, HWND{}, WM_QUIT, WM_QUIT, PM_REMOVE));
 }
+
+// Enter Your Name: the name shown is replaced by what is typed, at most 20
+// characters of it; OK keeps the typed name.
+TEST_F(DialogRunner, NameDialogTakesTheTypedNameUpToTwentyCharacters) {
+    const struct {
+        const char* typed;
+        const char* expected;
+    } cases[] = {{"ann", "ann"}, {"abcdefghijklmnopqrstuvwxy", "abcdefghijklmnopqrst"}};
+    for (const auto& c : cases) {
+        for (const char* p = c.typed; *p; ++p) test::pushKey(host::charKey(*p)->first);
+        test::pushKey(0x1C);  // Enter
+        std::string name = "Player";
+        trail::showNameDialog(name);
+        EXPECT_EQ(name, c.expected);
+    }
+}

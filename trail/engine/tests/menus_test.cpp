@@ -5,6 +5,7 @@
 
 #include "platform/win16/help.h"
 #include "trail/engine/mainwindow.h"
+#include "trail/engine/preferences.h"
 #include "trail/engine/tests/tavik_run.h"
 
 using namespace tavik_test;
@@ -25,7 +26,29 @@ struct Menus : TavikRun {
 };
 
 constexpr int kMenuY = 49;
+constexpr int kManagementX = 213;
 constexpr int kHelpX = 292;
+// Items of the Management menu.
+constexpr int kItemX = 250;
+constexpr int kEnableY = 87;
+constexpr int kPreferencesY = 113;
+
+// The settings file as the next start reads it.
+trail::Preferences preferencesOf(const std::filesystem::path& user) {
+    win16::setFileRoots(user.string(), user.string());
+    win16::setProgramDirectory("TAVIK");
+    trail::Preferences prefs{trail::Preferences::DefaultsOnly{}};
+    prefs.load();
+    return prefs;
+}
+
+size_t incorrectPasswordBoxes() {
+    size_t n = 0;
+    for (const MessageBoxRecord& r : messageBoxLog())
+        if (r.caption == "Incorrect Password" && r.text == "That was not the correct password. Please try again.") ++n;
+    return n;
+}
+
 }  // namespace
 
 // F1, the Help menu by mouse, and the Help menu by Alt with the arrows: each
@@ -47,6 +70,48 @@ TEST_F(Menus, HelpCommandsOpenTheHelpFileContents) {
         EXPECT_EQ(r.data, 0u);
     }
     EXPECT_EQ(messageBoxLog().size(), 4u);
+}
+
+// By mouse: Enable Management with the default password in lower case, then
+// Set Preferences with "Allow music" unchecked. The settings file holds the
+// change and never the password in the clear.
+TEST_F(Menus, ManagementByMouseSavesThePreferences) {
+    std::string script = start();
+    script += click(kManagementX, kMenuY) + click(kItemX, kEnableY) + "type tulv\nwait 100\n" + key("Enter");
+    script += click(kManagementX, kMenuY) + click(kItemX, kPreferencesY) + click(300, 329) +
+              key("Enter") + finish();
+    EXPECT_EQ(run(script, 30000), 0);
+    EXPECT_EQ(incorrectPasswordBoxes(), 0u);
+    const std::string ini = file("tavik.ini");
+    EXPECT_NE(ini.find("Allow music=0"), std::string::npos) << ini;
+    EXPECT_NE(ini.find("Allow sound=1"), std::string::npos) << ini;
+    EXPECT_NE(ini.find("Password=$argon2"), std::string::npos) << ini;
+    EXPECT_EQ(ini.find("TULV"), std::string::npos) << ini;
+    EXPECT_EQ(ini.find("tulv"), std::string::npos) << ini;
+}
+
+// By Alt and the arrows: a wrong password keeps the dialog open after its
+// message; Change Password to "Kiwi"; after that the old password is refused
+// and the new one is taken in either case.
+TEST_F(Menus, ManagementByKeyboardWithPasswords) {
+    // Alt, Right to Management, Down into its menu at About Management.
+    const std::string management = key("Alt") + key("Right") + key("Right") + key("Right") + key("Down");
+    const std::string enable = management + key("Down") + key("Enter");  // also Disable
+    const std::string changePassword = management + key("Down") + key("Down") + key("Down") + key("Enter");
+    const auto typed = [](const std::string& text) { return "type " + text + "\nwait 100\n" + key("Enter"); };
+    std::string script = start();
+    script += enable + typed("wrong") + key("Enter") + typed("tulv");
+    script += changePassword + "type tulv\nwait 100\n" + key("Tab") + typed("Kiwi");
+    script += enable;  // disables at once
+    script += enable + typed("tulv") + key("Enter") + typed("KIWI");
+    script += enable + enable + typed("kiwi");
+    script += finish();
+    EXPECT_EQ(run(script, 40000), 0);
+    EXPECT_EQ(incorrectPasswordBoxes(), 2u);
+    const trail::Preferences prefs = preferencesOf(user);
+    EXPECT_TRUE(prefs.passwordMatches("kiwi"));
+    EXPECT_FALSE(prefs.passwordMatches("tulv"));
+    EXPECT_EQ(file("tavik.ini").find("KIWI"), std::string::npos);
 }
 
 // The speech-less edition (its library says so) has no Speech and no Speech
