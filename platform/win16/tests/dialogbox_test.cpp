@@ -423,3 +423,45 @@ TEST_F(Dialogs, DialogWithoutFocusableControlsStillTakesItsKeys) {
                   key == kEsc ? IDCANCEL : IDOK);
     }
 }
+
+namespace {
+std::string typedName, typedNote;
+BOOL nameProc(HWND h, UINT m, WPARAM w, LPARAM) {
+    if (m == WM_INITDIALOG) return TRUE;
+    if (m == WM_COMMAND && (w == IDOK || w == IDCANCEL)) {
+        char buf[64];
+        GetDlgItemText(h, 1000, buf, sizeof buf);
+        typedName = buf;
+        GetDlgItemText(h, 1001, buf, sizeof buf);
+        typedNote = buf;
+        EndDialog(h, static_cast<int>(w));
+    }
+    return m == WM_COMMAND;
+}
+}  // namespace
+
+TEST_F(Dialogs, EditFieldsTakeTheirKeysAndLeaveEnterToTheDialog) {
+    constexpr uint16_t kK = 0x25, kI = 0x17, kW = 0x11, kX = 0x2D;
+    constexpr DWORD kMultiLine = 0x0004, kWantReturn = 0x1000;  // the edit styles
+    auto bytes = test::dialogTemplate(
+        kDlgStyle, "Enter Your Name", 0, 0, 156, 90,
+        {{"EDIT", "", 1000, WS_BORDER | WS_TABSTOP, 15, 10, 125, 14},
+         {"EDIT", "", 1001, WS_BORDER | WS_TABSTOP | kMultiLine | kWantReturn, 15, 30, 125, 30},
+         {"BUTTON", "OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, 53, 70, 50, 14}});
+    // Should a key go astray, Esc ends the dialog much later rather than never.
+    host::Event late;
+    late.type = host::EventType::KeyDown;
+    late.scancode = kEsc;
+    late.timeUs = 60000000;
+    test::pushEvent(late);
+    // Typed into the first field, Enter is the default button.
+    for (uint16_t k : {kK, kI, kW, kI, kEnter}) test::pushKey(k);
+    EXPECT_EQ(DialogBoxIndirect(programInstance(), bytes.data(), bytes.size(), owner, nameProc), IDOK);
+    EXPECT_EQ(typedName, "kiwi");
+    // Tabbing back into a field selects its text, so typing replaces it; the
+    // note field keeps Enter as a line break.
+    for (uint16_t k : {kK, kI, kTab, kX, kEnter, kX, kTab, kTab, kW, kEnter}) test::pushKey(k);
+    EXPECT_EQ(DialogBoxIndirect(programInstance(), bytes.data(), bytes.size(), owner, nameProc), IDOK);
+    EXPECT_EQ(typedName, "w");
+    EXPECT_EQ(typedNote, "x\r\nx");
+}
