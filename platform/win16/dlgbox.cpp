@@ -21,6 +21,7 @@ struct Dialog {
     DialogBaseUnits units;
     bool modal = false;
     bool sysModal = false;
+    bool noIdle = false;  // DS_NOIDLEMSG: the owner hears no WM_ENTERIDLE
     bool ended = false;
     int result = 0;
     WORD defId = 0;  // 0: none named
@@ -177,6 +178,7 @@ HWND createFromTemplate(HINSTANCE inst, const void* bytes, size_t size, HWND own
     d->proc = proc;
     d->modal = modal;
     d->sysModal = modal && (t.style & DS_SYSMODAL);
+    d->noIdle = (t.style & DS_NOIDLEMSG) != 0;
     d->ownFont = (t.style & DS_SETFONT) && t.pointSize;
     d->font = dialogFont(d->ownFont ? t.pointSize : 0, t.faceName);
     d->units = fontBaseUnits(d->font);
@@ -266,7 +268,7 @@ int runModal(HWND dlg, HWND owner) {
         if (!d->ended && win(dlg) && !IsWindowVisible(dlg)) ShowWindow(dlg, SW_SHOWNORMAL);
     };
     bool carriedOn = modalLoop(
-        dlg, ownerTop, [&] { return d->ended; }, [&](MSG& m) { return IsDialogMessage(dlg, &m) != 0; }, showIt);
+        dlg, d->noIdle ? HWND{} : ownerTop, [&] { return d->ended; }, [&](MSG& m) { return IsDialogMessage(dlg, &m) != 0; }, showIt);
     --modalDepth;
     if (!carriedOn && !d->ended) {
         // The program is quitting: the dialog is cancelled so its procedure can tidy up.
@@ -425,7 +427,12 @@ BOOL IsDialogMessage(HWND dlg, MSG* m) {
                     case VK_DOWN: {
                         if (code & DLGC_WANTARROWS) break;
                         const bool back = m->wParam == VK_LEFT || m->wParam == VK_UP;
-                        HWND next = GetNextDlgGroupItem(dlg, target, back);
+                        // Texts and group boxes of the group are passed over.
+                        HWND next = target;
+                        for (int guard = 0; guard < 256; ++guard) {
+                            next = GetNextDlgGroupItem(dlg, next, back);
+                            if (!next || next == target || !(dlgCode(next) & DLGC_STATIC)) break;
+                        }
                         if (next && next != target) {
                             focusControl(dlg, next);
                             // A radio button reached with the arrows is chosen.

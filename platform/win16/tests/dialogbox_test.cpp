@@ -21,14 +21,15 @@ constexpr uint16_t kF4 = 0x3E, kC = 0x2E, kM = 0x32;
 
 constexpr DWORD kDlgStyle = WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
 
-// A check box, a group of three auto radio buttons, an edit-less text,
-// and OK (default) and Cancel.
+// A check box, a group box holding three auto radio buttons (the box is
+// the first of their group), a text, and OK (default) and Cancel.
 std::vector<uint8_t> choicesTemplate() {
     return test::dialogTemplate(
         kDlgStyle, "Choices", 20, 20, 160, 100,
         {
             {"BUTTON", "&Sound", 10, BS_AUTOCHECKBOX | WS_TABSTOP | WS_GROUP, 10, 8, 80, 10},
-            {"BUTTON", "Slow", 11, BS_AUTORADIOBUTTON | WS_TABSTOP | WS_GROUP, 10, 22, 60, 10},
+            {"BUTTON", "Speed", 0, BS_GROUPBOX | WS_GROUP, 5, 19, 70, 40},
+            {"BUTTON", "Slow", 11, BS_AUTORADIOBUTTON | WS_TABSTOP, 10, 22, 60, 10},
             {"BUTTON", "Average", 12, BS_AUTORADIOBUTTON, 10, 34, 60, 10},
             {"BUTTON", "Fast", 13, BS_AUTORADIOBUTTON, 10, 46, 60, 10},
             {"STATIC", "&Mode:", 20, SS_LEFT | WS_GROUP, 90, 22, 40, 8},
@@ -104,6 +105,12 @@ struct Dialogs : ::testing::Test {
 
     int run(const std::vector<std::pair<uint16_t, uint16_t>>& keys) {
         for (auto [k, mods] : keys) test::pushKey(k, mods);
+        // Should a key go astray, a late Esc ends the dialog rather than never.
+        host::Event late;
+        late.type = host::EventType::KeyDown;
+        late.scancode = kEsc;
+        late.timeUs = test::nowUs() + 600000000;
+        test::pushEvent(late);
         return DialogBoxParam(programInstance(), "CHOICES", owner, choicesProc, 1234);
     }
 };
@@ -325,6 +332,18 @@ TEST_F(Dialogs, HiddenTemplateIsShownOnceTheQueueIsEmptyAndOwnerHearsIdle) {
               IDCANCEL);
     EXPECT_TRUE(seen.shownAtCommand);
     EXPECT_GE(seen.enterIdle, 1);
+    // DS_NOIDLEMSG keeps the owner out of it.
+    hidden[0] |= DS_NOIDLEMSG & 0xFF;
+    hidden[1] |= DS_NOIDLEMSG >> 8;
+    seen.enterIdle = 0;
+    e.timeUs = test::nowUs() + 200000;
+    e.type = host::EventType::KeyDown;
+    test::pushEvent(e);
+    e.type = host::EventType::KeyUp;
+    test::pushEvent(e);
+    EXPECT_EQ(DialogBoxIndirectParam(programInstance(), hidden.data(), hidden.size(), owner, ownFocusProc, 0),
+              IDCANCEL);
+    EXPECT_EQ(seen.enterIdle, 0);
 }
 
 TEST_F(Dialogs, QuitWhileModalCancelsTheDialogAndReachesTheOuterLoop) {
