@@ -267,8 +267,9 @@ int runModal(HWND dlg, HWND owner) {
     auto showIt = [&] {
         if (!d->ended && win(dlg) && !IsWindowVisible(dlg)) ShowWindow(dlg, SW_SHOWNORMAL);
     };
-    bool carriedOn = modalLoop(
-        dlg, d->noIdle ? HWND{} : ownerTop, [&] { return d->ended; }, [&](MSG& m) { return IsDialogMessage(dlg, &m) != 0; }, showIt);
+    auto done = [&] { return d->ended; };
+    auto dialogKeys = [&](MSG& m) { return IsDialogMessage(dlg, &m) != 0; };
+    bool carriedOn = modalLoop(dlg, d->noIdle ? HWND{} : ownerTop, done, dialogKeys, showIt);
     --modalDepth;
     if (!carriedOn && !d->ended) {
         // The program is quitting: the dialog is cancelled so its procedure can tidy up.

@@ -15,7 +15,7 @@ using test::TemplateItem;
 
 namespace {
 
-constexpr uint16_t kEsc = 0x01, kTab = 0x0F, kEnter = 0x1C, kSpace = 0x39, kAlt = 0x38;
+constexpr uint16_t kEsc = 0x01, kTab = 0x0F, kEnter = 0x1C, kSpace = 0x39;
 constexpr uint16_t kUp = 0x148, kDown = 0x150, kLeft = 0x14B, kRight = 0x14D;
 constexpr uint16_t kF4 = 0x3E, kC = 0x2E, kM = 0x32;
 
@@ -161,15 +161,12 @@ TEST_F(Dialogs, OwnerIsDisabledWhileTheDialogRunsAndActiveAfter) {
 }
 
 TEST_F(Dialogs, CloseBoxAndAltF4AreCancel) {
-    // The system menu box, then Close from its menu.
-    RECT r{20, 20, 0, 0};
-    const LONG units = GetDialogBaseUnits();
-    (void)units;
     test::pushKey(kF4, host::ModAlt);
     EXPECT_EQ(DialogBoxParam(programInstance(), "CHOICES", owner, choicesProc, 0), IDCANCEL);
     // Find where the dialog sits, then click its system menu box and choose Close.
     HWND probe = CreateDialogParam(programInstance(), "CHOICES", owner, choicesProc, 0);
     ASSERT_TRUE(probe);
+    RECT r;
     GetWindowRect(probe, &r);
     DestroyWindow(probe);
     const int box = GetSystemMetrics(SM_CXSIZE) / 2 + GetSystemMetrics(SM_CXDLGFRAME);
@@ -435,7 +432,8 @@ TEST_F(Dialogs, OnlyASystemModalDialogStopsWindowsOtherThanItsOwner) {
 }
 
 TEST_F(Dialogs, DialogWithoutFocusableControlsStillTakesItsKeys) {
-    auto bytes = test::dialogTemplate(kDlgStyle, "Paused", 0, 0, 100, 40, {{"STATIC", "Game paused.", 5, SS_CENTER, 10, 10, 80, 9}});
+    auto bytes = test::dialogTemplate(kDlgStyle, "Paused", 0, 0, 100, 40,
+                                      {{"STATIC", "Game paused.", 5, SS_CENTER, 10, 10, 80, 9}});
     for (uint16_t key : {kEsc, kEnter}) {
         test::pushKey(key);
         EXPECT_EQ(DialogBoxIndirect(programInstance(), bytes.data(), bytes.size(), owner, choicesProc),
