@@ -263,9 +263,12 @@ int runModal(HWND dlg, HWND owner) {
         if ((t == ownerTop || (d->sysModal && t != dlg)) && IsWindowEnabled(t)) disabled.push_back(t);
     for (HWND t : disabled) EnableWindow(t, FALSE);
     ++modalDepth;
-    // A dialog not made visible by its template shows once the queue is empty.
+    // A dialog not made visible by its template shows once the queue is empty
+    // (once only: a dialog that hides itself later stays hidden).
+    bool showPending = !IsWindowVisible(dlg);
     auto showIt = [&] {
-        if (!d->ended && win(dlg) && !IsWindowVisible(dlg)) ShowWindow(dlg, SW_SHOWNORMAL);
+        if (showPending && !d->ended && win(dlg) && !IsWindowVisible(dlg)) ShowWindow(dlg, SW_SHOWNORMAL);
+        showPending = false;
     };
     auto done = [&] { return d->ended; };
     auto dialogKeys = [&](MSG& m) { return IsDialogMessage(dlg, &m) != 0; };
