@@ -216,8 +216,14 @@ LRESULT buttonProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             return 0;
         }
         case WM_ERASEBKGND: return 1;
-        case WM_LBUTTONDOWN:
         case WM_LBUTTONDBLCLK:
+            // Radio buttons and owner-drawn buttons tell of a double click; the others take it as a press.
+            if (isRadio(*w) || kind(*w) == BS_OWNERDRAW) {
+                sendMessage(w->parent, WM_COMMAND, w->id, MAKELPARAM(h.value, BN_DOUBLECLICKED));
+                return 0;
+            }
+            [[fallthrough]];
+        case WM_LBUTTONDOWN:
             if (kind(*w) == BS_GROUPBOX) return 0;
             SetCapture(h);
             if (GetFocus() != h) SetFocus(h);

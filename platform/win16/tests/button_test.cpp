@@ -197,6 +197,16 @@ TEST_F(Controls, ClicksChangeTheChecksOfTheAutoForms) {
     test::pump();
     EXPECT_TRUE(seen.commands.empty());
     EXPECT_EQ(IsDlgButtonChecked(dlg, 10), 1u);
+    // A double click: a check box takes it as a second click, a radio button tells of it.
+    for (int id : {11, 21}) {
+        seen.commands.clear();
+        POINT q = centreOf(id);
+        test::pushMouseClick(q.x, q.y);
+        test::pushMouseClick(q.x, q.y);
+        test::pump();
+        const int second = id == 11 ? BN_CLICKED : BN_DOUBLECLICKED;
+        EXPECT_EQ(seen.commands, (std::vector<std::pair<int, int>>{{id, BN_CLICKED}, {id, second}})) << id;
+    }
     // Only the three-state boxes take the third state; push buttons have none.
     CheckDlgButton(dlg, 10, 2);
     EXPECT_EQ(IsDlgButtonChecked(dlg, 10), 1u);
