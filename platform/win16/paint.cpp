@@ -61,18 +61,22 @@ void invalidateWindow(Window& w, const RECT* client, bool erase, bool withChildr
     invalidateArea(w, rectEmpty(r) ? Rects{} : Rects{r}, erase, withChildren);
 }
 
+bool invalidateWindowScreenArea(Window& w, const Rects& screen) {
+    Rects part = rectsClip(screen, windowScreenRect(w));
+    if (part.empty()) return false;
+    RECT c = clientScreenRect(w);
+    Rects inClient = rectsClip(part, c);
+    if (!rectsEqual(inClient, part)) w.frameDirty = true;
+    if (!inClient.empty()) invalidateArea(w, rectsOffset(inClient, -c.left, -c.top), true, true);
+    return true;
+}
+
 void invalidateScreenArea(const Rects& screen) {
     std::vector<HWND> all = topLevels();
     all.push_back(desktop());
     for (HWND h : all) {
         Window* w = win(h);
-        if (!w || !isVisibleTree(*w)) continue;
-        Rects part = rectsClip(screen, windowScreenRect(*w));
-        if (part.empty()) continue;
-        RECT c = clientScreenRect(*w);
-        Rects inClient = rectsClip(part, c);
-        if (!rectsEqual(inClient, part)) w->frameDirty = true;
-        if (!inClient.empty()) invalidateArea(*w, rectsOffset(inClient, -c.left, -c.top), true, true);
+        if (w && isVisibleTree(*w)) invalidateWindowScreenArea(*w, screen);
     }
 }
 

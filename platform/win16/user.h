@@ -73,6 +73,8 @@ std::vector<std::pair<HWND, RECT>> iconRects();
 // Painting.
 void invalidateScreenRect(const RECT& screen);  // every window under the area
 void invalidateScreenArea(const Rects& screen);
+// One window (and its children) under an area of the screen; false when it is not under it.
+bool invalidateWindowScreenArea(Window& w, const Rects& screen);
 void invalidateWindow(Window& w, const RECT* client, bool erase, bool withChildren);
 void drawFrame(Window& w);
 HWND findPaintWindow(HWND filter);

@@ -105,19 +105,20 @@ bool bringToFront(HWND h) {
     auto it = std::find(tl.begin(), tl.end(), h);
     if (it == tl.end() || it == tl.begin()) return false;
     Window* w = win(h);
-    RECT r = windowScreenRect(*w);
-    bool covered = false;
-    for (auto f = tl.begin(); f != it; ++f) {
-        Window* o = win(*f);
-        if (o && (o->style & WS_VISIBLE) && !rectEmpty(rectAnd(windowScreenRect(*o), r))) covered = true;
-    }
+    std::vector<HWND> before(tl.begin(), it);
     tl.erase(it);
     // Owned windows stay above their owner.
     auto pos = tl.begin();
     while (pos != tl.end() && win(*pos) && win(*pos)->owner == h) ++pos;
-    tl.insert(pos, h);
-    if (covered) invalidateWindow(*w, nullptr, true, true), w->frameDirty = true;
-    return covered;
+    auto at = tl.insert(pos, h);
+    // What the windows that went behind it covered shows now.
+    Rects shown;
+    for (HWND f : before) {
+        Window* o = win(f);
+        if (o && (o->style & WS_VISIBLE) && std::find(tl.begin(), at, f) == at)
+            shown = rectsOr(shown, Rects{windowScreenRect(*o)});
+    }
+    return invalidateWindowScreenArea(*w, shown);
 }
 
 void destroyTree(HWND h) {

@@ -313,3 +313,16 @@ TEST_F(UpdateRegion, MovingAChildUncoversOnlyWhatItLeft) {
     EXPECT_EQ(GetUpdateRgn(window, got, FALSE), SIMPLEREGION);
     EXPECT_TRUE(EqualRgn(got, want));
 }
+
+TEST_F(UpdateRegion, RaisingAWindowRepaintsOnlyWhatWasCovered) {
+    HWND front = CreateWindow("FillTest", "", WS_POPUP | WS_VISIBLE, kX + 250, kY + 150, 100, 100, HWND{}, HMENU{},
+                              programInstance(), nullptr);
+    test::pump();
+    ValidateRect(window, nullptr);
+    EXPECT_TRUE(BringWindowToTop(window));
+    HRGN got = CreateRectRgn(0, 0, 0, 0), want = CreateRectRgn(250, 150, kW, kH);
+    EXPECT_EQ(GetUpdateRgn(window, got, FALSE), SIMPLEREGION);
+    EXPECT_TRUE(EqualRgn(got, want));
+    HRGN none = CreateRectRgn(0, 0, 0, 0);
+    EXPECT_EQ(GetUpdateRgn(front, none, FALSE), NULLREGION);
+}
