@@ -36,6 +36,11 @@ struct Block {
 using V64 = uint64_t __attribute__((vector_size(64)));
 using V16 = uint64_t __attribute__((vector_size(16)));
 #define BLIT_INLINE inline __attribute__((always_inline))
+#if defined(__x86_64__)
+#define BLIT_CLONES __attribute__((target_clones("avx512f", "avx2", "default")))
+#else
+#define BLIT_CLONES
+#endif
 
 // The truth table of a ternary raster operation applied bit by bit: bit k of
 // `rop` is the result for pattern (k>>2)&1, source (k>>1)&1, dest k&1.
@@ -101,7 +106,7 @@ BLIT_INLINE void eachRun(const Block& b, F f) {
 
 // d = rop(pattern, s, d) over a block. The row loop sits inside so that the
 // operation is chosen once per block, not once per row.
-__attribute__((target_clones("avx512f", "avx2", "default"))) void blockOp(uint8_t rop, const Block& b) {
+BLIT_CLONES void blockOp(uint8_t rop, const Block& b) {
     // The source-only operations on contiguous rows are one long row.
     Block flat = b;
     if (!b.pat && b.dStride == b.n && (!b.s || b.sStride == b.n)) {
