@@ -115,7 +115,7 @@ using Dir = std::vector<std::string>;
 
 // The files and directories the dialog can show, over the layer's roots.
 class Overlay {
-public:
+  public:
     Overlay();  // the layer's current roots and program
     Overlay(std::string userRoot, std::string dataRoot, std::string programDir);
 
@@ -135,32 +135,35 @@ public:
     // components below the program's directory; false when it names nothing
     // the overlay can hold (another drive, above the root, a bad name).
     // `wildcards` allows * and ? in the last component.
-    bool parse(const Dir& current, const std::string& text, bool wildcards, std::vector<std::string>& out) const;
+    bool parse(const Dir& current, const std::string& text, bool wildcards,
+               std::vector<std::string>& out) const;
 
-private:
+  private:
     std::string user_, data_, program_;
 };
 
 // What the text of the name box asks for.
 struct Typed {
     enum Kind { Nothing, Invalid, Filter, ChangeDir, File } kind = Nothing;
-    Dir dir;               // Filter, ChangeDir, File: the directory
-    std::string patterns;  // Filter: the new patterns, upper case
-    std::string name;      // File: upper-case 8.3 name, the default extension added
-    bool dirExists = true;  // File: whether `dir` exists
+    Dir dir;                   // Filter, ChangeDir, File: the directory
+    std::string patterns;      // Filter: the new patterns, upper case
+    std::string name;          // File: upper-case 8.3 name, the default extension added
+    bool dirExists = true;     // File: whether `dir` exists
     bool endsWithDot = false;  // File: typed as "NAME.", no extension wanted
 };
 // `defExt` is added to a name typed without a dot.
-Typed resolveTyped(const Overlay& overlay, const Dir& current, const std::string& text, const std::string& defExt);
+Typed resolveTyped(const Overlay& overlay, const Dir& current, const std::string& text,
+                   const std::string& defExt);
 
 // What OK does with a chosen file, from the dialog's flags.
 enum class Verdict {
     Accept,
-    PathNotFound,   // refuse: "Path does not exist"
-    FileNotFound,   // refuse: "File not found"
-    ReadOnly,       // refuse: the file cannot be written
-    AskCreate,      // ask "Create the file?"
-    AskReplace,     // ask "Do you want to replace it?"
+    PathNotFound,  // refuse: "Path does not exist"
+    FileNotFound,  // refuse: "File not found"
+    ReadOnly,      // refuse: the file cannot be written
+    AskCreate,     // ask "Create the file?"
+    AskReplace,    // ask "Do you want to replace it?"
+    BadName,       // refuse: a name no DOS file can have, or outside the roots
 };
 Verdict decide(DWORD flags, bool saving, bool dirExists, bool fileExists, bool readOnly);
 

@@ -26,9 +26,7 @@ std::string trim(const std::string& s) {
     return s.substr(b, e - b + 1);
 }
 
-bool isSeparator(char c) {
-    return c == '\\' || c == '/';
-}
+bool isSeparator(char c) { return c == '\\' || c == '/'; }
 
 // The last component of a typed path (after any separator or drive).
 std::string lastComponent(const std::string& text) {
@@ -36,9 +34,7 @@ std::string lastComponent(const std::string& text) {
     return cut == std::string::npos ? text : text.substr(cut + 1);
 }
 
-bool hasWildcard(const std::string& s) {
-    return s.find_first_of("*?") != std::string::npos;
-}
+bool hasWildcard(const std::string& s) { return s.find_first_of("*?") != std::string::npos; }
 
 dos::Drives drivesOf(const std::string& user, const std::string& data) {
     dos::Drives d;
@@ -141,7 +137,8 @@ std::vector<std::string> Overlay::ancestors(const Dir& dir) const {
     return out;
 }
 
-bool Overlay::parse(const Dir& current, const std::string& text, bool wildcards, std::vector<std::string>& out) const {
+bool Overlay::parse(const Dir& current, const std::string& text, bool wildcards,
+                    std::vector<std::string>& out) const {
     std::string t = text;
     if (t.size() >= 2 && t[1] == ':') {
         if (std::toupper(static_cast<unsigned char>(t[0])) != 'C') return false;
@@ -162,11 +159,13 @@ bool Overlay::parse(const Dir& current, const std::string& text, bool wildcards,
     out = parsed->parts;
     // The program's directory and the Windows directory are the overlay's
     // root, as the layer's path mapping has them.
-    if (!out.empty() && ((!program_.empty() && out[0] == program_) || out[0] == "WINDOWS")) out.erase(out.begin());
+    if (!out.empty() && ((!program_.empty() && out[0] == program_) || out[0] == "WINDOWS"))
+        out.erase(out.begin());
     return true;
 }
 
-Typed resolveTyped(const Overlay& overlay, const Dir& current, const std::string& text, const std::string& defExt) {
+Typed resolveTyped(const Overlay& overlay, const Dir& current, const std::string& text,
+                   const std::string& defExt) {
     Typed r;
     std::string t = trim(text);
     if (t.empty()) return r;
@@ -225,14 +224,21 @@ Verdict decide(DWORD flags, bool saving, bool dirExists, bool fileExists, bool r
 
 std::string messageFor(Verdict verdict, const std::string& shownName) {
     switch (verdict) {
-        case Verdict::PathNotFound: return shownName + "\nPath does not exist.\nPlease verify the correct path was given.";
+        case Verdict::PathNotFound:
+            return shownName + "\nPath does not exist.\nPlease verify the correct path was given.";
         case Verdict::FileNotFound:
             return shownName + "\nFile not found.\nPlease verify the correct filename was given.";
         case Verdict::ReadOnly:
-            return shownName + "\nThis file exists with Read Only attribute.\nPlease use a different file name.";
-        case Verdict::AskCreate: return shownName + "\nThis file does not exist.\nCreate the file?";
-        case Verdict::AskReplace: return shownName + " already exists.\nDo you want to replace it?";
-        case Verdict::Accept: break;
+            return shownName +
+                   "\nThis file exists with Read Only attribute.\nPlease use a different file name.";
+        case Verdict::AskCreate:
+            return shownName + "\nThis file does not exist.\nCreate the file?";
+        case Verdict::AskReplace:
+            return shownName + " already exists.\nDo you want to replace it?";
+        case Verdict::BadName:
+            return shownName + "\nThe filename is not valid.";
+        case Verdict::Accept:
+            break;
     }
     return {};
 }

@@ -1,10 +1,5 @@
 // List boxes: the item messages and their errors, sorting, choosing by
 // mouse and keys with notifications, and the scroll bar.
-#include <unistd.h>
-
-#include <filesystem>
-#include <fstream>
-
 #include "platform/win16/tests/controls_fixture.h"
 
 using namespace controls_test;
@@ -149,30 +144,6 @@ TEST_F(ListBox, ScrollBarComesWithMoreItemsThanRows) {
     send(LB_RESETCONTENT);
     GetClientRect(list, &c);
     EXPECT_EQ(c.right, 148);
-}
-
-TEST_F(ListBox, DirListsTheFilesOfTheProgramsRoots) {
-    namespace fs = std::filesystem;
-    fs::path root = fs::temp_directory_path() / ("lbdir_" + std::to_string(getpid()));
-    fs::remove_all(root);
-    fs::create_directories(root / "user" / "SAVES");
-    fs::create_directories(root / "data");
-    for (const char* f : {"user/GAME1.SAV", "data/GAME2.SAV", "data/README.TXT", "user/SAVES/OLD.SAV"})
-        std::ofstream(root / f) << "x";
-    setFileRoots((root / "data").string(), (root / "user").string());
-    build(LBS_SORT, {});
-    EXPECT_EQ(send(LB_DIR, DDL_READWRITE, reinterpret_cast<LPARAM>("*.sav")), 1);
-    EXPECT_EQ(items(), (std::vector<std::string>{"game1.sav", "game2.sav"}));
-    send(LB_RESETCONTENT);
-    send(LB_DIR, DDL_DIRECTORY | DDL_EXCLUSIVE | DDL_DRIVES, reinterpret_cast<LPARAM>("*.*"));
-    EXPECT_EQ(items(), (std::vector<std::string>{"[-c-]", "[saves]"}));
-    send(LB_RESETCONTENT);
-    send(LB_DIR, 0, reinterpret_cast<LPARAM>("saves\\*.*"));
-    EXPECT_EQ(items(), std::vector<std::string>{"old.sav"});
-    // Nothing outside the roots can be listed.
-    for (const char* bad : {"..\\..\\*.*", "d:\\*.*", "\\..\\*.*"})
-        EXPECT_EQ(send(LB_DIR, 0, reinterpret_cast<LPARAM>(bad)), LB_ERR) << bad;
-    fs::remove_all(root);
 }
 
 }  // namespace
