@@ -74,9 +74,13 @@ bool invalidateWindowScreenArea(Window& w, const Rects& screen) {
 void invalidateScreenArea(const Rects& screen) {
     std::vector<HWND> all = topLevels();
     all.push_back(desktop());
+    // Front to back: what a window covers is no longer seen by those behind.
+    Rects rest = screen;
     for (HWND h : all) {
         Window* w = win(h);
-        if (w && isVisibleTree(*w)) invalidateWindowScreenArea(*w, screen);
+        if (!w || !isVisibleTree(*w)) continue;
+        if (invalidateWindowScreenArea(*w, rest)) rest = rectsDiff(rest, Rects{windowScreenRect(*w)});
+        if (rest.empty()) return;
     }
 }
 

@@ -326,3 +326,19 @@ TEST_F(UpdateRegion, RaisingAWindowRepaintsOnlyWhatWasCovered) {
     HRGN none = CreateRectRgn(0, 0, 0, 0);
     EXPECT_EQ(GetUpdateRgn(front, none, FALSE), NULLREGION);
 }
+
+TEST_F(UpdateRegion, AHiddenWindowUncoversOnlyWhatOthersDoNotCover) {
+    // `middle` overlaps the test window's right part; `top` covers both.
+    HWND middle = CreateWindow("FillTest", "", WS_POPUP | WS_VISIBLE, kX + 200, kY, 200, kH, HWND{}, HMENU{},
+                               programInstance(), nullptr);
+    HWND top = CreateWindow("FillTest", "", WS_POPUP | WS_VISIBLE, kX + 100, kY + 50, 200, 100, HWND{}, HMENU{},
+                            programInstance(), nullptr);
+    test::pump();
+    ShowWindow(top, SW_HIDE);
+    HRGN got = CreateRectRgn(0, 0, 0, 0), want = CreateRectRgn(100, 50, 200, 150);
+    GetUpdateRgn(window, got, FALSE);
+    EXPECT_TRUE(EqualRgn(got, want));
+    SetRectRgn(want, 0, 50, 100, 150);
+    GetUpdateRgn(middle, got, FALSE);
+    EXPECT_TRUE(EqualRgn(got, want));
+}
