@@ -369,9 +369,10 @@ LRESULT comboProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         case WM_KILLFOCUS: {
             HWND to{static_cast<WORD>(wp)};
             if (to && isDescendant(h, to)) return 0;
+            bool hasEdit = c->edit.value != 0;
             closeList(h);
             repaint(h);
-            if (!c->edit) notifyParent(h, CBN_KILLFOCUS);
+            if (!hasEdit) notifyParent(h, CBN_KILLFOCUS);
             return 0;
         }
         case WM_ENABLE:

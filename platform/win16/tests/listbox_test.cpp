@@ -1,5 +1,10 @@
 // List boxes: the item messages and their errors, sorting, choosing by
 // mouse and keys with notifications, and the scroll bar.
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
 #include "platform/win16/tests/controls_fixture.h"
 
 using namespace controls_test;
@@ -144,6 +149,60 @@ TEST_F(ListBox, ScrollBarComesWithMoreItemsThanRows) {
     send(LB_RESETCONTENT);
     GetClientRect(list, &c);
     EXPECT_EQ(c.right, 148);
+}
+
+TEST_F(ListBox, OwnerDrawnItemsGoToTheParent) {
+    build(LBS_OWNERDRAWFIXED | LBS_HASSTRINGS, {"one", "two"});
+    EXPECT_EQ(itemHeight(), 20);  // as the parent measured
+    EXPECT_EQ(item(1), "two");     // the strings are kept all the same
+    send(LB_SETITEMDATA, 1, 77);
+    send(LB_SETCURSEL, 1);
+    drawn().clear();
+    test::pump();
+    ASSERT_EQ(drawn().size(), 2u);
+    const DRAWITEMSTRUCT& d = drawn()[1];
+    EXPECT_EQ(d.CtlType, ODT_LISTBOX);
+    EXPECT_EQ(d.CtlID, 30u);
+    EXPECT_EQ(d.itemID, 1u);
+    EXPECT_EQ(d.itemData, 77u);
+    EXPECT_EQ(d.hwndItem, list);
+    EXPECT_TRUE(d.itemState & ODS_SELECTED);
+    EXPECT_EQ(d.rcItem.top, 20);
+    EXPECT_FALSE(drawn()[0].itemState & ODS_SELECTED);
+}
+
+TEST_F(ListBox, SetFontChangesTheRows) {
+    build(0, {"a", "b"});
+    int before = itemHeight();
+    HFONT big = CreateFont(32, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, VARIABLE_PITCH, "Arial");
+    send(WM_SETFONT, big.value, TRUE);
+    EXPECT_EQ(send(WM_GETFONT), big.value);
+    EXPECT_GT(itemHeight(), before);
+    DeleteObject(big);
+}
+
+TEST_F(ListBox, DirListsTheFilesOfTheProgramsRoots) {
+    namespace fs = std::filesystem;
+    fs::path root = fs::temp_directory_path() / ("lbdir_" + std::to_string(getpid()));
+    fs::remove_all(root);
+    fs::create_directories(root / "user" / "SAVES");
+    fs::create_directories(root / "data");
+    for (const char* f : {"user/GAME1.SAV", "data/GAME2.SAV", "data/README.TXT", "user/SAVES/OLD.SAV"})
+        std::ofstream(root / f) << "x";
+    setFileRoots((root / "data").string(), (root / "user").string());
+    build(LBS_SORT, {});
+    EXPECT_EQ(send(LB_DIR, DDL_READWRITE, reinterpret_cast<LPARAM>("*.sav")), 1);
+    EXPECT_EQ(items(), (std::vector<std::string>{"game1.sav", "game2.sav"}));
+    send(LB_RESETCONTENT);
+    send(LB_DIR, DDL_DIRECTORY | DDL_EXCLUSIVE | DDL_DRIVES, reinterpret_cast<LPARAM>("*.*"));
+    EXPECT_EQ(items(), (std::vector<std::string>{"[-c-]", "[saves]"}));
+    send(LB_RESETCONTENT);
+    send(LB_DIR, 0, reinterpret_cast<LPARAM>("saves\\*.*"));
+    EXPECT_EQ(items(), std::vector<std::string>{"old.sav"});
+    // Nothing outside the roots can be listed.
+    for (const char* bad : {"..\\..\\*.*", "d:\\*.*", "\\..\\*.*"})
+        EXPECT_EQ(send(LB_DIR, 0, reinterpret_cast<LPARAM>(bad)), LB_ERR) << bad;
+    fs::remove_all(root);
 }
 
 }  // namespace
