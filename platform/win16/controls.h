@@ -190,6 +190,17 @@ enum : UINT {
     LB_FINDSTRINGEXACT = WM_USER + 35,
 };
 enum : int { LB_OKAY = 0, LB_ERR = -1, LB_ERRSPACE = -2 };
+// LB_DIR / CB_DIR: wParam the kinds of names, lParam the pattern ("*.txt", "saves\\*.*").
+enum : UINT {
+    DDL_READWRITE = 0x0000,
+    DDL_READONLY = 0x0001,
+    DDL_HIDDEN = 0x0002,
+    DDL_SYSTEM = 0x0004,
+    DDL_DIRECTORY = 0x0010,
+    DDL_ARCHIVE = 0x0020,
+    DDL_DRIVES = 0x4000,
+    DDL_EXCLUSIVE = 0x8000,
+};
 enum : WORD {
     LBN_ERRSPACE = 0xFFFE,
     LBN_SELCHANGE = 1,

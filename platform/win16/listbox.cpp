@@ -2,6 +2,7 @@
 // a column of items (strings, or data for owner-drawn lists without
 // strings), one selected, sorted on request, chosen by mouse or keys, with
 // a vertical scroll bar and notifications to the parent.
+#include "platform/win16/commdlg.h"
 #include "platform/win16/controls_internal.h"
 
 namespace win16 {
@@ -417,6 +418,41 @@ int listItemAt(HWND list, POINT client) {
 
 void chooseListItem(HWND list, int index) {
     choose(list, index);
+}
+
+int listDirectory(HWND h, UINT attributes, LPCSTR pattern, UINT addMessage) {
+    // The names come from the layer's file roots only, as the file dialogs see them.
+    filedlg::Overlay overlay;
+    std::vector<std::string> parts;
+    if (!overlay.parse({}, pattern && *pattern ? pattern : "*.*", true, parts)) return LB_ERR;
+    std::string wanted = "*.*";
+    if (!parts.empty() && parts.back().find_first_of("*?") != std::string::npos) {
+        wanted = parts.back();
+        parts.pop_back();
+    }
+    if (!overlay.isDir(parts)) {
+        if (parts.empty()) return LB_ERR;
+        wanted = parts.back();  // a plain file name
+        parts.pop_back();
+        if (!overlay.isDir(parts)) return LB_ERR;
+    }
+    auto lower = [](std::string s) {
+        for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return s;
+    };
+    LRESULT last = LB_ERR;
+    auto add = [&](const std::string& s) {
+        LRESULT r = sendMessage(h, addMessage, 0, reinterpret_cast<LPARAM>(s.c_str()));
+        if (r >= 0) last = r;
+    };
+    if (!(attributes & DDL_EXCLUSIVE))
+        for (const std::string& f : overlay.files(parts, {upper(wanted)})) add(lower(f));
+    if (attributes & DDL_DIRECTORY) {
+        if (!parts.empty()) add("[..]");
+        for (const std::string& d : overlay.subdirs(parts)) add("[" + lower(d) + "]");
+    }
+    if (attributes & DDL_DRIVES) add("[-c-]");
+    return static_cast<int>(last);
 }
 
 void registerListBoxClass() {

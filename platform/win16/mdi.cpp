@@ -37,15 +37,20 @@ void forget(MdiClient& c) {
     if (!win(c.active)) c.active = HWND{};
 }
 
-void refreshWindowMenu(MdiClient& c) {
-    if (!c.windowMenu) return;
-    forget(c);
-    for (; c.listed > 0; --c.listed) {
+// Takes our items off the end of the Window menu.
+void clearWindowMenu(MdiClient& c) {
+    for (; c.listed > 0 && c.windowMenu; --c.listed) {
         int n = GetMenuItemCount(c.windowMenu);
         if (n <= 0) break;
         DeleteMenu(c.windowMenu, static_cast<UINT>(n - 1), MF_BYPOSITION);
     }
     c.listed = 0;
+}
+
+void refreshWindowMenu(MdiClient& c) {
+    if (!c.windowMenu) return;
+    forget(c);
+    clearWindowMenu(c);
     if (c.children.empty()) return;
     AppendMenu(c.windowMenu, MF_SEPARATOR, 0, nullptr);
     ++c.listed;
@@ -108,7 +113,7 @@ std::vector<HWND> arrangeable(MdiClient& c) {
     return out;
 }
 
-void restore(HWND client, MdiClient& c) {
+void restore(MdiClient& c) {
     if (!c.maximized || !win(c.active)) {
         c.maximized = false;
         return;
@@ -116,13 +121,12 @@ void restore(HWND client, MdiClient& c) {
     c.maximized = false;
     const RECT& r = c.restoreRect;
     MoveWindow(c.active, r.left, r.top, r.right - r.left, r.bottom - r.top, TRUE);
-    (void)client;
 }
 
 void maximize(HWND client, MdiClient& c, HWND child) {
     Window* w = win(child);
     if (!w || clientOfChild(child) != client) return;
-    if (c.maximized && c.active != child) restore(client, c);
+    if (c.maximized && c.active != child) restore(c);
     activateChild(client, child);
     if (c.maximized) return;
     c.restoreRect = w->rect;
@@ -134,7 +138,7 @@ void maximize(HWND client, MdiClient& c, HWND child) {
 }
 
 void cascade(HWND client, MdiClient& c) {
-    restore(client, c);
+    restore(c);
     std::vector<HWND> list = arrangeable(c);
     RECT area = clientArea(client);
     int step = cascadeStep();
@@ -153,7 +157,7 @@ void cascade(HWND client, MdiClient& c) {
 }
 
 void tile(HWND client, MdiClient& c, bool horizontal) {
-    restore(client, c);
+    restore(c);
     std::vector<HWND> list = arrangeable(c);
     if (list.empty()) return;
     RECT area = clientArea(client);
@@ -245,7 +249,7 @@ LRESULT clientProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             HWND from = child ? child : c->active;
             if (HWND next = neighbour(*c, from, lp != 0)) {
                 if (c->maximized) {
-                    restore(h, *c);
+                    restore(*c);
                     maximize(h, *c, next);
                 } else {
                     activateChild(h, next);
@@ -256,7 +260,7 @@ LRESULT clientProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         case WM_MDIMAXIMIZE: maximize(h, *c, child); return 0;
         case WM_MDIRESTORE:
             if (IsIconic(child)) ShowWindow(child, SW_RESTORE);
-            else if (child == c->active) restore(h, *c);
+            else if (child == c->active) restore(*c);
             return 0;
         case WM_MDITILE: tile(h, *c, (wp & MDITILE_HORIZONTAL) != 0); return TRUE;
         case WM_MDICASCADE: cascade(h, *c); return TRUE;
@@ -266,11 +270,8 @@ LRESULT clientProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             HMENU old = GetMenu(frame);
             HMENU bar{LOWORD(static_cast<uintptr_t>(lp))}, list{HIWORD(static_cast<uintptr_t>(lp))};
             if (list && list != c->windowMenu) {
-                refreshWindowMenu(*c);  // nothing of ours stays in the old menu
-                int keep = c->listed;
-                (void)keep;
+                clearWindowMenu(*c);  // nothing of ours stays in the old menu
                 c->windowMenu = list;
-                c->listed = 0;
             }
             if (bar) SetMenu(frame, bar);
             refreshWindowMenu(*c);

@@ -30,8 +30,4 @@ void ownerDrawItem(const OwnerDraw& od, HDC dc, int item, const RECT& r, DWORD d
     RestoreDC(dc, saved);
 }
 
-int listDirectory(HWND, UINT, LPCSTR, UINT) {
-    return LB_ERR;
-}
-
 }  // namespace win16::detail

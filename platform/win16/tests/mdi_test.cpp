@@ -98,6 +98,11 @@ TEST_F(Mdi, ChildrenAreCreatedActivatedAndListed) {
     SendMessage(frame, WM_COMMAND, 4101, 0);
     EXPECT_EQ(active(), b);
     EXPECT_EQ(menuItems()[3], "&2 Beta*");
+    // Another Window menu takes the list; the old one is left as it was.
+    HMENU other = CreatePopupMenu();
+    SendMessage(client, WM_MDISETMENU, 0, MAKELPARAM(0, other.value));
+    EXPECT_EQ(menuItems(), std::vector<std::string>{"&Tile"});
+    EXPECT_EQ(GetMenuItemCount(other), 4);
 }
 
 TEST_F(Mdi, CtrlF6GoesRoundAndCtrlF4Closes) {
