@@ -62,6 +62,13 @@ std::optional<std::string> WindowGameUi::chooseFile(FileDialog, std::string_view
 
 void WindowGameUi::beep() { MessageBeep(0); }
 
+std::string WindowGameUi::shownName(const std::string& path) const {
+    if (auto it = dosNames_.find(path); it != dosNames_.end()) return it->second;
+    // A name the document made itself (an added extension): its file name only.
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
 uint16_t ScreenGameShell::currentScreenId() const {
     Screen* screen = gScreenManager ? gScreenManager->current() : nullptr;
     return screen ? screen->id : 0;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -35,6 +36,12 @@ public:
     int messageBox(std::string_view text, std::string_view caption, unsigned style) override;
     std::optional<std::string> chooseFile(FileDialog kind, std::string_view initialName) override;
     void beep() override;
+    // Messages name a chosen file as the dialog showed it ("c:\tavik\trail1.gam"),
+    // never by its host path.
+    std::string shownName(const std::string& path) const override;
+
+private:
+    std::map<std::string, std::string> dosNames_;  // host path -> the dialog's path
 };
 
 // The screen manager and the main stage as the game's rules see them.

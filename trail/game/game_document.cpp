@@ -95,7 +95,7 @@ void GameDocument::newGame() {
 bool GameDocument::fileIsNamed() const { return !fileTitle_.empty() && fileTitle_ != kUntitled; }
 
 std::string GameDocument::shownName(const std::string& path) const {
-    return path.empty() ? std::string(kUntitled) : path;
+    return path.empty() ? std::string(kUntitled) : ui_.shownName(path);
 }
 
 void GameDocument::fileMessage(const char* format, const std::string& path) {

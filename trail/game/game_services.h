@@ -62,6 +62,9 @@ public:
     virtual std::optional<std::string> chooseFile(FileDialog kind, std::string_view initialName) = 0;
     // The warning beep.
     virtual void beep() = 0;
+    // How a path chooseFile gave is named in messages (the program's own form
+    // of it, where that differs from the host path).
+    virtual std::string shownName(const std::string& path) const { return path; }
 };
 
 // The game's alert box ("Yikes!", OK).
