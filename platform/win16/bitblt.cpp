@@ -207,12 +207,18 @@ void blit(Target& t, int x, int y, int w, int h, const Src* src, int sx, int sy,
         // Only where the source has pixels.
         dst = rectAnd(dst, RECT{x - sx, y - sy, x - sx + src->width, y - sy + src->height});
     }
-    // An overlapping copy within one surface reads from a snapshot.
+    // A copy within one surface reads from a snapshot of the source rows it
+    // can reach (rows sy to sy + sh), so overlapping areas come out right.
     std::vector<uint8_t> snapshot;
     Src s = src ? *src : Src{};
     if (needSrc && s.bits == t.bits) {
-        snapshot.assign(s.bits, s.bits + static_cast<size_t>(s.stride) * static_cast<size_t>(s.height));
+        int lo = std::clamp(sy, 0, s.height);
+        int hi = static_cast<int>(std::clamp(static_cast<long>(sy) + sh, static_cast<long>(lo), static_cast<long>(s.height)));
+        size_t stride = static_cast<size_t>(s.stride);
+        snapshot.assign(s.bits + static_cast<size_t>(lo) * stride, s.bits + static_cast<size_t>(hi) * stride);
         s.bits = snapshot.data();
+        s.height = hi - lo;
+        sy -= lo;
     }
     // The brush's eight pattern rows, fetched once.
     uint8_t patRows[8][8] = {};

@@ -111,7 +111,8 @@ void paintCheckOrRadio(HWND h, HDC dc, const Window& w, RECT r, bool focused) {
             }
         }
     }
-    RECT tr = leftText ? RECT{r.left, r.top, box.left - kTextGap, r.bottom} : RECT{box.right + kTextGap, r.top, r.right, r.bottom};
+    RECT tr = leftText ? RECT{r.left, r.top, box.left - kTextGap, r.bottom}
+                       : RECT{box.right + kTextGap, r.top, r.right, r.bottom};
     const UINT format = DT_LEFT | DT_VCENTER | DT_SINGLELINE;
     drawText(dc, w, tr, format);
     if (focused) focusAround(dc, w, tr, format);

@@ -21,6 +21,7 @@ struct Dialog {
     DialogBaseUnits units;
     bool modal = false;
     bool sysModal = false;
+    bool noIdle = false;  // DS_NOIDLEMSG: the owner hears no WM_ENTERIDLE
     bool ended = false;
     int result = 0;
     WORD defId = 0;  // 0: none named
@@ -177,6 +178,7 @@ HWND createFromTemplate(HINSTANCE inst, const void* bytes, size_t size, HWND own
     d->proc = proc;
     d->modal = modal;
     d->sysModal = modal && (t.style & DS_SYSMODAL);
+    d->noIdle = (t.style & DS_NOIDLEMSG) != 0;
     d->ownFont = (t.style & DS_SETFONT) && t.pointSize;
     d->font = dialogFont(d->ownFont ? t.pointSize : 0, t.faceName);
     d->units = fontBaseUnits(d->font);
@@ -261,12 +263,16 @@ int runModal(HWND dlg, HWND owner) {
         if ((t == ownerTop || (d->sysModal && t != dlg)) && IsWindowEnabled(t)) disabled.push_back(t);
     for (HWND t : disabled) EnableWindow(t, FALSE);
     ++modalDepth;
-    // A dialog not made visible by its template shows once the queue is empty.
+    // A dialog not made visible by its template shows once the queue is empty
+    // (once only: a dialog that hides itself later stays hidden).
+    bool showPending = !IsWindowVisible(dlg);
     auto showIt = [&] {
-        if (!d->ended && win(dlg) && !IsWindowVisible(dlg)) ShowWindow(dlg, SW_SHOWNORMAL);
+        if (showPending && !d->ended && win(dlg) && !IsWindowVisible(dlg)) ShowWindow(dlg, SW_SHOWNORMAL);
+        showPending = false;
     };
-    bool carriedOn = modalLoop(
-        dlg, ownerTop, [&] { return d->ended; }, [&](MSG& m) { return IsDialogMessage(dlg, &m) != 0; }, showIt);
+    auto done = [&] { return d->ended; };
+    auto dialogKeys = [&](MSG& m) { return IsDialogMessage(dlg, &m) != 0; };
+    bool carriedOn = modalLoop(dlg, d->noIdle ? HWND{} : ownerTop, done, dialogKeys, showIt);
     --modalDepth;
     if (!carriedOn && !d->ended) {
         // The program is quitting: the dialog is cancelled so its procedure can tidy up.
@@ -425,7 +431,12 @@ BOOL IsDialogMessage(HWND dlg, MSG* m) {
                     case VK_DOWN: {
                         if (code & DLGC_WANTARROWS) break;
                         const bool back = m->wParam == VK_LEFT || m->wParam == VK_UP;
-                        HWND next = GetNextDlgGroupItem(dlg, target, back);
+                        // Texts and group boxes of the group are passed over.
+                        HWND next = target;
+                        for (int guard = 0; guard < 256; ++guard) {
+                            next = GetNextDlgGroupItem(dlg, next, back);
+                            if (!next || next == target || !(dlgCode(next) & DLGC_STATIC)) break;
+                        }
                         if (next && next != target) {
                             focusControl(dlg, next);
                             // A radio button reached with the arrows is chosen.

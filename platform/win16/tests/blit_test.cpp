@@ -79,6 +79,41 @@ TEST(Blit, EveryOperationOverWideBlocksMatchesItsTruthTable) {
     resetForTest();
 }
 
+// A blit within one bitmap reads the source as it was before the blit, in
+// whichever direction the areas overlap.
+TEST(Blit, OverlappingBlitsWithinOneBitmapReadTheOldPixels) {
+    test::useVirtualBackend();
+    const std::vector<uint8_t> bits = noise(kW * kH, 5);
+    HBITMAP bm = CreateBitmap(kW, kH, 1, 8, bits.data());
+    HDC dc = CreateCompatibleDC(HDC{});
+    SelectObject(dc, bm);
+    const Block moves[] = {
+        {0, 2, kW, 8, 0, 0, "down"},       {0, 0, kW, 8, 0, 3, "up"},
+        {7, 1, 120, 9, 2, 0, "right, down"}, {1, 0, 100, 6, 40, 4, "left, up"},
+    };
+    std::vector<uint8_t> got(bits.size());
+    for (DWORD rop : {SRCCOPY, SRCINVERT, MERGEPAINT}) {
+        for (const Block& b : moves) {
+            SetBitmapBits(bm, static_cast<DWORD>(bits.size()), bits.data());
+            BitBlt(dc, b.x, b.y, b.w, b.h, dc, b.sx, b.sy, rop);
+            GetBitmapBits(bm, static_cast<LONG>(got.size()), got.data());
+            int wrong = 0;
+            for (int y = 0; y < kH; ++y)
+                for (int x = 0; x < kW; ++x) {
+                    size_t i = static_cast<size_t>(y * kW + x);
+                    uint8_t want = bits[i];
+                    if (x >= b.x && x < b.x + b.w && y >= b.y && y < b.y + b.h) {
+                        uint8_t s = bits[static_cast<size_t>((y - b.y + b.sy) * kW + (x - b.x + b.sx))];
+                        want = truthTable(static_cast<uint8_t>(rop >> 16), 0, s, bits[i]);
+                    }
+                    wrong += got[i] != want;
+                }
+            EXPECT_EQ(wrong, 0) << std::hex << rop << ", " << b.what;
+        }
+    }
+    resetForTest();
+}
+
 // The pattern keeps its place on the surface whatever the block's left edge
 // and first row, for brush fills as for PatBlt.
 TEST(Blit, PatternStaysAnchoredToTheSurface) {

@@ -15,20 +15,21 @@ using test::TemplateItem;
 
 namespace {
 
-constexpr uint16_t kEsc = 0x01, kTab = 0x0F, kEnter = 0x1C, kSpace = 0x39, kAlt = 0x38;
+constexpr uint16_t kEsc = 0x01, kTab = 0x0F, kEnter = 0x1C, kSpace = 0x39;
 constexpr uint16_t kUp = 0x148, kDown = 0x150, kLeft = 0x14B, kRight = 0x14D;
 constexpr uint16_t kF4 = 0x3E, kC = 0x2E, kM = 0x32;
 
 constexpr DWORD kDlgStyle = WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
 
-// A check box, a group of three auto radio buttons, an edit-less text,
-// and OK (default) and Cancel.
+// A check box, a group box holding three auto radio buttons (the box is
+// the first of their group), a text, and OK (default) and Cancel.
 std::vector<uint8_t> choicesTemplate() {
     return test::dialogTemplate(
         kDlgStyle, "Choices", 20, 20, 160, 100,
         {
             {"BUTTON", "&Sound", 10, BS_AUTOCHECKBOX | WS_TABSTOP | WS_GROUP, 10, 8, 80, 10},
-            {"BUTTON", "Slow", 11, BS_AUTORADIOBUTTON | WS_TABSTOP | WS_GROUP, 10, 22, 60, 10},
+            {"BUTTON", "Speed", 0, BS_GROUPBOX | WS_GROUP, 5, 19, 70, 40},
+            {"BUTTON", "Slow", 11, BS_AUTORADIOBUTTON | WS_TABSTOP, 10, 22, 60, 10},
             {"BUTTON", "Average", 12, BS_AUTORADIOBUTTON, 10, 34, 60, 10},
             {"BUTTON", "Fast", 13, BS_AUTORADIOBUTTON, 10, 46, 60, 10},
             {"STATIC", "&Mode:", 20, SS_LEFT | WS_GROUP, 90, 22, 40, 8},
@@ -104,6 +105,12 @@ struct Dialogs : ::testing::Test {
 
     int run(const std::vector<std::pair<uint16_t, uint16_t>>& keys) {
         for (auto [k, mods] : keys) test::pushKey(k, mods);
+        // Should a key go astray, a late Esc ends the dialog rather than never.
+        host::Event late;
+        late.type = host::EventType::KeyDown;
+        late.scancode = kEsc;
+        late.timeUs = test::nowUs() + 600000000;
+        test::pushEvent(late);
         return DialogBoxParam(programInstance(), "CHOICES", owner, choicesProc, 1234);
     }
 };
@@ -154,15 +161,12 @@ TEST_F(Dialogs, OwnerIsDisabledWhileTheDialogRunsAndActiveAfter) {
 }
 
 TEST_F(Dialogs, CloseBoxAndAltF4AreCancel) {
-    // The system menu box, then Close from its menu.
-    RECT r{20, 20, 0, 0};
-    const LONG units = GetDialogBaseUnits();
-    (void)units;
     test::pushKey(kF4, host::ModAlt);
     EXPECT_EQ(DialogBoxParam(programInstance(), "CHOICES", owner, choicesProc, 0), IDCANCEL);
     // Find where the dialog sits, then click its system menu box and choose Close.
     HWND probe = CreateDialogParam(programInstance(), "CHOICES", owner, choicesProc, 0);
     ASSERT_TRUE(probe);
+    RECT r;
     GetWindowRect(probe, &r);
     DestroyWindow(probe);
     const int box = GetSystemMetrics(SM_CXSIZE) / 2 + GetSystemMetrics(SM_CXDLGFRAME);
@@ -325,6 +329,18 @@ TEST_F(Dialogs, HiddenTemplateIsShownOnceTheQueueIsEmptyAndOwnerHearsIdle) {
               IDCANCEL);
     EXPECT_TRUE(seen.shownAtCommand);
     EXPECT_GE(seen.enterIdle, 1);
+    // DS_NOIDLEMSG keeps the owner out of it.
+    hidden[0] |= DS_NOIDLEMSG & 0xFF;
+    hidden[1] |= DS_NOIDLEMSG >> 8;
+    seen.enterIdle = 0;
+    e.timeUs = test::nowUs() + 200000;
+    e.type = host::EventType::KeyDown;
+    test::pushEvent(e);
+    e.type = host::EventType::KeyUp;
+    test::pushEvent(e);
+    EXPECT_EQ(DialogBoxIndirectParam(programInstance(), hidden.data(), hidden.size(), owner, ownFocusProc, 0),
+              IDCANCEL);
+    EXPECT_EQ(seen.enterIdle, 0);
 }
 
 TEST_F(Dialogs, QuitWhileModalCancelsTheDialogAndReachesTheOuterLoop) {
@@ -416,7 +432,8 @@ TEST_F(Dialogs, OnlyASystemModalDialogStopsWindowsOtherThanItsOwner) {
 }
 
 TEST_F(Dialogs, DialogWithoutFocusableControlsStillTakesItsKeys) {
-    auto bytes = test::dialogTemplate(kDlgStyle, "Paused", 0, 0, 100, 40, {{"STATIC", "Game paused.", 5, SS_CENTER, 10, 10, 80, 9}});
+    auto bytes = test::dialogTemplate(kDlgStyle, "Paused", 0, 0, 100, 40,
+                                      {{"STATIC", "Game paused.", 5, SS_CENTER, 10, 10, 80, 9}});
     for (uint16_t key : {kEsc, kEnter}) {
         test::pushKey(key);
         EXPECT_EQ(DialogBoxIndirect(programInstance(), bytes.data(), bytes.size(), owner, choicesProc),
