@@ -1,5 +1,6 @@
 // The program end to end, on the headless back end.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <sys/wait.h>
 
@@ -25,7 +26,7 @@ int RunVestro(const std::string& args, std::string* out = nullptr) {
 }
 
 TEST(VestroProgram, NoArgumentsExits255AndCreatesNoFile) {
-    fs::path user = fs::temp_directory_path() / "vestro_noargs_user";
+    fs::path user = fs::temp_directory_path() / ("vestro_noargs_user_" + std::to_string(getpid()));
     fs::remove_all(user);
     fs::create_directories(user);
     std::string out;

@@ -1,6 +1,7 @@
 #include "tools/ne/ne_writer.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -103,7 +104,7 @@ TEST(NeWriter, RefusesWhatTheFormatCannotHold) {
 // An independent reader (wrestool of icoutils) lists our file as our reader does.
 TEST(NeWriter, IndependentReaderAgrees) {
     const Library lib = sample();
-    const std::string path = (std::filesystem::temp_directory_path() / "ne_writer_test.dll").string();
+    const std::string path = (std::filesystem::temp_directory_path() / ("ne_writer_test_" + std::to_string(getpid()) + ".dll")).string();
     std::string error;
     ASSERT_TRUE(tools::ne::writeLibraryFile(lib, path, error)) << error;
     auto bytes = readNeFileBytes(path, error);

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -26,7 +27,7 @@ std::string RunDatatool(const std::string& args, int* status) {
 }
 
 TEST(DatatoolVestro, ListAndExtract) {
-    fs::path dir = fs::temp_directory_path() / "datatool_vestro_test";
+    fs::path dir = fs::temp_directory_path() / ("datatool_vestro_test_" + std::to_string(getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
     vestro::ArchiveWriter w;
