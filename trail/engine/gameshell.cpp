@@ -1,8 +1,9 @@
 #include "trail/engine/gameshell.h"
 
+#include <algorithm>
 #include <memory>
 
-
+#include "platform/win16/commdlg.h"
 #include "trail/engine/animsprite.h"
 #include "trail/engine/mainwindow.h"
 #include "trail/engine/menucommands.h"
@@ -56,9 +57,38 @@ int WindowGameUi::messageBox(std::string_view text, std::string_view caption, un
     return MessageBox(mainWindowHandle(), std::string(text).c_str(), std::string(caption).c_str(), style);
 }
 
-// The common file dialogs are not in the Windows layer yet: every dialog is
-// cancelled.
-std::optional<std::string> WindowGameUi::chooseFile(FileDialog, std::string_view) { return std::nullopt; }
+std::optional<std::string> WindowGameUi::chooseFile(FileDialog kind, std::string_view initialName) {
+    char path[260] = {};
+    char title[260] = {};
+    OPENFILENAME ofn;
+    ofn.hwndOwner = mainWindowHandle();
+    ofn.lpstrFile = path;
+    ofn.nMaxFile = sizeof path;
+    ofn.lpstrFileTitle = title;
+    ofn.nMaxFileTitle = sizeof title;
+    initialName.copy(path, std::min(initialName.size(), sizeof path - 1));
+    BOOL chosen;
+    if (kind == FileDialog::ExportJournal) {
+        ofn.lpstrFilter = "Write  files (.WRI)\0*.wri\0";
+        ofn.lpstrTitle = "Save the Trail Journal as Text";
+        ofn.lpstrDefExt = "WRI";
+        ofn.Flags = OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_NOCHANGEDIR | OFN_PATHMUSTEXIST | OFN_NOREADONLYRETURN;
+        chosen = GetSaveFileName(&ofn);
+    } else {
+        ofn.lpstrFilter = "Game (*.gam)\0*.gam\0";
+        ofn.lpstrDefExt = "gam";
+        ofn.Flags = OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_NOCHANGEDIR | OFN_CREATEPROMPT;
+        chosen = kind == FileDialog::OpenGame ? GetOpenFileName(&ofn) : GetSaveFileName(&ofn);
+    }
+    if (!chosen) return std::nullopt;
+    // The dialog answers with a path of the program's own drive; the document
+    // reads and writes the host file it stands for: a load finds the user's
+    // copy first, then the data directory's; a save writes the user's.
+    const std::string host = kind == FileDialog::OpenGame ? hostPathForRead(path) : hostPathForWrite(path);
+    if (host.empty()) return std::nullopt;
+    dosNames_[host] = path;
+    return host;
+}
 
 void WindowGameUi::beep() { MessageBeep(0); }
 

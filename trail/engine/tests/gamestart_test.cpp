@@ -120,6 +120,23 @@ TEST_F(GameStart, ClosingAChangedGameAsksAndCancelKeepsPlaying) {
     EXPECT_FALSE(gGameContext);
 }
 
+// Yes saves through the document: the Save As dialog takes a name (and asks
+// before it creates the file), and the game is written to the user directory
+// before the program ends.
+TEST_F(GameStart, ClosingAChangedGameWithYesSavesItFirst) {
+    const std::string script =
+        std::string(kStart) + "quit\nwait 300\nkey Y\nwait 500\ntype trail1\nwait 100\nkey Enter\nwait 300\nkey Y\nwait 500\n";
+    EXPECT_EQ(run(script, 10000, playingEntry), 0);
+    ASSERT_EQ(messageBoxLog().size(), 2u);
+    EXPECT_EQ(messageBoxLog()[0].caption, "Save?");
+    EXPECT_EQ(messageBoxLog()[0].result, IDYES);
+    EXPECT_EQ(messageBoxLog()[1].result, IDYES);  // create the file
+    const std::string saved = file("trail1.gam");
+    ASSERT_EQ(saved.size(), savefile::kFileBytes);
+    EXPECT_EQ(saved.substr(0, 5), std::string("QUOB\0", 5));
+    EXPECT_EQ(saved.substr(savefile::kRecord + ctx::playerName, 4), std::string("Ada\0", 4));
+}
+
 // An unchanged game ends at once.
 TEST_F(GameStart, ClosingAnUnchangedGameAsksNothing) {
     EXPECT_EQ(run(std::string(kStart) + "quit\nwait 300\n", 10000), 0);
