@@ -14,6 +14,7 @@
 #include "trail/game/daily_simulation.h"
 #include "trail/game/game_context.h"
 #include "trail/game/game_document.h"
+#include "trail/game/tests/test_support.h"
 
 using namespace tavik_test;
 using namespace win16;
@@ -135,6 +136,51 @@ TEST_F(GameStart, ClosingAChangedGameWithYesSavesItFirst) {
     ASSERT_EQ(saved.size(), savefile::kFileBytes);
     EXPECT_EQ(saved.substr(0, 5), std::string("QUOB\0", 5));
     EXPECT_EQ(saved.substr(savefile::kRecord + ctx::playerName, 4), std::string("Ada\0", 4));
+}
+
+// Load Game (Ctrl+L) through the Open dialog: the game in the file replaces
+// the running one and play goes on at its place.
+std::string gResumedName;
+uint16_t gResumedValue = 0;
+
+class PlaceScreen : public Screen {
+public:
+    PlaceScreen() {
+        gResumedName = gGameContext ? gGameContext->copyPlayerName() : "";
+        gResumedValue = value;
+    }
+    uint32_t handleEvent(uint32_t event, uint32_t) override {
+        if (eventCode(event) != kEventPaint) return 0;
+        gResumedValue = value;
+        if (gMainWindow && gMainWindow->beginPaint(0)) gMainWindow->endPaint();
+        return 1;
+    }
+};
+
+int placeEntry(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int show) {
+    registerScreenClass(200, [](uint16_t, uint16_t) { return new PlaceScreen; });
+    gNextTick = 0;  // a process starts with the tick due; an earlier run in this one left it late
+    return WinMain(instance, previous, commandLine, show);
+}
+
+TEST_F(GameStart, LoadGameResumesTheSavedGameAtItsPlace) {
+    {
+        testing::Game saved;
+        saved.context->setPlayerName("Bea");
+        saved.context->setSavedScreenId(200);
+        saved.context->setSavedScreenValue(7000);
+        const auto bytes = saved.document->image();
+        std::ofstream(path("trail2.gam"), std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    gResumedName.clear();
+    gResumedValue = 0;
+    const std::string script = std::string(kStart) +
+                               "key Ctrl+L\nwait 500\ntype trail2\nwait 100\nkey Enter\nwait 500\n"
+                               "quit\nwait 300\nkey N\nwait 300\n";
+    EXPECT_EQ(run(script, 10000, placeEntry), 0);
+    EXPECT_EQ(gResumedName, "Bea");
+    EXPECT_EQ(gResumedValue, 7000);
 }
 
 // An unchanged game ends at once.
