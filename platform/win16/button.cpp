@@ -216,6 +216,10 @@ LRESULT buttonProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             return 0;
         }
         case WM_ERASEBKGND: return 1;
+        case WM_NCHITTEST:
+            // A group box lets clicks through to the buttons inside it.
+            if (kind(*w) == BS_GROUPBOX) return HTTRANSPARENT;
+            return DefWindowProc(h, msg, wp, lp);
         case WM_LBUTTONDBLCLK:
             // Radio buttons and owner-drawn buttons tell of a double click; the others take it as a press.
             if (isRadio(*w) || kind(*w) == BS_OWNERDRAW) {

@@ -130,6 +130,7 @@ LRESULT DefWindowProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
         case WM_NCCREATE: return TRUE;
         case WM_NCPAINT: drawFrame(*w); return 0;
+        case WM_NCHITTEST: return hitTest(h, POINT{static_cast<int16_t>(LOWORD(lp)), static_cast<int16_t>(HIWORD(lp))});
         case WM_NCACTIVATE:
             w->ncActive = wp != 0;
             if (isVisibleTree(*w)) drawFrame(*w);

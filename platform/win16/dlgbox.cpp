@@ -47,11 +47,12 @@ Dialog* dialogOf(HWND h) {
     return nullptr;
 }
 
-// The controls of a dialog in template order (the window list is front first).
+// The controls of a dialog in template order (the window list is front
+// first, and each new control goes behind those before it).
 std::vector<HWND> controlsOf(HWND dlg) {
     Window* w = win(dlg);
     if (!w) return {};
-    return std::vector<HWND>(w->children.rbegin(), w->children.rend());
+    return w->children;
 }
 
 UINT dlgCode(HWND h, const MSG* m = nullptr) {

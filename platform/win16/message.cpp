@@ -163,7 +163,10 @@ void mouseEvent(const host::Event& e) {
     MSG m;
     m.hwnd = h;
     UINT msg = down ? base : base + 1;
-    if (down && win(h)->cls && (win(h)->cls->wc.style & CS_DBLCLKS) && q.lastClickButton == bit &&
+    // Frames take double clicks whatever the class asks; the client area
+    // only with CS_DBLCLKS.
+    bool wantsDouble = hit != HTCLIENT || (win(h)->cls && (win(h)->cls->wc.style & CS_DBLCLKS));
+    if (down && wantsDouble && q.lastClickButton == bit &&
         q.lastClickWindow == h && backend().nowUs() - q.lastClickUs <= 500000 && std::abs(p.x - q.lastClickX) <= 4 &&
         std::abs(p.y - q.lastClickY) <= 4) {
         msg = base + 2;

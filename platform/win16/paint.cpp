@@ -108,6 +108,9 @@ void drawDirtyFrames(HWND h) {
     }
     w = win(h);
     if (!w) return;
+    // A parent still to paint draws over its children's frames unless it
+    // clips them out: their frames wait until it has painted.
+    if (w->hasUpdate && !(w->style & WS_CLIPCHILDREN)) return;
     std::vector<HWND> kids = w->children;
     for (HWND c : kids) drawDirtyFrames(c);
 }
@@ -124,9 +127,11 @@ HWND findPaintWindow(HWND filter) {
     return HWND{};
 }
 
-void paintAllNow() {
+namespace {
+// Sends WM_PAINT to every window (of `filter`'s tree, or all) that needs it.
+void paintNow(HWND filter) {
     for (int guard = 0; guard < 1000; ++guard) {
-        HWND h = findPaintWindow(HWND{});
+        HWND h = findPaintWindow(filter);
         if (!h) return;
         Window* w = win(h);
         sendMessage(h, WM_PAINT, 0, 0);
@@ -134,6 +139,11 @@ void paintAllNow() {
         // the loop always ends.
         if ((w = win(h)) && w->hasUpdate) ValidateRect(h, nullptr);
     }
+}
+}  // namespace
+
+void paintAllNow() {
+    paintNow(HWND{});
 }
 
 namespace {
@@ -172,6 +182,15 @@ void InvalidateRgn(HWND h, HRGN rgn, BOOL erase) {
     Rects* r = regionRects(rgn);
     if (!w || !r) return;
     invalidateArea(*w, rectsClip(*r, clientBounds(*w)), erase != 0, true);
+}
+
+BOOL UpdateWindow(HWND h) {
+    Window* w = win(h);
+    if (!w) return FALSE;
+    // The window and its children with something to paint are painted now,
+    // parents before children.
+    if (isVisibleTree(*w)) paintNow(h);
+    return TRUE;
 }
 
 void ValidateRect(HWND h, const RECT* r) {

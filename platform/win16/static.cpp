@@ -117,6 +117,8 @@ LRESULT staticProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         }
         case STM_GETICON: return iconWord(h).value;
         case WM_GETDLGCODE: return DLGC_STATIC;
+        // Labels and frames let the mouse through to what lies under them.
+        case WM_NCHITTEST: return HTTRANSPARENT;
         default: return DefWindowProc(h, msg, wp, lp);
     }
 }

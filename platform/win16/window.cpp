@@ -323,14 +323,19 @@ HWND windowAt(POINT p) {
         RECT c = clientScreenRect(*w);
         if (!PtInRect(&c, p)) return found;
         HWND next;
-        for (HWND ch : w->children) {
+        std::vector<HWND> kids = w->children;
+        for (HWND ch : kids) {
             Window* o = win(ch);
             if (!o || !isVisibleTree(*o)) continue;
             RECT r = windowScreenRect(*o);
-            if (PtInRect(&r, p)) {
-                next = ch;
-                break;
-            }
+            if (!PtInRect(&r, p)) continue;
+            // A child that says it is transparent passes the point on to
+            // the siblings behind it.
+            LRESULT hit = sendMessage(ch, WM_NCHITTEST, 0, MAKELPARAM(static_cast<WORD>(p.x), static_cast<WORD>(p.y)));
+            if (!win(ch)) continue;
+            if (static_cast<int>(hit) == HTTRANSPARENT) continue;
+            next = ch;
+            break;
         }
         if (!next) return found;
         found = next;
@@ -509,8 +514,11 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR clsName, LPCSTR title, DWORD style, in
     Window* pw = win(h);
     pw->handle = h;
     pw->style &= ~WS_VISIBLE;
+    // A child goes behind its siblings, so a dialog's controls stand in
+    // template order from the front (the order Tab and painting follow);
+    // a top-level window comes to the front.
     if (pw->parent)
-        win(pw->parent)->children.insert(win(pw->parent)->children.begin(), h);
+        win(pw->parent)->children.push_back(h);
     else
         us().topLevels.insert(us().topLevels.begin(), h);
     if (cls->wc.style & CS_OWNDC) {
