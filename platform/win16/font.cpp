@@ -15,6 +15,8 @@
 //   a face added with AddFontResource                that font file
 //
 // When a Liberation font is missing, DejaVu Sans, Serif or Sans Mono stands in.
+// "MS Sans Serif" and "Helv" up to 24 pixels are drawn at nine tenths of the
+// sans font's width, as narrow as the dialogs laid out for them expect.
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
@@ -53,15 +55,16 @@ char32_t toUnicode(uint8_t c) {
     return c >= 0x80 && c < 0xA0 ? kCp1252[c - 0x80] : c;
 }
 
-FT_Face openFace(const std::string& path, int em) {
-    auto key = std::make_pair(path, em);
+// `xEm` is the horizontal size (0: the same as `em`).
+FT_Face openFace(const std::string& path, int em, int xEm = 0) {
+    auto key = std::make_pair(path, em | (xEm << 16));
     auto it = fs().faces.find(key);
     if (it != fs().faces.end()) return it->second;
     FT_Face face = nullptr;
     if (FT_New_Face(fs().lib, path.c_str(), 0, &face) != 0) face = nullptr;
     if (face) {
         if (FT_IS_SCALABLE(face)) {
-            FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(std::max(1, em)));
+            FT_Set_Pixel_Sizes(face, static_cast<FT_UInt>(std::max(0, xEm)), static_cast<FT_UInt>(std::max(1, em)));
         } else if (face->num_fixed_sizes > 0) {
             int best = 0;
             for (int i = 1; i < face->num_fixed_sizes; ++i)
@@ -147,7 +150,12 @@ RealFont* realFont(HFONT h) {
             ratio = static_cast<double>(probe->ascender - probe->descender) / probe->units_per_EM;
         em = std::max(1, static_cast<int>(std::lround(std::min(height, 512) / ratio)));
     }
-    rf->ftFace = openFace(file, em);
+    // The small dialog sans faces are narrower than the host's sans font:
+    // drawn at nine tenths of its width, texts take the room the dialogs
+    // were laid out for.
+    std::string asked = upper(lf.lfFaceName);
+    int xEm = (asked == "MS SANS SERIF" || asked == "HELV") && em <= 24 ? std::max(1, (em * 9 + 5) / 10) : 0;
+    rf->ftFace = openFace(file, em, xEm);
     FT_Face f = static_cast<FT_Face>(rf->ftFace);
     if (f) {
         rf->ascent = static_cast<int>((f->size->metrics.ascender + 63) >> 6);

@@ -3,6 +3,8 @@
 // once, and double clicks on frames.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "platform/win16/testing.h"
 #include "platform/win16/tests/dialog_bytes.h"
 #include "platform/win16/windows.h"
@@ -127,6 +129,43 @@ TEST_F(WindowLook, DialogControlsStandInTemplateOrderAndOverlappingTextsAllShow)
         // The line's own height (the top half of the label's box).
         int lineBottom = r.top + (r.bottom - r.top) / 2;
         EXPECT_GT(darkIn(r.left, r.top, r.right, lineBottom), 20) << id;
+    }
+}
+
+TEST_F(WindowLook, LabelsSizedForTheSmallSansFaceHoldTheirText) {
+    // Label widths as such dialogs were laid out: each just wider than its
+    // text in that face.
+    struct Case {
+        const char* text;
+        int16_t cx;
+    };
+    const Case cases[] = {{"Password:", 33}, {"New Password:", 51}, {"Old Password:", 48}, {"Hint:", 17}};
+    std::vector<test::TemplateItem> items;
+    WORD id = 100;
+    int16_t y = 10;
+    for (const Case& c : cases) {
+        items.push_back({"STATIC", c.text, id++, SS_LEFT, 10, y, c.cx, 8});
+        y += 12;
+    }
+    auto bytes = test::dialogTemplate(kDlgStyle, "Labels", 10, 10, 160, 80, items);
+    HWND dlg = CreateDialogIndirectParam(programInstance(), bytes.data(), bytes.size(), HWND{}, plainDialogProc, 0);
+    ASSERT_TRUE(dlg);
+    // The base units stay those of the face: 6 by 13 at 8 points.
+    RECT unit{0, 0, 4, 8};
+    MapDialogRect(dlg, &unit);
+    EXPECT_EQ(unit.right, 6);
+    EXPECT_EQ(unit.bottom, 13);
+    id = 100;
+    for (const Case& c : cases) {
+        HWND label = GetDlgItem(dlg, id++);
+        RECT r;
+        GetClientRect(label, &r);
+        HDC dc = GetDC(label);
+        SelectObject(dc, HFONT{static_cast<WORD>(SendMessage(label, WM_GETFONT, 0, 0))});
+        SIZE size;
+        GetTextExtentPoint(dc, c.text, static_cast<int>(std::strlen(c.text)), &size);
+        ReleaseDC(label, dc);
+        EXPECT_LE(size.cx, r.right) << c.text;
     }
 }
 
