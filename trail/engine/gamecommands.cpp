@@ -71,7 +71,7 @@ bool handleGameFileCommand(win16::HWND mainWindow, win16::WORD id) {
         gScreenManager->queueRequest({ScreenRequest::kGoTo, kJournalScreen, 0, 0});
         if (gMainWindow) gMainWindow->invalidate(nullptr);
         return true;
-    case kCmdHighScoreList:
+    case kCmdHighScores:
         if (gScreenManager) gScreenManager->push(screenKey(kHighScoreScreen, 0));
         return true;
     default:

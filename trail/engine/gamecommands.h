@@ -4,21 +4,13 @@
 #pragma once
 
 #include "platform/win16/windows.h"
+#include "trail/engine/menustate.h"
 
 namespace trail {
 
-// Menu ids of the commands handled here.
-inline constexpr win16::WORD kCmdNewGame = 1000;
-inline constexpr win16::WORD kCmdLoadGame = 1001;
-inline constexpr win16::WORD kCmdSaveGame = 1002;
-inline constexpr win16::WORD kCmdSaveGameAs = 1003;
-inline constexpr win16::WORD kCmdCloseGame = 1004;
-inline constexpr win16::WORD kCmdSaveJournal = 1005;
-inline constexpr win16::WORD kCmdSeeJournal = 3000;
-inline constexpr win16::WORD kCmdHighScoreList = 4003;
-
-// Carries out the command `id` of the main window; false when `id` is not one
-// of the commands above (the caller handles it).
+// Carries out the command `id` (a MenuCommand) of the main window: New Game,
+// Load Game, Save Game, Save Game as, Close Game, Save Journal, See Journal
+// and High Score List; false for any other id (the caller handles it).
 bool handleGameFileCommand(win16::HWND mainWindow, win16::WORD id);
 
 }  // namespace trail

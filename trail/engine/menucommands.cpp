@@ -2,6 +2,7 @@
 
 #include "platform/win16/help.h"
 #include "trail/engine/about.h"
+#include "trail/engine/gamecommands.h"
 #include "trail/engine/gamedialogs.h"
 #include "trail/engine/mainwindow.h"
 #include "trail/engine/menustate.h"
@@ -11,10 +12,6 @@
 #include "trail/engine/winmain.h"
 
 namespace trail {
-
-// The File commands, See Journal and the High Score List (gamecommands.cpp).
-// Declared here: its header names the same commands as our MenuCommand ids.
-bool handleGameFileCommand(win16::HWND mainWindow, win16::WORD id);
 
 using namespace win16;
 

@@ -15,6 +15,7 @@
 #include "platform/win16/windows.h"
 #include "trail/engine/alarmset.h"
 #include "trail/engine/celsource.h"
+#include "trail/engine/gamedialogs.h"
 #include "trail/engine/gameshell.h"
 #include "trail/engine/graphicsstart.h"
 #include "trail/engine/mainwindow.h"
@@ -38,7 +39,7 @@ using namespace win16;
 namespace {
 
 // The main window's shell, with the menu state and the music permission.
-class GameShell : public MainWindowShell {
+class ProgramShell : public MainWindowShell {
 public:
     void updateMenuState() override {
         if (gMainWindow) trail::updateMenuState(gMainWindow->hwnd);
@@ -46,7 +47,7 @@ public:
     bool musicAllowed() override { return gPreferences && gPreferences->musicOn(); }
 };
 
-GameShell gShell;
+ProgramShell gShell;
 SoundManager* gSoundManager = nullptr;
 std::unique_ptr<LibrarySounds> gLibrarySounds;
 CachedObject* gTitleSound = nullptr;
@@ -278,6 +279,7 @@ int runMessageLoop() {
 int WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR, int) {
     gInstance = instance;
     gPrevInstance = previous;
+    gNextTick = 0;  // the first idle pass runs the tick
     SetCursor(LoadCursor(HINSTANCE{}, IDC_WAIT));
     if (previous) {
         gFound = HWND{};
@@ -297,6 +299,10 @@ int WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR, int) {
                    "Trail, the Windows video mode should be set for 256 colors.",
                    "Video Mode", MB_ICONEXCLAMATION);
     ReleaseDC(HWND{}, desktop);
+    // Without the library in the current directory or on a drive, the No Data
+    // File dialog offers Retry and Quit (a test may answer it itself).
+    static NoDataFilePrompt noDataFilePrompt;
+    if (!libraryPlaces().prompt) libraryPlaces().prompt = &noDataFilePrompt;
     if (!openResourceLibrary()) return 0;
 
     gAccelerators = LoadAccelerators(instance, MAKEINTRESOURCE(100));
@@ -305,33 +311,31 @@ int WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR, int) {
         gSoundManager = new SoundManager(gLibrarySounds.get(), gEdition == 2);
         playTitleSound();
     }
-    // The splash window. The objects made next are quick to make, so the
-    // splash plays to the end of its hold first; a key or click ends the hold.
+    // The splash window plays its animation; the objects below are made
+    // while it holds, and its hold (which a key or click ends) runs out once
+    // they are.
     {
         SplashRecord splash;
         splash.instance = instance;
         const char* error = runSplashToHold(splash);
-        if (!error) error = finishSplash(splash);
+        if (!error) {
+            crt::srandFromClock(static_cast<uint32_t>(std::time(nullptr)));
+            setMillisecondSource(multimediaMs);
+            setShell(&gShell);
+            gScreenManager = new ScreenManager;
+            // The journal store, game context, saved-game document and daily simulation.
+            makeGameObjects();
+            gShell.setSoundManager(gSoundManager);
+            gAlarmSet = new AlarmSet;
+            error = finishSplash(splash);
+        }
         if (error) {
-            releaseTitleSound();
-            delete gSoundManager;
-            gSoundManager = nullptr;
-            gLibrarySounds.reset();
-            closeResourceLibrary();
+            shutdownGame();
             // Closing the splash ends the program without a word.
             if (std::strcmp(error, kSplashQuit) != 0) MessageBox(HWND{}, error, nullptr, MB_SYSTEMMODAL);
             return 0;
         }
     }
-
-    crt::srandFromClock(static_cast<uint32_t>(std::time(nullptr)));
-    setMillisecondSource(multimediaMs);
-    setShell(&gShell);
-    gScreenManager = new ScreenManager;
-    // The journal store, game context, saved-game document and daily simulation.
-    makeGameObjects();
-    gShell.setSoundManager(gSoundManager);
-    gAlarmSet = new AlarmSet;
 
     gMainWindow = new MainWindow(instance, previous, mainWindowProc);
     if (gEdition == 2) {

@@ -192,7 +192,7 @@ TEST_F(GameCommands, CloseGameSeeJournalAndHighScores) {
     EXPECT_EQ(currentId(), 1100);
     EXPECT_EQ(gScreenManager->at(1)->id, 200);
 
-    EXPECT_TRUE(command(kCmdHighScoreList));
+    EXPECT_TRUE(command(kCmdHighScores));
     EXPECT_EQ(currentId(), 900);
 
     EXPECT_TRUE(command(kCmdSeeJournal));

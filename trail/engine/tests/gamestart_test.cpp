@@ -159,7 +159,6 @@ public:
 
 int placeEntry(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int show) {
     registerScreenClass(200, [](uint16_t, uint16_t) { return new PlaceScreen; });
-    gNextTick = 0;  // a process starts with the tick due; an earlier run in this one left it late
     return WinMain(instance, previous, commandLine, show);
 }
 
@@ -184,6 +183,19 @@ TEST_F(GameStart, LoadGameResumesTheSavedGameAtItsPlace) {
 }
 
 // An unchanged game ends at once.
+// Without the library the No Data File dialog asks first: Quit (Esc) ends the
+// program before its settings are read; Retry goes on with loose files.
+TEST_F(GameStart, NoDataFileDialogQuitsOrGoesOn) {
+    noDataDialog = true;
+    EXPECT_EQ(run("wait 300\nkey Esc\nwait 300\n", 10000), 0);
+    EXPECT_FALSE(std::filesystem::exists(user / "tavik.ini"));
+    EXPECT_TRUE(messageBoxLog().empty());
+
+    host::endSessionForTest();
+    EXPECT_EQ(run("wait 300\nkey Enter\n" + std::string(kStart) + "quit\nwait 300\n", 10000), 0);
+    EXPECT_TRUE(std::filesystem::exists(user / "tavik.ini"));
+}
+
 TEST_F(GameStart, ClosingAnUnchangedGameAsksNothing) {
     EXPECT_EQ(run(std::string(kStart) + "quit\nwait 300\n", 10000), 0);
     EXPECT_TRUE(messageBoxLog().empty());

@@ -196,7 +196,8 @@ TEST(SplashProgram, ClosingTheSplashEndsTheProgramQuietly) {
     const fs::path dir = fs::temp_directory_path() / ("tavik_splash_" + std::to_string(getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir / "user");
-    std::ofstream(dir / "script.txt") << "wait 500\nquit\n";
+    // Retry at the No Data File dialog, then close the splash.
+    std::ofstream(dir / "script.txt") << "wait 100\nkey Enter\nwait 500\nquit\n";
     const std::string command = program.string() + " --headless --user " + (dir / "user").string() + " --script " +
                                 (dir / "script.txt").string() + " --run-ms 20000 > /dev/null 2>&1";
     const int status = std::system(command.c_str());

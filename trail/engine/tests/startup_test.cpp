@@ -76,7 +76,7 @@ TEST(Startup, HeadlessShotShowsTheMainWindow) {
     fs::create_directories(dir / "user");
     const fs::path shot = dir / "shot.png";
     // The splash plays first; a key during its hold ends it.
-    std::ofstream(dir / "script.txt") << "wait 2500\nkey Space\nwait 500\nshot " << shot.string()
+    std::ofstream(dir / "script.txt") << "wait 100\nkey Enter\nwait 2500\nkey Space\nwait 500\nshot " << shot.string()
                                       << "\nwait 100\nquit\n";
     const std::string command = program.string() + " --headless --user " + (dir / "user").string() + " --script " +
                                 (dir / "script.txt").string() + " --run-ms 5000 > " + (dir / "out.txt").string() +

@@ -15,6 +15,7 @@
 #include "platform/host/host.h"
 #include "platform/win16/windows.h"
 #include "tools/rc/rc.h"
+#include "trail/engine/resourcefile.h"
 #include "trail/engine/winmain.h"
 
 namespace tavik_test {
@@ -45,10 +46,17 @@ inline const std::vector<win16::CompiledResource>& programResources() {
     return table;
 }
 
+// Answers the No Data File question with Retry without showing the dialog,
+// so runs without a library go on with loose files at once.
+struct RetryWithoutDialog : trail::LibraryPrompt {
+    bool askRetry() override { return true; }
+};
+
 // A scratch user directory of its own for each test.
 struct TavikRun : ::testing::Test {
     std::filesystem::path user;
-    std::string dataDir;  // none: the library is not found
+    std::string dataDir;         // none: the library is not found
+    bool noDataDialog = false;  // true: the program's own No Data File dialog asks
     void SetUp() override {
         user = std::filesystem::temp_directory_path() /
                ("tavik_run_" + std::to_string(getpid()) + "_" +
@@ -83,6 +91,8 @@ struct TavikRun : ::testing::Test {
         host::startHeadlessForTest(options(runMs), script);
         const auto& table = programResources();
         win16::registerProgramResources(table.data(), table.size());
+        static RetryWithoutDialog retry;
+        trail::libraryPlaces().prompt = noDataDialog ? nullptr : &retry;
         try {
             return win16::runWinMain("TAVIK", {}, entry);
         } catch (const host::ProgramExit& e) {
