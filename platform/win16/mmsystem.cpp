@@ -593,6 +593,15 @@ void mmBindHostClockForTest(bool on) {
     detail::setBackend(on ? &clock : nullptr);
 }
 
+void mmStartHeadlessForTest() {
+    host::Options o;
+    o.headless = true;
+    host::startHeadlessForTest(o);
+    audio::resetOutputForTest();
+    mmBindHostClockForTest(true);
+    mmResetForTest();
+}
+
 void mmResetForTest() {
     State& st = state();
     for (auto& [h, d] : st.waves) audio::output().remove(d.stream.get());

@@ -276,5 +276,8 @@ void mmResetForTest();
 // For tests that measure the host's rendered sound: the layer runs on the
 // host session's clock (as a program does), or again on its virtual one.
 void mmBindHostClockForTest(bool on);
+// For tests that measure sound: a fresh headless host session and audio
+// output, the layer bound to the session's clock, no device open.
+void mmStartHeadlessForTest();
 
 }  // namespace win16

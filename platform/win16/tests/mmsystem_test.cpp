@@ -44,12 +44,7 @@ LRESULT recorder(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 class MmsystemTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        host::Options o;
-        o.headless = true;
-        host::startHeadlessForTest(o);
-        audio::resetOutputForTest();
-        mmBindHostClockForTest(true);
-        mmResetForTest();
+        mmStartHeadlessForTest();
         base = fs::temp_directory_path() / ("mmsystem_test_" + std::to_string(::getpid()));
         fs::create_directories(base / "data");
         fs::create_directories(base / "user");

@@ -24,12 +24,7 @@ namespace fs = std::filesystem;
 class OpeningSounds : public ::testing::Test {
 protected:
     void SetUp() override {
-        host::Options o;
-        o.headless = true;
-        host::startHeadlessForTest(o);
-        audio::resetOutputForTest();
-        win16::mmBindHostClockForTest(true);
-        win16::mmResetForTest();
+        win16::mmStartHeadlessForTest();
         soundMixer().setWriteObserver([this](const uint8_t* p, uint32_t n) { out.insert(out.end(), p, p + n); });
     }
     void TearDown() override {

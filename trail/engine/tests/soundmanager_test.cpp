@@ -69,12 +69,7 @@ std::vector<uint8_t> cueTable(std::initializer_list<std::pair<uint32_t, uint32_t
 class SoundManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        host::Options o;
-        o.headless = true;
-        host::startHeadlessForTest(o);
-        audio::resetOutputForTest();
-        win16::mmBindHostClockForTest(true);
-        win16::mmResetForTest();
+        win16::mmStartHeadlessForTest();
         manager = std::make_unique<SoundManager>(&library, false);
         soundMixer().setWriteObserver([this](const uint8_t* p, uint32_t n) { out.insert(out.end(), p, p + n); });
     }

@@ -24,12 +24,7 @@ std::vector<uint8_t> wave(uint32_t n, double step, int amplitude) {
 class SoundMixerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        host::Options o;
-        o.headless = true;
-        host::startHeadlessForTest(o);
-        audio::resetOutputForTest();
-        win16::mmBindHostClockForTest(true);
-        win16::mmResetForTest();
+        win16::mmStartHeadlessForTest();
         mixer.startMixer(win16::HWND());
         mixer.setWriteObserver([this](const uint8_t* p, uint32_t n) { written.emplace_back(p, p + n); });
     }
