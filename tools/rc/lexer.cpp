@@ -53,12 +53,14 @@ std::string Preprocessor::findFile(const std::string& name, const std::string& f
     std::string n = name;
     for (char& c : n)
         if (c == '\\') c = '/';
-    if (fs::path(n).is_absolute()) return fs::exists(n) ? n : "";
+    // A name the file system refuses (too long, say) is a file not found.
+    std::error_code ec;
+    if (fs::path(n).is_absolute()) return fs::is_regular_file(n, ec) ? n : "";
     std::vector<std::string> dirs{fromDir};
     dirs.insert(dirs.end(), includeDirs_.begin(), includeDirs_.end());
     for (const std::string& d : dirs) {
         fs::path p = fs::path(d) / n;
-        if (fs::is_regular_file(p)) return p.string();
+        if (fs::is_regular_file(p, ec)) return p.string();
     }
     return "";
 }

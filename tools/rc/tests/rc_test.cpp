@@ -201,6 +201,9 @@ TEST(ResourceCompiler, IconCursorBitmapAndFiles) {
 TEST(ResourceCompiler, ErrorsNameTheLine) {
     Dir d;
     d.write("short.cur", V{0, 0, 2, 0, 5, 0});
+    // Names the file system refuses as too long are files not found.
+    const std::string tooLongName = "1 RCDATA \"/" + std::string(300, 'z') + "\"\n";
+    const std::string tooLongInclude = "#include \"" + std::string(300, 'z') + ".h\"\n";
     struct Case {
         const char* script;
         const char* message;
@@ -212,6 +215,8 @@ TEST(ResourceCompiler, ErrorsNameTheLine) {
         {"1 DIALOG 0, 0, 10, 10\nBEGIN\n WIDGET 1, 2\nEND\n", "unknown dialog control WIDGET"},
         {"1 MENU BEGIN END\n", "empty menu"},
         {"#include \"nothere.h\"\n", "cannot find include file"},
+        {tooLongName.c_str(), "cannot find file"},
+        {tooLongInclude.c_str(), "cannot find include file"},
         {"1 RCDATA BEGIN \"open\n", "string not closed"},
         {"40000 RCDATA BEGIN 1 END\n", "above 32767"},
         {"1 MENU\nBEGIN\n POPUP \"a\"\n", "BEGIN expected"},
