@@ -602,6 +602,12 @@ void mmStartHeadlessForTest() {
     mmResetForTest();
 }
 
+void mmEndHeadlessForTest() {
+    mmResetForTest();
+    mmBindHostClockForTest(false);
+    host::endSessionForTest();
+}
+
 void mmResetForTest() {
     State& st = state();
     for (auto& [h, d] : st.waves) audio::output().remove(d.stream.get());

@@ -279,5 +279,7 @@ void mmBindHostClockForTest(bool on);
 // For tests that measure sound: a fresh headless host session and audio
 // output, the layer bound to the session's clock, no device open.
 void mmStartHeadlessForTest();
+// Closes every device and ends that session.
+void mmEndHeadlessForTest();
 
 }  // namespace win16

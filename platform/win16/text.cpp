@@ -1,6 +1,8 @@
 // Text output: TextOut, ExtTextOut, DrawText, extents and text colours.
 #include "platform/win16/font.h"
 
+#include <utility>
+
 namespace win16 {
 namespace detail {
 namespace {
@@ -60,50 +62,31 @@ int textWidth(HDC h, const std::string& s) {
 
 using namespace detail;
 
-COLORREF SetTextColor(HDC h, COLORREF c) {
+namespace {
+
+// The text attributes of a DC: setting one answers the old value, and a bad
+// handle answers 0.
+template <class T>
+T setTextState(HDC h, T DcState::*field, T value) {
     DC* dc = dcOf(h);
-    if (!dc) return 0;
-    COLORREF old = dc->s.textColour;
-    dc->s.textColour = c;
-    return old;
+    return dc ? std::exchange(dc->s.*field, value) : T{};
 }
-COLORREF GetTextColor(HDC h) {
+template <class T>
+T textState(HDC h, T DcState::*field) {
     DC* dc = dcOf(h);
-    return dc ? dc->s.textColour : 0;
+    return dc ? dc->s.*field : T{};
 }
-COLORREF SetBkColor(HDC h, COLORREF c) {
-    DC* dc = dcOf(h);
-    if (!dc) return 0;
-    COLORREF old = dc->s.bkColour;
-    dc->s.bkColour = c;
-    return old;
-}
-COLORREF GetBkColor(HDC h) {
-    DC* dc = dcOf(h);
-    return dc ? dc->s.bkColour : 0;
-}
-int SetBkMode(HDC h, int mode) {
-    DC* dc = dcOf(h);
-    if (!dc) return 0;
-    int old = dc->s.bkMode;
-    dc->s.bkMode = mode;
-    return old;
-}
-int GetBkMode(HDC h) {
-    DC* dc = dcOf(h);
-    return dc ? dc->s.bkMode : 0;
-}
-UINT SetTextAlign(HDC h, UINT a) {
-    DC* dc = dcOf(h);
-    if (!dc) return 0;
-    UINT old = dc->s.textAlign;
-    dc->s.textAlign = a;
-    return old;
-}
-UINT GetTextAlign(HDC h) {
-    DC* dc = dcOf(h);
-    return dc ? dc->s.textAlign : 0;
-}
+
+}  // namespace
+
+COLORREF SetTextColor(HDC h, COLORREF c) { return setTextState(h, &DcState::textColour, c); }
+COLORREF GetTextColor(HDC h) { return textState(h, &DcState::textColour); }
+COLORREF SetBkColor(HDC h, COLORREF c) { return setTextState(h, &DcState::bkColour, c); }
+COLORREF GetBkColor(HDC h) { return textState(h, &DcState::bkColour); }
+int SetBkMode(HDC h, int mode) { return setTextState(h, &DcState::bkMode, mode); }
+int GetBkMode(HDC h) { return textState(h, &DcState::bkMode); }
+UINT SetTextAlign(HDC h, UINT a) { return setTextState(h, &DcState::textAlign, a); }
+UINT GetTextAlign(HDC h) { return textState(h, &DcState::textAlign); }
 
 DWORD GetTextExtent(HDC h, LPCSTR text, int count) {
     DC* dc = dcOf(h);

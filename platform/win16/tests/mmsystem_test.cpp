@@ -62,8 +62,7 @@ protected:
         mmResetForTest();
         DestroyWindow(window);
         UnregisterClass("MmTestClass", programInstance());
-        win16::mmBindHostClockForTest(false);
-        host::endSessionForTest();
+        mmEndHeadlessForTest();
         fs::remove_all(base);
     }
     // A message loop on the virtual clock, 5 ms a step.

@@ -34,9 +34,7 @@ protected:
         closeResourceLibrary();
         libraryPlaces() = LibraryPlaces{};
         soundMixer().setWriteObserver(nullptr);
-        win16::mmResetForTest();
-        win16::mmBindHostClockForTest(false);
-        host::endSessionForTest();
+        win16::mmEndHeadlessForTest();
     }
     // Opens the demo library of one edition with its sound manager.
     bool open(const char* dirName) {

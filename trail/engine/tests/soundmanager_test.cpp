@@ -76,9 +76,7 @@ protected:
     void TearDown() override {
         manager.reset();
         soundMixer().setWriteObserver(nullptr);
-        win16::mmResetForTest();
-        win16::mmBindHostClockForTest(false);
-        host::endSessionForTest();
+        win16::mmEndHeadlessForTest();
     }
     void runUntil(uint64_t us) {
         while (now < us) {

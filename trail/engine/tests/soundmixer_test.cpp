@@ -30,9 +30,7 @@ protected:
     }
     void TearDown() override {
         mixer.shutdownMixer();
-        win16::mmResetForTest();
-        win16::mmBindHostClockForTest(false);
-        host::endSessionForTest();
+        win16::mmEndHeadlessForTest();
     }
     // The main loop: the clock moves on in steps of 10 ms, pumping each time.
     void runUntil(uint64_t us) {
