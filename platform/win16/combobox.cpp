@@ -214,8 +214,9 @@ bool onKey(HWND h, Combo& c, const Window& w, int vk) {
     }
 }
 
-DWORD listStyle(const Window& w) {
-    DWORD s = LBS_NOTIFY | WS_VSCROLL | WS_BORDER;
+// The scroll bar of the box's style belongs to its list.
+DWORD listStyle(const Window& w, DWORD bars) {
+    DWORD s = LBS_NOTIFY | WS_BORDER | (bars & WS_VSCROLL);
     s |= w.style & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE);  // the same bits in both
     if (w.style & CBS_SORT) s |= LBS_SORT;
     if (w.style & CBS_HASSTRINGS) s |= LBS_HASSTRINGS;
@@ -224,6 +225,9 @@ DWORD listStyle(const Window& w) {
 
 void create(HWND h, Window& w, const CREATESTRUCT& cs) {
     Combo& c = makeControl<Combo>(w);
+    // The box draws no scroll bar of its own in its frame.
+    DWORD bars = w.style & (WS_VSCROLL | WS_HSCROLL);
+    w.style &= ~bars;
     HDC dc = GetDC(h);
     HGDIOBJ old = SelectObject(dc, controlFont(h));
     int line = lineHeightOf(dc);
@@ -242,11 +246,11 @@ void create(HWND h, Window& w, const CREATESTRUCT& cs) {
                               nullptr);
     }
     if (kind == CBS_SIMPLE) {
-        c.list = CreateWindow("LISTBOX", "", WS_CHILD | WS_VISIBLE | listStyle(w), 0, c.fieldHeight - 1, width,
+        c.list = CreateWindow("LISTBOX", "", WS_CHILD | WS_VISIBLE | listStyle(w, bars), 0, c.fieldHeight - 1, width,
                               std::max(0, cs.cy - c.fieldHeight + 1), h, HMENU{static_cast<WORD>(kListId)}, w.instance,
                               nullptr);
     } else {
-        c.list = CreateWindow("COMBOLBOX", "", WS_POPUP | listStyle(w), 0, 0, width, c.droppedHeight, h, HMENU{},
+        c.list = CreateWindow("COMBOLBOX", "", WS_POPUP | listStyle(w, bars), 0, 0, width, c.droppedHeight, h, HMENU{},
                               w.instance, reinterpret_cast<LPVOID>(static_cast<uintptr_t>(h.value)));
         // The box itself is as high as its field; the list drops below it.
         MoveWindow(h, w.rect.left, w.rect.top, width, c.fieldHeight, FALSE);

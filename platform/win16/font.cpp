@@ -15,8 +15,9 @@
 //   a face added with AddFontResource                that font file
 //
 // When a Liberation font is missing, DejaVu Sans, Serif or Sans Mono stands in.
-// "MS Sans Serif" and "Helv" up to 24 pixels are drawn at nine tenths of the
-// sans font's width, as narrow as the dialogs laid out for them expect.
+// "System", "MS Sans Serif" and "Helv" up to 24 pixels are drawn at nine
+// tenths of the sans font's width, as narrow as the captions, menus and
+// dialogs laid out for them expect.
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
@@ -150,11 +151,13 @@ RealFont* realFont(HFONT h) {
             ratio = static_cast<double>(probe->ascender - probe->descender) / probe->units_per_EM;
         em = std::max(1, static_cast<int>(std::lround(std::min(height, 512) / ratio)));
     }
-    // The small dialog sans faces are narrower than the host's sans font:
-    // drawn at nine tenths of its width, texts take the room the dialogs
-    // were laid out for.
+    // The system font and the small dialog sans faces are narrower than the
+    // host's sans font: drawn at nine tenths of its width, texts take the
+    // room the captions, menus and dialogs were laid out for (the system
+    // font's dialog base units come to 8 x 16).
     std::string asked = upper(lf.lfFaceName);
-    int xEm = (asked == "MS SANS SERIF" || asked == "HELV") && em <= 24 ? std::max(1, (em * 9 + 5) / 10) : 0;
+    bool narrow = asked == "SYSTEM" || asked == "MS SANS SERIF" || asked == "HELV";
+    int xEm = narrow && em <= 24 ? std::max(1, (em * 9 + 5) / 10) : 0;
     rf->ftFace = openFace(file, em, xEm);
     FT_Face f = static_cast<FT_Face>(rf->ftFace);
     if (f) {

@@ -232,8 +232,10 @@ void drawItemText(HDC dc, const MenuItem& it, RECT r, bool selected, int leftPad
         label(main, nullptr, &accel);
         main = main.substr(0, tab);
     }
-    RECT tr{r.left + leftPad, r.top, r.right, r.bottom};
-    DrawText(dc, main.c_str(), -1, &tr, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
+    // An item marked right-flushed sits against the right edge, its pad kept.
+    bool right = (it.flags & MF_HELP) != 0;
+    RECT tr{r.left + leftPad, r.top, right ? r.right - kItemPad : r.right, r.bottom};
+    DrawText(dc, main.c_str(), -1, &tr, (right ? DT_RIGHT : DT_LEFT) | DT_VCENTER | DT_SINGLELINE);
     if (!accel.empty()) {
         RECT ar{accelX, r.top, r.right, r.bottom};
         DrawText(dc, accel.c_str(), -1, &ar, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);

@@ -80,8 +80,10 @@ TEST(DialogUnits, BaseUnitsOfTheTemplateFontScaleRectangles) {
     EXPECT_LE(sans.x, 9);
     EXPECT_GE(sans.y, 10);
     EXPECT_LE(sans.y, 18);
+    // The system font's units are those of a VGA screen: 8 x 16.
     const LONG system = GetDialogBaseUnits();
-    EXPECT_GE(HIWORD(static_cast<uintptr_t>(system)), sans.y);  // the system font is the larger
+    EXPECT_EQ(LOWORD(static_cast<uintptr_t>(system)), 8);
+    EXPECT_EQ(HIWORD(static_cast<uintptr_t>(system)), 16);
     RECT r{53, 56, 53 + 50, 56 + 14};
     mapDialogUnits({6, 13}, r);
     EXPECT_EQ(r.left, 79);

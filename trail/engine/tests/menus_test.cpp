@@ -3,6 +3,7 @@
 // tavik.ini, and the Help commands.
 #include <gtest/gtest.h>
 
+#include "platform/host/testing/golden.h"
 #include "platform/win16/help.h"
 #include "trail/engine/mainwindow.h"
 #include "trail/engine/preferences.h"
@@ -27,7 +28,7 @@ struct Menus : TavikRun {
 
 constexpr int kMenuY = 49;
 constexpr int kManagementX = 213;
-constexpr int kHelpX = 292;
+constexpr int kHelpX = 276;
 // Items of the Management menu.
 constexpr int kItemX = 250;
 constexpr int kEnableY = 87;
@@ -70,6 +71,17 @@ TEST_F(Menus, HelpCommandsOpenTheHelpFileContents) {
         EXPECT_EQ(r.data, 0u);
     }
     EXPECT_EQ(messageBoxLog().size(), 4u);
+}
+
+// The Help menu open: its items, marked right-flushed in the menu table, sit
+// against the menu's right edge.
+TEST_F(Menus, HelpMenuItemsAreRightAligned) {
+    std::string script = start() + click(kHelpX, kMenuY) + "shot " + path("help_menu.png") + "\n" + key("Escape") +
+                         key("Escape") + finish();
+    EXPECT_EQ(run(script, 30000), 0);
+    host::Image shot;
+    ASSERT_TRUE(host::readPng(path("help_menu.png"), shot));
+    EXPECT_TRUE(host::testing::MatchesGolden(shot, std::string(CLASSICS_TEST_DIR) + "/golden/help_menu.png"));
 }
 
 // By mouse: Enable Management with the default password in lower case, then
