@@ -1,4 +1,4 @@
-// links: trail_engine tavikres tavik_data
+// links: codecs trail_engine tavikres tavik_data
 // The trail game's picture paths, each against memcpy of the same bytes:
 // decoding a 600 x 400 picture, transparent and mirrored cel copies, and one
 // stage update with 50 moving sprites.
@@ -9,9 +9,9 @@
 
 #include "tools/tavikres/tavikres.h"
 #include "trail/data/demodraw.h"
-#include "trail/engine/blockcodec.h"
+#include "codecs/blockcodec.h"
+#include "codecs/pixelops.h"
 #include "trail/engine/celsource.h"
-#include "trail/engine/pixelops.h"
 #include "trail/engine/stage.h"
 
 namespace {
@@ -31,7 +31,7 @@ void BM_DecodePicture600x400(benchmark::State& state) {
     const auto& image = backgroundImage();
     std::vector<uint8_t> pixels(kWidth * kHeight);
     for (auto _ : state) {
-        trail::decodeToRows(image.data(), image.size() - 4, kWidth, kHeight, pixels.data(), kWidth, kHeight);
+        codecs::decodeToRows(image.data(), image.size() - 4, kWidth, kHeight, pixels.data(), kWidth, kHeight);
         benchmark::DoNotOptimize(pixels.data());
     }
     state.SetBytesProcessed(state.iterations() * kWidth * kHeight);
@@ -61,7 +61,7 @@ struct CelCopy {
 void BM_TransparentCopy(benchmark::State& state) {
     CelCopy c;
     for (auto _ : state) {
-        trail::transparentCopy(c.cel.data(), c.w, c.picture.data() + 100 * kWidth + 100, kWidth, c.w, c.h);
+        codecs::transparentCopy(c.cel.data(), c.w, c.picture.data() + 100 * kWidth + 100, kWidth, c.w, c.h);
         benchmark::DoNotOptimize(c.picture.data());
     }
     state.SetBytesProcessed(state.iterations() * c.w * c.h);
@@ -71,7 +71,7 @@ BENCHMARK(BM_TransparentCopy);
 void BM_MirroredTransparentCopy(benchmark::State& state) {
     CelCopy c;
     for (auto _ : state) {
-        trail::mirroredTransparentCopy(c.cel.data() + c.w - 1, c.w, c.picture.data() + 100 * kWidth + 100, kWidth, c.w,
+        codecs::mirroredTransparentCopy(c.cel.data() + c.w - 1, c.w, c.picture.data() + 100 * kWidth + 100, kWidth, c.w,
                                        c.h);
         benchmark::DoNotOptimize(c.picture.data());
     }

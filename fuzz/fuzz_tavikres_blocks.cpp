@@ -3,7 +3,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "trail/engine/blockcodec.h"
+#include "codecs/blockcodec.h"
+#include "trail/engine/cbmpreader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 2) return 0;
@@ -12,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int rowLength = (width + 7) / 8 * 8, rows = (height + 7) / 8 * 8;
     std::vector<uint8_t> pixels(static_cast<size_t>(rowLength) * rows);
     std::vector<uint8_t> image(data + 2, data + size);
-    trail::decodeToRows(image.data(), image.size(), width, height, pixels.data(), rowLength, rows);
+    codecs::decodeToRows(image.data(), image.size(), width, height, pixels.data(), rowLength, rows);
     trail::CbmpReader reader(image.data(), image.size());
     for (int i = 0; i < reader.cbmpCount() && i < 4; ++i) {
         int w = 0, h = 0;

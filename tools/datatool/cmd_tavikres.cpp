@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "tools/datatool/datatool.h"
-#include "trail/engine/blockcodec.h"
+#include "trail/engine/cbmpreader.h"
 #include "trail/engine/resourcefile.h"
 #include "trail/engine/stringlist.h"
 

@@ -1,13 +1,13 @@
-// The block-codec encoder: the inverse of trail/engine/blockcodec.cpp for the
+// The block-codec encoder: the inverse of codecs/blockcodec.cpp for the
 // modes it uses (solid blocks with repeats, references, packed values over the
 // global palette or a type-1 local palette, and reuse of the last local one).
 #include <algorithm>
 #include <map>
 #include <string>
 
+#include "codecs/blockcodec.h"
+#include "codecs/byteorder.h"
 #include "tools/tavikres/tavikres.h"
-#include "trail/engine/blockcodec.h"
-#include "trail/engine/byteorder.h"
 
 namespace tavikres {
 
@@ -169,12 +169,12 @@ Bytes encodeBlockImage(const Pixels& pic) {
         ++i;
     }
 
-    Bytes image(trail::kBlockImageHeader, 0);
-    trail::putLe16(image.data(), static_cast<uint16_t>(trail::kBlockImageHeader));
+    Bytes image(codecs::kBlockImageHeader, 0);
+    codecs::putLe16(image.data(), static_cast<uint16_t>(codecs::kBlockImageHeader));
     image[3] = 1;
-    trail::putLe16(image.data() + 4, static_cast<uint16_t>(pic.width));
-    trail::putLe16(image.data() + 6, static_cast<uint16_t>(pic.height));
-    trail::putLe32(image.data() + 8, static_cast<uint32_t>(blocks.size() * 64));
+    codecs::putLe16(image.data() + 4, static_cast<uint16_t>(pic.width));
+    codecs::putLe16(image.data() + 6, static_cast<uint16_t>(pic.height));
+    codecs::putLe32(image.data() + 8, static_cast<uint32_t>(blocks.size() * 64));
     image.push_back(static_cast<uint8_t>(G - 1));
     image.insert(image.end(), palette.begin(), palette.end());
     image.insert(image.end(), out.bytes().begin(), out.bytes().end());
@@ -183,13 +183,13 @@ Bytes encodeBlockImage(const Pixels& pic) {
 
 Bytes makeCbmp(const std::vector<Pixels>& cels) {
     Bytes out(2 + 12 * cels.size(), 0);
-    trail::putLe16(out.data(), static_cast<uint16_t>(cels.size()));
+    codecs::putLe16(out.data(), static_cast<uint16_t>(cels.size()));
     for (size_t i = 0; i < cels.size(); ++i) {
         while (out.size() % 4) out.push_back(0);
         uint8_t* e = out.data() + 2 + 12 * i;
-        trail::putLe16(e, static_cast<uint16_t>(cels[i].width));
-        trail::putLe16(e + 2, static_cast<uint16_t>(cels[i].height));
-        trail::putLe32(e + 4, static_cast<uint32_t>(out.size()));
+        codecs::putLe16(e, static_cast<uint16_t>(cels[i].width));
+        codecs::putLe16(e + 2, static_cast<uint16_t>(cels[i].height));
+        codecs::putLe32(e + 4, static_cast<uint32_t>(out.size()));
         Bytes image = encodeBlockImage(cels[i]);
         out.insert(out.end(), image.begin(), image.end());
     }

@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-#include "trail/engine/blockcodec.h"
+#include "trail/engine/cbmpreader.h"
 #include "trail/engine/objectcache.h"
 #include "trail/engine/picture.h"
 #include "trail/engine/resourcefile.h"

@@ -2,11 +2,16 @@
 
 #include <algorithm>
 
-#include "trail/engine/pixelops.h"
+#include "codecs/pixelops.h"
 
 namespace trail {
 
 namespace {
+
+using codecs::fillPixels;
+using codecs::mirroredTransparentCopy;
+using codecs::opaqueCopy;
+using codecs::transparentCopy;
 
 // Rectangle arithmetic in full ints, so that positions from outside cannot
 // wrap around 16 bits.

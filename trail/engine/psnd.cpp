@@ -1,13 +1,17 @@
 #include "trail/engine/psnd.h"
 
-#include "trail/engine/blockcodec.h"
-
 #include <algorithm>
 #include <cstring>
+
+#include "codecs/blockcodec.h"
 
 namespace trail {
 
 namespace {
+
+using codecs::BitReader;
+using codecs::readEscapeValue;
+using codecs::readPrefixValue;
 
 constexpr uint32_t kBlock = 64;
 // A block never needs more bytes than this in one piece.

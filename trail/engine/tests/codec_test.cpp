@@ -8,12 +8,15 @@
 #include <vector>
 
 #include "tools/tavikres/tavikres.h"
-#include "trail/engine/blockcodec.h"
+#include "codecs/blockcodec.h"
+#include "codecs/pixelops.h"
 #include "trail/engine/byteorder.h"
-#include "trail/engine/pixelops.h"
+#include "trail/engine/cbmpreader.h"
 
 namespace trail {
 namespace {
+
+using namespace codecs;
 
 // Bits written as text ('0' and '1'; anything else is ignored), packed MSB first.
 std::vector<uint8_t> bits(const std::string& text) {

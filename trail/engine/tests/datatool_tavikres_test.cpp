@@ -9,7 +9,7 @@
 
 #include "tools/tavikres/tavikres.h"
 #include "trail/data/tavikdata.h"
-#include "trail/engine/blockcodec.h"
+#include "trail/engine/cbmpreader.h"
 
 namespace trail {
 namespace {

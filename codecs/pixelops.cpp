@@ -1,8 +1,8 @@
-#include "trail/engine/pixelops.h"
+#include "codecs/pixelops.h"
 
 #include <cstring>
 
-namespace trail {
+namespace codecs {
 
 void tileRowsDown(const uint8_t* tile, uint8_t* dest, int n, ptrdiff_t stride) {
     for (int i = 0; i < n; ++i, tile += 8, dest += stride) std::memcpy(dest, tile, 8);
@@ -55,4 +55,4 @@ void fillPixels(uint8_t* dest, ptrdiff_t stride, int width, int height, uint8_t 
     for (int y = 0; y < height; ++y, dest += stride) std::memset(dest, value, width);
 }
 
-}  // namespace trail
+}  // namespace codecs

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace trail {
+namespace codecs {
 
 // Copies n (<= 8) rows of an 8 x 8 tile down the destination.
 void tileRowsDown(const uint8_t* tile, uint8_t* dest, int n, ptrdiff_t stride);
@@ -23,4 +23,4 @@ void mirroredTransparentCopy(const uint8_t* src, ptrdiff_t srcStride, uint8_t* d
                              int width, int height);
 void fillPixels(uint8_t* dest, ptrdiff_t stride, int width, int height, uint8_t value);
 
-}  // namespace trail
+}  // namespace codecs
