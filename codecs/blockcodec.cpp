@@ -46,20 +46,26 @@ uint8_t readEscapeValue(BitReader& in, int p, int q, uint8_t limit) {
     return s;
 }
 
-int prefixClasses(int p, int q, uint8_t limit) {
+int prefixClasses(int p, int q, uint8_t limit, PrefixArithmetic arithmetic) {
     int k = p - 1;
     int m = q + k - 1;
     int wide = std::min((1 << (m + 1)) - 1, 255);
+    if (arithmetic == PrefixArithmetic::Signed8) {
+        int8_t d = static_cast<int8_t>(static_cast<uint8_t>(limit - (1 << k) - wide - 1));
+        return static_cast<int8_t>((d >> m) + 2);
+    }
     int16_t d = static_cast<int16_t>(limit - (1 << k) - wide - 1);
     return static_cast<int16_t>((d >> m) + 2);
 }
 
-uint8_t readPrefixValue(BitReader& in, int p, int q, uint8_t limit) {
-    if ((limit >> p) == 0) return readEscapeValue(in, p, q, limit);
+uint8_t readPrefixValue(BitReader& in, int p, int q, uint8_t limit, PrefixArithmetic arithmetic) {
+    const bool signed8 = arithmetic == PrefixArithmetic::Signed8;
+    const int high = signed8 ? static_cast<int8_t>(limit) >> p : limit >> p;
+    if (high == 0) return readEscapeValue(in, p, q, limit);
     const int k = p - 1;
     const int m = q + k - 1;
-    int16_t K = static_cast<int16_t>(prefixClasses(p, q, limit));
-    if (static_cast<uint16_t>(K) >= 32) K = 32;
+    int K = prefixClasses(p, q, limit, arithmetic);
+    if (signed8 ? static_cast<uint8_t>(K) >= 32 : static_cast<uint16_t>(K) >= 32) K = 32;
     const int Z = (K - 1) & 0xFF;
     if (in.read(1)) return static_cast<uint8_t>(in.read(k));
     int j = 0;
@@ -74,6 +80,7 @@ uint8_t readPrefixValue(BitReader& in, int p, int q, uint8_t limit) {
 namespace {
 
 struct DecoderState {
+    PrefixArithmetic arithmetic = PrefixArithmetic::Wide;
     uint16_t globalSize = 256;
     uint8_t global[256];
     int selectorWidth = 0;
@@ -102,7 +109,7 @@ void selectPalette(BitReader& in, DecoderState& st, const uint8_t*& entries, uin
     int q = static_cast<int>(in.read(3)) + 1;
     uint8_t values[64];
     const uint8_t limit = static_cast<uint8_t>(st.globalSize - 1);
-    for (int i = 0; i < n; ++i) values[i] = readPrefixValue(in, p, q, limit);
+    for (int i = 0; i < n; ++i) values[i] = readPrefixValue(in, p, q, limit, st.arithmetic);
     std::memset(st.local, 0, sizeof st.local);
     int made = 0;
     if (s == 1) {
@@ -168,7 +175,7 @@ int decodeOneBlock(BitReader& in, DecoderState& st, uint8_t* block, int32_t& rep
     int q = static_cast<int>(in.read(3)) + 1;
     const uint8_t limit = static_cast<uint8_t>(size - 1);
     for (int i = 0; i < 64; ++i) {
-        uint8_t v = mode == 0 ? readEscapeValue(in, p, q, limit) : readPrefixValue(in, p, q, limit);
+        uint8_t v = mode == 0 ? readEscapeValue(in, p, q, limit) : readPrefixValue(in, p, q, limit, st.arithmetic);
         block[i] = entries[v];
     }
     return kDecodeOk;
@@ -176,9 +183,11 @@ int decodeOneBlock(BitReader& in, DecoderState& st, uint8_t* block, int32_t& rep
 
 }  // namespace
 
-int decodeBlocks(const uint8_t* image, size_t size, BlockConsumer consumer, void* context) {
+int decodeBlocks(const uint8_t* image, size_t size, BlockConsumer consumer, void* context,
+                 PrefixArithmetic arithmetic) {
     if (!image || size < kBlockImageHeader) return kDecodeTruncated;
     DecoderState st;
+    st.arithmetic = arithmetic;
     // Without a global palette values stand for themselves.
     for (int i = 0; i < 256; ++i) st.global[i] = static_cast<uint8_t>(i);
     size_t pos = getLe16(image);
@@ -249,6 +258,49 @@ int decodeToRows(const uint8_t* image, size_t size, int /*width*/, int height, u
     if (height <= 0 || rowLength <= 0 || rows <= 0) return kDecodeTooBig;
     RowPlacer pl{dest, rowLength, rows, height};
     int r = decodeBlocks(image, size, placeTile, &pl);
+    if (pl.tooBig) return kDecodeTooBig;
+    return r;
+}
+
+namespace {
+
+struct UpPlacer {
+    uint8_t* dest;
+    size_t rowLength;
+    int height;
+    size_t start;
+    size_t current;
+    int x = 0;
+    int y = 0;
+    bool tooBig = false;
+};
+
+int placeTileUp(void* context, const uint8_t* block) {
+    UpPlacer& pl = *static_cast<UpPlacer*>(context);
+    if (static_cast<size_t>(pl.x) + 8 > pl.rowLength) {
+        pl.tooBig = true;
+        return 1;
+    }
+    tileRowsUp(block, pl.dest + pl.current, std::min(8, pl.height - pl.y), static_cast<ptrdiff_t>(pl.rowLength));
+    pl.y += 8;
+    if (pl.y < pl.height) {
+        pl.current -= 8 * pl.rowLength;
+    } else {
+        pl.y = 0;
+        pl.x += 8;
+        pl.current = pl.start + pl.x;
+    }
+    return 0;
+}
+
+}  // namespace
+
+int decodeToRowsUp(const uint8_t* image, size_t size, int height, uint8_t* dest, int rowLength,
+                   PrefixArithmetic arithmetic) {
+    if (height <= 0 || rowLength <= 0) return kDecodeTooBig;
+    const size_t start = static_cast<size_t>(height - 1) * rowLength;
+    UpPlacer pl{dest, static_cast<size_t>(rowLength), height, start, start};
+    int r = decodeBlocks(image, size, placeTileUp, &pl, arithmetic);
     if (pl.tooBig) return kDecodeTooBig;
     return r;
 }

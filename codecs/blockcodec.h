@@ -26,17 +26,29 @@ constexpr size_t kBlockImageHeader = 12;
 // Longest chain of references followed before the stream is taken as looping.
 constexpr int kMaxReferenceChain = 256;
 
+// The arithmetic of the prefix code's choice and class count. The trail
+// game's decoder computes in 16 bits; the maths game's in 8-bit signed
+// numbers, which differs for p = 8 with a limit of 128 or more and for class
+// counts whose difference term leaves -128..127.
+enum class PrefixArithmetic { Wide, Signed8 };
+
 // Receives each decoded 64-byte block (8 rows of 8, top row first). A non-zero
 // result stops decoding.
 using BlockConsumer = int (*)(void* context, const uint8_t* block);
 
 // Decodes the image of `size` bytes at `image`.
-int decodeBlocks(const uint8_t* image, size_t size, BlockConsumer consumer, void* context);
+int decodeBlocks(const uint8_t* image, size_t size, BlockConsumer consumer, void* context,
+                 PrefixArithmetic arithmetic = PrefixArithmetic::Wide);
 
 // Decodes into rows top row first: tiles column by column, each column of
 // tiles `height` rows tall. `dest` holds `rows` rows of `rowLength` bytes.
 int decodeToRows(const uint8_t* image, size_t size, int width, int height, uint8_t* dest, int rowLength,
                  int rows);
+// Decodes into a bottom-up pixel array of `height` rows of `rowLength` bytes:
+// the same tile order, image row r at (height - 1 - r) * rowLength. `dest`
+// holds `height` rows.
+int decodeToRowsUp(const uint8_t* image, size_t size, int height, uint8_t* dest, int rowLength,
+                   PrefixArithmetic arithmetic);
 
 // The pieces of the value coders, for tests of the bit-level format.
 class BitReader {
@@ -58,8 +70,9 @@ private:
 };
 
 uint8_t readEscapeValue(BitReader& in, int p, int q, uint8_t limit);
-uint8_t readPrefixValue(BitReader& in, int p, int q, uint8_t limit);
+uint8_t readPrefixValue(BitReader& in, int p, int q, uint8_t limit,
+                        PrefixArithmetic arithmetic = PrefixArithmetic::Wide);
 // The number of classes of the prefix code (before the limit of 32).
-int prefixClasses(int p, int q, uint8_t limit);
+int prefixClasses(int p, int q, uint8_t limit, PrefixArithmetic arithmetic = PrefixArithmetic::Wide);
 
 }  // namespace codecs

@@ -88,6 +88,9 @@ Bytes encodeBlockImage(const Pixels& pic) {
     if (palette.empty()) palette.push_back(0);
     const int G = static_cast<int>(palette.size());
     const int pGlobal = bitWidth(G - 1);
+    // A local palette's values are prefix-coded with the global limit G - 1;
+    // from 128 on with p = 8 the two games' decoders read that code apart, so
+    // larger global palettes go without new local ones.
 
     BitWriter out;
     std::map<Block, Coded> seen;
@@ -135,7 +138,7 @@ Bytes encodeBlockImage(const Pixels& pic) {
         std::vector<uint8_t> newLocal;
         if (haveLocal && set == lastLocal && costReuse < costGlobal) {
             out.put(3, 2);
-        } else if (n <= 63 && costNew < costGlobal) {
+        } else if (n <= 63 && G <= 128 && costNew < costGlobal) {
             out.put(1, 2);
             out.put(static_cast<uint32_t>(n), 6);
             out.put(static_cast<uint32_t>(pGlobal - 1), 3);
