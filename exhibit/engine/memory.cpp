@@ -167,6 +167,14 @@ uint16_t xmsTake(uint32_t size, bool mayCompact) {
     return 0;
 }
 
+// Gives a block's XMS record back: its copy is no longer of use.
+void dropXmsCopy(HandleRecord& r) {
+    if (!(r.flags & kCopy)) return;
+    xmsUnlinkFree(r.xms);
+    r.flags &= static_cast<uint8_t>(~kCopy);
+    r.xms = 0;
+}
+
 // ---- swapping ----
 
 // Takes an unlocked block out of the arena. Its contents go to XMS when a
@@ -177,6 +185,8 @@ void swapOut(Handle h) {
     uint32_t size = r.end - r.start;
     unlink(h);
     if (g.xmsHandle) {
+        // A record is reused only while it is of the block's own size.
+        if ((r.flags & kCopy) && g.xmsRecords[r.xms].end - g.xmsRecords[r.xms].start != size) dropXmsCopy(r);
         uint16_t rec = (r.flags & kCopy) ? r.xms : xmsTake(size, true);
         bool ok = false;
         if (rec) {
@@ -404,6 +414,17 @@ uint8_t* HandleAddress(Handle h) {
     return g.arena + g.handles[h].start;
 }
 
+uint32_t ReadXmsCopy(Handle h, uint8_t* dst, uint32_t capacity) {
+    if (!valid(h) || !(g.handles[h].flags & kCopy) || !g.xms) return 0;
+    const XmsRecord& rec = g.xmsRecords[g.handles[h].xms];
+    dos::Xms::Move m;
+    m.length = std::min(capacity, rec.end - rec.start) & ~1u;  // the driver moves even lengths
+    m.srcHandle = g.xmsHandle;
+    m.srcOffset = rec.start;
+    m.dstAddress = dst;
+    return g.xms->move(m) ? m.length : 0;
+}
+
 uint8_t* HandleLock(Handle h) {
     if (h == 0) return nullptr;
     if (!valid(h)) handleError();
@@ -428,6 +449,8 @@ void HandleRealloc(Handle h, uint32_t size) {
         if (r.lock) FatalError("*** Can't Realloc a Locked Handle ***");
         uint32_t limit = r.next ? g.handles[r.next].start : g.arenaSize;
         if (limit - r.start >= size) {
+            // A copy of the old size would take the new size's bytes at the next swap.
+            if (size != r.end - r.start) dropXmsCopy(r);
             r.end = r.start + size;
             return;
         }

@@ -45,6 +45,9 @@ uint32_t ArenaSize();
 uint32_t XmsFreeBytes();
 // The address of a locked (or unlocked, momentarily) block without locking.
 uint8_t* HandleAddress(Handle h);
+// Reads up to `capacity` bytes of a block's XMS copy without bringing it
+// back; the number of bytes read (0: no copy).
+uint32_t ReadXmsCopy(Handle h, uint8_t* dst, uint32_t capacity);
 
 // Compacts the arena for a size (0: all); returns the largest gap found.
 uint32_t CompactMemory(uint32_t size);

@@ -1,4 +1,8 @@
+#include <algorithm>
 #include <cstring>
+#include <map>
+#include <random>
+#include <vector>
 
 #include "exhibit/engine/memory.h"
 #include "exhibit/engine/tests/test_support.h"
@@ -187,6 +191,197 @@ TEST(HandleMemory, SwapStoreTooSmallDiscards) {
     HandleFree(all);
     EXPECT_EQ(HandleLock(small)[511], 0x11);
     EXPECT_EQ(HandleLock(big)[2047], 0x00);
+}
+
+}  // namespace
+}  // namespace exhibit
+
+namespace exhibit {
+namespace {
+
+// A seeded run of allocations, frees, resizes that grow and shrink, locks,
+// purges and squeezes that swap blocks out, checked against a model of every
+// block's contents after each step. With a swap store large enough for all,
+// no block is ever discarded; without one, a discarded block is the only
+// change allowed, and it comes back zero-filled.
+struct ModelBlock {
+    std::vector<uint8_t> bytes;
+    bool lost = false;  // discarded: contents gone
+    int locks = 0;
+    uint8_t* lockedAt = nullptr;
+};
+
+class MemoryModel {
+public:
+    MemoryModel(uint32_t seed, bool xms) : random_(seed), xms_(xms) {}
+
+    void step() {
+        switch (pick(10)) {
+            case 0:
+            case 1: allocate(); break;
+            case 2: free(); break;
+            case 3:
+            case 4: resize(); break;
+            case 5: lock(); break;
+            case 6: unlock(); break;
+            case 7: purge(); break;
+            case 8: squeeze(); break;
+            default: CompactMemory(0); break;
+        }
+        check();
+    }
+
+    void check() {
+        for (auto& [h, b] : blocks_) {
+            SCOPED_TRACE(h);
+            ASSERT_EQ(HandleSize(h), b.bytes.size());
+            uint16_t flags = HandleFlags(h);
+            if (b.locks) {
+                ASSERT_EQ(HandleAddress(h), b.lockedAt);  // a locked block never moves
+                ASSERT_EQ(flags & 0xFF, b.locks);
+            }
+            if (flags & kMemOut) {
+                if (!(flags & kMemXmsCopy)) {
+                    ASSERT_FALSE(xms_) << "a block was discarded with room in the swap store";
+                    b.lost = true;
+                    continue;
+                }
+                std::vector<uint8_t> copy(b.bytes.size());
+                ASSERT_EQ(ReadXmsCopy(h, copy.data(), static_cast<uint32_t>(copy.size())), copy.size());
+                ASSERT_TRUE(copy == b.bytes) << "the XMS copy differs";
+            } else {
+                ASSERT_FALSE(b.lost);
+                ASSERT_EQ(std::memcmp(HandleAddress(h), b.bytes.data(), b.bytes.size()), 0) << "the block differs";
+            }
+        }
+    }
+
+private:
+    uint32_t pick(uint32_t n) { return std::uniform_int_distribution<uint32_t>(0, n - 1)(random_); }
+
+    Handle any() {
+        if (blocks_.empty()) return 0;
+        auto it = blocks_.begin();
+        std::advance(it, pick(static_cast<uint32_t>(blocks_.size())));
+        return it->first;
+    }
+
+    void fill(uint8_t* p, size_t from, size_t to, ModelBlock& b) {
+        for (size_t i = from; i < to; ++i) b.bytes[i] = p[i] = static_cast<uint8_t>(pick(256));
+    }
+
+    // Locks a block as a caller would: a discarded one comes back zero-filled.
+    uint8_t* take(Handle h, ModelBlock& b) {
+        bool lost = HandleFlags(h) & kMemOut && !(HandleFlags(h) & kMemXmsCopy);
+        uint8_t* p = HandleLock(h);
+        if (lost) {
+            EXPECT_TRUE(std::all_of(p, p + b.bytes.size(), [](uint8_t c) { return c == 0; }));
+            std::fill(b.bytes.begin(), b.bytes.end(), uint8_t{0});
+            b.lost = false;
+        }
+        return p;
+    }
+
+    void allocate() {
+        if (blocks_.size() >= 40) return;
+        bool discardable = pick(3) != 0;
+        uint32_t size = 1 + pick(2000);
+        if (!discardable && fixedBytes_ + size > 8000) return;
+        uint16_t flags = discardable ? kMemDiscardable : (pick(8) == 0 && size < 512 ? kMemTop : 0);
+        Handle h = HandleAlloc(flags, size);
+        ModelBlock& b = blocks_[h];
+        b.bytes.resize(HandleSize(h));
+        if (!discardable) fixedBytes_ += b.bytes.size();
+        fill(HandleLock(h), 0, b.bytes.size(), b);
+        HandleUnlock(h);
+    }
+
+    void free() {
+        Handle h = any();
+        if (!h) return;
+        if (!(HandleFlags(h) & kMemDiscardable)) fixedBytes_ -= blocks_[h].bytes.size();
+        HandleFree(h);
+        blocks_.erase(h);
+    }
+
+    void resize() {
+        Handle h = any();
+        if (!h || blocks_[h].locks) return;
+        ModelBlock& b = blocks_[h];
+        bool discardable = HandleFlags(h) & kMemDiscardable;
+        uint32_t size = pick(2) ? static_cast<uint32_t>(b.bytes.size()) + 1 + pick(600)
+                                : 1 + pick(static_cast<uint32_t>(b.bytes.size()));
+        uint32_t rounded = (size + 3) & ~3u;
+        if (!discardable && fixedBytes_ - b.bytes.size() + rounded > 8000) return;
+        bool lost = (HandleFlags(h) & kMemOut) && !(HandleFlags(h) & kMemXmsCopy);
+        HandleRealloc(h, size);
+        size_t kept = lost ? 0 : std::min<size_t>(b.bytes.size(), rounded);
+        if (!discardable) fixedBytes_ = fixedBytes_ - b.bytes.size() + rounded;
+        b.bytes.resize(rounded);
+        b.lost = false;
+        uint8_t* p = HandleLock(h);
+        EXPECT_EQ(std::memcmp(p, b.bytes.data(), kept), 0) << "a resize lost the contents";
+        if (lost) std::fill(b.bytes.begin(), b.bytes.end(), uint8_t{0});
+        fill(p, kept, b.bytes.size(), b);
+        // Sometimes the caller writes the whole block again while it holds it.
+        if (pick(4) == 0) fill(p, 0, b.bytes.size(), b);
+        HandleUnlock(h);
+    }
+
+    void lock() {
+        Handle h = any();
+        if (!h || lockedCount() >= 3) return;
+        ModelBlock& b = blocks_[h];
+        uint8_t* p = take(h, b);
+        if (b.locks == 0) b.lockedAt = p;
+        ++b.locks;
+        if (pick(2)) fill(p, 0, b.bytes.size(), b);
+    }
+
+    void unlock() {
+        for (auto& [h, b] : blocks_)
+            if (b.locks) {
+                HandleUnlock(h);
+                if (--b.locks == 0) b.lockedAt = nullptr;
+                return;
+            }
+    }
+
+    void purge() {
+        if (Handle h = any()) DiscardIfPossible(h);
+    }
+
+    // A large block for a moment: discardable blocks make room.
+    void squeeze() {
+        Handle big = HandleAlloc(0, ArenaSize() / 8);
+        HandleFree(big);
+    }
+
+    int lockedCount() const {
+        int n = 0;
+        for (const auto& [h, b] : blocks_) n += b.locks != 0;
+        return n;
+    }
+
+    std::mt19937 random_;
+    bool xms_;
+    std::map<Handle, ModelBlock> blocks_;
+    size_t fixedBytes_ = 0;
+};
+
+TEST(HandleMemory, SeededRunsMatchAModelOfEveryBlock) {
+    for (uint32_t xmsKb : {0u, 1024u})
+        for (uint32_t seed : {1u, 2u, 3u, 4u}) {
+            SCOPED_TRACE(::testing::Message() << "xms " << xmsKb << " KB, seed " << seed);
+            MemoryRig rig(0x800, xmsKb);  // a 32 KB arena
+            MemoryModel model(seed, xmsKb != 0);
+            int i = 0;
+            try {
+                for (; i < 2000 && !::testing::Test::HasFatalFailure(); ++i) model.step();
+            } catch (const host::ProgramExit&) {
+                ADD_FAILURE() << "step " << i << " ended the program: " << LastFatalMessage();
+            }
+        }
 }
 
 }  // namespace
