@@ -89,6 +89,12 @@ bool readPng(const std::string& path, Image& out);
 // The text screen as 80 x 25 UTF-8 lines (characters converted from the PC set).
 std::string textScreenUtf8(const Screen& s);
 
+// The PC font of the graphics modes: 8 x 8 glyphs, one byte a row, bit 7 the
+// leftmost pixel (Debian's Uni2-VGA8 console font; CLASSICS_PC_FONT8 names
+// another). Characters the font lacks are boxes, blanks stay blank.
+const uint8_t* pcGlyph8(uint8_t c);
+bool pcFont8Loaded();
+
 // The PC character set: code point of a character 0-255, and the reverse.
 char32_t cp437ToUnicode(uint8_t c);
 std::optional<uint8_t> unicodeToCp437(char32_t c);

@@ -156,3 +156,25 @@ TEST(Screen, TextDrawnWithThePcFont) {
 }
 
 }  // namespace
+
+TEST(Screen, EightRowFontOfTheGraphicsModes) {
+    if (!host::pcFont8Loaded()) GTEST_SKIP() << "no 8 x 8 console font installed";
+    // The full block fills all eight rows, a blank none, and a letter keeps
+    // the last row clear for the descenders' neighbours.
+    const uint8_t* block = host::pcGlyph8(0xDB);
+    const uint8_t* blank = host::pcGlyph8(' ');
+    const uint8_t* h = host::pcGlyph8('H');
+    int blockRows = 0, blankRows = 0, hRows = 0;
+    for (int y = 0; y < 8; ++y) {
+        blockRows += block[y] == 0xFF;
+        blankRows += blank[y] != 0;
+        hRows += h[y] != 0;
+    }
+    EXPECT_EQ(blockRows, 8);
+    EXPECT_EQ(blankRows, 0);
+    EXPECT_GE(hRows, 6);
+    EXPECT_EQ(h[7], 0);
+    // The 16-row glyphs are a different font: rows beyond the eighth are
+    // never part of an 8 x 8 glyph's answer.
+    EXPECT_NE(host::pcGlyph8('H'), host::detail::pcGlyph('H'));
+}
