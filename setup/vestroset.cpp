@@ -99,8 +99,10 @@ void SoundSetup::openScreen() {
     tw::writeString(menu_, 0, 1, "Configure sound board");
     tw::writeString(menu_, 1, 1, "Save configuration");
     tw::writeString(menu_, 2, 1, "Exit");
-    // The status window's values start at screen column 30.
-    status_ = tw::openWindow(13, 15, 6, 40, kMain, tw::Frame::Single, "Status");
+    // The status window's values start at screen column 30. It sits below
+    // the card dialog (rows 8 to 14), so the status shown while the user
+    // picks stays whole.
+    status_ = tw::openWindow(15, 15, 6, 40, kMain, tw::Frame::Single, "Status");
 }
 
 void SoundSetup::showStatus() {
@@ -314,6 +316,8 @@ int SoundSetup::run() {
             if (leaveWithoutSaving()) return 0;
             h = 1;
         }
+        // Whatever a closed dialog put back, the status shows the edited set.
+        showStatus();
     }
 }
 

@@ -2,6 +2,8 @@
 // the screens it shows.
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "platform/dos/critical.h"
 #include "setup/tests/setup_support.h"
 #include "setup/vestroset.h"
@@ -105,6 +107,56 @@ TEST(Vestroset, EdgeCases) {
         VestroRun r = RunScript(c.script);
         EXPECT_EQ(r.code, c.code) << c.what;
         EXPECT_EQ(r.file, c.file) << c.what;
+    }
+}
+
+// Whether the screen shows the status window's four lines whole, one below
+// the other between the window's frame.
+bool ShowsStatus(const std::string& screen, const std::vector<std::string>& expected) {
+    std::vector<std::string> rows;
+    std::istringstream in(screen);
+    for (std::string row; std::getline(in, row);) rows.push_back(row);
+    for (size_t top = 0; top + expected.size() <= rows.size(); ++top) {
+        size_t i = 0;
+        for (; i < expected.size(); ++i) {
+            std::string inner = expected[i];
+            inner.resize(38, ' ');
+            if (rows[top + i].find("\u2502" + inner + "\u2502") == std::string::npos) break;
+        }
+        if (i == expected.size()) return true;
+    }
+    return false;
+}
+
+// Each card chosen in the dialog, with picks other than the defaults where
+// it has them: the status window shows the card and the values whole once
+// the dialog has closed, and the saved line agrees.
+TEST(Vestroset, StatusShowsEachCardChosenAndTheFileAgrees) {
+    const std::string save = "key Enter\nkey Space\n";
+    struct Case {
+        std::string keys;  // in the card dialog and its pick lists
+        std::vector<std::string> status;
+        std::string file;
+    };
+    const Case cases[] = {
+        {"key Enter\n", {" Sound card : No sound", "", "", ""}, "-sNOSOUND \r\n"},
+        {"key Down\nkey Enter\n", {" Sound card : Internal speaker", "", "", ""}, "-sSPEAKER \r\n"},
+        {"key Down\nkey Down\nkey Enter\n", {" Sound card : Ad Lib", "", "", ""}, "-sADLIB \r\n"},
+        {"key Down\nkey Down\nkey Down\nkey Enter\n"
+         "key Down\nkey Enter\nkey Up\nkey Enter\n",  // 230h, 5
+         {" Sound card : Sound Blaster", "       Port : 230h", "       IRQ  : 5", ""},
+         "-sSBL -p230 -i5\r\n"},
+        {"key Down\nkey Down\nkey Down\nkey Down\nkey Enter\n"
+         "key Enter\nkey End\nkey Enter\nkey Down\nkey Enter\n",  // 220h, 10, 3
+         {" Sound card : Sound Blaster Pro", "       Port : 220h", "       IRQ  : 10", "       DMA  : 3"},
+         "-sSBPRO -p220 -i10 -d3\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        VestroRun r = RunScript("key Enter\n" + c.keys + "SHOT\n" + save + "key Enter\n");
+        EXPECT_EQ(r.code, 0);
+        EXPECT_EQ(r.file, c.file);
+        EXPECT_TRUE(ShowsStatus(r.screen, c.status)) << r.screen;
     }
 }
 
