@@ -2,6 +2,8 @@
 //   list FILE               one line per resource: tag, id, size in bytes
 //   strings FILE ID         the strings of CSTR ID, one per line
 //   cel FILE ID CEL OUT     cel CEL of CBMP ID as width x height pixel bytes
+//   route FILE TAG ID       the records of FMAP or SMAP ID: index, then words
+//   world FILE ID           WRLD ID: size, cells, and the start checkpoint
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -11,6 +13,7 @@
 #include "trail/engine/cbmpreader.h"
 #include "trail/engine/resourcefile.h"
 #include "trail/engine/stringlist.h"
+#include "trail/game/route_map.h"
 
 namespace {
 
@@ -91,11 +94,60 @@ int cel(ResourceFile& file, uint16_t id, long index, const std::string& out) {
     return 0;
 }
 
+int route(ResourceFile& file, const std::string& tagName, uint16_t id) {
+    const bool foot = tagName == "FMAP";
+    std::vector<uint8_t> bytes;
+    int16_t r = file.readAll(foot ? trail::makeTag("FMAP") : trail::makeTag("SMAP"), id, bytes);
+    if (r != trail::kResOk) {
+        std::fprintf(stderr, "datatool tavikres: %s %u cannot be read (error %d)\n", tagName.c_str(), id, r);
+        return 1;
+    }
+    trail::RouteMap map(std::move(bytes), foot ? trail::RouteMap::kFootWords : trail::RouteMap::kShipWords);
+    for (int i = 0; i < map.count(); ++i) {
+        std::printf("%d", i);
+        for (int w = 0; w < map.wordsPerRecord(); ++w) std::printf(" %u", map.word(i, w));
+        std::printf("\n");
+    }
+    return 0;
+}
+
+int world(ResourceFile& file, uint16_t id) {
+    std::vector<uint8_t> bytes;
+    int16_t r = file.readAll(trail::makeTag("WRLD"), id, bytes);
+    if (r != trail::kResOk) {
+        std::fprintf(stderr, "datatool tavikres: WRLD %u cannot be read (error %d)\n", id, r);
+        return 1;
+    }
+    trail::WorldGrid grid(std::move(bytes));
+    if (grid.error() == trail::WorldGrid::Error::kTooShort) {
+        std::fprintf(stderr, "datatool tavikres: WRLD %u is shorter than its size says\n", id);
+        return 1;
+    }
+    if (!grid.valid()) {
+        std::fprintf(stderr, "datatool tavikres: WRLD %u has no cell\n", id);
+        return 1;
+    }
+    std::printf("%u %u\n", grid.cols(), grid.rows());
+    for (int row = 0; row < grid.rows(); ++row) {
+        std::string line;
+        for (int col = 0; col < grid.cols(); ++col) {
+            if (col) line += ' ';
+            line += std::to_string(grid.cell(col, row));
+        }
+        std::printf("%s\n", line.c_str());
+    }
+    if (auto c = grid.findCheckpoint(0, 32767)) std::printf("checkpoint %d %d\n", c->x, c->y);
+    else std::printf("checkpoint none\n");
+    return 0;
+}
+
 int usage() {
     std::fprintf(stderr,
                  "usage: datatool tavikres list FILE\n"
                  "       datatool tavikres strings FILE ID\n"
-                 "       datatool tavikres cel FILE ID CEL OUT\n");
+                 "       datatool tavikres cel FILE ID CEL OUT\n"
+                 "       datatool tavikres route FILE FMAP|SMAP ID\n"
+                 "       datatool tavikres world FILE ID\n");
     return 2;
 }
 
@@ -117,9 +169,19 @@ int run(const std::vector<std::string>& args) {
         auto file = openLibrary(args[1]);
         return file ? cel(*file, static_cast<uint16_t>(id), index, args[4]) : 1;
     }
+    if (what == "route" && args.size() == 4) {
+        if ((args[2] != "FMAP" && args[2] != "SMAP") || !parseId(args[3], 65535, id)) return usage();
+        auto file = openLibrary(args[1]);
+        return file ? route(*file, args[2], static_cast<uint16_t>(id)) : 1;
+    }
+    if (what == "world" && args.size() == 3) {
+        if (!parseId(args[2], 65535, id)) return usage();
+        auto file = openLibrary(args[1]);
+        return file ? world(*file, static_cast<uint16_t>(id)) : 1;
+    }
     return usage();
 }
 
 }  // namespace
 
-DATATOOL_COMMAND(tavikres, "tavikres", "lists the trail game's library, its strings and cels", run);
+DATATOOL_COMMAND(tavikres, "tavikres", "lists the trail game's library, its strings, cels, routes and rapids maps", run);

@@ -3,6 +3,7 @@
 #include "tools/psnd/demosounds.h"
 
 #include "trail/data/demodraw.h"
+#include "trail/data/traveldata.h"
 
 namespace tavikdata {
 
@@ -148,6 +149,7 @@ void addAll(tavikres::LibraryWriter& library, uint16_t edition) {
         library.add(makeTag("PSND"), d.id, d.psnd);
         if (d.sndq) library.add(makeTag("SNDQ"), d.id, *d.sndq);
     }
+    addTravel(library, edition);
 }
 
 }  // namespace tavikdata
