@@ -61,6 +61,28 @@ bool sodiumReady() {
     return ready;
 }
 
+// A stored hash we can check a password against: a well-formed one whose
+// costs stay within the moderate memory and the sensitive time that the
+// library names, so a check never takes hours or more memory than a machine
+// has. Its costs may be other than ours (an older or another tool's hash).
+bool checkableHash(const std::string& stored) {
+    if (!sodiumReady() || !isPasswordHash(stored)) return false;
+    if (crypto_pwhash_str_needs_rehash(stored.c_str(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                                       crypto_pwhash_MEMLIMIT_INTERACTIVE) < 0)
+        return false;
+    size_t at = stored.find("$m=");
+    unsigned long long memoryKb = 0, passes = 0;
+    if (at == std::string::npos || std::sscanf(stored.c_str() + at, "$m=%llu,t=%llu,", &memoryKb, &passes) != 2)
+        return false;
+    return memoryKb * 1024 <= crypto_pwhash_MEMLIMIT_MODERATE && passes <= crypto_pwhash_OPSLIMIT_SENSITIVE;
+}
+
+// A value an older file holds in the clear: at most the 10 characters of the
+// record, and not the start of a hash.
+bool isClearPassword(const std::string& stored) {
+    return stored.size() <= 10 && stored.rfind(kHashPrefix, 0) != 0;
+}
+
 std::string hashPassword(const std::string& normal) {
     if (!sodiumReady()) return {};
     char out[crypto_pwhash_STRBYTES];
@@ -98,16 +120,19 @@ int Preferences::load() {
     const char* absent = "\x01";
     std::string stored = readString(kConfigSection, "Password", absent, crypto_pwhash_STRBYTES - 1);
     if (stored != absent) {
-        if (isPasswordHash(stored)) {
-            // Only a hash made with our own costs is taken: one whose figures
-            // were edited could make every check take hours or fail to run.
-            if (sodiumReady() && crypto_pwhash_str_needs_rehash(stored.c_str(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
-                                                                crypto_pwhash_MEMLIMIT_INTERACTIVE) == 0) {
-                passwordHash_ = stored;
-                std::memset(password, 0, sizeof password);
-            }
+        passwordLocked_ = false;
+        if (checkableHash(stored)) {
+            passwordHash_ = stored;
+            std::memset(password, 0, sizeof password);
+        } else if (isClearPassword(stored)) {
+            setPassword(stored);  // an older file's clear value
         } else {
-            setPassword(stored.substr(0, 10));  // an older file's clear value
+            // Neither a hash we can check nor a clear value: no password
+            // opens Management, and the value stays in the file as it is,
+            // never replaced by the default.
+            passwordHash_.clear();
+            std::memset(password, 0, sizeof password);
+            passwordLocked_ = true;
         }
     }
     copyText(hint, sizeof hint, readString(kConfigSection, "Clue", hint, 25));
@@ -140,8 +165,9 @@ int Preferences::load() {
 }
 
 void Preferences::save() {
-    if (passwordHash_.empty()) passwordHash_ = hashPassword(password);
-    // Without a hash (out of memory) the old value stays; never the clear one.
+    if (passwordHash_.empty() && !passwordLocked_) passwordHash_ = hashPassword(password);
+    // Without a hash (out of memory, or a stored value we cannot read) the old
+    // value stays; never the clear one.
     if (!passwordHash_.empty()) writeString(kConfigSection, "Password", passwordHash_);
     writeString(kConfigSection, "Clue", hint);
     writeNumber(kConfigSection, "Allow sound", allowSound);
@@ -162,9 +188,11 @@ void Preferences::save() {
 void Preferences::setPassword(const std::string& typed) {
     copyText(password, sizeof password, normalPassword(typed));
     passwordHash_.clear();  // made on the next save
+    passwordLocked_ = false;
 }
 
 bool Preferences::passwordMatches(const std::string& typed) const {
+    if (passwordLocked_) return false;
     std::string normal = normalPassword(typed);
     if (passwordHash_.empty()) return normal == std::string(password, strnlen(password, sizeof password));
     if (!sodiumReady()) return false;
@@ -174,7 +202,18 @@ bool Preferences::passwordMatches(const std::string& typed) const {
 bool Preferences::enableManagement(const std::string& typed) {
     if (!passwordMatches(typed)) return false;
     managementEnabled = 1;
+    rehashWithOurCosts(typed);
     return true;
+}
+
+void Preferences::rehashWithOurCosts(const std::string& typed) {
+    if (passwordHash_.empty() || crypto_pwhash_str_needs_rehash(passwordHash_.c_str(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                                                                crypto_pwhash_MEMLIMIT_INTERACTIVE) != 1)
+        return;
+    std::string renewed = hashPassword(normalPassword(typed));
+    if (renewed.empty()) return;
+    passwordHash_ = renewed;
+    writeString(kConfigSection, "Password", passwordHash_);
 }
 
 bool Preferences::changePassword(const std::string& oldPassword, const std::string& newPassword,

@@ -6,7 +6,10 @@
 // its normal form (letters A to Z in upper case, at most 9 characters), so the
 // comparison rules stay those of the game (case of letters ignored, the first
 // 9 characters count). A clear value found in an older file is accepted and
-// replaced by its hash on the next save.
+// replaced by its hash on the next save. A hash made with other costs is
+// checked as it stands and replaced by one with ours once the password has
+// been given; a stored value that is neither keeps Management locked and is
+// left in the file untouched.
 #pragma once
 
 #include <cstdint>
@@ -106,8 +109,12 @@ public:
 
 private:
     void setPassword(const std::string& typed);
+    // After a successful check: a stored hash of other costs is made again
+    // with ours and written to the file.
+    void rehashWithOurCosts(const std::string& typed);
 
     std::string passwordHash_;
+    bool passwordLocked_ = false;  // the stored value could not be read
     PreferencesHooks hooks_;
 };
 

@@ -102,6 +102,25 @@ TEST_F(Menus, ManagementByMouseSavesThePreferences) {
     EXPECT_EQ(ini.find("tulv"), std::string::npos) << ini;
 }
 
+// A settings file whose hash was made with other costs (the fixture holds a
+// hash of "PRAIRIE"): the default password is refused, that password opens
+// Management and Set Preferences, and the file then holds a hash with our
+// costs.
+TEST_F(Menus, StoredHashOfOtherCostsOpensManagementWithItsPassword) {
+    std::ifstream fixture(std::string(CLASSICS_TEST_DIR) + "/fixtures/tavik_other_costs.ini", std::ios::binary);
+    std::ofstream(user / "tavik.ini", std::ios::binary) << fixture.rdbuf();
+    std::string script = start();
+    script += click(kManagementX, kMenuY) + click(kItemX, kEnableY) + "type tulv\nwait 100\n" + key("Enter") +
+              key("Enter") + "type prairie\nwait 100\n" + key("Enter");
+    script += click(kManagementX, kMenuY) + click(kItemX, kPreferencesY) + click(300, 329) + key("Enter") + finish();
+    EXPECT_EQ(run(script, 30000), 0);
+    EXPECT_EQ(incorrectPasswordBoxes(), 1u);
+    const std::string ini = file("tavik.ini");
+    EXPECT_NE(ini.find("$m=65536,t=2,p=1$"), std::string::npos) << ini;
+    EXPECT_NE(ini.find("Allow music=1"), std::string::npos) << ini;  // the fixture's 0, checked again
+    EXPECT_TRUE(preferencesOf(user).passwordMatches("PRAIRIE"));
+}
+
 // By Alt and the arrows: a wrong password keeps the dialog open after its
 // message; Change Password to "Kiwi"; after that the old password is refused
 // and the new one is taken in either case.

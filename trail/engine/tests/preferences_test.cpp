@@ -72,11 +72,70 @@ TEST_F(PreferencesTest, ClearPasswordOfAnOlderFileIsAcceptedAndReplacedByItsHash
     Preferences again;
     EXPECT_TRUE(again.passwordMatches("kiwi"));
 
-    // A hash whose costs were edited is not used: each check could take hours.
-    putIni("[Game Configuration]\r\nPassword=$argon2id$v=19$m=65536,t=999999,p=1$c29tZXNhbHQ$aGFzaA\r\n");
-    Preferences edited{Preferences::DefaultsOnly{}};
-    edited.load();
-    EXPECT_TRUE(edited.passwordMatches("tulv"));
+}
+
+// The fixture holds a hash of "PRAIRIE" made by libsodium's crypto_pwhash_str
+// at 3 passes and 16 MiB, where ours are 2 passes and 64 MiB.
+std::string otherCostsFixture() {
+    std::ifstream f(std::string(CLASSICS_TEST_DIR) + "/fixtures/tavik_other_costs.ini", std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(f), {});
+}
+
+std::string passwordLine(const std::string& ini) {
+    size_t at = ini.find("Password=");
+    return at == std::string::npos ? std::string() : ini.substr(at, ini.find('\r', at) - at);
+}
+
+TEST_F(PreferencesTest, HashOfOtherCostsIsCheckedAndRenewedWithOursAfterASuccess) {
+    const std::string fixture = otherCostsFixture();
+    ASSERT_NE(passwordLine(fixture).find("$m=16384,t=3,p=1$"), std::string::npos);
+    putIni(fixture);
+    Preferences prefs;
+    EXPECT_EQ(ini(), fixture);  // the start's save keeps the hash as it is
+    // Wrong passwords, the default among them, leave the file byte for byte.
+    for (const char* wrong : {"tulv", "prairi", "wrong", ""}) {
+        EXPECT_FALSE(prefs.enableManagement(wrong)) << wrong;
+        EXPECT_EQ(ini(), fixture) << wrong;
+    }
+    EXPECT_EQ(prefs.managementEnabled, 0);
+    EXPECT_TRUE(prefs.enableManagement("prairie"));
+    EXPECT_EQ(prefs.managementEnabled, 1);
+    // Now the file holds a hash with our costs and nothing else changed.
+    std::string renewed = ini();
+    EXPECT_NE(passwordLine(renewed).find("$m=65536,t=2,p=1$"), std::string::npos) << renewed;
+    std::string rest = renewed;
+    rest.replace(rest.find(passwordLine(renewed)), passwordLine(renewed).size(), passwordLine(fixture));
+    EXPECT_EQ(rest, fixture);
+    Preferences again;
+    EXPECT_TRUE(again.passwordMatches("Prairie"));
+    EXPECT_FALSE(again.passwordMatches("tulv"));
+    EXPECT_EQ(ini(), renewed);
+}
+
+// A stored value that is neither a hash we can check nor a clear password of
+// an older file: no password opens Management, and nothing writes over it.
+TEST_F(PreferencesTest, UnreadableStoredPasswordKeepsManagementLockedAndTheFileUnchanged) {
+    const std::string fixture = otherCostsFixture();
+    const std::string good = passwordLine(fixture);
+    const std::string damaged[] = {
+        good.substr(0, good.size() - 20),                               // cut short
+        "Password=$argon2id$v=19$m=65536,t=999999,p=1$c29tZXNhbHQ$aGFzaA",  // costs of hours
+        "Password=$argon2id$v=19$m=16384,t=3,p=1$not a salt$not a hash",
+        "Password=longer than any clear password",
+    };
+    for (const std::string& line : damaged) {
+        SCOPED_TRACE(line);
+        std::string file = fixture;
+        file.replace(file.find(good), good.size(), line);
+        putIni(file);
+        Preferences prefs;
+        EXPECT_EQ(ini(), file);
+        for (const char* typed : {"tulv", "prairie", ""}) EXPECT_FALSE(prefs.enableManagement(typed)) << typed;
+        EXPECT_FALSE(prefs.changePassword("tulv", "kiwi", "bird"));
+        EXPECT_EQ(prefs.managementEnabled, 0);
+        prefs.save();
+        EXPECT_EQ(ini(), file);
+    }
 }
 
 TEST_F(PreferencesTest, ChangePasswordNeedsTheOldOneAndKeepsNineCharacters) {
