@@ -24,6 +24,8 @@ Mixer& output() {
     return *current();
 }
 
+void restartOutput() { install(); }
+
 void resetOutputForTest() { install(); }
 
 }  // namespace audio

@@ -10,8 +10,9 @@ namespace audio {
 // Created on first use at the host's rate and installed as its audio source.
 Mixer& output();
 
-// For tests that start a new host session: a fresh mixer, installed again,
-// whose frame 0 plays at the session's time 0.
-void resetOutputForTest();
+// A new host session (a program run, a test's session): a fresh mixer,
+// installed again, whose frame 0 plays at the session's time 0.
+void restartOutput();
+void resetOutputForTest();  // the same, for tests
 
 }  // namespace audio

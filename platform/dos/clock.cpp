@@ -11,7 +11,7 @@ namespace {
 // The moment now, split into calendar fields (the machine keeps UTC).
 std::tm now(uint32_t* hundredths) {
     Machine& m = machine();
-    m.entry();
+    m.dosEntry();
     uint64_t us = m.nowUs();
     if (hundredths) *hundredths = static_cast<uint32_t>(us % 1000000 / 10000);
     std::time_t t = static_cast<std::time_t>(m.config().startTime + static_cast<int64_t>(us / 1000000));
@@ -47,7 +47,7 @@ namespace crt {
 
 int32_t time(int32_t* out) {
     Machine& m = machine();
-    m.entry();
+    m.dosEntry();
     int32_t t = static_cast<int32_t>(m.timeOfDay());
     if (out) *out = t;
     return t;

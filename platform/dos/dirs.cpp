@@ -34,7 +34,7 @@ void stampOf(const fs::path& p, uint16_t& date, uint16_t& time) {
 
 Error makeDir(std::string_view path) {
     Machine& m = machine();
-    m.entry();
+    m.dosEntry();
     auto p = m.drives().resolve(path);
     if (!p) return p.error() == kFileNotFound ? kPathNotFound : p.error();
     if (Error e = checkDisk(p->drive, true); e != kOk) return e;
@@ -43,7 +43,7 @@ Error makeDir(std::string_view path) {
 
 Error removeDir(std::string_view path) {
     Machine& m = machine();
-    m.entry();
+    m.dosEntry();
     auto p = m.drives().resolve(path);
     if (!p) return p.error() == kFileNotFound ? kPathNotFound : p.error();
     if (Error e = checkDisk(p->drive, true); e != kOk) return e;
@@ -59,13 +59,13 @@ Error removeDir(std::string_view path) {
 
 Error changeDir(std::string_view path) {
     Machine& m = machine();
-    m.entry();
+    m.dosEntry();
     return m.drives().changeDir(path);
 }
 
 Result<std::string> currentDir(int drive) {
     Machine& m = machine();
-    m.entry();
+    m.dosEntry();
     char letter = drive == 0 ? m.drives().currentDrive() : static_cast<char>('A' + drive - 1);
     if (drive < 0 || drive > 26 || !m.drives().exists(letter)) return kInvalidDrive;
     DosPath p;
@@ -76,14 +76,14 @@ Result<std::string> currentDir(int drive) {
 
 int setDrive(int drive) {
     Machine& m = machine();
-    m.entry();
+    m.dosEntry();
     if (drive >= 0 && drive < 26) m.drives().setCurrentDrive(static_cast<char>('A' + drive));
     return 26;
 }
 
 int currentDrive() {
     Machine& m = machine();
-    m.entry();
+    m.dosEntry();
     return m.drives().currentDrive() - 'A';
 }
 
@@ -91,7 +91,7 @@ bool driveExists(int drive) { return drive >= 0 && drive < 26 && machine().drive
 
 Error findFirst(std::string_view pattern, uint8_t attributes, FindData& data) {
     Machine& m = machine();
-    m.entry();
+    m.dosEntry();
     data = FindData{};
     auto p = m.drives().resolve(pattern, true);
     if (!p) return p.error() == kFileNotFound ? kNoMoreFiles : p.error();
@@ -129,7 +129,7 @@ Error findFirst(std::string_view pattern, uint8_t attributes, FindData& data) {
 }
 
 Error findNext(FindData& data) {
-    machine().entry();
+    machine().dosEntry();
     if (data.next >= data.matches.size()) return kNoMoreFiles;
     const FindData& f = data.matches[data.next++];
     data.attributes = f.attributes;

@@ -85,7 +85,7 @@ uint32_t DosMemory::blockParagraphs(uint16_t segment) const {
 
 Result<uint16_t> allocateMemory(uint16_t paragraphs, uint16_t* largest) {
     Machine& m = machine();
-    m.entry();
+    m.dosEntry();
     uint8_t error = 0;
     uint16_t segment = m.dosMemory().allocate(paragraphs, &error, largest);
     if (!segment) return kInsufficientMemory;
@@ -94,13 +94,13 @@ Result<uint16_t> allocateMemory(uint16_t paragraphs, uint16_t* largest) {
 
 Error freeMemory(uint16_t segment) {
     Machine& m = machine();
-    m.entry();
+    m.dosEntry();
     return m.dosMemory().release(segment) ? kOk : kInvalidBlock;
 }
 
 Error resizeMemory(uint16_t segment, uint16_t paragraphs, uint16_t* largest) {
     Machine& m = machine();
-    m.entry();
+    m.dosEntry();
     uint8_t error = 0;
     if (m.dosMemory().resize(segment, paragraphs, &error, largest)) return kOk;
     return error == 8 ? kInsufficientMemory : kInvalidBlock;

@@ -52,7 +52,7 @@ int runMain(const ProgramMain& main, const std::vector<std::string>& args) {
 
 Result<int> exec(std::string_view path, const std::vector<std::string>& args) {
     Machine& m = machine();
-    m.entry();
+    m.dosEntry();
     auto p = m.drives().resolve(path);
     if (!p) return p.error();
     if (p->isRoot()) return kFileNotFound;

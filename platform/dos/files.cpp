@@ -124,7 +124,7 @@ Result<int> openHost(const DosPath& path, const fs::path& host, int flags, uint8
 
 Result<int> create(std::string_view name, bool mustBeNew) {
     Machine& m = machine();
-    m.entry();
+    m.dosEntry();
     auto p = m.drives().resolve(name);
     if (!p) return p.error();
     if (Error e = checkDisk(p->drive, true); e != kOk) return e;
@@ -149,7 +149,7 @@ Result<int> createNewFile(std::string_view path, uint8_t attributes) {
 
 Result<int> openFile(std::string_view path, uint8_t access) {
     Machine& m = machine();
-    m.entry();
+    m.dosEntry();
     access &= 0x07;  // the sharing bits mean nothing here
     if (access > kReadWrite) return kInvalidAccessCode;
     auto p = m.drives().resolve(path);
@@ -171,7 +171,7 @@ Result<int> openFile(std::string_view path, uint8_t access) {
 }
 
 Error closeFile(int handle) {
-    machine().entry();
+    machine().dosEntry();
     return closeHandle(handle, true);
 }
 
@@ -197,7 +197,7 @@ Error closeHandle(int handle, bool commit) {
 }
 
 Result<size_t> readFile(int handle, void* buffer, size_t count) {
-    machine().entry();
+    machine().dosEntry();
     if (handle == kStdIn) return readConsole(buffer, count);
     OpenFile* f = fileOf(handle);
     if (!f) return kInvalidHandle;
@@ -219,7 +219,7 @@ Result<size_t> readFile(int handle, void* buffer, size_t count) {
 }
 
 Result<size_t> writeFile(int handle, const void* buffer, size_t count) {
-    machine().entry();
+    machine().dosEntry();
     if (handle == kStdOut || handle == kStdErr) return writeConsole(handle, buffer, count);
     if (handle >= 0 && handle < kFirstFileHandle) return count;  // AUX and PRN take everything
     OpenFile* f = fileOf(handle);
@@ -255,7 +255,7 @@ Result<size_t> writeFile(int handle, const void* buffer, size_t count) {
 }
 
 Result<uint32_t> seekFile(int handle, int32_t offset, SeekFrom from) {
-    machine().entry();
+    machine().dosEntry();
     OpenFile* f = fileOf(handle);
     if (!f) return kInvalidHandle;
     int whence = from == SeekFrom::Start ? SEEK_SET : from == SeekFrom::Current ? SEEK_CUR : SEEK_END;
@@ -274,7 +274,7 @@ Result<uint32_t> fileSize(int handle) {
 
 Error deleteFile(std::string_view path) {
     Machine& m = machine();
-    m.entry();
+    m.dosEntry();
     auto p = m.drives().resolve(path);
     if (!p) return p.error();
     if (Error e = checkDisk(p->drive, true); e != kOk) return e;
@@ -288,7 +288,7 @@ Error deleteFile(std::string_view path) {
 
 Result<uint8_t> fileAttributes(std::string_view path) {
     Machine& m = machine();
-    m.entry();
+    m.dosEntry();
     auto p = m.drives().resolve(path);
     if (!p) return p.error();
     if (p->isRoot()) return kFileNotFound;
@@ -306,7 +306,7 @@ bool fileExists(std::string_view path) {
 
 Error renameFile(std::string_view from, std::string_view to) {
     Machine& m = machine();
-    m.entry();
+    m.dosEntry();
     auto src = m.drives().resolve(from);
     if (!src) return src.error();
     auto dst = m.drives().resolve(to);

@@ -10,7 +10,9 @@
 
 #include "platform/dos/dosmem.h"
 #include "platform/dos/exec.h"
+#include "platform/dos/fm.h"
 #include "platform/dos/internal.h"
+#include "platform/dos/speaker.h"
 #include "platform/dos/xms.h"
 
 namespace dos {
@@ -59,6 +61,8 @@ Machine::Machine(const MachineConfig& config)
     drives_.mountOverlay('C', config.userDir, config.dataDir);
     for (const auto& [letter, dir] : config.drives) drives_.mountReadOnly(letter, dir);
     installDefaultVectors();
+    if (config.speaker) speaker_ = std::make_unique<SpeakerDevice>(*this);
+    if (config.fm) fm_ = std::make_unique<FmDevice>(*this);
 }
 
 Machine::~Machine() = default;
@@ -182,6 +186,22 @@ void Machine::entry() {
     runPending();
 }
 
+void Machine::dosEntry() {
+    entry();
+    if (!breakChecking || inInterrupt_ || std::uncaught_exceptions() > 0) return;
+    auto& buffer = keyboard_->buffer;
+    if (breakPending) {
+        breakPending = false;
+        // Ctrl-Break left a 0000h word in the type-ahead buffer.
+        if (!buffer.empty() && buffer.front() == 0) buffer.pop_front();
+    } else if (!buffer.empty() && (buffer.front() & 0xFF) == 3) {
+        buffer.pop_front();
+    } else {
+        return;
+    }
+    callInterrupt(0x23);
+}
+
 uint64_t Machine::nowUs() const { return host::nowUs(); }
 
 int64_t Machine::timeOfDay() const { return config_.startTime + static_cast<int64_t>(host::nowUs() / 1000000); }
@@ -255,6 +275,20 @@ bool Machine::offerVideoMode(int mode) {
         if (d->setVideoMode(mode)) return true;
     }
     return false;
+}
+
+// --- free-space hook ---
+
+void Machine::setDiskFreeForTest(char drive, uint64_t freeBytes, uint32_t clusterBytes) {
+    const char up = upperDos(std::string(1, drive))[0];
+    if (up < 'A' || up > 'Z') return;
+    diskFree_[static_cast<size_t>(up - 'A')] = DiskFreeOverride{freeBytes, std::max<uint32_t>(clusterBytes / 512, 1) * 512};
+}
+
+std::optional<Machine::DiskFreeOverride> Machine::diskFreeOverride(char drive) const {
+    const char up = upperDos(std::string(1, drive))[0];
+    if (up < 'A' || up > 'Z') return std::nullopt;
+    return diskFree_[static_cast<size_t>(up - 'A')];
 }
 
 // --- critical-error injection ---

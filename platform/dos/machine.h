@@ -30,7 +30,13 @@
 //   or input, whichever comes first; poll loops of programs go through it (the
 //   BIOS keyboard's blocking read does).
 //
-// Files of the core: machine (this), paths (DOS names onto host directories),
+// * Sound devices: the machine owns the speaker (timer channel 2 and port
+//   61h, speaker.h) and the FM chip (388h/389h, fm.h) unless its
+//   configuration leaves them out; they join the platform's mixer when they
+//   first make a sound. They are registered before the program's own
+//   devices, so their ports are theirs.
+//
+// Files of the core: machine (this), system (int 21h 30h, 33h, 36h), paths (DOS names onto host directories),
 // files and dirs (int 21h file and directory services), critical (int 24h and
 // the test hook that injects a disk error), keyboard (int 16h and the default
 // int 09h), video (int 10h text), exec (program registry, exec, exit), crt (the
@@ -90,6 +96,8 @@ public:
 struct FileTable;  // files.cpp
 class DosMemory;   // dosmem.h
 class Xms;         // xms.h
+class SpeakerDevice;  // speaker.h
+class FmDevice;       // fm.h
 struct KeyboardState;  // keyboard.cpp
 class Machine;
 
@@ -103,6 +111,9 @@ struct MachineConfig {
     uint32_t dosKb = 576;    // free conventional memory for the program's blocks
     uint32_t xmsKb = 1024;   // extended memory; 0: no XMS driver
     int64_t startTime = kFixedStartTime;  // the time of day at clock 0, seconds since 1970 (UTC)
+    // The sound devices fitted; a test machine may lack any of them.
+    bool speaker = true;
+    bool fm = true;
     // A headless run's clock starts here, so times and dates are the same every run.
     static constexpr int64_t kFixedStartTime = 810216000;  // 4 September 1995, 12:00
 };
@@ -144,6 +155,9 @@ public:
 
     // --- entry point, clock and idle ---
     void entry();
+    // The entry point of an int 21h service: also runs int 23h for a break
+    // typed since the last one while break checking is on (system.h).
+    void dosEntry();
     uint64_t nowUs() const;
     // Sleeps until `untilUs` or input, whichever comes first; device events
     // on the way run their interrupts and sleep on.
@@ -166,6 +180,9 @@ public:
     KeyboardState& keyboard() { return *keyboard_; }
     DosMemory& dosMemory() { return *dosMemory_; }
     Xms& xms() { return *xms_; }
+    // The sound devices; null when the machine has none.
+    SpeakerDevice* speaker() { return speaker_.get(); }
+    FmDevice* fm() { return fm_.get(); }
     // Seconds since 1970 now, on the machine's clock.
     int64_t timeOfDay() const;
 
@@ -176,12 +193,24 @@ public:
     // Takes one injected error for the drive, if any (critical.cpp).
     std::optional<uint8_t> takeInjectedError(char drive);
 
+    // The free-space test hook: int 21h 36h reports `freeBytes` (rounded
+    // down to whole clusters of `clusterBytes`, a multiple of 512) for the
+    // drive instead of the host's free space.
+    void setDiskFreeForTest(char drive, uint64_t freeBytes, uint32_t clusterBytes = 8192);
+    struct DiskFreeOverride {
+        uint64_t freeBytes;
+        uint32_t clusterBytes;
+    };
+    std::optional<DiskFreeOverride> diskFreeOverride(char drive) const;
+
     // Exec depth: 0 for the program the runner started.
     int execDepth() const { return execDepth_; }
     void setExecDepth(int depth) { execDepth_ = depth; }
 
     // Set by int 1Bh's default handler; DOS looks at it on console input.
     bool breakPending = false;
+    // int 21h 33h: break checking at every int 21h service.
+    bool breakChecking = false;
 
     // The BIOS video data: mode, cursor shape and position (page 0). The
     // cursor may sit off screen (row 25), which hides it.
@@ -207,6 +236,9 @@ private:
     std::unique_ptr<KeyboardState> keyboard_;
     std::unique_ptr<DosMemory> dosMemory_;
     std::unique_ptr<Xms> xms_;
+    std::unique_ptr<SpeakerDevice> speaker_;
+    std::unique_ptr<FmDevice> fm_;
+    std::array<std::optional<DiskFreeOverride>, 26> diskFree_{};
     struct Injected {
         char drive;
         uint8_t code;

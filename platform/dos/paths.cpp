@@ -163,6 +163,8 @@ bool Drives::writable(char letter) const {
     return m.mounted && !m.user.empty();
 }
 
+fs::path Drives::writableRoot(char letter) const { return writable(letter) ? mount(letter).user : fs::path(); }
+
 Error Drives::setCurrentDrive(char letter) {
     if (!exists(letter)) return kInvalidDrive;
     current_ = upperDos(std::string(1, letter))[0];

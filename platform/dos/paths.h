@@ -68,6 +68,8 @@ public:
     void mountReadOnly(char letter, const fs::path& dir);
     bool exists(char letter) const;
     bool writable(char letter) const;
+    // The host directory that writes to the drive go to; empty when read only.
+    fs::path writableRoot(char letter) const;
 
     char currentDrive() const { return current_; }
     // int 21h 0Eh: an unmounted drive leaves the current one.

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include "platform/audio/output.h"
 #include "platform/dos/conio.h"
 #include "platform/dos/crt.h"
 #include "platform/dos/files.h"
@@ -72,6 +73,7 @@ int runOnMachine(Machine& m, const ProgramMain& main, std::vector<std::string> a
 int runDosProgram(int argc, char** argv, std::string_view name, const ProgramMain& main) {
     std::string programName(name);
     return host::runProgram(argc, argv, [&](const std::vector<std::string>& args) {
+        audio::restartOutput();
         Machine m(configFromSession(programName));
         std::string error = m.start();
         if (!error.empty()) {

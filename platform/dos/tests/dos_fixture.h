@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 
+#include "platform/audio/output.h"
 #include "platform/dos/machine.h"
 #include "platform/dos/runner.h"
 #include "platform/dos/video.h"
@@ -54,7 +56,7 @@ protected:
         fs::remove_all(root);
     }
     // Starts the session and the machine, with a script for the keyboard.
-    void Start(const std::string& script = "", const std::string& cwd = "") {
+    void Start(const std::string& script = "", const std::string& cwd = "", const std::function<void(MachineConfig&)>& adjust = {}) {
         host::Options o;
         o.headless = true;
         o.userDir = user.string();
@@ -62,8 +64,11 @@ protected:
         o.drives = {{'D', disc.string()}};
         o.cwd = cwd;
         host::startHeadlessForTest(o, script);
+        audio::restartOutput();
         started = true;
-        machine = std::make_unique<Machine>(configFromSession("TEST"));
+        MachineConfig config = configFromSession("TEST");
+        if (adjust) adjust(config);
+        machine = std::make_unique<Machine>(config);
         ASSERT_EQ(machine->start(), "");
         scope = std::make_unique<Machine::Scope>(*machine);
         bios::setVideoMode(3);
