@@ -1,14 +1,18 @@
 #!/usr/bin/env bash
 # scripts/fuzz.sh SECONDS: builds the fuzz preset and runs every fuzz target
 # for SECONDS each, from an empty corpus plus the seeds in fuzz/seeds/NAME/.
-# Targets run side by side, one per core.
+# Targets run side by side, one per core. FUZZ_PRESET names the preset that
+# builds them: `fuzz` by default, `asan` (which builds them too) in CI.
 source "$(dirname "$0")/common.sh"
 secs=${1:-20}
-cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz --target fuzzers -j "${BUILD_JOBS:-$(nproc)}"
+preset=${FUZZ_PRESET:-fuzz}
+cmake --preset "$preset" >/dev/null
+cmake --build --preset "$preset" --target fuzzers -j "${BUILD_JOBS:-$(nproc)}"
+bindir=build-fuzz
+[ "$preset" = asan ] && bindir=build-asan
 shopt -s nullglob
 targets=()
-for f in build-fuzz/fuzzers/*; do [ -f "$f" ] && [ -x "$f" ] && targets+=("$f"); done
+for f in "$bindir"/fuzzers/*; do [ -f "$f" ] && [ -x "$f" ] && targets+=("$f"); done
 [ ${#targets[@]} -gt 0 ] || { echo "fuzz: no targets"; exit 0; }
 
 # run_target PATH: one target for $secs seconds; on failure prints the end of
