@@ -45,6 +45,12 @@ void LoadRect(Handle bitmap) {
 void LoadRectOnDestination() { LoadRect(Destination()); }
 int SavedRectCount() { return g_count; }
 
+// The pixel copies go with the memory arena they live in.
+void DiscardSavedRects() {
+    g_saved.fill(Saved{});
+    g_count = 0;
+}
+
 void ZoomOpen(const ScreenRect& rect, bool keepPixels) {
     Handle page = Destination();
     SaveRect(page, rect, keepPixels);

@@ -18,6 +18,8 @@ void SaveRect(Handle bitmap, const ScreenRect& rect, bool keepPixels);
 void LoadRect(Handle bitmap);
 void LoadRectOnDestination();
 int SavedRectCount();
+// Forgets every saved rectangle (a new run, or after a fatal end).
+void DiscardSavedRects();
 void ZoomOpen(const ScreenRect& rect, bool keepPixels);
 
 // Reads `length` bytes in pieces of 32 KB; returns how many were read.

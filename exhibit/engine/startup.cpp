@@ -9,6 +9,8 @@
 #include "exhibit/engine/display.h"
 #include "exhibit/engine/fatal.h"
 #include "exhibit/engine/input.h"
+#include "exhibit/engine/saverect.h"
+#include "exhibit/engine/text.h"
 
 namespace exhibit {
 
@@ -124,26 +126,78 @@ void parseArguments(const std::vector<std::string>& args) {
     if (!ModuleTable[static_cast<size_t>(ModuleNumber)]) FatalError("*** Module Not Available ***");
 }
 
+// A text laid out `width` wide, drawn on the destination as outlined text:
+// four times in colour 1 shifted a pixel each way, then in colour 15.
+void drawOutlinedText(const char* text, int width, int x, int y) {
+    Item items[] = {{kItemText, 0, text}, {}};
+    Handle picture = static_cast<Handle>(LayoutText(items, width, true));
+    Bitmap* b = BitmapRecord(picture);
+    ScreenRect src = b->bounds;
+    uint16_t pen = PenColour();
+    static const int shifts[5][2] = {{-1, 0}, {0, -1}, {1, 0}, {0, 1}, {0, 0}};
+    for (const auto& d : shifts) {
+        SetPenColour(d[0] == 0 && d[1] == 0 ? 0x0F0F : 0x0101);
+        ScreenRect at{static_cast<int16_t>(x + d[0]), static_cast<int16_t>(y + d[1]), 0, 0};
+        Blit(Destination(), picture, at, src, WindowRegion(), 0x0200);
+    }
+    SetPenColour(pen);
+    FreeBitmap(picture);
+}
+
+// Waits for ESC or a press (left button, Enter or the space bar), at most
+// `ticks` timer ticks when not 0. True when ESC ended it.
+bool waitEscOrPress(uint32_t ticks) {
+    uint32_t start = Ticks();
+    int16_t mouse[3] = {0, 0, 0};
+    for (;;) {
+        DispEx(DisplayList().cmdPtr(READMOUSE, {}, mouse));
+        if ((LastKey & 0xFF) == 27) return true;
+        if (mouse[2] & 0x0100) return false;
+        if (ticks && Ticks() - start >= ticks) return false;
+        WaitForTick();
+    }
+}
+
+void closingText() {
+    DispEx(DisplayList().cmd(MEMDESTIN).cmd(SCRSOURCE).cmd(COPYSCREEN).cmd(FULLPATCH));
+    std::optional<std::string> text = g_files.read ? g_files.read("VESTRO.TXT") : std::nullopt;
+    if (!text) return;
+    std::string page = *text;
+    Item items[] = {{kItemText, 0, page.c_str()}, {}};
+    int height = LayoutText(items, 240, false);
+    drawOutlinedText(page.c_str(), 240, (320 - 240) / 2, (200 - height) / 2);
+    DispEx(DisplayList().cmd(SHOWPAGE, {0}));
+    LastKey = 0;
+    waitEscOrPress(0);
+}
+
+const char* const kExhibitTitles[9] = {
+    "Revolutionary War",  "Salem Witch Trials", "Louisiana Purchase",         "Louisiana Purchase",
+    "Discovery of Radio", "Prehistoric People", "Prehistoric People",         "The Development of Writing",
+    "The Development of Writing",
+};
+
 void closingScreens() {
-    // The hub's closing screens show the exhibit pictures of the first two
-    // sprite sets; without them there is nothing to show.
+    closingText();
+    static const char* prompt = "Press ESC to quit Demo or Spacebar to next screen.";
+    DispEx(DisplayList().cmdPtr(DEFINECURSOR, {}, nullptr).cmd(ENABLECURSOR).cmd(STGDESTIN));
+    if (LoadedSpriteSets[0]) DrawFrame(LoadedSpriteSets[0], 13, 0, 0, 0, 0x0100);
+    DispEx(DisplayList().cmd(PENCOLOR, {0x0101}).cmd(MOVETO, {24, 140}).cmd(LINETO, {296, 140}));
+    drawOutlinedText(prompt, TextWidth(prompt) + 10, 15, 185);
+    DispEx(DisplayList().cmd(MEMDESTIN).cmd(FULLPATCH).cmd(KEEPPATCH, {0}));
+    LastKey = 0;
+    // The exhibit pictures are the second set's; without them there is nothing to show.
     if (!LoadedSpriteSets[1]) return;
     int n = 0;
-    LastKey = 0;
     for (;;) {
-        DispEx(DisplayList().cmd(MEMDESTIN).cmd(CLRDESTIN, {0x0101}));
         int frames = DrawFrame(LoadedSpriteSets[1], 32, n, 24, 12, 0x2100);
-        DispEx(DisplayList().cmd(SHOWPAGE, {16}).cmd(FULLPATCH).cmd(KEEPPATCH, {0}));
         if (frames == 0) return;
+        const char* title = kExhibitTitles[n % 9];
+        int width = TextWidth(title) + 10;
+        drawOutlinedText(title, width, (320 - width) / 2, 155);
+        DispEx(DisplayList().cmd(SHOWPAGE, {16}).cmd(FULLPATCH).cmd(KEEPPATCH, {0}));
         n = (n + 1) % frames;
-        uint32_t start = Ticks();
-        int16_t mouse[3] = {0, 0, 0};
-        while (Ticks() - start < 70) {
-            DispEx(DisplayList().cmdPtr(READMOUSE, {}, mouse));
-            if ((LastKey & 0xFF) == 27) return;
-            if (mouse[2] & 0x0100) break;
-            WaitForTick();
-        }
+        if (waitEscOrPress(70)) return;
     }
 }
 
@@ -261,6 +315,8 @@ int VestroMain(const std::vector<std::string>& args) {
     QuitRequested = ModuleResult = ExitChoice = TransitionRequest = 0;
     LastKey = 0;
     LoadedSpriteSets.fill(0);
+    ResetTextState();
+    DiscardSavedRects();
     parseArguments(args);
     readConfig();
     // Sound drivers come from the archive; without a driver the game is silent.
@@ -270,14 +326,16 @@ int VestroMain(const std::vector<std::string>& args) {
     OpenDisplay(320, 200);
     int16_t mouse = 0;
     DispEx(DisplayList().cmdPtr(STARTMOUSE, {}, &mouse));
-    if (ResourceSize(32033)) CurrentFont = LoadFont(32033);
+    CurrentFont = LoadFont(32033);
+    SetFont(CurrentFont);
     ModuleTable[static_cast<size_t>(ModuleNumber)]();
     while (QuitRequested == 0 && (LastKey & 0xFF) != 27) RunFrame();
-    bool byEscape = QuitRequested == 0;
+    // Ended by ESC: the hub's game over stores 11B in LastKey too.
+    bool byEscape = (LastKey & 0xFF) == 27;
     if (ModuleNumber == 0 && byEscape) closingScreens();
     shutdown();
     if (ModuleNumber != 0) return ModuleResult;
-    return byEscape ? -1 : ExitChoice;
+    return QuitRequested ? ExitChoice : -1;
 }
 
 }  // namespace exhibit

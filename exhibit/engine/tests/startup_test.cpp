@@ -6,6 +6,7 @@
 #include "exhibit/engine/bitmap.h"
 #include "exhibit/engine/startup.h"
 #include "exhibit/engine/tests/display_support.h"
+#include "exhibit/engine/tests/font_support.h"
 #include "tools/vestro/archive_writer.h"
 #include "tools/vestro/spriteset_writer.h"
 
@@ -179,6 +180,7 @@ TEST(FrameLoop, RunsTheModuleUntilItQuitsAndEscIsConfirmed) {
     set.cels.push_back(vestro::CelDef{16, 8, 0, px});
     set.sequences.push_back({vestro::FrameDef{0, {vestro::PlacementDef{0, 0, 0, 0}}}});
     vestro::AddSpriteSet(w, 100, set, true);
+    w.add(32033, vestro::BuildFont(testing::TestFont()), true);
     std::vector<uint8_t> index, data;
     w.build(index, data);
     SetFileOpener([&](const std::string& name) -> std::unique_ptr<ByteFile> {

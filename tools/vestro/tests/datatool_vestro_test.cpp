@@ -8,7 +8,9 @@
 #include <iterator>
 #include <string>
 
+#include "exhibit/engine/tests/font_support.h"
 #include "tools/vestro/archive_writer.h"
+#include "tools/vestro/itemlist_writer.h"
 
 namespace {
 
@@ -63,6 +65,47 @@ TEST(DatatoolVestro, ListAndExtract) {
     fs::resize_file(name + ".NDX", 20);
     RunDatatool("list " + name, &status);
     EXPECT_NE(status, 0);
+    fs::remove_all(dir);
+}
+
+TEST(DatatoolVestro, TextLaysOutAListAsTheGame) {
+    fs::path dir = fs::temp_directory_path() / ("datatool_vestro_text_" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    vestro::ArchiveWriter w;
+    w.add(32033, vestro::BuildFont(exhibit::testing::TestFont()), true);
+    w.add(100, vestro::BuildItemList({{255, 0, "abc def"}, {253, 1, "OK"}}), false);
+    w.add(101, vestro::BuildItemList({{3, 0, "with an icon"}}), false);
+    w.add(102, {255, 0, 'a', 'b'}, false);            // the text runs past the resource
+    w.add(103, {'F', 'O', 'N', 'T', 0, 0}, false);   // a damaged font
+    std::string error;
+    std::string name = (dir / "vestro").string();
+    ASSERT_TRUE(w.write(name, error)) << error;
+
+    int status = 0;
+    std::string row = "..#####.#####.#####.............\n";
+    std::string rows;
+    for (int i = 0; i < 16; ++i) rows += row;
+    EXPECT_EQ(RunDatatool("text " + name + " 32033 100 32", &status), "32 16\n255 2 0 32 16\n253 2 16\n" + rows);
+    EXPECT_EQ(status, 0);
+
+    struct Case {
+        std::string args;
+        std::string message;
+    } failures[] = {
+        {"32033 101 32", "icon"},
+        {"32033 102 32", "Bad text file"},
+        {"103 100 32", "Bad font file"},
+        {"32033 999 32", "no resource 999"},
+        {"32033 100 0", "WIDTH 1-320"},
+        {"32033 100 321", "WIDTH 1-320"},
+    };
+    for (const Case& c : failures) {
+        SCOPED_TRACE(c.args);
+        std::string out = RunDatatool("text " + name + " " + c.args, &status);
+        EXPECT_NE(status, 0);
+        EXPECT_NE(out.find(c.message), std::string::npos) << out;
+    }
     fs::remove_all(dir);
 }
 
