@@ -1,0 +1,61 @@
+// The program's palette: "PALETTE" 133, a RIFF PAL file, as a logical palette.
+#include <cstring>
+
+#include "reef/bytes.h"
+#include "reef/image.h"
+
+namespace reef {
+
+using namespace win16;
+
+HPALETTE hPal;
+namespace {
+HPALETTE oldhPal;
+}
+
+bool ReadRiffPalette(std::span<const uint8_t> b, std::vector<PALETTEENTRY>& out) {
+    if (b.size() < 24 || std::memcmp(b.data(), "RIFF", 4) != 0 || std::memcmp(b.data() + 8, "PAL ", 4) != 0 ||
+        std::memcmp(b.data() + 12, "data", 4) != 0)
+        return false;
+    const size_t count = getLe16(b.data() + 22);
+    if (count > 256 || 24 + count * 4 > b.size()) return false;
+    out.clear();
+    for (size_t i = 0; i < count; ++i) {
+        const uint8_t* p = b.data() + 24 + 4 * i;
+        out.push_back(PALETTEENTRY{p[0], p[1], p[2], 0});
+    }
+    return true;
+}
+
+int LoadPalette(int, HDC dc) {
+    HINSTANCE inst = programInstance();
+    HRSRC r = FindResource(inst, MAKEINTRESOURCE(133), "PALETTE");
+    HGLOBAL h = r ? LoadResource(inst, r) : HGLOBAL{};
+    const void* p = h ? LockResource(h) : nullptr;
+    std::vector<PALETTEENTRY> entries;
+    const bool ok = p && ReadRiffPalette({static_cast<const uint8_t*>(p), SizeofResource(inst, r)}, entries);
+    if (h) FreeResource(h);
+    if (!ok) return 0;
+    std::vector<uint8_t> block(sizeof(LOGPALETTE) + entries.size() * sizeof(PALETTEENTRY));
+    auto* lp = reinterpret_cast<LOGPALETTE*>(block.data());
+    lp->palVersion = 0x300;
+    lp->palNumEntries = static_cast<WORD>(entries.size());
+    std::memcpy(lp->palPalEntry, entries.data(), entries.size() * sizeof(PALETTEENTRY));
+    HPALETTE pal = CreatePalette(lp);
+    if (!pal) return 0;
+    HPALETTE previous = SelectPalette(dc, pal, FALSE);
+    RealizePalette(dc);
+    if (hPal) DeleteObject(hPal);
+    else oldhPal = previous;
+    hPal = pal;
+    return 1;
+}
+
+void DeletePalette(HDC dc) {
+    if (!hPal) return;
+    if (dc && oldhPal) SelectPalette(dc, oldhPal, FALSE);
+    DeleteObject(hPal);
+    hPal = HPALETTE{};
+}
+
+}  // namespace reef
