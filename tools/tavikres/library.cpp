@@ -34,41 +34,51 @@ void LibraryWriter::add(ResTag tag, uint16_t id, Bytes native) {
 }
 
 Bytes LibraryWriter::build() const {
+    const bool little = layout_ == LibraryLayout::Math;
+    auto put16 = little ? trail::putLe16 : trail::putBe16;
+    auto put32 = little ? trail::putLe32 : trail::putBe32;
     std::vector<ResTag> tags;
     for (const Item& it : items_) {
         if (std::find(tags.begin(), tags.end(), it.tag) == tags.end()) tags.push_back(it.tag);
+    }
+    if (little) {
+        // The tag's fourth letter is the most significant byte.
+        auto key = [](ResTag t) { return __builtin_bswap32(t); };
+        std::sort(tags.begin(), tags.end(), [&](ResTag a, ResTag b) { return key(a) < key(b); });
     }
     std::vector<const Item*> order;
     for (ResTag t : tags) {
         std::vector<const Item*> ofType;
         for (const Item& it : items_)
             if (it.tag == t) ofType.push_back(&it);
-        std::sort(ofType.begin(), ofType.end(), [](const Item* a, const Item* b) { return a->id < b->id; });
+        std::sort(ofType.begin(), ofType.end(), [little](const Item* a, const Item* b) {
+            return little ? static_cast<int16_t>(a->id) < static_cast<int16_t>(b->id) : a->id < b->id;
+        });
         order.insert(order.end(), ofType.begin(), ofType.end());
     }
     const size_t dirSize = 88 + 8 * tags.size() + 14 * order.size();
     Bytes out(dirSize, 0);
-    trail::putBe16(out.data(), 1);
-    trail::putBe16(out.data() + 2, 0);
-    trail::putBe16(out.data() + 84, static_cast<uint16_t>(tags.size()));
-    trail::putBe16(out.data() + 86, static_cast<uint16_t>(order.size()));
+    put16(out.data(), 1);
+    put16(out.data() + 2, 0);
+    put16(out.data() + 84, static_cast<uint16_t>(tags.size()));
+    put16(out.data() + 86, static_cast<uint16_t>(order.size()));
     size_t index = 0;
     for (size_t t = 0; t < tags.size(); ++t) {
         uint8_t* e = out.data() + 88 + 8 * t;
         uint16_t n = 0;
         for (const Item* it : order)
             if (it->tag == tags[t]) ++n;
-        trail::putBe32(e, tags[t]);
-        trail::putBe16(e + 4, n);
-        trail::putBe16(e + 6, static_cast<uint16_t>(index));
+        trail::putBe32(e, tags[t]);  // the letters in file order
+        put16(e + 4, n);
+        put16(e + 6, static_cast<uint16_t>(index));
         index += n;
     }
     for (size_t i = 0; i < order.size(); ++i) {
-        Bytes stored = toStored(order[i]->tag, order[i]->native);
+        Bytes stored = little ? order[i]->native : toStored(order[i]->tag, order[i]->native);
         uint8_t* e = out.data() + 88 + 8 * tags.size() + 14 * i;
-        trail::putBe16(e + 4, order[i]->id);
-        trail::putBe32(e + 6, static_cast<uint32_t>(stored.size()));
-        trail::putBe32(e + 10, static_cast<uint32_t>(out.size()));
+        put16(e + 4, order[i]->id);
+        put32(e + 6, static_cast<uint32_t>(stored.size()));
+        put32(e + 10, static_cast<uint32_t>(out.size()));
         out.insert(out.end(), stored.begin(), stored.end());
         while (out.size() % 2) out.push_back(0);
     }

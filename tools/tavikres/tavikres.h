@@ -21,8 +21,15 @@ namespace tavikres {
 
 using Bytes = std::vector<uint8_t>;
 
+// How a library lays out its directory: the trail game's (big-endian, types
+// in the order first added, ids ascending unsigned, payloads swapped by their
+// templates) or the maths game's (little-endian, types ascending by the tag
+// read little-endian, ids ascending signed, payloads stored as given).
+enum class LibraryLayout { Trail, Math };
+
 class LibraryWriter {
 public:
+    explicit LibraryWriter(LibraryLayout layout = LibraryLayout::Trail) : layout_(layout) {}
     // Adds (or replaces) a resource given in native order.
     void add(trail::ResTag tag, uint16_t id, Bytes native);
     // The library file: types in the order they were first added, ids
@@ -42,6 +49,7 @@ private:
         Bytes native;
     };
     std::vector<Item> items_;
+    LibraryLayout layout_;
 };
 
 // An 8-bit picture: width x height pixels, rows top first, no padding.
