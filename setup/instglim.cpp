@@ -98,6 +98,12 @@ void Box(int x1, int y1, int x2, int y2) {
     con::putch(188);
 }
 
+void PressAnyKeyBox() {
+    Box(20, 10, 55, 12);
+    con::gotoxy(21, 11);
+    con::cputs("     Press any key to continue.");
+}
+
 void Message(int n) {
     switch (n) {
     case 0:
@@ -111,9 +117,7 @@ void Message(int n) {
         con::gotoxy(1, 9);
         break;
     case 1:
-        Box(20, 10, 55, 12);
-        con::gotoxy(21, 11);
-        con::cputs("     Press any key to continue.");
+        PressAnyKeyBox();
         Key();
         break;
     case 3:
@@ -299,6 +303,12 @@ void Installer::Report() {
         con::cputs("\nThe installation was NOT successful.  Please try\n");
         con::cputs("running the installation program again.\n");
     }
+    // The result stays on the screen until a key, as it would above the DOS
+    // prompt: the installer's end closes its window. Any key ends it with
+    // the result as it stands.
+    con::window(1, 11, 80, 25);
+    PressAnyKeyBox();
+    if (con::getch() == 0) con::getch();
 }
 
 }  // namespace

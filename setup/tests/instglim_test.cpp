@@ -73,7 +73,8 @@ TEST_F(InstglimTest, InstallsFromTheDiscAndMarksThePrinter) {
                "key n\ntype d:\nkey Backspace\nkey Backspace\ntype c:\nkey Enter\n"  // drive C, after an edit
                "key n\ntype \\games\\glim\nkey Enter\n"                              // subdirectory
                "wait 100\nkey Down\nkey Enter\n"  // SELECTP: the second printer
-               "wait 100\nshot " + (dir / "selectp.txt").string() + "\nkey Space\n");
+               "wait 100\nshot " + (dir / "selectp.txt").string() + "\nkey Space\n"
+               "wait 100\nkey Space\n");  // the result screen
     int code = testing::RunBinary("instglim", {"--headless", "--drive", "D=" + disc.string(), "--cwd", "D:\\", "--user",
                                                user.string(), "--script", (dir / "install.script").string(),
                                                "--run-ms", "60000"});
@@ -90,7 +91,7 @@ TEST_F(InstglimTest, InstallsFromTheDiscAndMarksThePrinter) {
 
 TEST_F(InstglimTest, SaysWhereItInstalled) {
     int code = Run("key Enter\nkey n\ntype c\nkey Enter\nkey n\ntype \\games\\glim\nkey Enter\n"
-                   "wait 100\nkey Enter\nkey Space\n");
+                   "wait 100\nkey Enter\nkey Space\nwait 100\nkey Space\n");
     EXPECT_EQ(code, 0);
     EXPECT_NE(screen.find("The installation was successful."), std::string::npos) << screen;
     EXPECT_NE(screen.find("directory, C:\\GAMES\\GLIM.  To run the program"), std::string::npos) << screen;
@@ -135,7 +136,7 @@ TEST_F(InstglimTest, MissingDriveShowsMessage4AndEscEnds) {
 TEST_F(InstglimTest, ExistingTargetIsFilledAndTheOldProgramReplaced) {
     WriteBytes(user / "GLIMMRPD" / "GLIMMRPD.EXE", "old program");
     WriteBytes(user / "GLIMMRPD" / "MAIN.RES", "old resources");
-    int code = Run("key Enter\nkey y\nkey y\nwait 100\nkey Esc\nkey Space\n");  // SELECTP: Esc, nothing chosen
+    int code = Run("key Enter\nkey y\nkey y\nwait 100\nkey Esc\nkey Space\nkey Esc\n");  // SELECTP: Esc, nothing chosen
     EXPECT_EQ(code, 0);
     EXPECT_EQ(ReadBytes(user / "GLIMMRPD" / "GLIMMRPD.EXE"), "packed program");
     EXPECT_EQ(ReadBytes(user / "GLIMMRPD" / "MAIN.RES"), "main resources");
@@ -146,7 +147,7 @@ TEST_F(InstglimTest, ExistingTargetIsFilledAndTheOldProgramReplaced) {
 
 TEST_F(InstglimTest, WithoutTheProgramFileTheInstallationFails) {
     fs::remove(disc / "glimmrpd" / "GLIMMRPD.EX_");
-    int code = Run("key Enter\nkey y\nkey y\n");
+    int code = Run("key Enter\nkey y\nkey y\nkey Space\n");
     EXPECT_EQ(code, 1);
     EXPECT_NE(screen.find("The installation was NOT successful."), std::string::npos) << screen;
     EXPECT_TRUE(fs::exists(user / "GLIMMRPD" / "MAIN.RES"));
@@ -154,9 +155,33 @@ TEST_F(InstglimTest, WithoutTheProgramFileTheInstallationFails) {
 
 TEST_F(InstglimTest, ReadOnlyTargetFails) {
     // The disc itself as the target: it exists, but nothing can be written.
-    int code = Run("key Enter\nkey n\ntype d\nkey Enter\nkey n\ntype \\glimmrpd\nkey Enter\n");
+    int code = Run("key Enter\nkey n\ntype d\nkey Enter\nkey n\ntype \\glimmrpd\nkey Enter\nkey Space\n");
     EXPECT_EQ(code, 1);
     EXPECT_NE(screen.find("The installation was NOT successful."), std::string::npos) << screen;
+}
+
+// As ./play runs it: from the demo disc in drive A:, every answer the
+// default, the first printer. It installs into C:\GLIMMRPD, which is the user
+// directory, and its success screen stays until a key.
+TEST(Instglim, PlayedWithTheDefaultAnswersInstallsOntoC) {
+    fs::path dir = FreshDir("instglim-play");
+    fs::path user = dir / "user", shot = dir / "result.txt", after = dir / "after.txt";
+    WriteBytes(dir / "play.script", "key Enter\nkey y\nkey y\n"    // press any key, drive C, GLIMMRPD
+                                    "wait 100\nkey Enter\nkey Space\n"  // SELECTP: the first printer
+                                    "wait 100\nshot " + shot.string() + "\nwait 5000\nshot " + after.string() +
+                                    "\nkey Space\n");
+    int code = testing::RunLaunched("instglim", {"--headless", "--user", user.string(), "--script",
+                                                 (dir / "play.script").string(), "--run-ms", "60000"});
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(FilesBelow(user / "GLIMMRPD"),
+              (std::vector<std::string>{"BD.PDT", "GLIMMRPD.EXE", "MAIN.RES", "MCGA.RES", "SELECTP.EXE"}));
+    std::string screen = ReadBytes(shot);
+    EXPECT_NE(screen.find("The installation was successful.  You are now in the Glimmerpod"), std::string::npos)
+        << screen;
+    EXPECT_NE(screen.find("directory, C:\\GLIMMRPD.  To run the program"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("Press any key to continue."), std::string::npos) << screen;
+    EXPECT_EQ(ReadBytes(after), screen);  // still there five seconds on
+    fs::remove_all(dir);
 }
 
 }  // namespace

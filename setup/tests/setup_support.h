@@ -40,9 +40,10 @@ inline std::string BinDir() {
     return bin ? bin : CLASSICS_BINARY_DIR "/bin";
 }
 
-// Runs build/bin/NAME with the arguments (no shell); gives its exit code.
-inline int RunBinary(const std::string& name, const std::vector<std::string>& args) {
-    std::string path = BinDir() + "/" + name;
+// Runs the program at `path` with the arguments (no shell), with the
+// environment variables `env` added; gives its exit code.
+inline int RunCommand(std::string path, const std::vector<std::string>& args,
+                      const std::vector<std::pair<std::string, std::string>>& env = {}) {
     std::vector<char*> argv;
     argv.push_back(path.data());
     std::vector<std::string> copy = args;
@@ -50,12 +51,25 @@ inline int RunBinary(const std::string& name, const std::vector<std::string>& ar
     argv.push_back(nullptr);
     pid_t pid = ::fork();
     if (pid == 0) {
+        for (const auto& [name, value] : env) ::setenv(name.c_str(), value.c_str(), 1);
         ::execv(path.c_str(), argv.data());
         ::_exit(127);
     }
     int status = 0;
     ::waitpid(pid, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Runs build/bin/NAME with the arguments; gives its exit code.
+inline int RunBinary(const std::string& name, const std::vector<std::string>& args) {
+    return RunCommand(BinDir() + "/" + name, args);
+}
+
+// Runs NAME as ./play does once everything is built (scripts/launch.sh: the
+// program on its demo data), over this build; gives its exit code.
+inline int RunLaunched(const std::string& name, std::vector<std::string> args) {
+    args.insert(args.begin(), name);
+    return RunCommand(CLASSICS_SOURCE_DIR "/scripts/launch.sh", args, {{"CLASSICS_BUILD_DIR", CLASSICS_BINARY_DIR}});
 }
 
 // Runs a program's main in-process on a headless session with `script`;
