@@ -1,6 +1,7 @@
 #include "math/blitters.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "codecs/pixelops.h"
 
@@ -32,14 +33,18 @@ const uint8_t* drawRow(const uint8_t* src, const uint8_t* end, uint8_t* dest, in
         const int32_t n = c >= 128 ? c - 127 : c + 1;
         if (c >= 128) {
             if (end - src < n) return nullptr;
-            for (int32_t i = 0; i < n; ++i) {
-                const int32_t q = p + i;
-                if (q < lo || q > hi) continue;
-                if (Keyed && src[i] == key) continue;
-                if constexpr (Mirrored)
-                    dest[-q] = src[i];
-                else
-                    dest[q] = src[i];
+            const int32_t a = std::max(p, lo), b = std::min(p + n - 1, hi);
+            if constexpr (!Mirrored && !Keyed) {
+                if (a <= b) std::memcpy(dest + a, src + (a - p), static_cast<size_t>(b - a + 1));
+            } else {
+                for (int32_t q = a; q <= b; ++q) {
+                    const uint8_t v = src[q - p];
+                    if (Keyed && v == key) continue;
+                    if constexpr (Mirrored)
+                        dest[-q] = v;
+                    else
+                        dest[q] = v;
+                }
             }
             src += n;
         } else {
@@ -47,11 +52,11 @@ const uint8_t* drawRow(const uint8_t* src, const uint8_t* end, uint8_t* dest, in
             const uint8_t v = *src++;
             if (!(Keyed && v == key)) {
                 const int32_t a = std::max(p, lo), b = std::min(p + n - 1, hi);
-                for (int32_t q = a; q <= b; ++q) {
+                if (a <= b) {
                     if constexpr (Mirrored)
-                        dest[-q] = v;
+                        std::memset(dest - b, v, static_cast<size_t>(b - a + 1));
                     else
-                        dest[q] = v;
+                        std::memset(dest + a, v, static_cast<size_t>(b - a + 1));
                 }
             }
         }

@@ -1,0 +1,41 @@
+// Writes the maths game's demo data into a directory: data.qbl, sound.qbl
+// and the title's tune 600.mid.
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "math/data/frimbledata.h"
+
+namespace {
+
+bool writeFile(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
+    std::filesystem::path temp = path;
+    temp += ".tmp";
+    {
+        std::ofstream out(temp, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        if (!out.flush()) return false;
+    }
+    std::error_code ec;
+    std::filesystem::rename(temp, path, ec);
+    return !ec;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: frimble_datagen DIR\n");
+        return 2;
+    }
+    const std::filesystem::path dir = argv[1];
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    if (!writeFile(dir / "data.qbl", frimbledata::dataLibrary()) ||
+        !writeFile(dir / "sound.qbl", frimbledata::soundLibrary()) ||
+        !writeFile(dir / "600.mid", frimbledata::titleTune())) {
+        std::fprintf(stderr, "frimble_datagen: cannot write into %s\n", dir.c_str());
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,65 @@
+// datatool qbl over the generated demo data: the directory in table order,
+// pictures and cels decoded exactly as drawn, and clear refusals.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "math/data/frimbledata.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kData = std::string(CLASSICS_BINARY_DIR) + "/data/frimble";
+const std::string kTool = std::string(CLASSICS_BINARY_DIR) + "/bin/datatool";
+
+int run(const std::string& args, std::string* out = nullptr) {
+    const std::string cmd = kTool + " qbl " + args + " 2>/dev/null";
+    std::FILE* p = popen(cmd.c_str(), "r");
+    std::string text;
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) text.append(buf, n);
+    const int status = pclose(p);
+    if (out) *out = text;
+    return WEXITSTATUS(status);
+}
+
+std::vector<uint8_t> slurp(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST(DatatoolQbl, ListsDecodesAndRefuses) {
+    std::string out;
+    ASSERT_EQ(run("list " + kData + "/data.qbl", &out), 0);
+    // Types by the tag read little-endian: ACEL (L), CBMP (P), ASEQ (Q), RLES (S).
+    EXPECT_EQ(out.rfind("ACEL 601 10\n", 0), 0u) << out;
+    const size_t cbmp = out.find("CBMP 600 "), aseq = out.find("ASEQ 601 "), rles = out.find("RLES 601 ");
+    EXPECT_LT(cbmp, aseq);
+    EXPECT_LT(aseq, rles);
+    EXPECT_NE(rles, std::string::npos);
+    ASSERT_EQ(run("list " + kData + "/sound.qbl", &out), 0);
+    EXPECT_EQ(out.substr(0, 10), "RSND 1100 ");
+
+    const fs::path tmp = fs::temp_directory_path() / ("qbltool_" + std::to_string(getpid()));
+    ASSERT_EQ(run("cbmp " + kData + "/data.qbl 600 0 " + tmp.string()), 0);
+    EXPECT_EQ(slurp(tmp), frimbledata::titlePicture().data);
+    ASSERT_EQ(run("rles " + kData + "/data.qbl 608 3 " + tmp.string()), 0);
+    EXPECT_EQ(slurp(tmp), frimbledata::celSet(608)[3].data);
+    fs::remove(tmp);
+
+    for (const std::string& bad : {"cbmp " + kData + "/data.qbl 601 0 /dev/null",
+                                   "cbmp " + kData + "/data.qbl 600 1 /dev/null",
+                                   "rles " + kData + "/data.qbl 601 2 /dev/null",
+                                   "rles " + kData + "/data.qbl x 0 /dev/null", "list " + kData + "/none.qbl",
+                                   "list " + kData + "/600.mid", std::string("frob")}) {
+        EXPECT_EQ(run(bad), 1) << bad;
+    }
+}
+
+}  // namespace
