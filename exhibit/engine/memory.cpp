@@ -60,7 +60,14 @@ bool valid(Handle h) { return h > 0 && h < kHandleCount && (g.handles[h].flags &
 uint32_t blockSize(const HandleRecord& r) { return (r.flags & kOut) ? r.end : r.end - r.start; }
 
 [[noreturn]] void handleError() { FatalError("*** Memory Handle Error ***"); }
-[[noreturn]] void noMemory() { FatalError("*** Not Enough Memory Error ***"); }
+// Set while HandleTryAlloc runs: a block that does not fit is no error then.
+struct NoFit {};
+bool g_trying = false;
+
+[[noreturn]] void noMemory() {
+    if (g_trying) throw NoFit{};
+    FatalError("*** Not Enough Memory Error ***");
+}
 
 // ---- address-ordered list ----
 
@@ -389,6 +396,18 @@ void ReleaseMemory() {
 }
 
 Handle HandleAlloc(uint16_t flags, uint32_t size) { return allocate(flags, size); }
+
+Handle HandleTryAlloc(uint16_t flags, uint32_t size) {
+    g_trying = true;
+    try {
+        Handle h = allocate(flags, size);
+        g_trying = false;
+        return h;
+    } catch (const NoFit&) {
+        g_trying = false;
+        return 0;
+    }
+}
 
 void HandleFree(Handle h) {
     if (!valid(h) || !g.arena) return;

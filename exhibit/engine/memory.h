@@ -26,6 +26,9 @@ uint16_t InitMemory(uint16_t paragraphs);
 void ReleaseMemory();
 
 Handle HandleAlloc(uint16_t flags, uint32_t size);
+// The same, compacting and swapping out as HandleAlloc does, but 0 when the
+// block still does not fit.
+Handle HandleTryAlloc(uint16_t flags, uint32_t size);
 void HandleFree(Handle h);
 uint8_t* HandleLock(Handle h);
 void HandleUnlock(Handle h);

@@ -115,6 +115,23 @@ TEST(HandleMemory, DiscardWithoutXmsAndSwapWithXms) {
     }
 }
 
+TEST(HandleMemory, TryAllocCompactsAndSwapsThenAnswersZero) {
+    MemoryRig rig(0x10, 64);  // 256 bytes
+    Handle locked = HandleAlloc(0, 64);
+    HandleLock(locked);
+    Handle d = HandleAlloc(kMemDiscardable, 128);
+    // Fits once the discardable block is swapped out.
+    Handle fits = HandleTryAlloc(0, 180);
+    EXPECT_NE(fits, 0);
+    EXPECT_TRUE(HandleFlags(d) & kMemOut);
+    // Too large even with everything out: 0, and the arena stays usable.
+    EXPECT_EQ(HandleTryAlloc(0, 240), 0);
+    EXPECT_EQ(HandleTryAlloc(0, 4096), 0);
+    HandleFree(fits);
+    EXPECT_NE(HandleTryAlloc(0, 180), 0);
+    EXPECT_EQ(ExitCodeOf([] { HandleAlloc(0, 240); }), 128);
+}
+
 TEST(HandleMemory, DuplicateAndCopy) {
     MemoryRig rig(0x100, 0);
     Handle a = HandleAlloc(kMemDiscardable, 6);
