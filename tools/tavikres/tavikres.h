@@ -90,4 +90,54 @@ Bytes makeRiffPalette(const std::array<Rgb, 256>& palette);
 // in front when `fileHeader` is set.
 Bytes makeDib(const Pixels& picture, const std::array<Rgb, 256>& palette, bool fileHeader);
 
+// The records of conversations, places and scene scripts (native order).
+struct Action {
+    uint16_t code = 0, arg = 0;
+    uint32_t value = 0;
+};
+struct Cond {
+    uint16_t op = 0, arg = 0;
+};
+// CONV: speaker, picture, animation, then per record a tree id and up to
+// three conditions (the list ends with tree id 0, which the writer adds).
+struct ConvRecordDef {
+    uint16_t tree;
+    std::vector<Cond> conditions;
+};
+Bytes makeConv(uint16_t speaker, uint16_t picture, uint16_t animation, const std::vector<ConvRecordDef>& records);
+// One TREE record: an empty text is a marker.
+struct TreeRecordDef {
+    uint16_t level = 0;
+    Action action;
+    Cond condition;
+    uint16_t speech = 0;
+    std::string text;
+};
+TreeRecordDef treeMarker();
+Bytes makeTree(const std::vector<TreeRecordDef>& records);
+Bytes makeScne(uint16_t picture, uint16_t hotSpots, uint16_t script, uint16_t days);
+struct HotSpotDef {
+    uint16_t left, right, top, bottom;
+    Action action;
+};
+// The list ends with an all-zero hot spot, which the writer adds.
+Bytes makeHspt(const std::vector<HotSpotDef>& spots);
+struct ScriptRecordDef {
+    uint16_t kind, arg;
+    std::vector<Cond> conditions;  // at most three
+};
+Bytes makeScrp(const std::vector<ScriptRecordDef>& records);
+struct SpriteStepDef {
+    uint16_t sequence, duration, repeat, skip;
+};
+struct SpriteDef {
+    uint16_t picture, animation, x, y;
+    Action appear;
+    int16_t appearSequence = -1, afterAppear = -1;
+    Action click;
+    int16_t clickSequence = -1, afterClick = -1;
+    std::vector<SpriteStepDef> steps;
+};
+Bytes makeSprt(const SpriteDef& sprite);
+
 }  // namespace tavikres

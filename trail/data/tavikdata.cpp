@@ -12,7 +12,6 @@ using trail::makeTag;
 
 const std::vector<PictureDef>& pictures() {
     static const std::vector<PictureDef> table = {
-        {4000, 600, 400, 3, "OPENING - LAST PAGE BACKGROUND"},
         {36000, 600, 400, 5, "OPENING - STORY BACKGROUND"},
         {36020, 600, 400, 6, "OPENING - TITLE BACKGROUND"},
         {36001, 240, 64, 1, "TITLE CAPTION"},
@@ -39,7 +38,9 @@ const std::vector<AnimationDef>& animations() {
          {{{0}, 20, 0},
           {{0, 1, 2, 3, 0, 1, 2, 3}, 6, 2, 4, 0},
           {{0, 1, 2, 3, 0, 1, 2, 3}, 6, 3, 4, 0, true},
-          {{0, 1, 2, 3, 0, 1, 2, 3}, 6, 2, 4, 0, true}}},
+          {{0, 1, 2, 3, 0, 1, 2, 3}, 6, 2, 4, 0, true},
+          // 4 (the title's op 5): a short roll left that comes to rest.
+          {{3, 2, 1, 0}, 8, 0, -4, 0}}},
         {36021, 36021, 3, 56, 80, 1, "WALKER",
          {{{0}, 20, 0}, {{0, 1, 2}, 8, 1}, {{2, 1, 0}, 8, 2}, {{0, 1, 2, 1}, 7, 3, 2, 0}}},
     };
@@ -47,10 +48,42 @@ const std::vector<AnimationDef>& animations() {
 }
 
 const std::vector<StringsDef>& stringLists() {
-    static const std::vector<StringsDef> table = {
-        {500, {"Demo string list 500: first string", "Second string with % inserted", "Third: cash $%"}},
-        {501, {"Journal: entry one stands here.", "Journal: entry two stands here."}},
-    };
+    static const std::vector<StringsDef> table = [] {
+        auto numbered = [](const std::string& stem, int count) {
+            std::vector<std::string> list;
+            for (int i = 0; i < count; ++i) list.push_back(stem + " " + std::to_string(i) + ".");
+            return list;
+        };
+        std::vector<StringsDef> t;
+        // The people the party may meet (the journal names them).
+        std::vector<std::string> people;
+        for (int i = 0; i < 30; ++i) people.push_back("Person " + std::to_string(i));
+        t.push_back({500, people});
+        t.push_back({501, numbered("A remark on the outfit, number", 18)});
+        t.push_back({502, numbered("An early remark on the food, number", 5)});
+        t.push_back({503, numbered("A late remark on the food, number", 5)});
+        t.push_back({504, {"The journey begins today at the landing.", "This journal belongs to ",
+                           "I mean to find gold in the north."}});
+        t.push_back({505, numbered("A partner joins the party: partner", 4)});
+        t.push_back({506, numbered("The journey ends, in the way numbered", 3)});
+        t.back().strings.push_back(" Gold found: ");
+        t.back().strings.push_back(" Cash left: ");
+        t.push_back({507, numbered("The outcome of a talk, number", 8)});
+        t.push_back({1000,
+                     {"Message 0.", "Message 1.", "Message 2.", "Message 3.",
+                      "This saved game is older than the program and cannot be read.",
+                      "This file is not a saved game of the trail.",
+                      "This saved game belongs to another game.",
+                      "This saved game is newer than the program and cannot be read.",
+                      "The trail journal is full. Delete some of its text before you go on."}});
+        std::vector<std::string> news;
+        for (int v = 0; v < 8; ++v) {
+            news.push_back("The news of ending " + std::to_string(v));
+            news.push_back("and what came of it.");
+        }
+        t.push_back({1800, news});
+        return t;
+    }();
     return table;
 }
 
@@ -123,6 +156,7 @@ tavikres::Bytes animationHotSpots(const AnimationDef& def) {
     // The hot spot sits at the middle of the cel's bottom edge.
     std::vector<std::array<int16_t, 2>> spots(def.cels, {static_cast<int16_t>(def.celWidth / 2),
                                                          static_cast<int16_t>(def.celHeight - 1)});
+    if (def.hotSpotAtCorner) spots.assign(def.cels, {0, 0});
     return tavikres::makeAcel(spots);
 }
 
@@ -150,6 +184,7 @@ void addAll(tavikres::LibraryWriter& library, uint16_t edition) {
         if (d.sndq) library.add(makeTag("SNDQ"), d.id, *d.sndq);
     }
     addTravel(library, edition);
+    addStoryData(library, edition);
 }
 
 }  // namespace tavikdata

@@ -40,6 +40,7 @@ struct AnimationDef {
     int hue;
     const char* purpose;
     std::vector<SequenceDef> sequences;
+    bool hotSpotAtCorner = false;  // the cels' hot spot at their top-left corner
 };
 
 struct StringsDef {
@@ -70,6 +71,9 @@ tavikres::Bytes animationHotSpots(const AnimationDef& def);
 
 // The lines of speech the opening plays (the full edition's only).
 const std::vector<uint16_t>& openingSpeechIds();
+
+// The opening, journal, places, conversations and picture screens.
+void addStoryData(tavikres::LibraryWriter& library, uint16_t edition);
 
 // Every resource of the library of an edition (1 full, 2 speech-less).
 void addAll(tavikres::LibraryWriter& library, uint16_t edition);

@@ -2,6 +2,8 @@
 
 #include <map>
 
+#include "trail/engine/mediaobject.h"
+#include "trail/engine/preferences.h"
 #include "trail/engine/shell.h"
 
 namespace trail {
@@ -107,6 +109,12 @@ bool ScreenManager::putOnTop(Screen* screen) {
 }
 
 uint32_t ScreenManager::push(uint32_t key) {
+    // A screen being built that pushes another (an opener's action, a money
+    // remark) gets it on the next tick, over itself once it is in place.
+    if (busy_) {
+        queueRequest({ScreenRequest::kPush, static_cast<uint16_t>(key >> 16), static_cast<uint16_t>(key & 0xFFFF), 0});
+        return 1;
+    }
     if (!busy_ && stack_[0]) {
         send(stack_[0], kEventSuspend);
         stack_[0]->covered = 1;
@@ -233,5 +241,9 @@ void ScreenManager::playMusic(int16_t index) {
 }
 
 void ScreenManager::stopMusic() { shell().stopMusic(); }
+
+void playSoundEffect(MediaObject* sound) {
+    if (sound && gPreferences && gPreferences->soundOn()) sound->play(false);
+}
 
 }  // namespace trail

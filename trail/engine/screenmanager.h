@@ -80,6 +80,11 @@ private:
     uint16_t musicVolume_ = 255;
 };
 
+class MediaObject;
+// Plays a sound effect once when the sound-effect permission and switch are
+// both on; nothing for a null object.
+void playSoundEffect(MediaObject* sound);
+
 // The one screen manager of the program (null before start-up and after shutdown).
 extern ScreenManager* gScreenManager;
 

@@ -31,6 +31,7 @@
 #include "trail/engine/stage.h"
 #include "trail/engine/stringlist.h"
 #include "trail/engine/winmain.h"
+#include "trail/game/screens.h"
 
 namespace trail {
 
@@ -69,35 +70,6 @@ void releaseTitleSound() {
 // The multimedia timer's millisecond count.
 uint32_t multimediaMs() { return GetTickCount(); }
 
-// The opening screen until the opening sequence is built: it paints the
-// window's client area through the main window, so WM_PAINT is answered and
-// the idle tick runs.
-class OpeningStandIn : public Screen {
-public:
-    OpeningStandIn() { startDemoScreen(); }
-    ~OpeningStandIn() override { endDemoScreen(); }
-    uint32_t handleEvent(uint32_t event, uint32_t) override {
-        if (eventCode(event) != kEventPaint || !gMainWindow) return 0;
-        if (gMainStage && gMainStage->background) {
-            // The stage draws the whole picture through the window port.
-            if (!gMainWindow->beginPaint(1)) return 1;
-            gMainWindow->endPaint();
-            return 1;
-        }
-        if (!gMainWindow->beginPaint(0)) return 1;
-        RECT client;
-        GetClientRect(gMainWindow->hwnd, &client);
-        HBRUSH brush = CreateSolidBrush(RGB(102, 51, 0));
-        FillRect(gPaint.hdc, &client, brush);
-        DeleteObject(brush);
-        SetBkMode(gPaint.hdc, TRANSPARENT);
-        SetTextColor(gPaint.hdc, RGB(255, 255, 255));
-        DrawText(gPaint.hdc, "The Tavik Trail", -1, &client, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
-        gMainWindow->endPaint();
-        return 1;
-    }
-};
-
 Screen* currentScreen() { return gScreenManager ? gScreenManager->current() : nullptr; }
 
 LRESULT mouseButton(HWND hwnd, uint16_t code, LPARAM lParam) {
@@ -121,6 +93,8 @@ void selectGamePalette(HWND hwnd) {
 }
 
 }  // namespace
+
+SoundManager* gameSoundManager() { return gSoundManager; }
 
 LRESULT mainWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
@@ -362,7 +336,7 @@ int WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR, int) {
     }
     gMainWindow->setCursor(0);
 
-    if (!hasScreenClass(1000)) registerScreenClass(1000, [](uint16_t, uint16_t) { return new OpeningStandIn; });
+    registerGameScreens();
     gScreenManager->goTo(screenKey(1000, 0));
     ShowWindow(gMainWindow->hwnd, SW_SHOW);
     return runMessageLoop();

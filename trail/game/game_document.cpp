@@ -82,6 +82,7 @@ GameDocument::GameDocument(GameContext& game, JournalStore& journal, const Strin
 
 void GameDocument::newGame() {
     header_ = savefile::programHeader();
+    ++generation_;
     words_ = ScreenWords{};
     fileTitle_.clear();
     dirty_ = 0;
@@ -183,6 +184,7 @@ int GameDocument::loadBytes(std::span<const uint8_t> bytes, const std::string& p
     case SaveCheck::BadField: fileMessage("Could not read the file %s!", path); return -1;
     }
     // Checked whole: only now does the running game change.
+    ++generation_;
     words_ = ScreenWords{};
     std::copy_n(bytes.begin(), savefile::kHeaderBytes, header_.begin());
     game_.replaceRecord(bytes.subspan<savefile::kRecord, ctx::kRecordSize>());

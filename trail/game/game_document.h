@@ -73,6 +73,9 @@ public:
     void setFreeSpace(FreeSpace f) { freeSpace_ = std::move(f); }
 
     uint16_t dirty() const { return dirty_; }
+    // Counts new games and loads, so that screens made for one game can tell
+    // that another has taken its place.
+    uint32_t generation() const { return generation_; }
     void setDirty(uint16_t v) { dirty_ = v; }
     const std::string& path() const { return path_; }
     const std::string& fileTitle() const { return fileTitle_; }
@@ -95,6 +98,7 @@ private:
     FreeSpace freeSpace_;
 
     uint16_t dirty_ = 0;
+    uint32_t generation_ = 0;
     std::string path_;
     std::string fileTitle_;
 };

@@ -102,6 +102,7 @@ struct ScreenWords {
     uint16_t dawsonState = 0;
     uint16_t claimTalk = 0;
     uint16_t workFinished = 0;
+    uint16_t campWaitDays = 0;  // days the camp screen waits (set by conversations)
 };
 
 }  // namespace trail

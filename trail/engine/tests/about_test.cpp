@@ -194,13 +194,14 @@ TEST(CreditLines, TheResourceHolds138Lines) {
 struct AboutInTheProgram : tavik_test::TavikRun {};
 
 TEST_F(AboutInTheProgram, HelpMenuOpensItAndEscClosesIt) {
-    const std::string shown = path("about.png"), closed = path("closed.png");
-    const std::string script = "wait 2500\nkey Space\nwait 1000\n"  // through the splash
-                               "click 292 49\nwait 150\nclick 340 69\nwait 1000\n"
+    const std::string before = path("before.png"), shown = path("about.png"), closed = path("closed.png");
+    const std::string script = "wait 2500\nkey Space\nwait 1000\nshot " + before +  // through the splash
+                               "\nclick 292 49\nwait 150\nclick 340 69\nwait 1000\n"
                                "shot " + shown + "\nkey Esc\nwait 300\nshot " + closed +
                                "\nkey Alt+F4\nwait 500\n";
     EXPECT_EQ(run(script, 20000), 0);
-    host::Image a, b;
+    host::Image a, b, c;
+    ASSERT_TRUE(host::readPng(before, c));
     ASSERT_TRUE(host::readPng(shown, a));
     ASSERT_TRUE(host::readPng(closed, b));
     // The box sits in the middle of the screen over the game; after Esc the
@@ -210,7 +211,7 @@ TEST_F(AboutInTheProgram, HelpMenuOpensItAndEscClosesIt) {
         return std::vector<uint8_t>(i.rgb.begin() + static_cast<long>(p), i.rgb.begin() + static_cast<long>(p) + 3);
     };
     EXPECT_NE(at(a, 320, 240), at(b, 320, 240));
-    EXPECT_EQ(at(b, 320, 240), (std::vector<uint8_t>{102, 51, 0}));
+    EXPECT_EQ(at(b, 320, 240), at(c, 320, 240));
 }
 
 }  // namespace

@@ -118,7 +118,7 @@ TEST_F(OpeningSounds, ShellStartsTheCuedTuneAndStopsIt) {
     EXPECT_FALSE(shell.musicPlaying());
 
     // A tune the library does not hold plays nothing.
-    shell.startMusic(50019, true);
+    shell.startMusic(59999, true);
     EXPECT_FALSE(shell.musicPlaying());
 }
 

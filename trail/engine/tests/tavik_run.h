@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,7 @@ struct TavikRun : ::testing::Test {
     std::filesystem::path user;
     std::string dataDir;         // none: the library is not found
     bool noDataDialog = false;  // true: the program's own No Data File dialog asks
+    std::optional<uint32_t> seed;  // --seed
     void SetUp() override {
         user = std::filesystem::temp_directory_path() /
                ("tavik_run_" + std::to_string(getpid()) + "_" +
@@ -80,6 +82,7 @@ struct TavikRun : ::testing::Test {
         o.userDir = user.string();
         o.dataDir = dataDir;
         o.runMs = runMs;
+        o.seed = seed;
         return o;
     }
     // Runs `entry` as the program's WinMain under the script; the exit code,
