@@ -2,6 +2,9 @@
 //   list FILE               one line per resource: tag, id, size in bytes
 //   strings FILE ID         the strings of CSTR ID, one per line
 //   cel FILE ID CEL OUT     cel CEL of CBMP ID as width x height pixel bytes
+//   conv FILE ID            CONV ID: its speaker, picture and animation, then
+//                           its tree records with their conditions
+//   tree FILE ID            TREE ID as the conversation screen builds it
 //   route FILE TAG ID       the records of FMAP or SMAP ID: index, then words
 //   world FILE ID           WRLD ID: size, cells, and the start checkpoint
 #include <cstdio>
@@ -13,6 +16,7 @@
 #include "trail/engine/cbmpreader.h"
 #include "trail/engine/resourcefile.h"
 #include "trail/engine/stringlist.h"
+#include "trail/game/conversation.h"
 #include "trail/game/route_map.h"
 
 namespace {
@@ -141,6 +145,40 @@ int world(ResourceFile& file, uint16_t id) {
     return 0;
 }
 
+// A conversation resource read whole; false (with a message) when it is missing.
+bool readConversationPart(ResourceFile& file, const char (&tag)[5], uint16_t id, std::vector<uint8_t>& bytes) {
+    const int16_t r = file.readAll(trail::makeTag(tag), id, bytes);
+    if (r == trail::kResOk) return true;
+    std::fprintf(stderr, "datatool tavikres: %s %u cannot be read (error %d)\n", tag, id, r);
+    return false;
+}
+
+int conv(ResourceFile& file, uint16_t id) {
+    std::vector<uint8_t> bytes;
+    if (!readConversationPart(file, "CONV", id, bytes)) return 1;
+    std::string error;
+    const auto data = trail::parseConv(bytes, &error);
+    if (!data) {
+        std::fprintf(stderr, "datatool tavikres: CONV %u: %s\n", id, error.c_str());
+        return 1;
+    }
+    std::fputs(trail::describeConv(*data).c_str(), stdout);
+    return 0;
+}
+
+int tree(ResourceFile& file, uint16_t id) {
+    std::vector<uint8_t> bytes;
+    if (!readConversationPart(file, "TREE", id, bytes)) return 1;
+    std::string error;
+    const auto data = trail::parseTree(bytes, &error);
+    if (!data) {
+        std::fprintf(stderr, "datatool tavikres: TREE %u cannot be walked: %s\n", id, error.c_str());
+        return 1;
+    }
+    std::fputs(trail::describeTree(*data).c_str(), stdout);
+    return 0;
+}
+
 int usage() {
     std::fprintf(stderr,
                  "usage: datatool tavikres list FILE\n"
@@ -163,6 +201,12 @@ int run(const std::vector<std::string>& args) {
         if (!parseId(args[2], 65535, id)) return usage();
         auto file = openLibrary(args[1]);
         return file ? strings(*file, static_cast<uint16_t>(id)) : 1;
+    }
+    if ((what == "conv" || what == "tree") && args.size() == 3) {
+        if (!parseId(args[2], 65535, id)) return usage();
+        auto file = openLibrary(args[1]);
+        if (!file) return 1;
+        return what == "conv" ? conv(*file, static_cast<uint16_t>(id)) : tree(*file, static_cast<uint16_t>(id));
     }
     if (what == "cel" && args.size() == 5) {
         if (!parseId(args[2], 65535, id) || !parseId(args[3], 65535, index)) return usage();

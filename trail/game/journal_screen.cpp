@@ -95,13 +95,13 @@ Point progressMarkerOffset(const GameContext& g) {
         // On a route: route 0 is the ship's, which moves with the step.
         if (where.index == 0) {
             const int s = g.travelStep();
-            if (s < 16) return Point(static_cast<int16_t>(376 - 5 * s), static_cast<int16_t>(253 - 3 * s));
-            return Point(static_cast<int16_t>(314 - 5 * (s - 16)), 211);
+            if (s < 16) return Point(static_cast<int16_t>(253 - 3 * s), static_cast<int16_t>(376 - 5 * s));
+            return Point(211, static_cast<int16_t>(314 - 5 * (s - 16)));
         }
         place = where.index < 4 ? kRouteStart[where.index] : 0;
     }
     if (place < 0 || place > 7) place = 0;
-    return Point(kPlaceOffsets[place][1], kPlaceOffsets[place][0]);
+    return Point(kPlaceOffsets[place][0], kPlaceOffsets[place][1]);
 }
 
 JournalScreen::JournalScreen(uint16_t value) : firstVisit_(value >= 1 ? 1 : 0), generation_(gameGeneration()) {
@@ -221,8 +221,8 @@ uint32_t JournalScreen::handleEvent(uint32_t event, uint32_t parameter) {
             hideMap();
             return 1;
         }
-        Sprite* sprite = gMainStage ? gMainStage->spriteAt(Point(static_cast<int16_t>(parameter),
-                                                                 static_cast<int16_t>(eventValue(event))))
+        Sprite* sprite = gMainStage ? gMainStage->spriteAt(Point(static_cast<int16_t>(eventValue(event)),
+                                                                 static_cast<int16_t>(parameter)))
                                     : nullptr;
         if (!sprite || sprite->id >= kOutfitEntries) return 1;
         if (sprite->id == 15) {

@@ -152,7 +152,7 @@ ChoiceScreen::~ChoiceScreen() {
 }
 
 uint32_t ChoiceScreen::handleEvent(uint32_t event, uint32_t parameter) {
-    const Point at(static_cast<int16_t>(parameter), static_cast<int16_t>(eventValue(event)));
+    const Point at(static_cast<int16_t>(eventValue(event)), static_cast<int16_t>(parameter));
     if (eventCode(event) == kEventMouseDown) {
         Sprite* hit = gMainStage ? gMainStage->spriteAt(at) : nullptr;
         for (int i = 0; i < 3; ++i) {

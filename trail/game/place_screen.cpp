@@ -293,7 +293,7 @@ uint32_t PlaceScreen::performAction(const ActionRecord& a) {
 }
 
 void PlaceScreen::clickAt(int16_t x, int16_t y, bool skipChoicePlan) {
-    Sprite* sprite = gMainStage ? gMainStage->spriteAt(Point(y, x)) : nullptr;
+    Sprite* sprite = gMainStage ? gMainStage->spriteAt(Point(x, y)) : nullptr;
     if (sprite) {
         if (sprite->id == kJournalButton || sprite->id == kMoneyBag) queueScreen(1, 500, 0);
         else if (auto* scripted = dynamic_cast<ScriptSprite*>(sprite); scripted && sprite->id == ScriptSprite::kId)
@@ -482,7 +482,7 @@ uint32_t DawsonPlaceScreen::handleEvent(uint32_t event, uint32_t parameter) {
         disposeRetired();
         if (words.placeWaitDays != 0) return 1;
         const int16_t x = static_cast<int16_t>(eventValue(event)), y = static_cast<int16_t>(parameter);
-        Sprite* sprite = gMainStage ? gMainStage->spriteAt(Point(y, x)) : nullptr;
+        Sprite* sprite = gMainStage ? gMainStage->spriteAt(Point(x, y)) : nullptr;
         if (sprite && sprite == plan_) {
             if (words.dawsonState == 1) {
                 words.dawsonState = 2;

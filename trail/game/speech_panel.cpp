@@ -112,8 +112,8 @@ void ChoiceButtons::draw(int state, int chosen) {
             char caption[201] = {};
             GetWindowText(windows_[chosen], caption, sizeof caption);
             gWindowPort->setTextColor(69);
-            gWindowPort->drawTextAt(caption, Point(static_cast<int16_t>(rects_[chosen].top + 2),
-                                                   static_cast<int16_t>(rects_[chosen].left + 3)));
+            gWindowPort->drawTextAt(caption, Point(static_cast<int16_t>(rects_[chosen].left + 3),
+                                                   static_cast<int16_t>(rects_[chosen].top + 2)));
             gWindowPort->setTextColor(0);
         }
     } else if (state == 3) {
