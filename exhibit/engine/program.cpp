@@ -7,6 +7,7 @@
 #include "exhibit/engine/fatal.h"
 #include "exhibit/engine/input.h"
 #include "exhibit/engine/memory.h"
+#include "exhibit/engine/sound.h"
 #include "exhibit/engine/startup.h"
 #include "exhibit/engine/video.h"
 #include "platform/dos/exec.h"
@@ -113,6 +114,7 @@ int VestroProgram(const std::vector<std::string>& args) {
             SetFileOpener(nullptr);
             SetGameFiles(GameFiles{});
             SetFatalHooks(FatalHooks{});
+            ForgetDriver();
             g_devices = nullptr;
         }
     } unbind;
@@ -133,6 +135,7 @@ int VestroProgram(const std::vector<std::string>& args) {
 
     FatalHooks hooks;
     hooks.shutdown = [] {
+        StopDriverIfLoaded();
         StopMouse();
         RemoveTimer();
         // The video mode found at start-up: the runner starts programs in text mode.
@@ -144,6 +147,7 @@ int VestroProgram(const std::vector<std::string>& args) {
         dos::writeFile(dos::kStdOut, text.data(), text.size());
     };
     hooks.release = [] {
+        ForgetDriver();
         ReleaseMemory();
         CloseArchive();
     };

@@ -1,5 +1,6 @@
 #include "exhibit/engine/startup.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 
@@ -10,6 +11,7 @@
 #include "exhibit/engine/fatal.h"
 #include "exhibit/engine/input.h"
 #include "exhibit/engine/saverect.h"
+#include "exhibit/engine/sound.h"
 #include "exhibit/engine/text.h"
 
 namespace exhibit {
@@ -22,6 +24,7 @@ Handle CurrentFont = 0;
 std::array<ModuleEntry, 7> ModuleTable{};
 SoundSettings Sound;
 std::function<bool()> ConfirmQuitModule;
+std::function<void()> ApplyCursorShapeStep, PlaySoundCuesStep, StopSoundCueStep;
 
 const std::array<ModuleMusicRecord, 6> ModuleMusic = {{
     {211, 9, 32007}, {211, 9, 32008}, {211, 9, 32006}, {211, 9, 32008}, {211, 9, 32008}, {211, 9, 32007},
@@ -30,6 +33,45 @@ const std::array<ModuleMusicRecord, 6> ModuleMusic = {{
 namespace {
 
 GameFiles g_files;
+
+// What the music start-up loaded.
+struct Music {
+    Handle image = 0, bankLow = 0, bankHigh = 0, song = 0;
+};
+Music g_music;
+
+void startSound(uint16_t driverId) {
+    g_music = Music{};
+    if (!driverId) return;
+    g_music.image = LoadDriver(driverId);
+    if (!g_music.image) return;
+    if (!StartDriver(Sound.port, Sound.dma, Sound.irq)) {
+        FreeDriver(g_music.image);
+        g_music.image = 0;
+        return;
+    }
+    g_music.bankLow = LoadBank(32004, 0);
+    g_music.bankHigh = LoadBank(32005, 128);
+    if (!g_music.bankLow || !g_music.bankHigh) return;
+    const ModuleMusicRecord& record = ModuleMusic[static_cast<size_t>(std::min<int>(ModuleNumber, 5))];
+    SetMusicParams(record.function21, record.function30);
+    g_music.song = PlaySong(LoadSong(record.music));
+    if (MusicOn == 0) MusicSwitchOff();
+}
+
+void stopSound() {
+    if (!DriverLoaded()) return;
+    if (StopSoundCueStep) StopSoundCueStep();
+    if (g_music.song) {
+        StopSong(g_music.song);
+        FreeSong(g_music.song);
+    }
+    FreeBank(g_music.bankLow);
+    FreeBank(g_music.bankHigh);
+    StopDriver();
+    FreeDriver(g_music.image);
+    g_music = Music{};
+}
 constexpr size_t kMaxGameDirectory = 63;
 
 bool separator(char c) { return c == ' ' || c == '-' || c == '/' || c == '\r' || c == '\n' || c == '\0' || c == '\t'; }
@@ -202,6 +244,7 @@ void closingScreens() {
 }
 
 void shutdown() {
+    stopSound();
     if (DisplayOpen()) {
         DispEx(DisplayList()
                    .cmd(STOPMOUSE)
@@ -291,7 +334,9 @@ uint16_t DriverResourceId(const std::string& name) {
 
 void RunFrame() {
     RunActors();
+    if (ApplyCursorShapeStep) ApplyCursorShapeStep();
     DrawActors();
+    if (PlaySoundCuesStep) PlaySoundCuesStep();
     DispEx(DisplayList().cmd(SHOWPAGE, {TransitionRequest}).cmd(KEEPPATCH, {0}));
     TransitionRequest = 0;
     if ((LastKey & 0xFF) == 27) {
@@ -319,11 +364,12 @@ int VestroMain(const std::vector<std::string>& args) {
     DiscardSavedRects();
     parseArguments(args);
     readConfig();
-    // Sound drivers come from the archive; without a driver the game is silent.
-    (void)DriverResourceId(Sound.card);
+    uint16_t driverId = DriverResourceId(Sound.card);
     OpenArchive("vestro");
     InitMemory(0x8000);
     OpenDisplay(320, 200);
+    // Without a driver, or one that does not start, the game is silent.
+    startSound(driverId);
     int16_t mouse = 0;
     DispEx(DisplayList().cmdPtr(STARTMOUSE, {}, &mouse));
     CurrentFont = LoadFont(32033);

@@ -55,9 +55,12 @@ struct GameFiles {
 };
 void SetGameFiles(GameFiles files);
 
-// Asked when ESC is pressed inside an exhibit (the shared game routines'
-// yes/no question); true ends the module.
+// The shared game routines the frame loop calls (set by the game's part):
+// the yes/no question asked when ESC is pressed inside an exhibit (true ends
+// the module), the cursor shape of the frame (after the actors ran), the
+// frame's sound cue (after they were drawn) and the cue's end at shutdown.
 extern std::function<bool()> ConfirmQuitModule;
+extern std::function<void()> ApplyCursorShapeStep, PlaySoundCuesStep, StopSoundCueStep;
 
 // The program: returns the exit code (fatal errors leave through FatalError).
 int VestroMain(const std::vector<std::string>& args);
