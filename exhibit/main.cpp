@@ -1,9 +1,11 @@
 // VESTRO: the exhibit adventure game, one module per run.
 #include "exhibit/engine/program.h"
+#include "exhibit/game/routines.h"
 #include "platform/dos/runner.h"
 
 int main(int argc, char** argv) {
     return dos::runDosProgram(argc, argv, "VESTRO", [](const std::vector<std::string>& args) {
+        exhibit::StartGameRoutines();
         return exhibit::VestroProgram(args);
     });
 }

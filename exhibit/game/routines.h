@@ -1,0 +1,73 @@
+// The shared game routines every module uses: the quit questions and
+// remarks, random numbers, the one actor a click belongs to, the cursor
+// shape of the frame, the dialog wrappers, the sound-effect cues and the
+// marks on an actor's zone.
+#pragma once
+
+#include <cstdint>
+
+#include "exhibit/engine/memory.h"
+#include "exhibit/engine/text.h"
+
+namespace exhibit {
+
+// Module-state entries shared by every module.
+enum : int {
+    kCarriedItem = 26,
+    kCursorShape = 27,
+    kItemPanelFixed = 28,
+    kItemNamesId = 29,
+    kPanelBlocked = 30,
+};
+
+struct Actor;
+
+// The click choice and the cursor offer of the frame.
+extern int32_t ClickBest;
+extern Actor* ClickTarget;
+extern uint16_t CursorOffer;
+extern int32_t CursorPriority;
+extern int CursorApplied;
+
+// The sound cues.
+extern int16_t CuePending, CueEffect, CueParam, CuePlaying, EffectLoadedId, CueStartCount;
+extern Handle EffectHandle;
+
+// Back to the values of a program start; binds the frame loop's steps.
+void StartGameRoutines();
+
+// The question asked when ESC is pressed in an exhibit (text 101): 1 yes.
+int ConfirmQuitModuleQuestion();
+int ConfirmQuitHub();
+int SayRandomRemark();
+
+void SeedRandom();
+void ShuffleRange(int first, int last, int16_t* array);
+int IndexOfWord(const int16_t* array, int16_t value);
+
+void ResetClickTarget();
+void OfferClickTarget();
+int HitTestClick();
+int IsClickTarget();
+int HasClickTarget();
+
+void ResetCursorShape();
+void OfferCursorShape(uint16_t shape, int32_t priority);
+void ApplyCursorShape();
+int HoverCursor(uint16_t shape);
+int HoverCursorWall(uint16_t shape);
+
+int ShowText(uint16_t id, int place);
+int AskText(uint16_t id, int place);
+int ShowInlineDialog(const Item* items, int place);
+int AskInlineDialog(const Item* items, int place);
+
+void RequestSoundCue(int16_t priority, int16_t effect, int16_t param);
+void PlaySoundCues();
+void ForgetSoundCue();
+void StopSoundCue();
+
+int MarkZoneMoving();
+int MarkZoneAtRest();
+
+}  // namespace exhibit
