@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "platform/dos/files.h"
+#include "platform/dos/internal.h"
 #include "platform/dos/machine.h"
 
 namespace dos::crt {
@@ -241,6 +242,29 @@ int fflush(File* f) { return f ? f->flush() : kEof; }
 void srand(uint32_t seed) { ::crt::srand(seed); }
 
 int rand() { return ::crt::rand(); }
+
+Result<UniqueFile> createUniqueFile(std::string_view dir, std::string_view prefix) {
+    static constexpr char kDigits[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    std::string base(dir);
+    if (!base.empty() && base.back() != '\\' && base.back() != '/' && base.back() != ':') base += '\\';
+    base += upperDos(prefix.substr(0, 6));
+    uint32_t& counter = machine().files().uniqueCounter;
+    for (int attempt = 0; attempt < 4096; ++attempt) {
+        // Names step through a scrambled sequence, so that names made one
+        // after the other differ in their first characters too.
+        uint32_t n = (counter++ * 2654435761u) % (36u * 36 * 36 * 36 * 36);
+        char tail[6];
+        for (char& c : tail) {
+            c = kDigits[n % 36];
+            n /= 36;
+        }
+        std::string name = base + std::string(tail, 2) + "." + std::string(tail + 2, 3);
+        Result<int> h = createNewFile(name);
+        if (h) return UniqueFile{name, *h};
+        if (h.error() != kFileExists) return h.error();
+    }
+    return kFileExists;
+}
 
 int access(std::string_view path, int mode) {
     (void)mode;

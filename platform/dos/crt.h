@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/dos/errors.h"
+
 namespace dos::crt {
 
 constexpr int kEof = -1;
@@ -74,6 +76,17 @@ int rand();
 
 // The library's access(path, 0): 0 when the file or directory exists, else -1.
 int access(std::string_view path, int mode);
+
+// A file of a new name in `dir` ("C:\STORIES\", "C:" or "" for the
+// current directory): the six characters of `prefix` and five more as
+// "xx.xxx" (QVRTMP1A.B2C), created empty and exclusively (int 21h 5Bh), so
+// that no other file, open or not, has the name. Gives the full name as it
+// was made and the open handle; kFileExists when no name was free.
+struct UniqueFile {
+    std::string path;
+    int handle = -1;
+};
+Result<UniqueFile> createUniqueFile(std::string_view dir, std::string_view prefix);
 
 // sprintf into a std::string.
 std::string format(const char* format, ...) __attribute__((format(printf, 1, 2)));

@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "platform/dos/critical.h"
+#include "platform/dos/ems.h"
 #include "platform/dos/internal.h"
 #include "platform/dos/keyboard.h"
 #include "platform/dos/machine.h"
@@ -130,6 +131,12 @@ Result<int> create(std::string_view name, bool mustBeNew) {
     if (Error e = checkDisk(p->drive, true); e != kOk) return e;
     DirEntry existing = m.drives().find(*p);
     if (mustBeNew && existing.kind != EntryKind::None) return kFileExists;
+    if (mustBeNew) {
+        // A file still being created exists too, though it is not yet in place.
+        for (const auto& open : table().handles) {
+            if (open && !open->device && open->path == *p) return kFileExists;
+        }
+    }
     auto host = m.drives().hostForWrite(*p);
     if (!host) return host.error();
     return openHost(*p, *host, O_RDWR | O_CREAT | O_TRUNC, kReadWrite, tempBeside(*host));
@@ -147,11 +154,33 @@ Result<int> createNewFile(std::string_view path, uint8_t attributes) {
     return create(path, true);
 }
 
+namespace {
+
+// The devices a program can open by name, in any directory: only the EMS
+// driver's, while the machine has one.
+bool isDeviceName(std::string_view path) {
+    const size_t cut = path.find_last_of("\\/:");
+    const std::string name = upperDos(cut == std::string_view::npos ? path : path.substr(cut + 1));
+    return name == "EMMXXXX0" && machine().ems().present();
+}
+
+}  // namespace
+
 Result<int> openFile(std::string_view path, uint8_t access) {
     Machine& m = machine();
     m.dosEntry();
     access &= 0x07;  // the sharing bits mean nothing here
     if (access > kReadWrite) return kInvalidAccessCode;
+    if (isDeviceName(path)) {
+        auto h = freeHandle();
+        if (!h) return h;
+        OpenFile f;
+        f.device = true;
+        f.access = access;
+        f.owner = m.execDepth();
+        table().handles[static_cast<size_t>(*h)] = std::move(f);
+        return *h;
+    }
     auto p = m.drives().resolve(path);
     if (!p) return p.error();
     if (Error e = checkDisk(p->drive, access != kRead); e != kOk) return e;
@@ -181,6 +210,7 @@ Error closeHandle(int handle, bool commit) {
     if (!f) return kInvalidHandle;
     OpenFile file = std::move(*f);
     table().handles[static_cast<size_t>(handle)].reset();
+    if (file.device) return kOk;
     bool closed = ::close(file.fd) == 0;
     if (file.temp.empty()) return closed && !file.failed ? kOk : kWriteFault;
     std::error_code ec;
@@ -202,6 +232,7 @@ Result<size_t> readFile(int handle, void* buffer, size_t count) {
     OpenFile* f = fileOf(handle);
     if (!f) return kInvalidHandle;
     if (f->access == kWrite) return kAccessDenied;
+    if (f->device) return size_t{0};
     if (Error e = checkDisk(f->path.drive, false); e != kOk) return e;
     size_t done = 0;
     auto* out = static_cast<char*>(buffer);
@@ -225,6 +256,7 @@ Result<size_t> writeFile(int handle, const void* buffer, size_t count) {
     OpenFile* f = fileOf(handle);
     if (!f) return kInvalidHandle;
     if (f->access == kRead) return kAccessDenied;
+    if (f->device) return count;
     if (Error e = checkDisk(f->path.drive, true); e != kOk) {
         f->failed = true;
         return e;
@@ -258,6 +290,7 @@ Result<uint32_t> seekFile(int handle, int32_t offset, SeekFrom from) {
     machine().dosEntry();
     OpenFile* f = fileOf(handle);
     if (!f) return kInvalidHandle;
+    if (f->device) return uint32_t{0};
     int whence = from == SeekFrom::Start ? SEEK_SET : from == SeekFrom::Current ? SEEK_CUR : SEEK_END;
     off_t pos = ::lseek(f->fd, offset, whence);
     if (pos < 0) return kInvalidFunction;  // before the start of the file
@@ -270,6 +303,35 @@ Result<uint32_t> fileSize(int handle) {
     auto end = seekFile(handle, 0, SeekFrom::End);
     seekFile(handle, static_cast<int32_t>(*here), SeekFrom::Start);
     return end;
+}
+
+Result<uint16_t> ioctlDeviceInfo(int handle) {
+    machine().dosEntry();
+    if (handle == kStdIn) return uint16_t{0x80D3};  // the console: device, standard input
+    if (handle == kStdOut || handle == kStdErr) return uint16_t{0x80D3};
+    if (handle >= 0 && handle < kFirstFileHandle) return uint16_t{0x80C0};
+    OpenFile* f = fileOf(handle);
+    if (!f) return kInvalidHandle;
+    if (f->device) return uint16_t{0xC080};  // a device that takes IOCTL
+    return static_cast<uint16_t>(f->path.drive - 'A');
+}
+
+Result<uint8_t> ioctlOutputStatus(int handle) {
+    machine().dosEntry();
+    if (handle >= 0 && handle < kFirstFileHandle) return uint8_t{0xFF};
+    if (!fileOf(handle)) return kInvalidHandle;
+    return uint8_t{0xFF};
+}
+
+Result<uint16_t> ioctlDriveAttributes(int drive) {
+    Machine& m = machine();
+    m.dosEntry();
+    if (drive < 0 || drive > 26) return kInvalidDrive;
+    const char letter = drive == 0 ? m.drives().currentDrive() : static_cast<char>('A' + drive - 1);
+    if (!m.drives().exists(letter)) return kInvalidDrive;
+    // Read-only mounts stand for CD-ROM drives, which DOS reaches through a
+    // redirector: remote.
+    return static_cast<uint16_t>(m.drives().writable(letter) ? 0x0000 : 0x1000);
 }
 
 Error deleteFile(std::string_view path) {

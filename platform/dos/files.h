@@ -35,7 +35,7 @@ constexpr int kStdIn = 0, kStdOut = 1, kStdErr = 2;
 
 Result<int> createFile(std::string_view path, uint8_t attributes = 0);     // 3Ch
 Result<int> createNewFile(std::string_view path, uint8_t attributes = 0);  // 5Bh: fails (80) when it exists
-Result<int> openFile(std::string_view path, uint8_t access);               // 3Dh
+Result<int> openFile(std::string_view path, uint8_t access);               // 3Dh; "EMMXXXX0" is the EMS driver
 Error closeFile(int handle);                                               // 3Eh
 Result<size_t> readFile(int handle, void* buffer, size_t count);           // 3Fh
 Result<size_t> writeFile(int handle, const void* buffer, size_t count);    // 40h (0 bytes truncates)
@@ -45,6 +45,15 @@ Result<uint8_t> fileAttributes(std::string_view path);                     // 43
 bool fileExists(std::string_view path);                                    // a file (not a directory)
 Error renameFile(std::string_view from, std::string_view to);              // 56h
 Result<uint32_t> fileSize(int handle);                                     // seek to the end and back
+
+// IOCTL. 4400h: the device information word (80h set for a device; a
+// file's gives its drive, 0 for A:). 4407h: FFh when ready for output.
+// 4409h: a drive's attributes (1 A:, 0 current): 1000h for a remote drive
+// (the read-only mounts, which stand for CD-ROM drives), 0 for a local one;
+// error 15 for a drive that is not mounted.
+Result<uint16_t> ioctlDeviceInfo(int handle);
+Result<uint8_t> ioctlOutputStatus(int handle);
+Result<uint16_t> ioctlDriveAttributes(int drive);
 
 Error makeDir(std::string_view path);    // 39h
 Error removeDir(std::string_view path);  // 3Ah

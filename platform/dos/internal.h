@@ -20,6 +20,7 @@ struct OpenFile {
     uint8_t access = 0;   // 0 read, 1 write, 2 both
     DosPath path;
     int owner = 0;        // exec depth of the program that opened it
+    bool device = false;  // a character device (the EMS driver's), no host file
 };
 
 // Handles 0 to 4 are the standard devices (console, console, console, AUX, PRN).
@@ -29,6 +30,7 @@ constexpr int kMaxHandles = 40;
 struct FileTable {
     std::array<std::optional<OpenFile>, kMaxHandles> handles;
     uint32_t tempCounter = 0;
+    uint32_t uniqueCounter = 0;  // crt::createUniqueFile's next name
 };
 
 // The keyboard controller and the BIOS keyboard data area.

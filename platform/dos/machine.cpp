@@ -9,10 +9,13 @@
 #include <system_error>
 
 #include "platform/dos/dosmem.h"
+#include "platform/dos/ems.h"
 #include "platform/dos/exec.h"
 #include "platform/dos/fm.h"
 #include "platform/dos/internal.h"
+#include "platform/dos/mpu401.h"
 #include "platform/dos/speaker.h"
+#include "platform/dos/tandy.h"
 #include "platform/dos/xms.h"
 
 namespace dos {
@@ -57,12 +60,15 @@ Machine::Machine(const MachineConfig& config)
       files_(std::make_unique<FileTable>()),
       keyboard_(std::make_unique<KeyboardState>()),
       dosMemory_(std::make_unique<DosMemory>(std::min<uint32_t>(config.dosKb, 640) * 64)),
-      xms_(std::make_unique<Xms>(std::min<uint32_t>(config.xmsKb, 0xFFFF))) {
+      xms_(std::make_unique<Xms>(std::min<uint32_t>(config.xmsKb, 0xFFFF))),
+      ems_(std::make_unique<Ems>(config.emsKb)) {
     drives_.mountOverlay('C', config.userDir, config.dataDir);
     for (const auto& [letter, dir] : config.drives) drives_.mountReadOnly(letter, dir);
     installDefaultVectors();
     if (config.speaker) speaker_ = std::make_unique<SpeakerDevice>(*this);
     if (config.fm) fm_ = std::make_unique<FmDevice>(*this);
+    if (config.mpu401) mpu401_ = std::make_unique<Mpu401Device>(*this);
+    if (config.tandy) tandy_ = std::make_unique<TandyDevice>(*this);
 }
 
 Machine::~Machine() = default;

@@ -31,7 +31,8 @@
 //   BIOS keyboard's blocking read does).
 //
 // * Sound devices: the machine owns the speaker (timer channel 2 and port
-//   61h, speaker.h) and the FM chip (388h/389h, fm.h) unless its
+//   61h, speaker.h), the FM chip (388h/389h, fm.h), the MPU-401 (330h/331h,
+//   mpu401.h) and the Tandy sound chip (C0h, tandy.h) unless its
 //   configuration leaves them out; they join the platform's mixer when they
 //   first make a sound. They are registered before the program's own
 //   devices, so their ports are theirs.
@@ -96,8 +97,11 @@ public:
 struct FileTable;  // files.cpp
 class DosMemory;   // dosmem.h
 class Xms;         // xms.h
+class Ems;         // ems.h
 class SpeakerDevice;  // speaker.h
 class FmDevice;       // fm.h
+class Mpu401Device;   // mpu401.h
+class TandyDevice;    // tandy.h
 struct KeyboardState;  // keyboard.cpp
 class Machine;
 
@@ -110,10 +114,13 @@ struct MachineConfig {
     std::string programName = "PROGRAM";  // argument 0 is C:\NAME.EXE
     uint32_t dosKb = 576;    // free conventional memory for the program's blocks
     uint32_t xmsKb = 1024;   // extended memory; 0: no XMS driver
+    uint32_t emsKb = 1024;   // expanded memory; 0: no EMS driver
     int64_t startTime = kFixedStartTime;  // the time of day at clock 0, seconds since 1970 (UTC)
     // The sound devices fitted; a test machine may lack any of them.
     bool speaker = true;
     bool fm = true;
+    bool mpu401 = true;
+    bool tandy = true;
     // A headless run's clock starts here, so times and dates are the same every run.
     static constexpr int64_t kFixedStartTime = 810216000;  // 4 September 1995, 12:00
 };
@@ -180,9 +187,12 @@ public:
     KeyboardState& keyboard() { return *keyboard_; }
     DosMemory& dosMemory() { return *dosMemory_; }
     Xms& xms() { return *xms_; }
+    Ems& ems() { return *ems_; }
     // The sound devices; null when the machine has none.
     SpeakerDevice* speaker() { return speaker_.get(); }
     FmDevice* fm() { return fm_.get(); }
+    Mpu401Device* mpu401() { return mpu401_.get(); }
+    TandyDevice* tandy() { return tandy_.get(); }
     // Seconds since 1970 now, on the machine's clock.
     int64_t timeOfDay() const;
 
@@ -236,8 +246,11 @@ private:
     std::unique_ptr<KeyboardState> keyboard_;
     std::unique_ptr<DosMemory> dosMemory_;
     std::unique_ptr<Xms> xms_;
+    std::unique_ptr<Ems> ems_;
     std::unique_ptr<SpeakerDevice> speaker_;
     std::unique_ptr<FmDevice> fm_;
+    std::unique_ptr<Mpu401Device> mpu401_;
+    std::unique_ptr<TandyDevice> tandy_;
     std::array<std::optional<DiskFreeOverride>, 26> diskFree_{};
     struct Injected {
         char drive;

@@ -12,8 +12,42 @@ uint16_t Mouse::reset(uint16_t* buttons) {
     x_ = static_cast<int16_t>((minX_ + maxX_ + 1) / 2);
     y_ = static_cast<int16_t>((minY_ + maxY_ + 1) / 2);
     mickeyX_ = mickeyY_ = 0;
+    cursorLevel_ = -1;
+    for (int i = 0; i < 3; ++i) presses_[i] = releases_[i] = Counter{};
     if (buttons) *buttons = 2;
     return 0xFFFF;
+}
+
+void Mouse::showCursor() {
+    if (cursorLevel_ < 0) ++cursorLevel_;
+}
+
+void Mouse::hideCursor() {
+    if (cursorLevel_ > -32768) --cursorLevel_;
+}
+
+Mouse::ButtonCount Mouse::pressInfo(int button) {
+    ButtonCount b;
+    b.buttons = buttons_;
+    if (button < 0 || button > 2) return b;
+    Counter& c = presses_[button];
+    b.count = c.count;
+    b.x = c.x;
+    b.y = c.y;
+    c.count = 0;
+    return b;
+}
+
+Mouse::ButtonCount Mouse::releaseInfo(int button) {
+    ButtonCount b;
+    b.buttons = buttons_;
+    if (button < 0 || button > 2) return b;
+    Counter& c = releases_[button];
+    b.count = c.count;
+    b.x = c.x;
+    b.y = c.y;
+    c.count = 0;
+    return b;
 }
 
 uint16_t Mouse::state(int16_t* x, int16_t* y) const {
@@ -89,6 +123,10 @@ void Mouse::hostButton(int button, bool down) {
     bool was = buttons_ & bit;
     if (was == down) return;
     buttons_ = static_cast<uint16_t>(down ? buttons_ | bit : buttons_ & ~bit);
+    Counter& c = (down ? presses_ : releases_)[button - 1];
+    if (c.count < 0xFFFF) ++c.count;
+    c.x = x_;
+    c.y = y_;
     post(static_cast<uint16_t>(1 << ((button - 1) * 2 + (down ? 1 : 2))));
 }
 

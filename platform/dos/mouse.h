@@ -27,6 +27,20 @@ public:
     // Function 00h: resets; returns 0 when there is no mouse, else FFFFh
     // (and the button count 2). Removes the event handler.
     uint16_t reset(uint16_t* buttons = nullptr);
+    // 01h and 02h: the pointer shows while the level is 0 (it starts at -1,
+    // hidden; a show never takes it above 0). Reset hides it again.
+    void showCursor();
+    void hideCursor();
+    int cursorLevel() const { return cursorLevel_; }
+    // 05h and 06h: a button's (0 left, 1 right, 2 middle) presses or
+    // releases since the last call, with the position of the last one; the
+    // count goes back to 0. `buttons` is the state now.
+    struct ButtonCount {
+        uint16_t buttons = 0, count = 0;
+        int16_t x = 0, y = 0;
+    };
+    ButtonCount pressInfo(int button);
+    ButtonCount releaseInfo(int button);
     // 03h: buttons and position.
     uint16_t state(int16_t* x, int16_t* y) const;
     // 04h, 07h, 08h.
@@ -55,6 +69,12 @@ private:
     int16_t minX_ = 0, maxX_ = 639, minY_ = 0, maxY_ = 199;
     int32_t mickeyX_ = 0, mickeyY_ = 0;
     uint16_t buttons_ = 0;
+    int cursorLevel_ = -1;
+    struct Counter {
+        uint16_t count = 0;
+        int16_t x = 0, y = 0;
+    };
+    Counter presses_[3], releases_[3];
     uint16_t handlerMask_ = 0;
     Handler handler_;
     std::deque<Event> queue_;

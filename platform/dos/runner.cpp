@@ -24,6 +24,7 @@ MachineConfig configFromSession(std::string_view name) {
     c.programName = upperDos(name);
     if (o.dosKb) c.dosKb = *o.dosKb;
     if (o.xmsKb) c.xmsKb = *o.xmsKb;
+    if (o.emsKb) c.emsKb = *o.emsKb;
     // With a window the clock is the wall clock; headless runs keep the fixed start.
     if (!o.headless) c.startTime = static_cast<int64_t>(std::time(nullptr)) - static_cast<int64_t>(host::nowUs() / 1000000);
     return c;

@@ -33,6 +33,7 @@ struct Options {
     std::string cwd;                                    // --cwd L:\PATH
     std::optional<uint32_t> dosKb;    // --dos-kb N: DOS programs' free conventional memory
     std::optional<uint32_t> xmsKb;    // --xms-kb N: DOS programs' extended memory (0: no driver)
+    std::optional<uint32_t> emsKb;    // --ems-kb N: DOS programs' expanded memory (0: no driver)
     std::vector<std::string> args;    // what is left: argv[0] and the program's own
 };
 

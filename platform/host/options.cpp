@@ -72,7 +72,7 @@ bool parseOptions(int argc, char** argv, Options& out, std::string& error) {
         }
         static const char* const kWithValue[] = {"--data",  "--user",      "--script", "--run-ms", "--seed",
                                                  "--scale", "--audio-out", "--drive",  "--cwd",
-                                                 "--dos-kb", "--xms-kb"};
+                                                 "--dos-kb", "--xms-kb", "--ems-kb"};
         bool takesValue = false;
         for (const char* known : kWithValue) takesValue = takesValue || name == known;
         if (name == "--headless") {
@@ -137,6 +137,13 @@ bool parseOptions(int argc, char** argv, Options& out, std::string& error) {
                 return false;
             }
             out.xmsKb = kb;
+        } else if (name == "--ems-kb") {
+            uint32_t kb = 0;
+            if (!parseNumber<uint32_t>(value, 0, 32768, kb)) {
+                error = "--ems-kb needs a number of KB from 0 to 32768, not \"" + value + "\"";
+                return false;
+            }
+            out.emsKb = kb;
         } else if (name == "--scale") {
             int scale = 0;
             if (!parseNumber<int>(value, 1, 16, scale)) {

@@ -44,5 +44,37 @@ TEST(Mouse, HandlerGetsTheEventsItAsksForAtDelivery) {
     EXPECT_EQ(m.state(&x, &y), 0);
 }
 
+TEST(Mouse, PressAndReleaseCountsAndThePointerLevel) {
+    Mouse m;
+    m.reset();
+    EXPECT_EQ(m.cursorLevel(), -1);
+    m.showCursor();
+    m.showCursor();
+    EXPECT_EQ(m.cursorLevel(), 0);  // never above 0
+    m.hideCursor();
+    m.hideCursor();
+    EXPECT_EQ(m.cursorLevel(), -2);
+    m.setPosition(100, 50);
+    m.hostButton(1, true);
+    m.hostButton(1, false);
+    m.setPosition(200, 60);
+    m.hostButton(1, true);
+    m.hostButton(2, true);
+    Mouse::ButtonCount p = m.pressInfo(0);
+    EXPECT_EQ(p.count, 2);
+    EXPECT_EQ(p.x, 200);
+    EXPECT_EQ(p.y, 60);
+    EXPECT_EQ(p.buttons, 3);
+    EXPECT_EQ(m.pressInfo(0).count, 0);  // read and cleared
+    Mouse::ButtonCount r = m.releaseInfo(0);
+    EXPECT_EQ(r.count, 1);
+    EXPECT_EQ(r.x, 100);
+    EXPECT_EQ(m.pressInfo(1).count, 1);
+    EXPECT_EQ(m.releaseInfo(1).count, 0);
+    EXPECT_EQ(m.pressInfo(5).count, 0);
+    m.reset();
+    EXPECT_EQ(m.cursorLevel(), -1);
+}
+
 }  // namespace
 }  // namespace dos

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "platform/dos/fm.h"
+#include "platform/dos/mpu401.h"
 #include "platform/dos/pit.h"
 #include "platform/dos/speaker.h"
 #include "platform/dos/tests/dos_fixture.h"
@@ -138,13 +139,62 @@ TEST_F(SoundTest, FmRegisterWritesSoundAtTheirTime) {
     EXPECT_LT(Rms(350, 400), 1.0);
 }
 
+// The usual MPU-401 probe: reset, wait for data, read the acknowledgement.
+bool ProbeMpu(Machine& m) {
+    m.outb(0x331, 0xFF);
+    for (int i = 0; i < 100 && (m.inb(0x331) & 0x80); ++i) {
+    }
+    if (m.inb(0x331) & 0x80) return false;
+    return m.inb(0x330) == 0xFE;
+}
+
+TEST_F(SoundTest, Mpu401AnswersItsProbeAndPlaysMidiInUartMode) {
+    Start();
+    ASSERT_TRUE(ProbeMpu(*machine));
+    EXPECT_EQ(machine->inb(0x331) & 0xC0, 0x80);  // nothing waiting, ready to receive
+    machine->outb(0x331, 0x3F);
+    EXPECT_EQ(machine->inb(0x330), 0xFE);
+    EXPECT_TRUE(machine->mpu401()->uartMode());
+    // A note with running status and a real-time byte in the middle.
+    const uint8_t on[] = {0xC0, 0x00, 0x90, 60, 0xF8, 100, 64, 100};
+    for (uint8_t b : on) machine->outb(0x330, b);
+    machine->waitUntil(300000);
+    for (uint8_t b : {uint8_t{0x80}, uint8_t{60}, uint8_t{0}, uint8_t{64}, uint8_t{0}}) machine->outb(0x330, b);
+    machine->waitUntil(400000);
+    EXPECT_GT(Rms(20, 300), 50.0);
+}
+
+TEST_F(SoundTest, TandyChipTonesAndNoise) {
+    Start();
+    // Voice 0 at divider 254 (about 440 Hz), loudest; then silence; then white noise.
+    for (uint8_t b : {uint8_t{0x8E}, uint8_t{0x0F}, uint8_t{0x90}}) machine->outb(0xC0, b);
+    machine->waitUntil(100000);
+    machine->outb(0xC0, 0x9F);
+    machine->waitUntil(200000);
+    machine->outb(0xC0, 0xE4);
+    machine->outb(0xC0, 0xF0);
+    machine->waitUntil(300000);
+    machine->outb(0xC0, 0xFF);
+    machine->waitUntil(400000);
+    EXPECT_GT(Rms(0, 100), 2000.0);
+    EXPECT_NEAR(Crossings(0, 100), 88, 3);
+    EXPECT_EQ(Rms(101, 200), 0.0);
+    EXPECT_GT(Rms(201, 300), 1000.0);
+    EXPECT_GT(Crossings(201, 300), 200);  // noise crosses often
+    EXPECT_EQ(Rms(301, 400), 0.0);
+}
+
 TEST_F(SoundTest, AMachineWithoutSoundDevices) {
     Start("", "", [](MachineConfig& c) {
         c.speaker = false;
         c.fm = false;
+        c.mpu401 = false;
+        c.tandy = false;
     });
     EXPECT_EQ(machine->speaker(), nullptr);
     EXPECT_EQ(machine->fm(), nullptr);
+    EXPECT_FALSE(ProbeMpu(*machine));
+    machine->outb(0xC0, 0x90);
     EXPECT_EQ(machine->inb(0x388), 0xFF);
     EXPECT_FALSE(DetectFm(200));
     machine->outb(0x61, 3);

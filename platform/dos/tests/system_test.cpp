@@ -1,6 +1,9 @@
 // int 21h 30h, 33h and 36h.
 #include <gtest/gtest.h>
 
+#include <set>
+
+#include "platform/dos/crt.h"
 #include "platform/dos/exec.h"
 #include "platform/dos/files.h"
 #include "platform/dos/keyboard.h"
@@ -100,6 +103,31 @@ TEST_F(SystemTest, FreeSpaceOfTheHostDisk) {
     ASSERT_TRUE(d.ok());
     EXPECT_GT(d->freeBytes(), 0u);
     EXPECT_GE(d->sectorsPerCluster, 4);
+}
+
+TEST_F(SystemTest, UniqueFilesAreTwelveCharactersAndNeverShared) {
+    Start();
+    makeDir("C:\\STORIES");
+    std::set<std::string> names;
+    std::vector<int> handles;
+    for (int i = 0; i < 20; ++i) {
+        auto u = crt::createUniqueFile(i % 2 ? "C:\\STORIES" : "C:\\STORIES\\", "qvrtmp");
+        ASSERT_TRUE(u.ok());
+        const std::string name = u->path.substr(u->path.rfind('\\') + 1);
+        EXPECT_EQ(name.size(), 12u) << name;
+        EXPECT_EQ(name.substr(0, 6), "QVRTMP");
+        EXPECT_EQ(name[8], '.');
+        EXPECT_TRUE(isValidName83(name)) << name;
+        EXPECT_TRUE(names.insert(name).second) << name;
+        handles.push_back(u->handle);
+    }
+    // Open, not yet in place: a second exclusive create of the name fails.
+    const std::string first = "C:\\STORIES\\" + *names.begin();
+    EXPECT_EQ(createNewFile(first).error(), kFileExists);
+    for (int h : handles) closeFile(h);
+    EXPECT_TRUE(fileExists(first));
+    EXPECT_EQ(createNewFile(first).error(), kFileExists);
+    EXPECT_EQ(crt::createUniqueFile("C:\\NOWHERE", "QVRTMP").error(), kPathNotFound);
 }
 
 }  // namespace

@@ -23,7 +23,7 @@ Parsed parse(std::vector<std::string> args) {
 TEST(Options, SplitsPlatformOptionsFromProgramArguments) {
     Parsed p = parse({"bin/vestroset", "/s", "--data", "d", "--user=u", "--headless", "--script", "s.txt", "--run-ms",
                       "1500", "--seed", "42", "--scale", "3", "--audio-out", "a.wav", "--drive", "d=/disc", "--drive",
-                      "E=/other", "--cwd", "D:\\GAMES", "--dos-kb", "400", "--xms-kb=0", "file", "-x"});
+                      "E=/other", "--cwd", "D:\\GAMES", "--dos-kb", "400", "--xms-kb=0", "--ems-kb", "2048", "file", "-x"});
     ASSERT_TRUE(p.ok) << p.error;
     const host::Options& o = p.options;
     EXPECT_EQ(o.dataDir, "d");
@@ -40,6 +40,7 @@ TEST(Options, SplitsPlatformOptionsFromProgramArguments) {
     EXPECT_EQ(o.cwd, "D:\\GAMES");
     EXPECT_EQ(o.dosKb, 400u);
     EXPECT_EQ(o.xmsKb, 0u);
+    EXPECT_EQ(o.emsKb, 2048u);
     EXPECT_EQ(o.args, (std::vector<std::string>{"bin/vestroset", "/s", "file", "-x"}));
 }
 
@@ -73,7 +74,7 @@ TEST(Options, RejectsMalformedValues) {
         {"p", "--seed", "-1"},    {"p", "--seed", "4294967296"}, {"p", "--scale", "0"},  {"p", "--scale", "99"},
         {"p", "--drive", "D"},    {"p", "--drive", "1=/x"},   {"p", "--drive", "D=" },   {"p", "--cwd", "GAMES"},
         {"p", "--headless=yes"},  {"p", "--user="},           {"p", "--dos-kb", "641"},  {"p", "--dos-kb", "-1"},
-        {"p", "--xms-kb", "65536"}, {"p", "--xms-kb", "1K"},
+        {"p", "--xms-kb", "65536"}, {"p", "--xms-kb", "1K"}, {"p", "--ems-kb", "32769"},
     };
     for (const auto& args : bad) {
         Parsed p = parse(args);
