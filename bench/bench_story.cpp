@@ -1,11 +1,14 @@
 // links: story_engine
-// The story maker's LZHUF on a 43,776-byte page against a copy of the same bytes.
+// The story maker's LZHUF on a 43,776-byte page, a scenery sprite of
+// 256 x 75 drawn and a 320 x 200 picture unpacked, each against a copy of
+// the same bytes.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
 #include <vector>
 
 #include "story/engine/lzhuf.h"
+#include "story/engine/sprites.h"
 
 namespace {
 
@@ -49,5 +52,43 @@ void BM_MemcpyPage(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * page.size()));
 }
 BENCHMARK(BM_MemcpyPage);
+
+void BM_DrawSprite256x75(benchmark::State& state) {
+    std::vector<uint8_t> px(256 * 75);
+    for (size_t i = 0; i < px.size(); ++i) px[i] = static_cast<uint8_t>(i % 97 < 80 ? 16 + i % 40 : 0);
+    story::SpriteRecord r;
+    story::EncodeSprite(r, 256, 75, px.data());
+    std::vector<uint8_t> screen(320 * 200);
+    for (auto _ : state) {
+        story::DrawSprite(r, story::Canvas{screen.data(), 320, 200}, story::ClipRect{}, 32, 62, false);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * px.size()));
+}
+BENCHMARK(BM_DrawSprite256x75);
+
+void BM_MemcpySprite256x75(benchmark::State& state) {
+    std::vector<uint8_t> px(256 * 75, 3), screen(320 * 200);
+    for (auto _ : state) {
+        for (int y = 0; y < 75; ++y) std::memcpy(&screen[static_cast<size_t>(y + 62) * 320 + 32], &px[static_cast<size_t>(y) * 256], 256);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * px.size()));
+}
+BENCHMARK(BM_MemcpySprite256x75);
+
+void BM_UnpackPicture320x200(benchmark::State& state) {
+    std::vector<uint8_t> px(64000);
+    for (size_t i = 0; i < px.size(); ++i) px[i] = static_cast<uint8_t>(i % 320 < 200 ? i / 3200 : i * 7);
+    std::vector<uint8_t> packed;
+    for (size_t y = 0; y < 200; ++y) {
+        const auto row = story::PackPixels(px.data() + y * 320, 320);
+        packed.insert(packed.end(), row.begin(), row.end());
+    }
+    std::vector<uint8_t> out(64000);
+    for (auto _ : state) benchmark::DoNotOptimize(story::UnpackPixels(packed.data(), packed.size(), out.data(), out.size()));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * out.size()));
+}
+BENCHMARK(BM_UnpackPicture320x200);
 
 }  // namespace

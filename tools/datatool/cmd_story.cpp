@@ -1,13 +1,23 @@
-// datatool lzhuf: the story maker's LZHUF blocks.
-//   lzhuf e IN OUT   IN (at most 65,535 bytes) to one block
+// The story maker's data.
+//   lzhuf e IN OUT   IN (at most 65,535 bytes) to one LZHUF block
 //   lzhuf d IN OUT   one block back to its bytes
+//   act FILE         a line per sprite: number, width, height, leftmost and
+//                    rightmost column, first and last row, the two tint
+//                    bytes, code and pixel stream lengths (UNCS: and the
+//                    sprite's header offset)
+//   act FILE N OUT   sprite N drawn at (0, 0) on a canvas of its size filled
+//                    with 255, then drawn mirrored on a fresh one
+//   pic FILE N OUT   picture N: width, height (16-bit little-endian), the
+//                    first palette as stored, the unpacked pixels
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
 #include "story/engine/lzhuf.h"
+#include "story/engine/sprites.h"
 #include "tools/datatool/datatool.h"
 
 namespace {
@@ -25,7 +35,8 @@ bool writeAll(const std::string& path, const std::vector<uint8_t>& data) {
     return static_cast<bool>(out);
 }
 
-int fail(const char* command, const std::string& message) {
+int fail(const char* command, std::string message) {
+    while (!message.empty() && message.back() == '\n') message.pop_back();
     std::fprintf(stderr, "datatool %s: %s\n", command, message.c_str());
     return 1;
 }
@@ -51,6 +62,59 @@ int lzhuf(const std::vector<std::string>& args) {
     return 0;
 }
 
+bool number(const std::string& s, long& out) {
+    char* end = nullptr;
+    out = std::strtol(s.c_str(), &end, 10);
+    return !s.empty() && *end == 0 && out >= 0;
+}
+
+int act(const std::vector<std::string>& args) {
+    if (args.size() != 1 && args.size() != 3) return fail("act", "usage: datatool act FILE [N OUT]");
+    std::vector<uint8_t> file;
+    if (!readAll(args[0], file)) return fail("act", "cannot read " + args[0]);
+    const story::SpriteSetFile set = story::ReadSpriteSet(file, args[0]);
+    if (!set.error.empty()) return fail("act", set.error);
+    if (args.size() == 1) {
+        for (size_t i = 0; i < set.sprites.size(); ++i) {
+            const story::SpriteRecord& r = set.sprites[i];
+            std::printf("%zu %u %u %u %u %u %u %u %u %u %u", i, r.width, r.height, r.left, r.right, r.top, r.bottom,
+                        r.tint1, r.tint2, r.codeLength, r.pixelLength);
+            if (!set.offsets.empty()) std::printf(" %u", set.offsets[i]);
+            std::printf("\n");
+        }
+        return 0;
+    }
+    long n = 0;
+    if (!number(args[1], n) || static_cast<size_t>(n) >= set.sprites.size())
+        return fail("act", args[0] + " has no sprite " + args[1]);
+    const story::SpriteRecord& r = set.sprites[static_cast<size_t>(n)];
+    const size_t size = size_t{r.width} * r.height;
+    std::vector<uint8_t> out(size * 2, 255);
+    const story::ClipRect clip{0, 0, r.width, r.height > 0 ? r.height - 1 : 0};
+    story::DrawSprite(r, story::Canvas{out.data(), r.width, r.height}, clip, 0, 0, false);
+    story::DrawSprite(r, story::Canvas{out.data() + size, r.width, r.height}, clip, 0, 0, true);
+    if (!writeAll(args[2], out)) return fail("act", "cannot write " + args[2]);
+    return 0;
+}
+
+int pic(const std::vector<std::string>& args) {
+    if (args.size() != 3) return fail("pic", "usage: datatool pic FILE N OUT");
+    std::vector<uint8_t> file;
+    if (!readAll(args[0], file)) return fail("pic", "cannot read " + args[0]);
+    long n = 0;
+    if (!number(args[1], n) || n > 0xFFFF) return fail("pic", "not a picture number: " + args[1]);
+    const story::Picture p = story::ReadPicture(file, static_cast<int>(n), args[0]);
+    if (!p.error.empty()) return fail("pic", p.error);
+    std::vector<uint8_t> out = {static_cast<uint8_t>(p.width), static_cast<uint8_t>(p.width >> 8),
+                                static_cast<uint8_t>(p.height), static_cast<uint8_t>(p.height >> 8)};
+    out.insert(out.end(), p.palette.begin(), p.palette.end());
+    out.insert(out.end(), p.pixels.begin(), p.pixels.end());
+    if (!writeAll(args[2], out)) return fail("pic", "cannot write " + args[2]);
+    return 0;
+}
+
 }  // namespace
 
+DATATOOL_COMMAND(act, "act", "the story maker's sprite sets: FILE [N OUT]", act);
+DATATOOL_COMMAND(pic, "pic", "the story maker's pictures: FILE N OUT", pic);
 DATATOOL_COMMAND(lzhuf, "lzhuf", "the story maker's LZHUF blocks: e|d IN OUT", lzhuf);

@@ -1,0 +1,387 @@
+#include "story/engine/sprites.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "codecs/byteorder.h"
+
+namespace story {
+
+namespace {
+
+std::string unrecognized(const std::string& path) { return "Unrecognized header in " + path + "\n"; }
+
+std::string problem(const std::string& path) {
+    return "Problem reading file " + path + ".\nMake sure Fablorn is installed using INSTALL.EXE found on Disk 1.";
+}
+
+constexpr size_t kSetHeader = 10;
+
+bool readInfo(const std::vector<uint8_t>& file, SpriteSetInfo& info) {
+    if (file.size() < kSetHeader) return false;
+    info.kind.assign(file.begin(), file.begin() + 4);
+    info.count = codecs::getLe16(&file[4]);
+    info.word1 = codecs::getLe16(&file[6]);
+    info.word2 = codecs::getLe16(&file[8]);
+    return true;
+}
+
+// One sprite from `p` (header, code, pixels) with `avail` bytes there.
+bool takeSprite(const uint8_t* p, size_t avail, SpriteRecord& r, size_t& used) {
+    if (avail < kSpriteHeaderBytes) return false;
+    SpriteHeader::read(p).fill(r);
+    const size_t streams = size_t{r.codeLength} + r.pixelLength;
+    if (avail - kSpriteHeaderBytes < streams) return false;
+    r.block.assign(p + kSpriteHeaderBytes, p + kSpriteHeaderBytes + streams);
+    used = kSpriteHeaderBytes + streams;
+    return true;
+}
+
+}  // namespace
+
+void SpriteHeader::fill(SpriteRecord& r) const {
+    r.width = words[0];
+    r.height = static_cast<uint8_t>(words[1]);
+    r.left = words[2];
+    r.right = words[3];
+    r.top = static_cast<uint8_t>(words[4]);
+    r.bottom = static_cast<uint8_t>(words[5]);
+    r.tint1 = static_cast<uint8_t>(words[6]);
+    r.tint2 = static_cast<uint8_t>(words[7]);
+    r.codeLength = words[8];
+    r.pixelLength = words[9];
+}
+
+SpriteHeader SpriteHeader::of(const SpriteRecord& r) {
+    SpriteHeader h;
+    h.words = {r.width, r.height, r.left, r.right, r.top, r.bottom, r.tint1, r.tint2, r.codeLength, r.pixelLength};
+    return h;
+}
+
+void SpriteHeader::write(uint8_t* out) const {
+    for (size_t i = 0; i < words.size(); ++i) codecs::putLe16(out + 2 * i, words[i]);
+}
+
+SpriteHeader SpriteHeader::read(const uint8_t* in) {
+    SpriteHeader h;
+    for (size_t i = 0; i < h.words.size(); ++i) h.words[i] = codecs::getLe16(in + 2 * i);
+    return h;
+}
+
+SpriteSetFile ReadSpriteSet(const std::vector<uint8_t>& file, const std::string& path) {
+    SpriteSetFile set;
+    if (!readInfo(file, set.info)) {
+        set.error = problem(path);
+        return set;
+    }
+    const std::string& kind = set.info.kind;
+    if (kind == "UNCS") {
+        size_t at = kSetHeader;
+        for (int i = 0; i < set.info.count; ++i) {
+            SpriteRecord r;
+            size_t used = 0;
+            if (!takeSprite(file.data() + at, file.size() - at, r, used)) {
+                set.error = problem(path);
+                return set;
+            }
+            set.offsets.push_back(static_cast<uint32_t>(at));
+            set.sprites.push_back(std::move(r));
+            at += used;
+        }
+        return set;
+    }
+    if (kind != "LZST" && kind != "LZSP") {
+        set.error = unrecognized(path);
+        return set;
+    }
+    // The block is decoded through a 60,000-byte window: when a header or a
+    // sprite's streams are not whole in what is left, the rest moves to the
+    // front and the next piece is decoded behind it.
+    MemorySource src(file.data() + kSetHeader, file.size() - kSetHeader);
+    LzhufDecodeChunked decoder;
+    std::vector<uint8_t> window(LzhufDecodeChunked::kChunkArea + LzhufDecodeChunked::kChunkSlack);
+    size_t filled = 0, at = 0;
+    bool started = false;
+    auto refill = [&]() -> bool {
+        const size_t kept = filled - at;
+        std::memmove(window.data(), window.data() + at, kept);
+        const long n = decoder.next(src, window.data(), window.size(), started ? kept : 0);
+        started = true;
+        if (n < 0) return false;
+        filled = static_cast<size_t>(n);
+        at = 0;
+        return true;
+    };
+    if (!refill()) {
+        set.error = problem(path);
+        return set;
+    }
+    for (int i = 0; i < set.info.count; ++i) {
+        if (filled - at < kSpriteHeaderBytes && !decoder.finished() && !refill()) break;
+        if (filled - at < kSpriteHeaderBytes) break;
+        SpriteRecord r;
+        SpriteHeader::read(window.data() + at).fill(r);
+        const size_t need = kSpriteHeaderBytes + r.codeLength + r.pixelLength;
+        if (filled - at < need && !decoder.finished() && !refill()) break;
+        size_t used = 0;
+        if (!takeSprite(window.data() + at, filled - at, r, used)) break;
+        at += used;
+        set.sprites.push_back(std::move(r));
+    }
+    if (set.sprites.size() != set.info.count) set.error = problem(path);
+    return set;
+}
+
+SpriteSetFile ReadIndex(const std::vector<uint8_t>& file, const std::string& path) {
+    SpriteSetFile set;
+    if (!readInfo(file, set.info) || set.info.kind != "UNCS") {
+        set.error = problem(path);
+        return set;
+    }
+    size_t at = kSetHeader;
+    for (int i = 0; i < set.info.count; ++i) {
+        if (file.size() - at < kSpriteHeaderBytes) {
+            set.error = problem(path);
+            return set;
+        }
+        const SpriteHeader h = SpriteHeader::read(&file[at]);
+        set.offsets.push_back(static_cast<uint32_t>(at));
+        at += kSpriteHeaderBytes + size_t{h.words[8]} + h.words[9];
+        if (at > file.size()) {
+            set.error = problem(path);
+            return set;
+        }
+    }
+    return set;
+}
+
+bool SpriteAt(const std::vector<uint8_t>& file, uint32_t offset, SpriteRecord& out) {
+    size_t used = 0;
+    SpriteRecord r;
+    if (offset > file.size() || !takeSprite(file.data() + offset, file.size() - offset, r, used)) return false;
+    out = std::move(r);
+    return true;
+}
+
+int SpriteTable::add(SpriteSetFile&& set, const std::string& path, std::string& error) {
+    if (sets_.size() >= kMaxSpriteSets || sprites_.size() + set.sprites.size() > kMaxSprites) {
+        error = "Too many pictures loaded from " + path + ".";
+        return -1;
+    }
+    sets_.push_back(Set{static_cast<int>(sprites_.size()), static_cast<int>(set.sprites.size()), set.info.word1,
+                        set.info.word2});
+    for (auto& s : set.sprites) sprites_.push_back(std::move(s));
+    return static_cast<int>(sets_.size()) - 1;
+}
+
+void SpriteTable::flush(int n) {
+    if (n < 0) n = 0;
+    while (static_cast<int>(sets_.size()) > n) {
+        sprites_.resize(static_cast<size_t>(sets_.back().first));
+        sets_.pop_back();
+    }
+}
+
+bool EncodeSprite(SpriteRecord& r, int width, int height, const uint8_t* pixels) {
+    if (height >= 256 || width <= 0 || height <= 0 || width > 0xFFFF) return false;
+    const int stride = (width + 1) & ~1;
+    std::vector<uint8_t> code, pix;
+    int left = 1000, right = 0, top = -1, bottom = 0;
+    for (int y = 0; y < height; ++y) {
+        const uint8_t* row = pixels + static_cast<size_t>(y) * stride;
+        uint8_t rowFlag = y > 0 ? 0x80 : 0;
+        int end = width;
+        while (end > 0 && row[end - 1] == 0) --end;  // a transparent tail gives no code
+        if (end == 0) {
+            code.push_back(static_cast<uint8_t>(rowFlag | 1));
+            continue;
+        }
+        if (top < 0) top = y;
+        bottom = y;
+        for (int x = 0; x < end;) {
+            const bool opaque = row[x] != 0;
+            int n = 0;
+            while (x + n < end && n < 63 && (row[x + n] != 0) == opaque) ++n;
+            code.push_back(static_cast<uint8_t>(rowFlag | (opaque ? 0x40 : 0) | n));
+            rowFlag = 0;
+            if (opaque) {
+                pix.insert(pix.end(), row + x, row + x + n);
+                left = std::min(left, x);
+                right = std::max(right, x + n - 1);
+            }
+            x += n;
+        }
+    }
+    code.push_back(0);
+    if (code.size() + pix.size() > 20000) return false;
+    r.width = static_cast<uint16_t>(width);
+    r.height = static_cast<uint8_t>(height);
+    r.left = static_cast<uint16_t>(left);
+    r.right = static_cast<uint16_t>(right);
+    r.top = static_cast<uint8_t>(top < 0 ? 0 : top);
+    r.bottom = static_cast<uint8_t>(bottom);
+    r.codeLength = static_cast<uint16_t>(code.size());
+    r.pixelLength = static_cast<uint16_t>(pix.size());
+    r.block = std::move(code);
+    r.block.insert(r.block.end(), pix.begin(), pix.end());
+    return true;
+}
+
+void DrawSprite(const SpriteRecord& r, Canvas target, const ClipRect& clip, int x, int y, bool mirrored) {
+    if (r.block.empty()) return;
+    const int cl = std::max(clip.left, 0), cr = std::min(clip.right, target.width);
+    const int ct = std::max(clip.top, 0), cb = std::min({clip.bottom, target.height - 1, 199});
+    const uint8_t* code = r.code();
+    const uint8_t* codeEnd = code + r.codeLength;
+    const uint8_t* pix = r.pixels();
+    const uint8_t* pixEnd = pix + r.pixelLength;
+    int row = 0, col = 0;
+    // The code stream, trusted no further than its own length.
+    for (; code < codeEnd && *code != 0; ++code) {
+        const uint8_t c = *code;
+        if (c & 0x80) {
+            ++row;
+            col = 0;
+        }
+        const int n = c & 0x3F;
+        const int ty = y + row;
+        const bool rowVisible = ty >= ct && ty <= cb && row < r.height;
+        if (c & 0x40) {
+            const int have = static_cast<int>(std::min<ptrdiff_t>(n, pixEnd - pix));
+            if (rowVisible) {
+                // The run's columns that lie in the sprite and in the clip.
+                int from = col, to = std::min(col + have, static_cast<int>(r.width));
+                if (!mirrored) {
+                    from = std::max(from, cl - x);
+                    to = std::min(to, cr - x);
+                    if (from < to)
+                        std::memcpy(target.pixels + static_cast<size_t>(ty) * target.width + x + from, pix + (from - col),
+                                    static_cast<size_t>(to - from));
+                } else {
+                    const int base = x + r.width - 1;  // target column of sprite column 0
+                    from = std::max(from, base - cr + 1);
+                    to = std::min(to, base - cl + 1);
+                    uint8_t* row = target.pixels + static_cast<size_t>(ty) * target.width;
+                    for (int sx = from; sx < to; ++sx) row[base - sx] = pix[sx - col];
+                }
+            }
+            pix += have;
+        }
+        col += n;
+        if (ty > cb) break;
+    }
+}
+
+bool UnpackPixels(const uint8_t* in, size_t length, uint8_t* out, size_t count) {
+    size_t at = 0, o = 0;
+    while (o < count) {
+        if (at >= length) return false;
+        const auto d = static_cast<int8_t>(in[at++]);
+        if (d >= 0) {
+            const size_t n = static_cast<size_t>(d) + 1;
+            if (length - at < n || count - o < n) return false;
+            std::memcpy(out + o, in + at, n);
+            at += n;
+            o += n;
+        } else {
+            const size_t n = static_cast<size_t>(1 - d);
+            if (at >= length || count - o < n) return false;
+            std::memset(out + o, in[at++], n);
+            o += n;
+        }
+    }
+    return true;
+}
+
+std::vector<uint8_t> PackPixels(const uint8_t* in, size_t count) {
+    std::vector<uint8_t> out;
+    size_t i = 0;
+    while (i < count) {
+        size_t run = 1;
+        while (i + run < count && run < 129 && in[i + run] == in[i]) ++run;
+        if (run >= 2) {
+            out.push_back(static_cast<uint8_t>(static_cast<int8_t>(1 - static_cast<int>(run))));
+            out.push_back(in[i]);
+            i += run;
+            continue;
+        }
+        size_t lit = 1;
+        while (i + lit < count && lit < 128 && !(i + lit + 1 < count && in[i + lit] == in[i + lit + 1])) ++lit;
+        out.push_back(static_cast<uint8_t>(lit - 1));
+        out.insert(out.end(), in + i, in + i + lit);
+        i += lit;
+    }
+    return out;
+}
+
+Picture ReadPicture(const std::vector<uint8_t>& file, int n, const std::string& path, size_t maxPixels) {
+    Picture pic;
+    if (file.size() < 8 || n < 0) {
+        pic.error = problem(path);
+        return pic;
+    }
+    const std::string kind(file.begin(), file.begin() + 4);
+    if (kind != "LZPX" && kind != "UNCP") {
+        pic.error = unrecognized(path);
+        return pic;
+    }
+    // The offsets table ends where the first picture begins.
+    const uint32_t first = codecs::getLe32(&file[4]);
+    const size_t slot = 4 + 4 * static_cast<size_t>(n);
+    if (slot + 4 > file.size() || slot + 4 > std::max<size_t>(first, 8)) {
+        pic.error = problem(path);
+        return pic;
+    }
+    const uint32_t offset = codecs::getLe32(&file[slot]);
+    if (offset >= file.size()) {
+        pic.error = problem(path);
+        return pic;
+    }
+    std::vector<uint8_t> record;
+    const size_t maxRecord = kPictureHeader + 2 + maxPixels * 2;
+    if (kind == "LZPX") {
+        MemorySource src(file.data() + offset, file.size() - offset);
+        record.resize(std::min<size_t>(maxRecord, 0xFFFFFFFF));
+        const long got = LzhufDecode(src, record.data(), record.size());
+        if (got < 0) {
+            pic.error = problem(path);
+            return pic;
+        }
+        record.resize(static_cast<size_t>(got));
+    } else {
+        if (file.size() - offset < 4) {
+            pic.error = problem(path);
+            return pic;
+        }
+        const uint32_t length = codecs::getLe32(&file[offset]);
+        if (length > file.size() - offset - 4 || length > maxRecord) {
+            pic.error = problem(path);
+            return pic;
+        }
+        record.assign(file.begin() + offset + 4, file.begin() + offset + 4 + length);
+    }
+    if (record.size() < kPictureHeader) {
+        pic.error = problem(path);
+        return pic;
+    }
+    pic.width = codecs::getLe16(&record[0]);
+    pic.height = codecs::getLe16(&record[2]);
+    std::copy_n(record.begin() + 4, 768, pic.palette.begin());
+    const size_t length = codecs::getLe16(&record[1540]);
+    const size_t count = size_t{pic.width} * pic.height;
+    if (count > maxPixels || length > record.size() - kPictureHeader) {
+        pic.error = problem(path);
+        return pic;
+    }
+    pic.pixels.assign(count, 0);
+    const uint8_t* data = record.data() + kPictureHeader;
+    const bool ok = pic.width <= 64 ? length >= count && (std::copy_n(data, count, pic.pixels.begin()), true)
+                                    : UnpackPixels(data, length, pic.pixels.data(), count);
+    if (!ok) {
+        pic.pixels.clear();
+        pic.error = problem(path);
+    }
+    return pic;
+}
+
+}  // namespace story
