@@ -102,7 +102,10 @@ IMAGE_LIST* LoadImages(HINSTANCE instance, int id, const char* typeName) {
     const void* p = h ? LockResource(h) : nullptr;
     std::unique_ptr<IMAGE_LIST> list;
     if (p) list = IMAGE_LIST::Read({static_cast<const uint8_t*>(p), SizeofResource(instance, r)});
-    if (h) FreeResource(h);
+    if (h) {
+        UnlockResource(h);
+        FreeResource(h);
+    }
     return list.release();
 }
 

@@ -19,9 +19,9 @@ constexpr long kMaxPixels = 64L * 1024 * 1024;
 // row k of the block uses pattern row (patRow + k) & 7.
 struct Block {
     uint8_t* d = nullptr;
-    size_t dStride = 0;
+    ptrdiff_t dStride = 0;
     const uint8_t* s = nullptr;
-    size_t sStride = 0;
+    ptrdiff_t sStride = 0;
     const uint64_t* pat = nullptr;
     int patRow = 0;
     size_t n = 0, rows = 0;
@@ -89,7 +89,7 @@ template <bool UseSrc, class Op>
 BLIT_INLINE void blockLoop(const Block& b, Op op) {
     for (size_t k = 0; k < b.rows; ++k) {
         uint64_t pat = b.pat ? b.pat[(static_cast<size_t>(b.patRow) + k) & 7] : 0;
-        rowLoop<UseSrc>(b.d + k * b.dStride, UseSrc ? b.s + k * b.sStride : nullptr, pat, b.n, op);
+        rowLoop<UseSrc>(b.d + static_cast<ptrdiff_t>(k) * b.dStride, UseSrc ? b.s + static_cast<ptrdiff_t>(k) * b.sStride : nullptr, pat, b.n, op);
     }
 }
 
@@ -97,11 +97,11 @@ BLIT_INLINE void blockLoop(const Block& b, Op op) {
 // when its rows lie end to end in the target and in the source.
 template <class F>
 BLIT_INLINE void eachRun(const Block& b, F f) {
-    if (b.dStride == b.n && (!b.s || b.sStride == b.n)) {
+    if (b.dStride == static_cast<ptrdiff_t>(b.n) && (!b.s || b.sStride == static_cast<ptrdiff_t>(b.n))) {
         f(b.d, b.s, b.n * b.rows);
         return;
     }
-    for (size_t k = 0; k < b.rows; ++k) f(b.d + k * b.dStride, b.s ? b.s + k * b.sStride : nullptr, b.n);
+    for (size_t k = 0; k < b.rows; ++k) f(b.d + static_cast<ptrdiff_t>(k) * b.dStride, b.s ? b.s + static_cast<ptrdiff_t>(k) * b.sStride : nullptr, b.n);
 }
 
 // d = rop(pattern, s, d) over a block. The row loop sits inside so that the
@@ -109,7 +109,7 @@ BLIT_INLINE void eachRun(const Block& b, F f) {
 BLIT_CLONES void blockOp(uint8_t rop, const Block& b) {
     // The source-only operations on contiguous rows are one long row.
     Block flat = b;
-    if (!b.pat && b.dStride == b.n && (!b.s || b.sStride == b.n)) {
+    if (!b.pat && b.dStride == static_cast<ptrdiff_t>(b.n) && (!b.s || b.sStride == static_cast<ptrdiff_t>(b.n))) {
         flat.n = b.n * b.rows;
         flat.rows = 1;
     }
@@ -152,7 +152,7 @@ void turnedPattern(const uint8_t rows[8][8], int phase, uint64_t out[8]) {
 // Keeps only bit 0 of each byte of a block: a monochrome target holds 0 or 1.
 void maskMono(const Block& b) {
     for (size_t k = 0; k < b.rows; ++k)
-        for (size_t i = 0; i < b.n; ++i) b.d[k * b.dStride + i] &= 1;
+        for (size_t i = 0; i < b.n; ++i) b.d[static_cast<ptrdiff_t>(k) * b.dStride + static_cast<ptrdiff_t>(i)] &= 1;
 }
 
 bool usesSource(uint8_t rop) {
@@ -165,8 +165,9 @@ bool usesPattern(uint8_t rop) {
 // The source of a blit: 8-bit indices, or 0/1 values of a mono bitmap.
 struct Src {
     const uint8_t* bits = nullptr;
-    int width = 0, height = 0, stride = 0;
+    int width = 0, height = 0, stride = 0;  // stride < 0: rows run backwards in memory
     bool mono = false;
+    const uint8_t* rowAt(int y) const { return bits + static_cast<ptrdiff_t>(y) * stride; }
 };
 
 struct BlitColours {
@@ -214,9 +215,13 @@ void blit(Target& t, int x, int y, int w, int h, const Src* src, int sx, int sy,
     if (needSrc && s.bits == t.bits) {
         int lo = std::clamp(sy, 0, s.height);
         int hi = static_cast<int>(std::clamp(static_cast<long>(sy) + sh, static_cast<long>(lo), static_cast<long>(s.height)));
-        size_t stride = static_cast<size_t>(s.stride);
-        snapshot.assign(s.bits + static_cast<size_t>(lo) * stride, s.bits + static_cast<size_t>(hi) * stride);
+        // Row by row: a bottom-up surface runs its rows backwards in memory.
+        const size_t rowBytes = static_cast<size_t>(std::abs(s.stride));
+        snapshot.resize(static_cast<size_t>(hi - lo) * rowBytes);
+        for (int r = lo; r < hi; ++r)
+            std::memcpy(snapshot.data() + static_cast<size_t>(r - lo) * rowBytes, s.rowAt(r), rowBytes);
         s.bits = snapshot.data();
+        s.stride = static_cast<int>(rowBytes);
         s.height = hi - lo;
         sy -= lo;
     }
@@ -235,8 +240,8 @@ void blit(Target& t, int x, int y, int w, int h, const Src* src, int sx, int sy,
         if (rectEmpty(r)) continue;
         Block b;
         b.n = static_cast<size_t>(r.right - r.left);
-        b.d = t.bits + static_cast<size_t>(r.top) * static_cast<size_t>(t.stride) + r.left;
-        b.dStride = static_cast<size_t>(t.stride);
+        b.d = t.rowAt(r.top) + r.left;
+        b.dStride = t.stride;
         b.rows = static_cast<size_t>(r.bottom - r.top);
         uint64_t pat[8];
         if (needPat) {
@@ -247,8 +252,8 @@ void blit(Target& t, int x, int y, int w, int h, const Src* src, int sx, int sy,
         if (!needSrc || (!stretch && !convert)) {
             // The whole clipped block at once, the source read in place.
             if (needSrc) {
-                b.s = s.bits + static_cast<size_t>(r.top - y + sy) * static_cast<size_t>(s.stride) + (r.left - x + sx);
-                b.sStride = static_cast<size_t>(s.stride);
+                b.s = s.rowAt(r.top - y + sy) + (r.left - x + sx);
+                b.sStride = s.stride;
             }
             blockOp(rop, b);
             if (t.mono) maskMono(b);
@@ -258,17 +263,17 @@ void blit(Target& t, int x, int y, int w, int h, const Src* src, int sx, int sy,
         Block one = b;
         one.rows = 1;
         for (int yy = r.top; yy < r.bottom; ++yy) {
-            one.d = t.bits + static_cast<size_t>(yy) * static_cast<size_t>(t.stride) + r.left;
+            one.d = t.rowAt(yy) + r.left;
             one.patRow = (yy - t.originY) & 7;
             const uint8_t* sp = nullptr;
             if (!stretch) {
-                sp = s.bits + static_cast<size_t>(yy - y + sy) * static_cast<size_t>(s.stride) + (r.left - x + sx);
+                sp = s.rowAt(yy - y + sy) + (r.left - x + sx);
             } else {
                 int j = yy - y;
                 if (mirrorY) j = h - 1 - j;
                 int syy = sy + static_cast<int>(static_cast<long>(j) * sh / h);
                 if (syy < 0 || syy >= s.height) continue;
-                const uint8_t* srow = s.bits + static_cast<size_t>(syy) * static_cast<size_t>(s.stride);
+                const uint8_t* srow = s.rowAt(syy);
                 for (size_t i = 0; i < one.n; ++i) {
                     int k = r.left + static_cast<int>(i) - x;
                     if (mirrorX) k = w - 1 - k;
@@ -475,8 +480,8 @@ void fillRects(Target& t, const Rects& rects, HBRUSH brush, const DC& dc, int ro
         turnedPattern(patRows, r.left - t.originX, pat);
         Block b;
         b.n = static_cast<size_t>(r.right - r.left);
-        b.d = t.bits + static_cast<size_t>(r.top) * static_cast<size_t>(t.stride) + r.left;
-        b.dStride = static_cast<size_t>(t.stride);
+        b.d = t.rowAt(r.top) + r.left;
+        b.dStride = t.stride;
         b.rows = static_cast<size_t>(r.bottom - r.top);
         b.pat = pat;
         b.patRow = (r.top - t.originY) & 7;
@@ -522,7 +527,7 @@ COLORREF SetPixel(HDC h, int x, int y, COLORREF c) {
     for (const RECT& r : t.clip) {
         if (px >= r.left && px < r.right && py >= r.top && py < r.bottom && px < t.width && py < t.height && px >= 0 &&
             py >= 0) {
-            t.bits[static_cast<size_t>(py) * static_cast<size_t>(t.stride) + px] = idx;
+            t.rowAt(py)[px] = idx;
             const PALETTEENTRY& e = systemPalette()[t.mono ? (idx ? 255 : 0) : idx];
             return RGB(e.peRed, e.peGreen, e.peBlue);
         }
@@ -539,7 +544,7 @@ COLORREF GetPixel(HDC h, int x, int y) {
     for (const RECT& r : t.clip) {
         if (px >= r.left && px < r.right && py >= r.top && py < r.bottom && px >= 0 && py >= 0 && px < t.width &&
             py < t.height) {
-            uint8_t v = t.bits[static_cast<size_t>(py) * static_cast<size_t>(t.stride) + px];
+            uint8_t v = t.rowAt(py)[px];
             const PALETTEENTRY& e = systemPalette()[t.mono ? (v ? 255 : 0) : v];
             return RGB(e.peRed, e.peGreen, e.peBlue);
         }

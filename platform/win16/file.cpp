@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 
 #include "platform/win16/internal.h"
 
@@ -151,6 +152,12 @@ void setFileRoots(const std::string& dataDir, const std::string& userDir) {
 }
 void setProgramDirectory(const std::string& name) {
     gProgramDir = name;
+}
+char* _getcwd(char* buffer, int size) {
+    const std::string cwd = gProgramDir.empty() ? std::string("C:\\") : "C:\\" + detail::upper(gProgramDir);
+    if (!buffer || size <= static_cast<int>(cwd.size())) return nullptr;
+    std::memcpy(buffer, cwd.c_str(), cwd.size() + 1);
+    return buffer;
 }
 const std::string& dataRoot() {
     return gDataRoot;

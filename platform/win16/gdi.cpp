@@ -151,6 +151,12 @@ bool targetOf(HDC h, Target& t) {
         visible.push_back(RECT{0, 0, t.width, t.height});
     } else if (dc->kind == DcKind::Info) {
         return false;
+    } else if (dc->kind == DcKind::Dib) {
+        t.width = dc->dibWidth;
+        t.height = dc->dibHeight;
+        t.bits = dc->dibTopDown ? dc->dibBits : dc->dibBits + static_cast<ptrdiff_t>(dc->dibHeight - 1) * dc->dibStride;
+        t.stride = dc->dibTopDown ? dc->dibStride : -dc->dibStride;
+        visible.push_back(RECT{0, 0, t.width, t.height});
     } else {
         host::Screen& scr = screenPixels();
         t.bits = scr.pixels.data();
@@ -278,7 +284,32 @@ HDC CreateCompatibleDC(HDC) {
     return addDc(std::move(dc));
 }
 
-HDC CreateDC(LPCSTR driver, LPCSTR, LPCSTR, const void*) {
+namespace {
+// The "DIB" driver's context: `init` is a packed DIB (a 40-byte header, a
+// colour table of 256 four-byte entries, the rows) of 8 bits per pixel. It
+// draws palette indices into the rows: PALETTEINDEX(n) is written as n.
+HDC createDibDc(const void* init) {
+    if (!init) return HDC{};
+    auto* p = static_cast<uint8_t*>(const_cast<void*>(init));  // the driver draws into the caller's memory
+    auto u32 = [&](int at) { return static_cast<uint32_t>(p[at] | p[at + 1] << 8 | p[at + 2] << 16 | p[at + 3] << 24); };
+    const int32_t width = static_cast<int32_t>(u32(4)), height = static_cast<int32_t>(u32(8));
+    const int bits = p[14] | p[15] << 8;
+    if (u32(0) < 40 || bits != 8 || u32(16) != 0 || width <= 0 || width > 32767 || height == 0 ||
+        height < -32767 || height > 32767)
+        return HDC{};
+    auto dc = std::make_unique<DC>();
+    dc->kind = DcKind::Dib;
+    dc->dibBits = p + u32(0) + 256 * 4;
+    dc->dibWidth = width;
+    dc->dibHeight = std::abs(height);
+    dc->dibStride = (width + 3) & ~3;
+    dc->dibTopDown = height < 0;
+    return addDc(std::move(dc));
+}
+}  // namespace
+
+HDC CreateDC(LPCSTR driver, LPCSTR, LPCSTR, const void* init) {
+    if (driver && equalNoCase(driver, "DIB")) return createDibDc(init);
     auto dc = std::make_unique<DC>();
     dc->kind = driver && equalNoCase(driver, "DISPLAY") ? DcKind::Display : DcKind::Info;
     return addDc(std::move(dc));

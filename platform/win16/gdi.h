@@ -79,7 +79,7 @@ GdiObject* gdiObject(HGDIOBJ h);
 GdiObject* gdiObject(HGDIOBJ h, ObjKind kind);
 HGDIOBJ addGdiObject(std::unique_ptr<GdiObject> o);
 
-enum class DcKind { Display, Window, Memory, Info };
+enum class DcKind { Display, Window, Memory, Info, Dib };
 
 struct DcState {
     HGDIOBJ pen, brush, font, palette, bitmap;
@@ -101,6 +101,10 @@ struct DC {
     bool own = false;          // a class or own DC: ReleaseDC keeps it
     bool paletteBackground = false;
     std::optional<Rects> paintClip;  // between BeginPaint and EndPaint: the update area, device coordinates
+    // The "DIB" driver: an 8-bit packed DIB in the program's memory.
+    uint8_t* dibBits = nullptr;
+    int dibWidth = 0, dibHeight = 0, dibStride = 0;
+    bool dibTopDown = false;
     DcState s;
     std::vector<DcState> saved;
 };
@@ -118,6 +122,8 @@ struct Target {
     Rects clip;
     bool mono = false;
     bool screen = false;
+    // stride < 0: a bottom-up DIB, whose rows run backwards in memory.
+    uint8_t* rowAt(int y) const { return bits + static_cast<ptrdiff_t>(y) * stride; }
 };
 bool targetOf(HDC h, Target& t);
 // Logical to device coordinates.

@@ -85,6 +85,19 @@ const std::vector<uint8_t>& paletteMap(GdiObject& pal) {
 uint8_t colourIndex(const DC& dc, COLORREF c) {
     GdiObject* pal = gdiObject(dc.s.palette, ObjKind::Palette);
     BYTE kind = static_cast<BYTE>(c >> 24);
+    if (dc.kind == DcKind::Dib) {
+        // The DIB's colour table holds the indices of the logical palette.
+        if (kind == 1) return static_cast<uint8_t>(c & 0xFF);
+        if (pal && !pal->palette.entries.empty() && dc.s.palette != defaultPalette()) {
+            int best = 0, bestD = 1 << 30;
+            for (size_t i = 0; i < pal->palette.entries.size(); ++i) {
+                int d = distance(pal->palette.entries[i], GetRValue(c), GetGValue(c), GetBValue(c));
+                if (d < bestD) bestD = d, best = static_cast<int>(i);
+            }
+            return static_cast<uint8_t>(best);
+        }
+        return nearestSystemIndex(GetRValue(c), GetGValue(c), GetBValue(c), true);
+    }
     if (kind == 1) {
         WORD i = static_cast<WORD>(c & 0xFFFF);
         if (pal && i < pal->palette.entries.size()) return paletteMap(*pal)[i];

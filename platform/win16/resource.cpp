@@ -181,6 +181,10 @@ LPVOID LockResource(HGLOBAL h) {
     return GlobalLock(h);
 }
 
+BOOL UnlockResource(HGLOBAL h) {
+    return GlobalUnlock(h);
+}
+
 BOOL FreeResource(HGLOBAL h) {
     for (auto it = st().loaded.begin(); it != st().loaded.end(); ++it) {
         if (it->second.block == h) {

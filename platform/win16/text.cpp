@@ -30,7 +30,7 @@ void drawGlyphs(Target& t, RealFont& f, const char* s, int n, int x, int y, uint
         if (px < 0 || py < 0 || px >= t.width || py >= t.height) return;
         for (const RECT& c : clip) {
             if (px >= c.left && px < c.right && py >= c.top && py < c.bottom) {
-                t.bits[static_cast<size_t>(py) * static_cast<size_t>(t.stride) + px] = t.mono ? (colour ? 1 : 0) : colour;
+                t.rowAt(py)[px] = t.mono ? (colour ? 1 : 0) : colour;
                 return;
             }
         }

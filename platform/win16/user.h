@@ -111,6 +111,10 @@ bool modalLoop(HWND box, HWND owner, const std::function<bool()>& done, const st
 // Activation and focus.
 void activate(HWND h, UINT how);
 HWND activeWindow();
+// The host window lost or regained the input focus: the application is
+// deactivated (WM_ACTIVATE, WM_ACTIVATEAPP) and later reactivated with the
+// window that was active.
+void hostFocus(bool gained);
 void windowGone(HWND h);
 
 // Keys.

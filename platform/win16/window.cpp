@@ -18,6 +18,7 @@ struct UserState {
     HWND desktop;
     HWND active, focus, capture;
     bool appActive = false;
+    HWND activeBeforeFocusLoss;  // the active window when the host window lost the focus
     int paletteNotifyDepth = 0;
     bool init = false;
 };
@@ -400,6 +401,37 @@ void activateNext(HWND gone, bool stays) {
         for (HWND t : all)
             if ((stays || t != gone) && win(t)) sendMessage(t, WM_ACTIVATEAPP, FALSE, 0);
     }
+}
+
+void hostFocus(bool gained) {
+    UserState& s = us();
+    if (!gained) {
+        if (!s.appActive) return;
+        HWND old = s.active;
+        s.activeBeforeFocusLoss = old;
+        s.active = HWND{};
+        s.appActive = false;
+        if (old && win(old)) {
+            sendMessage(old, WM_NCACTIVATE, FALSE, 0);
+            sendMessage(old, WM_ACTIVATE, WA_INACTIVE, 0);
+        }
+        std::vector<HWND> all = s.topLevels;
+        for (HWND t : all)
+            if (win(t)) sendMessage(t, WM_ACTIVATEAPP, FALSE, 0);
+        return;
+    }
+    if (s.appActive) return;
+    HWND next = s.activeBeforeFocusLoss;
+    s.activeBeforeFocusLoss = HWND{};
+    if (!next || !win(next))
+        for (HWND t : s.topLevels) {
+            Window* o = win(t);
+            if (o && isVisibleTree(*o) && !(o->style & WS_DISABLED)) {
+                next = t;
+                break;
+            }
+        }
+    if (next) activate(next, WA_ACTIVE);
 }
 
 void windowGone(HWND h) {
@@ -965,6 +997,10 @@ WORD SetClassWord(HWND h, int index, WORD value) {
 
 LONG GetClassLong(HWND h, int index) {
     return GetClassWord(h, index);
+}
+
+void hostWindowFocus(bool gained) {
+    hostFocus(gained);
 }
 
 }  // namespace win16

@@ -114,6 +114,7 @@ inline LPCSTR RT_ID(WORD n) { return MAKEINTRESOURCE(n); }
 HRSRC FindResource(HINSTANCE, LPCSTR name, LPCSTR type);
 HGLOBAL LoadResource(HINSTANCE, HRSRC);
 LPVOID LockResource(HGLOBAL);
+BOOL UnlockResource(HGLOBAL);
 BOOL FreeResource(HGLOBAL);
 DWORD SizeofResource(HINSTANCE, HRSRC);
 int LoadString(HINSTANCE, UINT id, LPSTR buffer, int size);
@@ -174,6 +175,9 @@ UINT _lwrite(HFILE, const void* buffer, UINT bytes);
 LONG _llseek(HFILE, LONG offset, int origin);
 HFILE _lclose(HFILE);
 HFILE OpenFile(LPCSTR path, OFSTRUCT* of, UINT style);
+// The C run-time's current directory: the program's start directory as a
+// DOS path; null when it does not fit the buffer.
+char* _getcwd(char* buffer, int size);
 
 // The path mapping. A DOS path (drive letter, backslashes, any case) names a
 // file under the overlay of the data directory (read-only) and the user
@@ -337,6 +341,10 @@ BOOL EnumChildWindows(HWND, WNDENUMPROC, LPARAM);
 HWND GetLastActivePopup(HWND);
 HWND SetActiveWindow(HWND);
 HWND GetActiveWindow();
+// The host window lost or regained the input focus (the message pump calls
+// this on the host's focus events): the application is deactivated, and
+// later reactivated with the window that was active.
+void hostWindowFocus(bool gained);
 HWND SetFocus(HWND);
 HWND GetFocus();
 HWND SetCapture(HWND);
