@@ -101,6 +101,11 @@ bool placeRegion(uint16_t place, uint16_t& region, int16_t& music) {
     return false;
 }
 
+int16_t dayAlarmPeriod(int n, uint16_t place) {
+    n = std::max(n, 1);
+    return static_cast<int16_t>(120 / n + (place == 19000 ? 5 : 30));
+}
+
 PlaceScreen::PlaceScreen(uint16_t place) : place_(place) {
     GameContext& game = g();
     if (place == 21000 && !game.placeVisited(21)) game.setFirstArrivalDate(game.getDate());
@@ -201,7 +206,7 @@ void PlaceScreen::waitDays(int n) {
         panel_ = std::make_unique<DatePanel>(nullptr, 250, 140);
     }
     if (gAlarmSet) {
-        dayAlarm_ = gAlarmSet->add(static_cast<int16_t>(120 / n + (place_ == 19000 ? 5 : 30)));
+        dayAlarm_ = gAlarmSet->add(dayAlarmPeriod(n, place_));
         fastAlarm_ = gAlarmSet->add(2);
     }
 }

@@ -40,6 +40,9 @@ std::vector<HotSpot> parseHotSpots(std::span<const uint8_t> bytes);
 // the place table.
 bool placeRegion(uint16_t place, uint16_t& region, int16_t& music);
 
+// The day alarm's period while a place waits n days.
+int16_t dayAlarmPeriod(int n, uint16_t place);
+
 class PlaceScreen : public Screen, public ScriptOwner {
 public:
     explicit PlaceScreen(uint16_t place);

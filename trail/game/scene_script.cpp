@@ -92,23 +92,28 @@ bool ScriptSprite::sequenceRanOut() const {
     return animationTicks() >= nextTime_ && framesLeft_ == 0 && sequence_ != 255;
 }
 
+size_t chooseNextStep(std::vector<SpriteScript::Step>& steps, size_t current, const std::function<int(int)>& random) {
+    if (current < steps.size() && steps[current].repeat == 0) steps[current].duration = 0;
+    for (size_t i = current + 1; i < steps.size(); ++i)
+        if (steps[i].duration != 0 && random(100) >= steps[i].skip) return i;
+    for (size_t i = 0; i < steps.size(); ++i)
+        if (steps[i].duration != 0) return i;
+    return steps.size();
+}
+
+std::vector<ScriptRecord> holdingRecords(const std::vector<ScriptRecord>& records,
+                                         const std::function<bool(const Condition&)>& holds) {
+    std::vector<ScriptRecord> out;
+    for (const ScriptRecord& r : records) {
+        bool all = true;
+        for (const Condition& c : r.conditions) all = holds(c) && all;
+        if (all) out.push_back(r);
+    }
+    return out;
+}
+
 void ScriptSprite::nextStep() {
-    if (step < script.steps.size() && script.steps[step].repeat == 0) script.steps[step].duration = 0;
-    size_t found = script.steps.size();
-    for (size_t i = step + 1; i < script.steps.size(); ++i) {
-        if (script.steps[i].duration != 0 && randomBelow(100) >= script.steps[i].skip) {
-            found = i;
-            break;
-        }
-    }
-    if (found == script.steps.size()) {
-        for (size_t i = 0; i < script.steps.size(); ++i) {
-            if (script.steps[i].duration != 0) {
-                found = i;
-                break;
-            }
-        }
-    }
+    const size_t found = chooseNextStep(script.steps, step, randomBelow);
     if (found == script.steps.size()) return;  // every step played out: the last sequence stays
     step = found;
     startFor(static_cast<int16_t>(script.steps[step].sequence), script.steps[step].duration);
@@ -161,10 +166,8 @@ SceneScript::SceneScript(uint16_t scriptId, ScriptOwner* owner) {
     std::vector<uint8_t> bytes;
     if (gResourceFile) gResourceFile->readAll(makeTag("SCRP"), scriptId, bytes);
     const uint16_t place = owner ? owner->placeValue() : 0;
-    for (const ScriptRecord& r : parseSceneScript(bytes)) {
-        bool holds = true;
-        for (const Condition& c : r.conditions) holds = conditionHolds(0, place, c) && holds;
-        if (!holds) continue;
+    const auto holds = [place](const Condition& c) { return conditionHolds(0, place, c); };
+    for (const ScriptRecord& r : holdingRecords(parseSceneScript(bytes), holds)) {
         Item item{r, nullptr, nullptr};
         if (r.kind == 3) {
             std::vector<uint8_t> sprite;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <vector>
@@ -37,6 +38,15 @@ struct ScriptRecord {
 };
 // 'SCRP' as read: as many whole records as the count says and the data holds.
 std::vector<ScriptRecord> parseSceneScript(std::span<const uint8_t> bytes);
+
+// The step cycle's choice after step `current`: the next step with a
+// duration whose chance comes up (random(100) at least its skip chance), else
+// the first with a duration from the start; steps.size() when none has one.
+// A step played once has its duration set to 0 first.
+size_t chooseNextStep(std::vector<SpriteScript::Step>& steps, size_t current, const std::function<int(int)>& random);
+// The records whose three conditions all hold (each is evaluated, in order).
+std::vector<ScriptRecord> holdingRecords(const std::vector<ScriptRecord>& records,
+                                         const std::function<bool(const Condition&)>& holds);
 
 // What a script sprite needs of its place: its value and its actions.
 class ScriptOwner {
