@@ -123,7 +123,8 @@ enum Mod : uint16_t {
     ModNum = 16,
 };
 
-enum class EventType { KeyDown, KeyUp, MouseMove, MouseDown, MouseUp, Quit };
+// FocusOut and FocusIn: the window lost or regained the input focus.
+enum class EventType { KeyDown, KeyUp, MouseMove, MouseDown, MouseUp, Quit, FocusOut, FocusIn };
 
 enum MouseButton : int { ButtonLeft = 1, ButtonRight = 2, ButtonMiddle = 3 };
 

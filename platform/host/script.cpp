@@ -187,6 +187,10 @@ bool parseScript(const std::string& text, std::vector<ScriptItem>& items, std::s
             item.file = file;
             item.line = b.line;
             b.items.push_back(std::move(item));
+        } else if (iequals(cmd, "focus")) {
+            if (args.size() != 1 || (!iequals(args[0], "out") && !iequals(args[0], "in")))
+                return fail("focus needs out or in");
+            b.event(iequals(args[0], "out") ? EventType::FocusOut : EventType::FocusIn, b.timeUs);
         } else if (iequals(cmd, "quit")) {
             if (!args.empty()) return fail("quit takes nothing");
             b.event(EventType::Quit, b.timeUs);

@@ -249,6 +249,11 @@ private:
                 if (e.button == 0) return false;
                 break;
             case SDL_WINDOWEVENT:
+                if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST || ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+                    e.type = ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST ? EventType::FocusOut : EventType::FocusIn;
+                    events_.push_back(e);
+                    return true;
+                }
                 if (ev.window.event == SDL_WINDOWEVENT_EXPOSED || ev.window.event == SDL_WINDOWEVENT_RESIZED ||
                     ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
                     dirty_ = true;

@@ -110,7 +110,9 @@ void noteEvent(Event& e) {
             else in.buttons &= ~bit;
             break;
         }
-        case EventType::Quit: break;
+        case EventType::Quit:
+        case EventType::FocusOut:
+        case EventType::FocusIn: break;
     }
     e.mods = in.mods();
 }

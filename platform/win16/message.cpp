@@ -214,6 +214,8 @@ void hostEvent(const host::Event& e) {
         case host::EventType::MouseMove:
         case host::EventType::MouseDown:
         case host::EventType::MouseUp: mouseEvent(e); break;
+        case host::EventType::FocusOut:
+        case host::EventType::FocusIn: hostFocus(e.type == host::EventType::FocusIn); break;
         case host::EventType::Quit: {
             // Closing the host window closes the program's active window.
             HWND h = activeWindow();

@@ -180,7 +180,7 @@ TEST(Script, RejectsBadLines) {
     const std::vector<std::string> bad = {
         "wait",          "wait x",      "wait -1",   "key",        "key Nope",  "key Ctrl+",
         "move 1",        "click 1 2 3", "down a b",  "shot a.bmp", "shot",      "frob 1",
-        "type",          "type caf\xc3\xa9", "quit now", "keydown Shift+a", "hold",
+        "type",          "type caf\xc3\xa9", "quit now", "keydown Shift+a", "hold", "focus", "focus away",
     };
     for (const std::string& line : bad) {
         std::vector<host::detail::ScriptItem> items;
@@ -202,6 +202,16 @@ TEST(Script, HoldSetsThePressTime) {
     EXPECT_EQ(items[4].timeUs, 30'000u);
     EXPECT_EQ(items[5].event.type, EventType::KeyUp);
     EXPECT_EQ(items[5].timeUs, 35'000u);
+}
+
+TEST(Script, FocusOutAndIn) {
+    std::vector<host::detail::ScriptItem> items;
+    std::string error;
+    ASSERT_TRUE(host::detail::parseScript("focus out\nwait 700\nFOCUS In\n", items, error)) << error;
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[0].event.type, EventType::FocusOut);
+    EXPECT_EQ(items[1].event.type, EventType::FocusIn);
+    EXPECT_EQ(items[1].timeUs, 700'000u);
 }
 
 // A small program: draws a counter of key presses and waits for input.

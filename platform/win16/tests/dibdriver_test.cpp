@@ -146,6 +146,19 @@ TEST_F(DibDriver, HostFocusDeactivatesAndReactivates) {
     const std::vector<std::pair<UINT, WPARAM>> want = {
         {WM_ACTIVATE, WA_INACTIVE}, {WM_ACTIVATEAPP, 0}, {WM_ACTIVATEAPP, 1}, {WM_ACTIVATE, WA_ACTIVE}};
     EXPECT_EQ(activations, want);
+    // The same through the host's focus events.
+    activations.clear();
+    host::Event out;
+    out.type = host::EventType::FocusOut;
+    test::pushEvent(out);
+    test::pump();
+    EXPECT_EQ(GetActiveWindow(), HWND{});
+    host::Event in;
+    in.type = host::EventType::FocusIn;
+    test::pushEvent(in);
+    test::pump();
+    EXPECT_EQ(GetActiveWindow(), h);
+    EXPECT_EQ(activations, want);
 }
 
 }  // namespace
