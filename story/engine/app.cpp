@@ -1,0 +1,167 @@
+#include "story/engine/app.h"
+
+#include <cstring>
+
+#include "platform/dos/crt.h"
+#include "platform/dos/exec.h"
+#include "platform/dos/files.h"
+#include "platform/dos/machine.h"
+#include "platform/dos/paths.h"
+#include "platform/dos/system.h"
+#include "platform/dos/video.h"
+#include "story/engine/display.h"
+#include "story/engine/startscreen.h"
+
+namespace story {
+
+namespace {
+
+const char kConfigName[] = "QVR.CFG";
+const char kConfigProgram[] = "QVRCNFG.EXE";
+
+bool sameWord(const std::string& a, const char* b) { return dos::upperDos(a) == dos::upperDos(b); }
+
+void print(const std::string& text) {
+    if (!text.empty()) dos::writeFile(dos::kStdOut, text.data(), text.size());
+}
+
+// A start-up check failed: the message, and the program ends without its
+// display ever made.
+[[noreturn]] void startupFail(const std::string& text, int code) {
+    print(text);
+    ExitProgram(code);
+}
+
+// Runs the configuration program of the program's directory; false when it
+// cannot be run. It is run directly, not through the command processor.
+bool runConfigProgram() {
+    dos::Result<int> r = dos::exec(ProgramDirectory() + kConfigProgram);
+    return r.ok();
+}
+
+// The configuration path from a word: a directory (with or without its
+// last backslash) gets QVR.CFG added; a name with an extension is used as
+// it stands.
+std::string configPathFrom(const std::string& word) {
+    const size_t cut = word.find_last_of("\\:");
+    const std::string name = cut == std::string::npos ? word : word.substr(cut + 1);
+    if (name.empty()) return word + kConfigName;
+    if (name.find('.') == std::string::npos) return word + "\\" + kConfigName;
+    return word;
+}
+
+}  // namespace
+
+AppState& app() {
+    static AppState state;
+    return state;
+}
+
+std::string ProgramDirectory() {
+    const std::string& p = app().programPath;
+    const size_t cut = p.find_last_of("\\:");
+    return cut == std::string::npos ? std::string() : p.substr(0, cut + 1);
+}
+
+void ParseCommandLine(const std::vector<std::string>& args) {
+    AppState& a = app();
+    a.programPath.clear();
+    a.configPath.clear();
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (args[i].size() >= kPathField)
+            startupFail("The command line word " + args[i].substr(0, 20) + "... is too long.\r\n", 1);
+    }
+    if (!args.empty()) a.programPath = dos::upperDos(args[0]);
+    bool reconfigure = false;
+    for (size_t i = 1; i < args.size(); ++i) {
+        const std::string& w = args[i];
+        if (sameWord(w, "vga") || sameWord(w, "v")) {
+            reconfigure = true;
+        } else if (sameWord(w, "quiet") || sameWord(w, "q")) {
+            a.quiet = true;
+            a.musicOff = true;
+        } else {
+            a.configPath = w;
+        }
+    }
+    if (a.configPath.empty()) {
+        a.configPath = std::string("C:") + kConfigName;
+    } else {
+        a.configPath = configPathFrom(a.configPath);
+        if (a.configPath.size() >= kPathField)
+            startupFail("The configuration path " + a.configPath + " is too long.\r\n", 1);
+        if (!dos::fileExists(a.configPath)) reconfigure = true;
+    }
+    a.reconfigure = reconfigure;
+    if (reconfigure) runConfigProgram();
+}
+
+void ReadConfigFile() {
+    AppState& a = app();
+    const std::string unable = std::string("Unable to create the configuration file.\nMake sure ") + kConfigProgram +
+                               " is in the Fablorn directory.\n";
+    dos::crt::File* f = nullptr;
+    for (int attempt = 0; attempt < 3 && !f; ++attempt) {
+        f = dos::crt::fopen(a.configPath, "rb");
+        if (f) break;
+        if (!runConfigProgram())
+            startupFail(unable + "Also make sure you have sufficient disk space to save " + kConfigName + ".", 1);
+        a.configPath = ProgramDirectory() + kConfigName;
+    }
+    if (!f) startupFail(unable, 1);
+    uint8_t chars[2] = {0, 0};
+    const size_t got = dos::crt::fread(chars, 1, 2, f);
+    if (got == 0) {
+        dos::crt::fclose(f);
+        dos::deleteFile(a.configPath);
+        startupFail(std::string("Unable to create the configuration file.\nMake sure you have sufficient disk space to save ") +
+                        kConfigName + ".",
+                    1);
+    }
+    a.displayKind = 3;
+    if (!a.quiet) a.musicOff = chars[0] == '1';
+    const int code = got < 2 ? -1 : chars[1] - '0';
+    dos::crt::fclose(f);
+    if (code != 0 && code != 1 && code != 4 && code != 8 && code != 16 && code != 32)
+        startupFail("Your configuration file (" + a.configPath + ") has been corrupted.\nType 'QVR VGA' to reconfigure.", 1);
+    a.soundDevice = static_cast<uint8_t>(code);
+}
+
+void ExitWithMessage(const char* text, int code) {
+    ShutdownDisplay();
+    dos::bios::setVideoMode(3);
+    if (text) print(std::string(text) + "\r\n");
+    ExitProgram(code);
+}
+
+void ExitProgram(int code) { dos::exitProgram(code); }
+
+void QuitProgram() {
+    AppState& a = app();
+    a.quit = true;
+    ExitWithMessage("We hope you enjoyed QVR!", 0);
+}
+
+int FablorMain(const std::vector<std::string>& args) {
+    app() = AppState{};
+    ParseCommandLine(args);
+    ReadConfigFile();
+    dos::setBreakChecking(true);
+    dos::machine().setVector(0x23, [](dos::InterruptCall&) {
+        ExitWithMessage("CTRL-Break pressed to exit Fablorn.\n", 0);
+    });
+    app().quit = false;
+    InitGraphics();
+    RunStartScreen();
+    // The main loop: nothing is open yet, so a pass only polls; it rests in
+    // the layer until the next tick or input.
+    while (!app().quit) IdlePass();
+    QuitProgram();
+}
+
+void RegisterPrograms() {
+    dos::registerProgram("FABLOR", FablorMain);
+    dos::registerProgram("QVRCNFG", QvrcnfgMain);
+}
+
+}  // namespace story

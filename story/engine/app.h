@@ -1,0 +1,65 @@
+// The story maker's frame: start-up, the command line, the configuration
+// file QVR.CFG, the main loop and the two ways out (QuitProgram and
+// ExitWithMessage).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace story {
+
+// Sound device codes (second character of QVR.CFG minus "0").
+enum SoundDevice : uint8_t {
+    kDeviceSpeaker = 0,
+    kDeviceTandy = 1,
+    kDeviceAdLib = 4,
+    kDeviceMpu = 8,
+    kDeviceOther = 16,
+    kDeviceNone = 32,
+};
+
+// Process-wide state of the frame.
+struct AppState {
+    std::string programPath;  // upper case: "C:\FABLOR.EXE"
+    std::string configPath;   // "C:QVR.CFG", "D:\STORIES\QVR.CFG"
+    bool quiet = false;
+    bool musicOff = false;
+    uint8_t soundDevice = kDeviceNone;
+    uint8_t displayKind = 0;
+    bool quit = false;
+    bool reconfigure = false;
+};
+AppState& app();
+
+// The longest path a word of the command line may give.
+constexpr size_t kPathField = 80;
+
+// The program's directory, with its last backslash ("C:\").
+std::string ProgramDirectory();
+
+// Fills the program path and the configuration path and the quiet flags;
+// runs the configuration program when asked to. Ends the program (exit 1)
+// on a word too long for its field.
+void ParseCommandLine(const std::vector<std::string>& args);
+// Reads QVR.CFG (running QVRCNFG when it is missing); ends the program when
+// no valid file can be had.
+void ReadConfigFile();
+
+// Never return: stop the sound, put text mode back, print `text` (if any)
+// and end with `code` (0 for an orderly end, 1 for a fatal one).
+[[noreturn]] void ExitWithMessage(const char* text, int code = 1);
+[[noreturn]] void ExitProgram(int code);
+// The orderly quit: "We hope you enjoyed QVR!" and exit code 0.
+[[noreturn]] void QuitProgram();
+
+// The program (FABLOR.EXE), as DOS starts it.
+int FablorMain(const std::vector<std::string>& args);
+// The configuration program (QVRCNFG.EXE), run by the story maker and by
+// the user: asks for music and the sound device in text mode and writes
+// QVR.CFG into its own directory.
+int QvrcnfgMain(const std::vector<std::string>& args);
+// Registers both with the machine's exec.
+void RegisterPrograms();
+
+}  // namespace story

@@ -1,0 +1,160 @@
+// The story maker's frame: the command line, QVR.CFG and its configuration
+// program, the start screen, the ways out; run as a user runs the program,
+// headless on the demo data.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/dos/machine.h"
+#include "platform/dos/runner.h"
+#include "platform/host/host.h"
+#include "platform/host/testing/golden.h"
+#include "story/engine/app.h"
+
+namespace story {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadText(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+class Fablor : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("fablor-" + std::to_string(::getpid()) + "-" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir / "user");
+        fs::create_directories(dir / "data");
+        const fs::path demo = fs::path(CLASSICS_BINARY_DIR) / "data" / "fablor";
+        for (const auto& e : fs::directory_iterator(demo)) fs::copy_file(e.path(), dir / "data" / e.path().filename());
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    // Runs fablor with a script; returns the exit code, fills `out`.
+    int Run(const std::string& script, const std::string& args, std::string& out) {
+        std::ofstream(dir / "run.script") << script;
+        const std::string cmd = std::string(CLASSICS_BINARY_DIR) + "/bin/fablor --headless --data " + (dir / "data").string() +
+                                " --user " + (dir / "user").string() + " --script " + (dir / "run.script").string() +
+                                " --run-ms 20000 " + args + " 2>&1";
+        FILE* p = popen(cmd.c_str(), "r");
+        if (!p) return -1;
+        char buf[256];
+        size_t n;
+        while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+        const int rc = pclose(p);
+        return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+    }
+
+    fs::path dir;
+};
+
+TEST_F(Fablor, StartScreenThenEscEndsInTextMode) {
+    std::string out;
+    const std::string shot = (dir / "start.png").string();
+    ASSERT_EQ(Run("wait 300\nshot " + shot + "\nkey Esc\n", "", out), 0) << out;
+    EXPECT_NE(out.find("We hope you enjoyed QVR!"), std::string::npos) << out;
+    host::Image image;
+    ASSERT_TRUE(host::readPng(shot, image));
+    EXPECT_TRUE(host::testing::MatchesGolden(image, std::string(CLASSICS_TEST_DIR) + "/golden/start_screen.png"));
+    // Nothing left behind but what the user had.
+    for (const auto& e : fs::directory_iterator(dir / "user"))
+        EXPECT_EQ(e.path().filename().string().find("QVRTMP"), std::string::npos) << e.path();
+}
+
+TEST_F(Fablor, ChoicesOneToFourRunOnAndFiveQuits) {
+    std::string out;
+    // Choice 2 goes on into the main loop, which rests until Ctrl-Break.
+    EXPECT_EQ(Run("wait 300\nkey 2\nwait 300\nkey Ctrl+ScrollLock\nwait 100\n", "", out), 0) << out;
+    EXPECT_NE(out.find("CTRL-Break pressed to exit Fablorn."), std::string::npos) << out;
+    out.clear();
+    EXPECT_EQ(Run("wait 300\nkey 5\n", "", out), 0) << out;
+    EXPECT_NE(out.find("We hope you enjoyed QVR!"), std::string::npos) << out;
+}
+
+TEST_F(Fablor, NoConfigurationRunsTheConfigurationProgram) {
+    fs::remove(dir / "data" / "QVR.CFG");
+    std::string out;
+    const std::string shot = (dir / "cnfg.txt").string();
+    ASSERT_EQ(Run("wait 100\ntype n\nwait 100\nshot " + shot + "\ntype 3\nwait 300\nkey Esc\n", "", out), 0) << out;
+    EXPECT_EQ(ReadText(dir / "user" / "QVR.CFG"), "14");  // music off, AdLib
+    EXPECT_NE(ReadText(shot).find("Which sound device"), std::string::npos);
+}
+
+TEST_F(Fablor, ConfigurationFilesAndWords) {
+    struct Case {
+        std::string config;  // written to QVR.CFG in the user directory; "-": none there
+        std::string args;
+        int code;
+        std::string message;
+    } cases[] = {
+        {"2", "", 1, "Your configuration file (C:QVR.CFG) has been corrupted.\nType 'QVR VGA' to reconfigure."},
+        {"0X", "", 1, "has been corrupted"},
+        {"", "", 1, "Make sure you have sufficient disk space to save QVR.CFG."},
+        {"-", std::string(90, 'x'), 1, "is too long"},
+        {"04", "q", 0, "We hope you enjoyed QVR!"},
+    };
+    for (const Case& c : cases) {
+        fs::remove(dir / "user" / "QVR.CFG");
+        if (c.config != "-") std::ofstream(dir / "user" / "QVR.CFG", std::ios::binary) << c.config;
+        std::string out;
+        EXPECT_EQ(Run("wait 300\nkey Esc\n", c.args, out), c.code) << c.config << " " << c.args << ": " << out;
+        std::string want = c.message;
+        for (size_t at = 0; (at = want.find('\n', at)) != std::string::npos; at += 2) want.replace(at, 1, "\n");
+        EXPECT_NE(out.find(want), std::string::npos) << c.config << ": " << out;
+    }
+}
+
+// The command line in the program's own process, on a machine of its own.
+TEST(FablorCommandLine, ConfigurationPaths) {
+    const fs::path root = fs::temp_directory_path() / ("fablor-cl-" + std::to_string(::getpid()));
+    fs::create_directories(root / "user");
+    fs::create_directories(root / "disc" / "STORIES");
+    std::ofstream(root / "disc" / "STORIES" / "QVR.CFG") << "04";
+    host::Options o;
+    o.headless = true;
+    o.userDir = (root / "user").string();
+    o.drives = {{'D', (root / "disc").string()}};
+    host::startHeadlessForTest(o, "");
+    dos::Machine m(dos::configFromSession("FABLOR"));
+    ASSERT_EQ(m.start(), "");
+    dos::Machine::Scope scope(m);
+    dos::registerProgram("QVRCNFG", [](const std::vector<std::string>&) { return 0; });
+    struct Case {
+        std::vector<std::string> args;
+        std::string config;
+        bool quiet, reconfigure;
+    } cases[] = {
+        {{"c:\\fablor.exe"}, "C:QVR.CFG", false, false},
+        {{"c:\\fablor.exe", "D:\\STORIES"}, "D:\\STORIES\\QVR.CFG", false, false},
+        {{"c:\\fablor.exe", "D:\\STORIES\\"}, "D:\\STORIES\\QVR.CFG", false, false},
+        {{"c:\\fablor.exe", "D:\\NONE"}, "D:\\NONE\\QVR.CFG", false, true},
+        {{"c:\\fablor.exe", "Q"}, "C:QVR.CFG", true, false},
+        {{"c:\\fablor.exe", "quiet", "vga"}, "C:QVR.CFG", true, true},
+        {{"c:\\fablor.exe", "D:\\STORIES\\MY.CFG"}, "D:\\STORIES\\MY.CFG", false, true},
+    };
+    for (const Case& c : cases) {
+        app() = AppState{};
+        ParseCommandLine(c.args);
+        EXPECT_EQ(app().programPath, "C:\\FABLOR.EXE");
+        EXPECT_EQ(app().configPath, c.config) << c.args.back();
+        EXPECT_EQ(app().quiet, c.quiet) << c.args.back();
+        EXPECT_EQ(app().musicOff, c.quiet) << c.args.back();
+        EXPECT_EQ(app().reconfigure, c.reconfigure) << c.args.back();
+    }
+    EXPECT_EQ(ProgramDirectory(), "C:\\");
+    host::endSessionForTest();
+    fs::remove_all(root);
+}
+
+}  // namespace
+}  // namespace story
