@@ -1,0 +1,92 @@
+// gen_frimble_rcfiles OUTDIR: the icon, cursor, colour table, splash picture
+// and splash sound that the maths game's resource script names, drawn and
+// played as placeholders.
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "math/data/frimbledata.h"
+#include "tools/rc/iconfile.h"
+
+namespace {
+
+using Rows = std::vector<std::string>;
+
+Rows icon() {
+    Rows r(32, std::string(32, '.'));
+    for (int y = 4; y < 28; ++y)
+        for (int x = 4; x < 28; ++x) {
+            const int dx = x - 16, dy = y - 16;
+            if (dx * dx + dy * dy < 144) r[y][x] = (dx * dx + dy * dy < 64) ? 'e' : 'a';
+        }
+    for (int i = 10; i < 22; ++i) r[16][i] = r[i][16] = '0';  // a plus sign
+    return r;
+}
+
+Rows cursor() {
+    Rows r(32, std::string(32, ' '));
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x <= y && x < 11; ++x) r[y][x] = (x == 0 || x == y || y == 15 || x == 10) ? '#' : 'o';
+    return r;
+}
+
+// The splash picture: the demo palette's cube colours in a framed card.
+std::vector<uint8_t> splashPicture() {
+    const int w = 400, h = 300;
+    std::vector<uint8_t> px(static_cast<size_t>(w) * h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const bool border = x < 8 || y < 8 || x >= w - 8 || y >= h - 8;
+            const int band = (x / 50 + y / 50) % 6;
+            px[static_cast<size_t>(y) * w + x] =
+                border ? frimbledata::colour(5, 5, 5) : frimbledata::colour(band, 5 - band, (band * 2) % 6);
+        }
+    for (int y = 110; y < 190; ++y)
+        for (int x = 60; x < 340; ++x) px[static_cast<size_t>(y) * w + x] = frimbledata::colour(5, 5, 1);
+    std::vector<std::array<uint8_t, 3>> colours;
+    for (const auto& c : frimbledata::demoPalette()) colours.push_back({c.r, c.g, c.b});
+    return tools::rc::makeBitmapFile(w, h, px, colours);
+}
+
+// A WAVE file image: 8-bit mono at 11,025 samples a second.
+std::vector<uint8_t> splashSound() {
+    const std::vector<uint8_t> samples = frimbledata::tone(660, 11025, 600);
+    std::vector<uint8_t> out;
+    auto text = [&](const char* s) { out.insert(out.end(), s, s + 4); };
+    auto put32 = [&](uint32_t v) {
+        for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+    };
+    auto put16 = [&](uint16_t v) {
+        out.push_back(static_cast<uint8_t>(v));
+        out.push_back(static_cast<uint8_t>(v >> 8));
+    };
+    text("RIFF");
+    put32(static_cast<uint32_t>(4 + 8 + 16 + 8 + samples.size()));
+    text("WAVE");
+    text("fmt ");
+    put32(16);
+    put16(1), put16(1), put32(11025), put32(11025), put16(1), put16(8);
+    text("data");
+    put32(static_cast<uint32_t>(samples.size()));
+    out.insert(out.end(), samples.begin(), samples.end());
+    return out;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: gen_frimble_rcfiles OUTDIR\n");
+        return 2;
+    }
+    const std::filesystem::path out = argv[1];
+    std::filesystem::create_directories(out);
+    bool ok = tools::rc::writeBytes((out / "frimble.ico").string(), tools::rc::makeIconFile(icon()));
+    ok = ok && tools::rc::writeBytes((out / "cursor1000.cur").string(), tools::rc::makeCursorFile(cursor(), 0, 0));
+    ok = ok && tools::rc::writeBytes((out / "frimble.ctb").string(), qbl::makeColourTable(frimbledata::demoPalette()));
+    ok = ok && tools::rc::writeBytes((out / "splash.bmp").string(), splashPicture());
+    ok = ok && tools::rc::writeBytes((out / "splash.wav").string(), splashSound());
+    return ok ? 0 : 1;
+}

@@ -1,0 +1,428 @@
+#include "math/shell.h"
+
+#include <cstring>
+#include <vector>
+
+#include "math/config.h"
+#include "math/qbllib.h"
+#include "math/scenes.h"
+#include "math/splash.h"
+#include "platform/crt/crt.h"
+#include "platform/win16/mmsystem.h"
+
+namespace frimble {
+
+using namespace win16;
+
+namespace {
+
+constexpr const char* kTitle = "Frimble Trouble Math";
+constexpr UINT kSizeMinimized = 1;
+constexpr int kIdleTicks = 7500;
+constexpr int32_t kMaxCatchUp = 8;
+
+// Scenes of the later stages stand in as empty scenes until they are built.
+class CBlankScn : public CModule {
+public:
+    using CModule::CModule;
+    void Tick() override {}
+    void Message(int, int) override {}
+};
+
+CTitlePane* gTitle = nullptr;
+
+class CTtlScn : public CModule {
+public:
+    explicit CTtlScn(int16_t id) : CModule(id), pane_(program().mainWindow) {}
+    // The title moves only while the game clock runs.
+    void Tick() override {
+        if (program().timer && program().timer->running()) pane_.Step();
+    }
+    void Message(int, int) override {}
+
+private:
+    CTitlePane pane_;
+};
+
+LRESULT titleWindowProc(HWND h, UINT msg, WPARAM w, LPARAM l) {
+    CTitlePane* pane = gTitle;
+    const int x = static_cast<int16_t>(LOWORD(static_cast<uintptr_t>(l)));
+    const int y = static_cast<int16_t>(HIWORD(static_cast<uintptr_t>(l)));
+    switch (msg) {
+        case WM_PAINT: {
+            PAINTSTRUCT ps;
+            HDC dc = BeginPaint(h, &ps);
+            if (pane && program().palette) {
+                SelectPalette(dc, program().palette, FALSE);
+                RealizePalette(dc);
+                pane->Paint(dc);
+            }
+            EndPaint(h, &ps);
+            return 0;
+        }
+        case WM_LBUTTONDOWN:
+            if (pane) pane->MouseDown(x, y);
+            return 0;
+        case WM_LBUTTONUP:
+            if (pane) pane->MouseUp(x, y);
+            return 0;
+        case WM_MOUSEMOVE:
+            if (pane) pane->MouseMove(x, y);
+            return 0;
+        default:
+            return DefWindowProc(h, msg, w, l);
+    }
+}
+
+void registerPaneClasses(HINSTANCE instance) {
+    WNDCLASS wc{};
+    wc.lpfnWndProc = titleWindowProc;
+    wc.hInstance = instance;
+    wc.hCursor = LoadCursor(HINSTANCE{}, IDC_ARROW);
+    wc.lpszClassName = "TITLEWINDOW";
+    if (!RegisterClass(&wc)) FatalAppExit(0, "Couldn't register the title window class.");
+}
+
+// Entries 10..245 from the colour table (resource 500/6112), the static
+// colours from the system palette.
+void InitPalette(Program& p) {
+    HRSRC found = FindResource(p.instance, MAKEINTRESOURCE(6112), MAKEINTRESOURCE(500));
+    HGLOBAL loaded = found ? LoadResource(p.instance, found) : HGLOBAL{};
+    const auto* table = static_cast<const uint8_t*>(loaded ? LockResource(loaded) : nullptr);
+    if (!table || SizeofResource(p.instance, found) < 8 + 8 * 256) {
+        FatalAppExit(0, "Can't load palette resource in InitPalette.");
+        return;
+    }
+    std::vector<uint8_t> bytes(sizeof(LOGPALETTE) + 256 * sizeof(PALETTEENTRY));
+    auto* log = reinterpret_cast<LOGPALETTE*>(bytes.data());
+    log->palVersion = 0x300;
+    log->palNumEntries = 256;
+    GetSystemPaletteEntries(p.dc, 0, 256, log->palPalEntry);
+    for (int i = 10; i <= 245; ++i)
+        log->palPalEntry[i] = {table[8 * i + 10], table[8 * i + 12], table[8 * i + 14], PC_NOCOLLAPSE};
+    if (!p.palette) p.palette = CreatePalette(log);
+    SelectPalette(p.dc, p.palette, FALSE);
+    RealizePalette(p.dc);
+}
+
+}  // namespace
+
+// Never destroyed: a run that the layer ends from inside the loop leaves the
+// objects to the process's end, after the layer itself is gone.
+Program& program() {
+    static Program* p = new Program;
+    return *p;
+}
+
+void CModuleManager::Change(int type, int id) {
+    DeleteAll();
+    if (program().timer) program().timer->Update(GameTicks());
+    switch (type) {
+        case kSceneTitle:
+            scene_ = std::make_unique<CTtlScn>(static_cast<int16_t>(id));
+            break;
+        case kSceneIntro:
+        case kSceneLevel:
+        case kSceneHiScores:
+        case kSceneCrossover:
+            scene_ = std::make_unique<CBlankScn>(static_cast<int16_t>(id));
+            break;
+        default:
+            break;
+    }
+    if (CFrimGame* g = program().game.get()) {
+        g->sceneType = static_cast<int16_t>(type);
+        g->sceneId = static_cast<int16_t>(id);
+    }
+    if (program().mainWindow) InvalidateRect(program().mainWindow, nullptr, TRUE);
+}
+
+CTitlePane::CTitlePane(HWND parent) {
+    window_ = CreateWindow("TITLEWINDOW", "", WS_CHILD | WS_BORDER | WS_VISIBLE, 0, 0, 512, 364, parent, HMENU{},
+                           program().instance, nullptr);
+    if (!window_) FatalAppExit(0, "Couldn't create the animation window");
+    world_ = std::make_unique<CSpriteWorld>(window_, 0, 0, 512, 364, 40);
+    if (!world_->SetBackdrop(kTitleScene)) FatalAppExit(0, world_->error().c_str());
+    const int deco[3][3] = {{607, 56, 54}, {608, 93, 127}, {609, 380, 109}};
+    for (int i = 0; i < 3; ++i) {
+        world_->Add(decorations_[i], static_cast<int16_t>(deco[i][0]), deco[i][1], deco[i][2]);
+        decorations_[i].Start(0);
+    }
+    const int buttons[5][3] = {{601, 67, 306}, {605, 295, 237}, {604, 127, 237}, {603, 216, 306}, {602, 370, 306}};
+    for (int i = 0; i < 5; ++i) {
+        world_->Add(buttons_[i], static_cast<int16_t>(buttons[i][0]), buttons[i][1], buttons[i][2]);
+        buttons_[i].Start(0);
+    }
+    idleDeadline_ = (program().timer ? program().timer->clock() : 0) + kIdleTicks;
+    gTitle = this;
+    InvalidateRect(window_, nullptr, FALSE);
+}
+
+CTitlePane::~CTitlePane() {
+    if (gTitle == this) gTitle = nullptr;
+    world_.reset();
+    if (window_) DestroyWindow(window_);
+}
+
+CSprite* CTitlePane::button(int id) {
+    for (CSprite& b : buttons_)
+        if (b.id == id && b.added) return &b;
+    return nullptr;
+}
+
+void CTitlePane::Step() {
+    if (!world_) return;
+    if (CSprite* b = button(pressed_)) b->Start(b->Contains(pointerX_, pointerY_) ? 1 : 0);
+    const int32_t clock = program().timer ? program().timer->clock() : 0;
+    if (activity_) {
+        idleDeadline_ = clock + kIdleTicks;
+        activity_ = false;
+    } else if (idleDeadline_ < clock) {
+        SetCursor(LoadCursor(HINSTANCE{}, IDC_WAIT));
+        PostMessage(program().mainWindow, WM_CHANGESCENE, kSceneIntro, kIntroScene);
+        idleDeadline_ = clock + kIdleTicks;  // posted once
+    }
+    world_->Step();
+    HDC dc = GetDC(window_);
+    SelectPalette(dc, program().palette, FALSE);
+    RealizePalette(dc);
+    world_->Draw(dc);
+    ReleaseDC(window_, dc);
+    ready_ = true;
+}
+
+void CTitlePane::Paint(HDC dc) {
+    if (world_) world_->Draw(dc);
+}
+
+void CTitlePane::MouseDown(int x, int y) {
+    if (!ready_) return;
+    activity_ = true;
+    pointerX_ = x;
+    pointerY_ = y;
+    if (pressed_) return;
+    for (int id : {601, 605, 604, 603, 602}) {
+        CSprite* b = button(id);
+        if (b && b->Contains(x, y)) {
+            pressed_ = id;
+            b->Start(1);
+            SetCapture(window_);
+            return;
+        }
+    }
+}
+
+void CTitlePane::MouseUp(int x, int y) {
+    if (!ready_) return;
+    activity_ = true;
+    CSprite* b = button(pressed_);
+    const int id = pressed_;
+    pressed_ = 0;
+    if (GetCapture() == window_) ReleaseCapture();
+    if (!b) return;
+    b->Start(0);
+    if (!b->Contains(x, y)) return;
+    switch (id) {
+        case 602:
+            SetCursor(LoadCursor(HINSTANCE{}, IDC_WAIT));
+            PostMessage(program().mainWindow, WM_CHANGESCENE, kSceneIntro, kIntroScene);
+            break;
+        case 603:
+            PostMessage(program().mainWindow, WM_CHANGESCENE, kSceneHiScores, kHiScoreScene);
+            break;
+        default:
+            // The calculator, loading and a new game come with their dialogs.
+            break;
+    }
+}
+
+namespace {
+
+void stopClock(Program& p, bool& remembered) {
+    remembered = p.timer->running();
+    if (remembered) p.timer->Stop(GameTicks());
+}
+
+}  // namespace
+
+LRESULT mainWindowProc(HWND h, UINT msg, WPARAM w, LPARAM l) {
+    Program& p = program();
+    switch (msg) {
+        case WM_CREATE:
+            return 0;
+        case WM_SIZE:
+            if (!p.timer) break;
+            if (w == kSizeMinimized) {
+                stopClock(p, p.runningAtMinimise);
+            } else if (p.runningAtMinimise && !p.timer->running()) {
+                p.timer->Start(GameTicks());
+            }
+            break;
+        case WM_ENTERIDLE:
+            if (w != 2) break;
+            [[fallthrough]];
+        case WM_KILLFOCUS:
+            // Only the first stop remembers whether the clock ran.
+            if (p.timer && !p.menuStopped) {
+                stopClock(p, p.runningAtFocusLoss);
+                p.menuStopped = true;
+            }
+            return 0;
+        case WM_SETFOCUS:
+        case WM_MENUSELECT:
+            if (msg == WM_MENUSELECT &&
+                !(LOWORD(static_cast<uintptr_t>(l)) == 0xFFFF && HIWORD(static_cast<uintptr_t>(l)) == 0))
+                break;
+            // Restart only a clock that ran; the player's own pause stays.
+            if (p.timer && p.menuStopped) {
+                if (p.runningAtFocusLoss && !p.pausedByPlayer) p.timer->Start(GameTicks());
+                p.menuStopped = false;
+            }
+            break;
+        case WM_PAINT: {
+            PAINTSTRUCT ps;
+            HDC dc = BeginPaint(h, &ps);
+            SelectPalette(dc, p.palette, FALSE);
+            RealizePalette(dc);
+            RECT r;
+            GetClientRect(h, &r);
+            FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+            EndPaint(h, &ps);
+            return 0;
+        }
+        case WM_CLOSE:
+            DestroyWindow(h);
+            PostQuitMessage(0);
+            return 0;
+        case WM_TIMER:
+            return 1;
+        case WM_COMMAND:
+            if (w == 105) {
+                DestroyWindow(h);
+                PostQuitMessage(0);
+            }
+            return 0;
+        case WM_CHANGESCENE:
+            if (p.scenes) p.scenes->Change(static_cast<int>(w), static_cast<int>(l));
+            return 0;
+        case WM_SCENEEVENT:
+            if (p.scenes && p.scenes->current()) p.scenes->current()->Message(static_cast<int>(w), static_cast<int>(l));
+            return 0;
+        default:
+            break;
+    }
+    return DefWindowProc(h, msg, w, l);
+}
+
+int RunMessageLoop() {
+    Program& p = program();
+    int32_t lastTick = GameTicks();
+    for (;;) {
+        MSG msg;
+        if (PeekMessage(&msg, HWND{}, 0, 0, PM_REMOVE)) {
+            if (msg.message == WM_QUIT) return static_cast<int>(msg.wParam);
+            TranslateMessage(&msg);
+            DispatchMessage(&msg);
+            continue;
+        }
+        // One scene step per game tick; between ticks the loop rests in the
+        // layer's wait until the tick timer or input wakes it. The layer's
+        // timer wakes it every 55 ms at best, so the ticks that passed are
+        // stepped then (a long stall only up to a few).
+        const int32_t now = GameTicks();
+        if (now - lastTick > kMaxCatchUp) lastTick = now - kMaxCatchUp;
+        bool stepped = false;
+        while (lastTick < now && p.scenes && p.scenes->current()) {
+            ++lastTick;
+            p.timer->Update(lastTick);
+            p.scenes->current()->Tick();
+            stepped = true;
+            if (PeekMessage(&msg, HWND{}, 0, 0, PM_NOREMOVE)) break;  // a scene change or input first
+        }
+        if (!stepped) WaitMessage();
+    }
+}
+
+void Shutdown() {
+    Program& p = program();
+    p.scenes.reset();
+    gTitle = nullptr;
+    if (p.palette) DeleteObject(p.palette);
+    p.palette = HPALETTE{};
+    p.timer.reset();
+    p.game.reset();
+    delete gDataLib;
+    gDataLib = nullptr;
+    delete gSoundLib;
+    gSoundLib = nullptr;
+    delete gConfig;
+    gConfig = nullptr;
+    p.mainWindow = HWND{};
+    p.dc = HDC{};
+}
+
+int WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR, int show) {
+    if (previous) return 0;
+    Program& p = program();
+    p = Program{};
+    p.instance = instance;
+    SetSavedGameProduct(kTitle);
+
+    CLogo logo(instance);
+    if (logo.Start(show) != 0) return 1;
+
+    p.timer = std::make_unique<GameTimer>(GameTicks());
+    p.game = std::make_unique<CFrimGame>();
+    p.timer->game = p.game.get();
+    p.timer->view.random = crt::rand;
+    gConfig = new CConfig();
+    p.game->Reset(gConfig->gradeLevel);
+
+    WNDCLASS wc{};
+    wc.style = CS_OWNDC;
+    wc.lpfnWndProc = mainWindowProc;
+    wc.hInstance = instance;
+    wc.hIcon = LoadIcon(instance, MAKEINTRESOURCE(8000));
+    wc.hCursor = LoadCursor(HINSTANCE{}, IDC_ARROW);
+    wc.lpszMenuName = "MAINMENU";
+    wc.lpszClassName = "FRIMBLE";
+    if (!RegisterClass(&wc)) FatalAppExit(0, "Couldn't register the main window!");
+    const int height = GetSystemMetrics(SM_CYCAPTION) + GetSystemMetrics(SM_CYMENU) + 366;
+    const int x = (GetSystemMetrics(SM_CXSCREEN) - 514) / 2, y = (GetSystemMetrics(SM_CYSCREEN) - height) / 2;
+    p.mainWindow = CreateWindow("FRIMBLE", kTitle, WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, x, y, 514, height,
+                                HWND{}, HMENU{}, instance, nullptr);
+    if (!p.mainWindow) FatalAppExit(0, "Couldn't create the main window.");
+    p.dc = GetDC(p.mainWindow);
+    InitPalette(p);
+    registerPaneClasses(instance);
+
+    gDataLib = new CQUOBLib(2, "data.qbl", "frimlib");
+    int code = 0;
+    if (gDataLib->Status() != kQuobOk) {
+        MessageBox(HWND{},
+                   "DATA.QBL is not in the Frimble Trouble Math directory.  Please find it and move it there, or "
+                   "re-install Frimble Trouble Math.",
+                   nullptr, MB_OK);
+        code = 1;
+    } else {
+        gSoundLib = new CQUOBLib(2, "sound.qbl", "sndlib");
+        if (gSoundLib->Status() != kQuobOk) {
+            delete gSoundLib;
+            gSoundLib = nullptr;
+            gConfig->soundFlag = 0;
+            gConfig->soundAvailable = 0;
+        }
+        p.scenes = std::make_unique<CModuleManager>();
+        logo.Run();
+        PostMessage(p.mainWindow, WM_CHANGESCENE, kSceneTitle, kTitleScene);
+        ShowWindow(p.mainWindow, SW_SHOWNORMAL);
+        UpdateWindow(p.mainWindow);
+        // A tick timer wakes the loop's rest for the next scene step.
+        SetTimer(p.mainWindow, 1, 16, nullptr);
+        RunMessageLoop();
+    }
+    Shutdown();
+    return code;
+}
+
+}  // namespace frimble

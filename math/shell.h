@@ -1,0 +1,88 @@
+// The maths game's process: start-up, the main window, the message loop that
+// steps the current scene once per game tick, the scenes and shutdown.
+#pragma once
+
+#include <memory>
+
+#include "math/gameclock.h"
+#include "math/gamerecord.h"
+#include "math/spriteworld.h"
+#include "platform/win16/windows.h"
+
+namespace frimble {
+
+constexpr win16::UINT WM_CHANGESCENE = 1124;
+constexpr win16::UINT WM_SCENEEVENT = 1125;
+constexpr win16::UINT WM_SCENETEXT = 1126;
+
+// A scene: stepped once per game tick, told of keys.
+class CModule {
+public:
+    explicit CModule(int16_t id) : sceneId(id) {}
+    virtual ~CModule() = default;
+    virtual void Tick() = 0;
+    virtual void Message(int code, int argument) = 0;
+    int16_t sceneId;
+};
+
+class CModuleManager {
+public:
+    void Change(int type, int id);
+    void DeleteAll() { scene_.reset(); }
+    CModule* current() { return scene_.get(); }
+
+private:
+    std::unique_ptr<CModule> scene_;
+};
+
+// The title: the title picture, three decorations and five buttons; left
+// alone for 7500 ticks it gives way to the intro.
+class CTitlePane {
+public:
+    explicit CTitlePane(win16::HWND parent);
+    ~CTitlePane();
+    void Step();
+    void Paint(win16::HDC dc);
+    void MouseDown(int x, int y);
+    void MouseUp(int x, int y);
+    void MouseMove(int x, int y) { pointerX_ = x, pointerY_ = y; }
+    win16::HWND window() const { return window_; }
+    int32_t idleDeadline() const { return idleDeadline_; }
+
+private:
+    CSprite* button(int id);
+    win16::HWND window_{};
+    std::unique_ptr<CSpriteWorld> world_;
+    CSprite decorations_[3];
+    CSprite buttons_[5];
+    int pressed_ = 0;
+    bool activity_ = false;
+    bool ready_ = false;
+    int32_t idleDeadline_ = 0;
+    int pointerX_ = 0, pointerY_ = 0;
+};
+
+// Program-wide objects, made at start-up and freed at shutdown.
+struct Program {
+    win16::HINSTANCE instance{};
+    win16::HWND mainWindow{};
+    win16::HDC dc{};
+    win16::HPALETTE palette{};
+    std::unique_ptr<CFrimGame> game;
+    std::unique_ptr<GameTimer> timer;
+    std::unique_ptr<CModuleManager> scenes;
+    bool runningAtFocusLoss = true;
+    bool runningAtMinimise = true;
+    bool menuStopped = false;
+    bool pausedByPlayer = false;
+};
+Program& program();
+
+int WinMain(win16::HINSTANCE instance, win16::HINSTANCE previous, win16::LPSTR commandLine, int show);
+win16::LRESULT mainWindowProc(win16::HWND, win16::UINT, win16::WPARAM, win16::LPARAM);
+// The message loop: one scene step per game tick, resting in the layer's
+// wait in between; returns at WM_QUIT.
+int RunMessageLoop();
+void Shutdown();
+
+}  // namespace frimble

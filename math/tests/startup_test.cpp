@@ -1,0 +1,66 @@
+// The game end to end on the headless back end: the splash, the living
+// title, the intro after two idle minutes, and a title that stands still
+// while the window is minimised or a menu is open.
+#include <gtest/gtest.h>
+
+#include "math/scenes.h"
+#include "math/tests/frimble_run.h"
+#include "platform/host/testing/golden.h"
+
+namespace {
+
+using frimble_test::FrimbleRun;
+
+const std::string kGolden = std::string(CLASSICS_TEST_DIR) + "/golden/";
+
+host::Image shot(const std::string& file) {
+    host::Image img;
+    EXPECT_TRUE(host::readPng(file, img)) << file;
+    return img;
+}
+
+TEST_F(FrimbleRun, SplashThenALivingTitle) {
+    const std::string script = "wait 1000\nshot " + path("splash.png") + "\nwait 6000\nshot " + path("title.png") +
+                               "\nwait 400\nshot " + path("title2.png") + "\n";
+    EXPECT_EQ(run(script, 8000), 124);
+    host::endSessionForTest();
+    EXPECT_TRUE(host::testing::MatchesGolden(shot(path("splash.png")), kGolden + "splash.png"));
+    EXPECT_TRUE(host::testing::MatchesGolden(shot(path("title.png")), kGolden + "title.png"));
+    // The decorations move on.
+    EXPECT_NE(shot(path("title.png")).rgb, shot(path("title2.png")).rgb);
+    EXPECT_EQ(frimble::program().game->sceneType, frimble::kSceneTitle);
+}
+
+TEST_F(FrimbleRun, TwoIdleMinutesBringTheIntro) {
+    // 7500 game ticks of about 16 ms after the title came up.
+    EXPECT_EQ(run("", 6000 + 7400 * 16), 124);
+    EXPECT_EQ(frimble::program().game->sceneType, frimble::kSceneTitle);
+    frimble::Shutdown();
+    host::endSessionForTest();
+    EXPECT_EQ(run("", 6000 + 7600 * 16), 124);
+    EXPECT_EQ(frimble::program().game->sceneType, frimble::kSceneIntro);
+    EXPECT_EQ(frimble::program().game->sceneId, frimble::kIntroScene);
+}
+
+TEST_F(FrimbleRun, TheTitleStandsStillMinimisedOrInAMenu) {
+    // The minimise button of the caption.
+    EXPECT_EQ(run("wait 6000\nclick 567 48\nwait 3000\n", 9000), 124);
+    const int32_t atMinimise = frimble::program().timer->clock();
+    EXPECT_FALSE(frimble::program().timer->running());
+    EXPECT_LT(atMinimise, 6100 / 16);
+    frimble::Shutdown();
+    host::endSessionForTest();
+
+    // A menu held open for three seconds: the clock stops, the picture
+    // stays; closing the menu starts the clock again.
+    const std::string script = "wait 6000\nkey Alt+G\nwait 200\nshot " + path("menu1.png") + "\nwait 3000\nshot " +
+                               path("menu2.png") + "\nkey Esc\nkey Esc\nwait 1000\n";
+    EXPECT_EQ(run(script, 10500), 124);
+    host::endSessionForTest();
+    EXPECT_EQ(shot(path("menu1.png")).rgb, shot(path("menu2.png")).rgb);
+    EXPECT_TRUE(frimble::program().timer->running());
+    // About 3 s of the run went by with the clock stopped.
+    EXPECT_LT(frimble::program().timer->clock(), (10500 - 2500) / 16);
+}
+
+}  // namespace
