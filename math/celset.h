@@ -28,6 +28,7 @@ public:
 
     bool ok() const { return ok_; }
     const std::string& error() const { return error_; }
+    int16_t id() const { return id_; }
     int count() const { return static_cast<int>(cels_.size()); }
     // Sets the current cel; false (and no cel) for a number outside the set.
     bool SetCel(int k);
