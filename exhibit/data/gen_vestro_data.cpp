@@ -1,65 +1,480 @@
 // Builds the exhibit game's demo data set: the archive vestro.NDX/vestro.RES
-// with the engine's font and the placeholder sprite sets of the closing
-// screens, the closing text VESTRO.TXT and a configuration VESTRO.CFG.
+// with the fonts (drawn from an installed TrueType font), the dialog texts,
+// the common sprite set G0 and the hub's set G1, the sound-driver images,
+// instrument banks, songs and sound effects; the closing text VESTRO.TXT and
+// a configuration VESTRO.CFG.
 // Usage: gen_vestro_data OUTDIR
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "tools/midi/smfwriter.h"
 #include "tools/vestro/archive_writer.h"
+#include "tools/vestro/itemlist_writer.h"
 #include "tools/vestro/spriteset_writer.h"
 
 namespace {
 
-constexpr uint16_t kFontId = 32033;
-constexpr uint16_t kStageSet = 1000;     // sequence 13: the closing banner
-constexpr uint16_t kPictureSet = 1100;   // sequence 32: the nine exhibit pictures
+using vestro::CelDef;
+using vestro::FrameDef;
+using vestro::ItemDef;
+using vestro::PlacementDef;
+using vestro::SpriteSetDef;
 
-// A grey ramp in 1-15, the exhibit colours in 16-143 (eight hues of 16
-// shades), and black in 0.
+constexpr uint8_t kText = 255, kButton = 253;
+
+// ---- palette: the engine's fixed colours, a grey ramp and eight hues ----
+// 0 black, 1 the background, 2 outlines, 5 and 11 the box frame, 10 13 15
+// the cursor, 20 the help ink and board outline, 46 the box fill, 49 the name
+// strip, 72 76 79 the second box style, 95 the dialog ink.
 vestro::PaletteDef DemoPalette() {
     vestro::PaletteDef p{};
-    for (int i = 1; i < 16; ++i)
-        for (int c = 0; c < 3; ++c) p[4 * i + c] = static_cast<uint8_t>(i * 17);
+    auto set = [&](int i, int r, int g, int b) {
+        p[static_cast<size_t>(4 * i)] = static_cast<uint8_t>(r);
+        p[static_cast<size_t>(4 * i + 1)] = static_cast<uint8_t>(g);
+        p[static_cast<size_t>(4 * i + 2)] = static_cast<uint8_t>(b);
+    };
+    for (int i = 0; i < 16; ++i) set(i, i * 17, i * 17, i * 17);
+    set(1, 16, 16, 40);
+    set(2, 10, 10, 10);
     static const int hues[8][3] = {{255, 64, 64}, {255, 160, 32}, {240, 230, 64}, {64, 200, 64},
                                    {64, 200, 220}, {64, 96, 255}, {170, 80, 230}, {230, 120, 180}};
     for (int h = 0; h < 8; ++h)
         for (int s = 0; s < 16; ++s)
-            for (int c = 0; c < 3; ++c) p[4 * (16 + h * 16 + s) + c] = static_cast<uint8_t>(hues[h][c] * (s + 4) / 20);
+            set(96 + h * 16 + s, hues[h][0] * (s + 4) / 20, hues[h][1] * (s + 4) / 20, hues[h][2] * (s + 4) / 20);
+    set(20, 230, 40, 40);
+    set(46, 40, 60, 110);
+    set(5, 15, 20, 50);
+    set(11, 150, 170, 230);
+    set(49, 30, 30, 60);
+    set(72, 90, 60, 20);
+    set(76, 170, 130, 60);
+    set(79, 240, 210, 140);
+    set(95, 255, 240, 150);
     return p;
 }
 
-vestro::CelDef Picture(int n, int w, int h) {
-    vestro::CelDef c{static_cast<uint16_t>(w), static_cast<uint16_t>(h), 0, {}};
-    c.pixels.resize(static_cast<size_t>(w) * h);
-    int hue = 16 + (n % 8) * 16;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            bool frame = x < 3 || y < 3 || x >= w - 3 || y >= h - 3;
-            int shade = ((x / 12 + y / 12 + n) % 2) ? 12 : 6;
-            c.pixels[static_cast<size_t>(y) * w + x] = static_cast<uint8_t>(frame ? 15 : hue + shade + (y * 4 / h));
+int Hue(int h, int shade) { return 96 + (h % 8) * 16 + std::clamp(shade, 0, 15); }
+
+// ---- fonts from a TrueType face ----
+struct Glyphs {
+    int height = 0, baseline = 0;
+    std::vector<std::vector<uint8_t>> ink;  // per character 32..126, width x height
+    std::vector<int> widths;
+};
+
+bool Render(const char* path, int pixels, Glyphs& out, std::string& error) {
+    FT_Library lib;
+    FT_Face face;
+    if (FT_Init_FreeType(&lib)) {
+        error = "FreeType does not start";
+        return false;
+    }
+    if (FT_New_Face(lib, path, 0, &face)) {
+        error = std::string("cannot read the font ") + path;
+        FT_Done_FreeType(lib);
+        return false;
+    }
+    FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixels));
+    out.baseline = static_cast<int>(face->size->metrics.ascender >> 6);
+    out.height = static_cast<int>((face->size->metrics.ascender - face->size->metrics.descender) >> 6);
+    for (int c = 32; c <= 126; ++c) {
+        FT_Load_Char(face, static_cast<FT_ULong>(c), FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME);
+        FT_GlyphSlot g = face->glyph;
+        int w = std::max(1, static_cast<int>(g->advance.x >> 6));
+        std::vector<uint8_t> ink(static_cast<size_t>(w * out.height), 0);
+        const FT_Bitmap& b = g->bitmap;
+        for (unsigned y = 0; y < b.rows; ++y)
+            for (unsigned x = 0; x < b.width; ++x) {
+                bool on = b.buffer[y * static_cast<unsigned>(b.pitch) + x / 8] & (0x80 >> (x % 8));
+                int px = g->bitmap_left + static_cast<int>(x), py = out.baseline - g->bitmap_top + static_cast<int>(y);
+                if (on && px >= 0 && px < w && py >= 0 && py < out.height) ink[static_cast<size_t>(py * w + px)] = 1;
+            }
+        out.ink.push_back(std::move(ink));
+        out.widths.push_back(w);
+    }
+    FT_Done_Face(face);
+    FT_Done_FreeType(lib);
+    return true;
+}
+
+vestro::FontDef FontFrom(const Glyphs& g) {
+    vestro::FontDef f;
+    int x = 0;
+    for (int i = 0; i < 95; ++i) {
+        f.characters[static_cast<size_t>(i)] = static_cast<uint16_t>(x);
+        x += g.widths[static_cast<size_t>(i)];
+    }
+    f.characters[95] = static_cast<uint16_t>(x);
+    f.width = static_cast<uint16_t>((x + 7) / 8 * 8);
+    f.height = static_cast<uint16_t>(g.height);
+    f.ink_.assign(static_cast<size_t>(f.width) * f.height, 0);
+    for (int i = 0; i < 95; ++i)
+        for (int y = 0; y < g.height; ++y)
+            for (int k = 0; k < g.widths[static_cast<size_t>(i)]; ++k)
+                f.ink_[static_cast<size_t>(y) * f.width + f.characters[static_cast<size_t>(i)] + k] =
+                    g.ink[static_cast<size_t>(i)][static_cast<size_t>(y * g.widths[static_cast<size_t>(i)] + k)];
+    return f;
+}
+
+// Writes `text` into a cel in colour `ink`, centred on (cx, cy).
+void Label(CelDef& c, const Glyphs& g, const std::string& text, int cx, int cy, uint8_t ink) {
+    int w = 0;
+    for (char ch : text) w += ch >= 32 && ch <= 126 ? g.widths[static_cast<size_t>(ch - 32)] : 0;
+    int x = cx - w / 2, y0 = cy - g.height / 2;
+    for (char ch : text) {
+        if (ch < 32 || ch > 126) continue;
+        size_t i = static_cast<size_t>(ch - 32);
+        for (int y = 0; y < g.height; ++y)
+            for (int k = 0; k < g.widths[i]; ++k) {
+                int px = x + k, py = y0 + y;
+                if (g.ink[i][static_cast<size_t>(y * g.widths[i] + k)] && px >= 0 && py >= 0 && px < c.width && py < c.height)
+                    c.pixels[static_cast<size_t>(py) * c.width + px] = ink;
+            }
+        x += g.widths[i];
+    }
+}
+
+CelDef Blank(int w, int h, uint8_t fill, uint8_t transparent = 0) {
+    return CelDef{static_cast<uint16_t>(w), static_cast<uint16_t>(h), transparent,
+                  std::vector<uint8_t>(static_cast<size_t>(w) * h, fill)};
+}
+
+void FillBox(CelDef& c, int l, int t, int r, int b, uint8_t v) {
+    for (int y = std::max(t, 0); y < std::min<int>(b, c.height); ++y)
+        for (int x = std::max(l, 0); x < std::min<int>(r, c.width); ++x) c.pixels[static_cast<size_t>(y) * c.width + x] = v;
+}
+
+void FillEllipse(CelDef& c, int cx, int cy, int rx, int ry, uint8_t v) {
+    for (int y = cy - ry; y <= cy + ry; ++y)
+        for (int x = cx - rx; x <= cx + rx; ++x) {
+            double dx = double(x - cx) / rx, dy = double(y - cy) / ry;
+            if (dx * dx + dy * dy <= 1.0 && x >= 0 && y >= 0 && x < c.width && y < c.height)
+                c.pixels[static_cast<size_t>(y) * c.width + x] = v;
         }
+}
+
+// A view picture: a room in one hue, a floor, and its name.
+CelDef Room(const Glyphs& g, int hue, const std::string& name) {
+    CelDef c = Blank(320, 200, 1);
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 320; ++x) {
+            uint8_t v = static_cast<uint8_t>(y < 150 ? Hue(hue, 3 + y / 30) : Hue(hue, 10 - (y - 150) / 10));
+            if (y < 150 && (x / 40 + y / 50) % 2) v = static_cast<uint8_t>(v + 1);
+            c.pixels[static_cast<size_t>(y) * 320 + x] = v;
+        }
+    FillBox(c, 0, 148, 320, 150, 2);
+    Label(c, g, name, 160, 20, 15);
     return c;
 }
 
-vestro::FontDef Font() {
-    vestro::FontDef f;
-    f.width = 95 * 8;
-    f.height = 10;
-    f.ink = 15;
-    for (int i = 0; i < 96; ++i) f.characters[i] = static_cast<uint16_t>(i * 8);
-    f.ink_.assign(static_cast<size_t>(f.width) * f.height, 0);
-    // Placeholder glyphs: each character a small box whose inside shows the
-    // bits of its code, so different characters look different.
-    for (int ch = 1; ch < 95; ++ch)
-        for (int y = 1; y < 9; ++y)
-            for (int x = 0; x < 6; ++x) {
-                bool edge = y == 1 || y == 8 || x == 0 || x == 5;
-                bool bit = ((ch + 32) >> ((y + x) % 7)) & 1;
-                if (edge || (bit && x > 1 && x < 4)) f.ink_[static_cast<size_t>(y) * f.width + ch * 8 + x] = 1;
-            }
-    return f;
+// A person: head and body in a hue, facing or walking (a step of `phase`).
+CelDef Person(int hue, int phase, bool small) {
+    int w = small ? 24 : 30, h = small ? 48 : 60;
+    CelDef c = Blank(w, h, 0);
+    FillEllipse(c, w / 2, h / 7, w / 5, h / 8, 14);
+    FillBox(c, w / 4, h / 4, w - w / 4, h * 2 / 3, static_cast<uint8_t>(Hue(hue, 10)));
+    int step = (phase % 4) * 2 - 3;
+    FillBox(c, w / 4 + step, h * 2 / 3, w / 2 - 1 + step, h, 2);
+    FillBox(c, w / 2 + 1 - step, h * 2 / 3, w - w / 4 - step, h, 2);
+    return c;
+}
+
+// ---- sprite sets ----
+struct SetBuilder {
+    SpriteSetDef def;
+    explicit SetBuilder(int sequences) {
+        def.palettes.push_back(DemoPalette());
+        def.sequences.resize(static_cast<size_t>(sequences));
+    }
+    // A frame of one cel placed with its hot spot at (hx, hy).
+    void frame(int sequence, CelDef cel, int hx = 0, int hy = 0) {
+        def.cels.push_back(std::move(cel));
+        uint16_t index = static_cast<uint16_t>(def.cels.size() - 1);
+        def.sequences[static_cast<size_t>(sequence)].push_back(
+            FrameDef{0, {PlacementDef{index, static_cast<int16_t>(-hx), static_cast<int16_t>(-hy), 0}}});
+    }
+};
+
+// The cursor shapes: an arrow (0), and a marked arrow for every other shape.
+CelDef Cursor(int shape) {
+    static const char* rows[16] = {
+        "22",           "2F2",           "2FF2",          "2DDF2",        "2DDDF2",       "2DDDDF2",
+        "2DDDDDF2",     "2DDDDDDF2",     "2DDDDDDDF2",    "2DDDDDA22",    "2DD2DD2",      "2A202DD2",
+        "22002AD2",     "0000002DD2",    "0000002AD2",    "00000022",
+    };
+    CelDef c = Blank(16, 16, 0);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; rows[y][x]; ++x) {
+            char ch = rows[y][x];
+            c.pixels[static_cast<size_t>(y) * 16 + x] = static_cast<uint8_t>(ch <= '9' ? ch - '0' : ch - 'A' + 10);
+        }
+    if (shape > 0) FillBox(c, 10, 10, 16, 16, static_cast<uint8_t>(Hue(shape, 12)));
+    return c;
+}
+
+SpriteSetDef CommonSet(const Glyphs& small) {
+    SetBuilder b(18);
+    // The guide: idle, idle facing away, walking sideways, down and up.
+    for (int s = 0; s < 5; ++s)
+        for (int f = 0; f < (s < 2 ? 1 : 4); ++f) b.frame(s, Person(5, s < 2 ? 0 : f, false), 15, 60);
+    // The companion: resting (6), talk (8), walk (9), start (10), stop (11);
+    // sequence 8 is the receptionist's talk too.
+    for (int s : {6, 7})
+        b.frame(s, Person(3, 0, true), 12, 48);
+    for (int f = 0; f < 4; ++f) b.frame(8, Person(1, f, true), 12, 48);
+    for (int s : {9, 10, 11})
+        for (int f = 0; f < 4; ++f) b.frame(s, Person(3, f, true), 12, 48);
+    b.frame(5, Blank(1, 1, 0));
+    b.frame(12, Blank(1, 1, 0));
+    // The screen frame: a border around the whole screen.
+    CelDef frame = Blank(320, 200, 0);
+    FillBox(frame, 0, 0, 320, 3, 11);
+    FillBox(frame, 0, 197, 320, 200, 5);
+    FillBox(frame, 0, 0, 3, 200, 11);
+    FillBox(frame, 317, 0, 320, 200, 5);
+    b.frame(13, frame);
+    for (int s = 0; s < 17; ++s) b.frame(14, Cursor(s));
+    b.frame(15, Blank(1, 1, 0));
+    b.frame(16, Blank(1, 1, 0));
+    // The information spot: a sign with an "i".
+    CelDef spot = Blank(16, 16, 0);
+    FillEllipse(spot, 8, 8, 7, 7, static_cast<uint8_t>(Hue(5, 12)));
+    Label(spot, small, "i", 8, 8, 15);
+    b.frame(17, spot);
+    return b.def;
+}
+
+SpriteSetDef HubSet(const Glyphs& small, const Glyphs& large) {
+    SetBuilder b(39);
+    static const char* views[19] = {"Opening: the street",  "Opening: the museum", "Opening: the doors", "Opening: the story",
+                                    "Opening: the storyteller", "Opening: the reveal", "Opening: the end",
+                                    "Welcome to the Exhibit Hall", "View 10", "View 11", "View 12", "View 13", "View 14",
+                                    "View 15", "View 16", "View 17", "View 18", "View 19", "The Hall"};
+    for (int s = 0; s < 19; ++s) b.frame(s, Room(large, s, views[s]));
+    // The story teller's speakers (19, 20), items (23), the board close-up (24),
+    // the opening's animations (26-29).
+    b.frame(19, Person(2, 0, false), 15, 60);
+    b.frame(20, Person(6, 0, false), 15, 60);
+    b.frame(21, Blank(1, 1, 0));
+    b.frame(22, Blank(1, 1, 0));
+    for (int i = 0; i < 19; ++i) {
+        CelDef item = Blank(26, 26, 0);
+        FillEllipse(item, 13, 13, 11, 11, static_cast<uint8_t>(Hue(i, 11)));
+        Label(item, small, std::to_string(i), 13, 13, 15);
+        b.frame(23, item, 13, 26);
+    }
+    CelDef board = Blank(200, 120, 0);
+    FillBox(board, 0, 0, 200, 120, static_cast<uint8_t>(Hue(1, 6)));
+    b.frame(24, board, 0, 0);
+    b.frame(25, Blank(1, 1, 0));
+    for (int s = 26; s <= 29; ++s)
+        for (int f = 0; f < 4; ++f) {
+            CelDef spark = Blank(20, 20, 0);
+            FillEllipse(spark, 10, 10, 3 + 2 * f, 3 + 2 * f, static_cast<uint8_t>(Hue(s, 8 + f)));
+            b.frame(s, spark, 10, 10);
+        }
+    for (int s = 30; s <= 31; ++s) b.frame(s, Blank(1, 1, 0));
+    // The closing screens' exhibit pictures.
+    static const char* titles[9] = {"Revolutionary War", "Salem Witch Trials", "Louisiana Purchase", "Louisiana Purchase",
+                                    "Discovery of Radio", "Prehistoric People", "Prehistoric People",
+                                    "The Development of Writing", "The Development of Writing"};
+    for (int n = 0; n < 9; ++n) {
+        CelDef pic = Blank(272, 136, 1);
+        for (int y = 0; y < 136; ++y)
+            for (int x = 0; x < 272; ++x)
+                pic.pixels[static_cast<size_t>(y) * 272 + x] =
+                    static_cast<uint8_t>(Hue(n, ((x / 17 + y / 17 + n) % 2) ? 9 : 5));
+        FillBox(pic, 0, 0, 272, 3, 15);
+        FillBox(pic, 0, 133, 272, 136, 15);
+        Label(pic, large, titles[n], 136, 68, 15);
+        b.frame(32, pic);
+    }
+    for (int s = 33; s <= 37; ++s) b.frame(s, Blank(1, 1, 0));
+    // The board: 5 x 5 cells of exhibits.
+    CelDef boardView = Room(large, 4, "");
+    FillBox(boardView, 60, 20, 260, 90, 2);
+    static const int left[5] = {77, 111, 146, 182, 218};
+    for (int c = 0; c < 5; ++c)
+        for (int r = 0; r < 5; ++r)
+            FillBox(boardView, left[c], 33 + 10 * r, left[c] + 22, 41 + 10 * r,
+                    static_cast<uint8_t>(c == 1 && r >= 3 ? Hue(3, 12) : Hue(c + r, 6)));
+    Label(boardView, large, "The Exhibit Board", 160, 110, 15);
+    FillBox(boardView, 38, 182, 283, 193, 1);
+    b.frame(38, boardView);
+    return b.def;
+}
+
+// ---- texts ----
+std::vector<ItemDef> Text(const std::string& text) { return {{kText, 0, text}}; }
+std::vector<ItemDef> Ask(const std::string& text, std::vector<std::pair<std::string, int>> buttons) {
+    std::vector<ItemDef> items = {{kText, 0, text}};
+    for (auto& [label, result] : buttons) items.push_back({kButton, static_cast<uint8_t>(result), label});
+    return items;
+}
+
+std::vector<std::pair<uint16_t, std::vector<ItemDef>>> Texts() {
+    std::vector<std::pair<uint16_t, std::vector<ItemDef>>> t = {
+        {100, Ask("Do you want to leave the exhibit hall? Your visit ends here.", {{"Yes", 1}, {"No", 0}})},
+        {101, Ask("Do you want to leave this exhibit and go back to the hall?", {{"Yes", 1}, {"No", 0}})},
+        {102, Ask("That does not fit here. Try giving it to someone else.", {{"OK", 1}})},
+        {103, Ask("Hmm, nobody here needs that. Look for another place.", {{"OK", 1}})},
+        {104, Ask("Not this one. Keep exploring the hall.", {{"OK", 1}})},
+        {105, Ask("That is not what is needed. Open your bag and try another thing.", {{"OK", 1}})},
+        {106, Text("No mouse was found. Use the arrow keys to move the pointer and Enter or the space bar to click.")},
+        {28113, Text("Welcome to the exhibit hall! Click on the receptionist at the desk to say hello.")},
+        {28114, Text("Hello! Before you visit the exhibits, please show me your ticket. Move the mouse to the top of the "
+                     "screen to open your bag, pick up the ticket and drop it on me.")},
+        {28115, Text("Please show me your ticket: open your bag at the top of the screen and drop it on me.")},
+        {28116, Text("Thank you! Here is your museum map. Now bring me the guide book from your bag.")},
+        {28117, Text("I still need the guide book. Open your bag at the top of the screen and drop it on me.")},
+        {28118, Text("Wonderful, the guide book! Now give me the map back and I will tell you a story.")},
+        {28119, Text("Remember: open your bag at the top of the screen and bring me what I asked for.")},
+        {28124, Text("Do not forget: give me the map from your bag to hear the story.")},
+        {28125, Ask("Do you really want to end your visit?", {{"Yes", 1}, {"No", 0}})},
+        {28127, Text("Goodbye, and come back soon!")},
+        {28128, Ask("Game menu", {{"Sound", 1}, {"Music", 2}, {"Quit", 3}, {"Back", 0}})},
+        {28142, Text("Click the doorway behind me to see the exhibit board and choose an exhibit.")},
+        {28143, Text("This is the exhibit board. Click an exhibit to visit it. The green ones are open today.")},
+    };
+    // The receptionist's story: who speaks (5 on the right) and what.
+    t.push_back({28120,
+                 {{kText, 0, "Long ago this hall was built to keep the stories of the past."},
+                  {kText, 5, "Every exhibit is a door into another time."},
+                  {kText, 0, "Choose one on the board, and find what its people left behind."}}});
+    for (int i = 0; i < 12; ++i) {
+        uint16_t id = static_cast<uint16_t>(28129 + i);
+        if (i % 2 == 0)
+            t.push_back({id,
+                         {{kText, 0, "Story part " + std::to_string(i + 1) + ": a new visitor arrives at the museum."},
+                          {kText, 5, "Click to go on with the story, or press ESC to go straight to the hall."}}});
+        else
+            t.push_back({id, Text("Story picture " + std::to_string(i + 1) +
+                                  ": the museum's doors open and the exhibits wait for you.")});
+    }
+    std::vector<ItemDef> items;
+    for (int i = 0; i < 19; ++i) {
+        static const char* names[19] = {"Museum map", "Ticket", "Pencil", "Notebook", "Coin", "Flashlight", "Apple",
+                                        "Key", "Magnifier", "Compass", "Rope", "Lantern", "Feather", "Shell",
+                                        "Guide book", "Postcard", "Badge", "Sandwich", "Umbrella"};
+        items.push_back({kText, 0, names[i]});
+    }
+    t.push_back({28101, items});
+    std::vector<ItemDef> exhibits;
+    for (int cell = 0; cell < 25; ++cell) {
+        static const char* open[2] = {"Discovery of Radio", "Prehistoric People"};
+        exhibits.push_back({kText, 0, cell == 8 ? open[0] : cell == 9 ? open[1] : "Closed: exhibit " + std::to_string(cell + 1)});
+    }
+    t.push_back({28102, exhibits});
+    return t;
+}
+
+// ---- sound ----
+// An instrument of our 48-byte layout: a two-operator voice.
+std::vector<uint8_t> Instrument(int program) {
+    std::vector<uint8_t> i(48, 0);
+    int mult = 1 + program % 4;
+    const uint8_t voice[11] = {static_cast<uint8_t>(0x20 | mult), static_cast<uint8_t>(0x10 + program % 16),
+                               static_cast<uint8_t>(0xF0 | (program % 5)), 0x56, 0,
+                               0x21, 0x00, 0xF2, 0x56, 0, static_cast<uint8_t>(0x02 | (program % 3) << 1)};
+    std::copy(voice, voice + 11, i.begin());
+    return i;
+}
+
+std::vector<uint8_t> Bank(int first) {
+    std::vector<uint8_t> out;
+    for (int p = 0; p < 128; ++p) {
+        std::vector<uint8_t> ins = Instrument(first + p);
+        if (first >= 128) {
+            ins[2] = 0xF8;  // percussion: a short decay
+            ins[7] = 0xF8;
+        }
+        out.insert(out.end(), ins.begin(), ins.end());
+    }
+    return out;
+}
+
+std::vector<uint8_t> Song(int n) {
+    midi::SmfWriter w(96);
+    int t = w.addTrack();
+    w.tempo(t, 0, 600000 - 50000 * n);
+    w.program(t, 0, 0, static_cast<uint8_t>(n * 3));
+    w.program(t, 0, 1, 32);
+    static const int tunes[3][8] = {{60, 64, 67, 72, 67, 64, 62, 60},
+                                    {57, 60, 64, 62, 60, 59, 57, 52},
+                                    {62, 66, 69, 74, 71, 69, 66, 62}};
+    for (int bar = 0; bar < 4; ++bar)
+        for (int k = 0; k < 8; ++k) {
+            uint32_t at = static_cast<uint32_t>((bar * 8 + k) * 48);
+            w.note(t, at, 44, 0, static_cast<uint8_t>(tunes[n][k] + (bar == 2 ? 5 : 0)), 100);
+            if (k % 4 == 0) w.note(t, at, 90, 1, static_cast<uint8_t>(tunes[n][0] - 24), 90);
+            if (k % 2 == 0) w.note(t, at, 20, 9, static_cast<uint8_t>(k % 4 ? 42 : 36), 80);
+        }
+    w.endAt(t, 32 * 48);
+    return w.bytes();
+}
+
+// A RIFF WAVE of 8-bit mono samples at 11025 Hz: a tone that falls, a
+// click or a noise burst, by the effect's number.
+std::vector<uint8_t> Effect(int n) {
+    const int rate = 11025;
+    int length = rate * (n % 3 == 0 ? 25 : 12) / 100;
+    std::vector<uint8_t> samples(static_cast<size_t>(length));
+    uint32_t noise = 12345u + static_cast<uint32_t>(n);
+    for (int i = 0; i < length; ++i) {
+        double t = double(i) / rate, fade = 1.0 - double(i) / length;
+        double v;
+        if (n % 3 == 1) {
+            noise = noise * 1103515245u + 12345u;
+            v = ((noise >> 16) & 0xFF) / 128.0 - 1.0;
+        } else {
+            double hz = 300.0 + 40.0 * n - 200.0 * t;
+            v = std::sin(2 * M_PI * hz * t) > 0 ? 1.0 : -1.0;
+        }
+        samples[static_cast<size_t>(i)] = static_cast<uint8_t>(128 + 90 * v * fade);
+    }
+    // The canonical 44-byte header.
+    std::vector<uint8_t> w(44, 0);
+    auto u32 = [&](size_t at, uint32_t v) {
+        for (size_t k = 0; k < 4; ++k) w[at + k] = static_cast<uint8_t>(v >> (8 * k));
+    };
+    auto u16 = [&](size_t at, uint16_t v) {
+        w[at] = static_cast<uint8_t>(v);
+        w[at + 1] = static_cast<uint8_t>(v >> 8);
+    };
+    auto tag = [&](size_t at, const char* t) {
+        for (size_t k = 0; k < 4; ++k) w[at + k] = static_cast<uint8_t>(t[k]);
+    };
+    tag(0, "RIFF");
+    u32(4, static_cast<uint32_t>(36 + length));
+    tag(8, "WAVE");
+    tag(12, "fmt ");
+    u32(16, 16);
+    u16(20, 1);
+    u16(22, 1);
+    u32(24, rate);
+    u32(28, rate);
+    u16(32, 1);
+    u16(34, 8);
+    tag(36, "data");
+    u32(40, static_cast<uint32_t>(length));
+    w.insert(w.end(), samples.begin(), samples.end());
+    return w;
+}
+
+const char* FontPath(bool bold) {
+    static const char* paths[2][2] = {
+        {"/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"},
+        {"/usr/share/fonts/truetype/liberation/LiberationSans-Bold.ttf", "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"}};
+    for (const char* p : paths[bold ? 1 : 0])
+        if (std::filesystem::exists(p)) return p;
+    return paths[bold ? 1 : 0][0];
 }
 
 }  // namespace
@@ -69,38 +484,38 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: gen_vestro_data OUTDIR\n");
         return 2;
     }
-    std::string out = argv[1];
+    std::string out = argv[1], error;
     std::filesystem::create_directories(out);
-    vestro::ArchiveWriter archive;
-    archive.add(kFontId, vestro::BuildFont(Font()), true);
-
-    vestro::SpriteSetDef stage;
-    stage.palettes.push_back(DemoPalette());
-    stage.cels.push_back(Picture(0, 320, 24));
-    stage.sequences.resize(14);
-    stage.sequences[13].push_back(vestro::FrameDef{0, {vestro::PlacementDef{0, 0, 0, 0}}});
-    vestro::AddSpriteSet(archive, kStageSet, stage, true);
-
-    vestro::SpriteSetDef pictures;
-    pictures.palettes.push_back(DemoPalette());
-    pictures.sequences.resize(33);
-    for (int n = 0; n < 9; ++n) {
-        pictures.cels.push_back(Picture(n + 1, 272, 136));
-        pictures.sequences[32].push_back(
-            vestro::FrameDef{0, {vestro::PlacementDef{static_cast<uint16_t>(n), 0, 0, 0}}});
+    Glyphs small, large;
+    if (!Render(FontPath(false), 11, small, error) || !Render(FontPath(true), 14, large, error)) {
+        std::fprintf(stderr, "gen_vestro_data: %s\n", error.c_str());
+        return 1;
     }
-    vestro::AddSpriteSet(archive, kPictureSet, pictures, true);
-
-    std::string error;
+    vestro::ArchiveWriter archive;
+    archive.add(32033, vestro::BuildFont(FontFrom(small)), true);
+    archive.add(32034, vestro::BuildFont(FontFrom(large)), true);
+    for (const auto& [id, items] : Texts()) archive.add(id, vestro::BuildItemList(items), true);
+    vestro::AddSpriteSet(archive, 0, CommonSet(small), true);
+    vestro::AddSpriteSet(archive, 28000, HubSet(small, large), true);
+    static const char* drivers[4] = {"ADLIB", "SBL", "SBPRO", "SPEAKER"};
+    for (int d = 0; d < 4; ++d) {
+        std::string stub = std::string("Sound driver image: ") + drivers[d] + " (never run)";
+        archive.add(static_cast<uint16_t>(32000 + d), std::vector<uint8_t>(stub.begin(), stub.end()), false);
+    }
+    archive.add(32004, Bank(0), true);
+    archive.add(32005, Bank(128), true);
+    for (int n = 0; n < 3; ++n) archive.add(static_cast<uint16_t>(32006 + n), Song(n), true);
+    for (int n = 0; n < 24; ++n) archive.add(static_cast<uint16_t>(32009 + n), Effect(n), true);
     if (!archive.write(out + "/vestro", error)) {
         std::fprintf(stderr, "gen_vestro_data: %s\n", error.c_str());
         return 1;
     }
     std::string text =
-        "This is the closing text of the exhibit game's demo data.\r\n"
-        "It stands for the credits and the thanks shown when the player leaves.\r\n";
+        "Thank you for visiting the exhibit hall of the demo.\r\n\r\n"
+        "This page stands for the closing words of the game: who made it and whom they thank.\r\n\r\n"
+        "Press the space bar to see the exhibits, or ESC to leave.";
     std::vector<uint8_t> bytes(text.begin(), text.end());
-    std::string cfg = "-sNODRV -p220 -i7 -d1\r\n";
+    std::string cfg = "-sSBPRO -p220 -i7 -d1 -m1 -w1";
     std::vector<uint8_t> cfgBytes(cfg.begin(), cfg.end());
     if (!vestro::WriteFileAtomically(out + "/VESTRO.TXT", bytes, error) ||
         !vestro::WriteFileAtomically(out + "/VESTRO.CFG", cfgBytes, error)) {

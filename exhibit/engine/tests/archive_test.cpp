@@ -222,38 +222,71 @@ TEST_F(ArchiveTest, MissingFilesAreNamedInUpperCase) {
 }  // namespace exhibit
 
 #include "exhibit/engine/bitmap.h"
+#include "exhibit/engine/text.h"
 
 namespace exhibit {
 namespace {
 
 TEST(DemoData, TheArchiveHoldsWhatTheEngineLoads) {
-    std::string dir = std::string(CLASSICS_BINARY_DIR) + "/data/exhibit/";
+    std::string dir = std::string(CLASSICS_BINARY_DIR) + "/data/vestro/";
     if (!std::filesystem::exists(dir + "vestro.NDX")) GTEST_SKIP() << "demo data not built";
     testing::MemoryRig rig(0x8000, 0);
     SetFileOpener([dir](const std::string& name) -> std::unique_ptr<ByteFile> { return HostFile::open(dir + name); });
     OpenArchive("vestro");
-    Handle font = LoadFont(32033);
-    EXPECT_EQ(BitmapRecord(font)->cel, 10);
-    Handle set = LoadSpriteSet(1100, false);
+    for (uint16_t id : {32033, 32034}) {
+        Handle font = LoadFont(id);
+        EXPECT_GE(BitmapRecord(font)->cel, 10);  // readable glyphs
+        FreeBitmap(font);
+    }
+    // Every text the shared routines and the hub show, with the answers they test.
+    std::vector<uint16_t> ids = {100, 101, 102, 103, 104, 105, 106, 28101, 28102};
+    for (uint16_t id = 28113; id <= 28143; ++id)
+        if ((id < 28121 || id > 28123) && id != 28126 && id != 28141) ids.push_back(id);
+    for (uint16_t id : ids) {
+        SCOPED_TRACE(id);
+        ASSERT_GT(ResourceSize(id), 0u);
+        Handle list = LoadItemList(id);
+        const Item* items = LockItemList(list);
+        int n = ItemCount(items);
+        EXPECT_GT(n, 0);
+        if (id == 28101) {
+            EXPECT_EQ(n, 19);
+        }
+        if (id == 28102) {
+            EXPECT_EQ(n, 25);
+        }
+        if (id == 100 || id == 101 || id == 28125) {
+            EXPECT_EQ(items[1].code, kItemButton);
+            EXPECT_EQ(items[1].parameter, 1);  // the first answer is yes
+        }
+        if (id == 28128) {
+            EXPECT_EQ(items[3].parameter, 3);  // quit
+        }
+        FreeItemList(list);
+    }
+    for (uint16_t id = 32000; id <= 32032; ++id) EXPECT_GT(ResourceSize(id), 0u) << id;
+    EXPECT_EQ(ResourceSize(32004), 128u * 48);
+    Handle set = LoadSpriteSet(28000, false);
     EXPECT_EQ(FrameCount(set, 32), 9);
     ScreenRect r;
     FrameBounds(set, 32, 8, 24, 12, r);
     EXPECT_EQ(r, (ScreenRect{24, 12, 24 + 272, 12 + 136}));
     // A cel is loaded when first locked, with its pixels.
-    Bitmap* cel = LockBitmap(LockSpriteSet(set)->cels[3]);
+    uint16_t c = LockSpriteSet(set)->sequences[32][3].placements[0].cel;
+    Bitmap* cel = LockBitmap(LockSpriteSet(set)->cels[c]);
     uint8_t v = 0;
     EXPECT_TRUE(GetPixel(*cel, 0, 0, v));
     EXPECT_EQ(v, 15);
-    UnlockBitmap(LockSpriteSet(set)->cels[3]);
+    UnlockBitmap(LockSpriteSet(set)->cels[c]);
     // Discarded (no XMS here), it comes back from the archive when locked again.
     DiscardFrame(set, 32, 3);
-    Handle pixels = BitmapRecord(LockSpriteSet(set)->cels[3])->pixelBlock;
+    Handle pixels = BitmapRecord(LockSpriteSet(set)->cels[c])->pixelBlock;
     EXPECT_TRUE(HandleFlags(pixels) & kMemOut);
-    cel = LockBitmap(LockSpriteSet(set)->cels[3]);
+    cel = LockBitmap(LockSpriteSet(set)->cels[c]);
     v = 0;
-    GetPixel(*cel, 100, 3, v);
-    EXPECT_EQ(v, 16 + 4 * 16 + 6 + 0);  // picture 4's hue, first shade band
-    UnlockBitmap(LockSpriteSet(set)->cels[3]);
+    GetPixel(*cel, 100, 2, v);
+    EXPECT_EQ(v, 15);
+    UnlockBitmap(LockSpriteSet(set)->cels[c]);
     FreeSpriteSet(set);
     CloseArchive();
     SetFileOpener(nullptr);
