@@ -51,40 +51,6 @@ uint8_t* IMAGE_LIST::row(int i, int y) {
     return bytes_.data() + 4 + m.offsetData + static_cast<size_t>(y) * m.linelen;
 }
 
-std::vector<uint8_t> WriteImageList(const std::vector<PictureSpec>& pictures) {
-    std::vector<uint8_t> b(4 + pictures.size() * kImageHeaderSize);
-    putLe16(b.data(), static_cast<uint16_t>(pictures.size()));
-    for (size_t i = 0; i < pictures.size(); ++i) {
-        const PictureSpec& s = pictures[i];
-        const int linelen = 4 + ((s.width + 3) & ~3);
-        uint8_t* h = b.data() + 4 + i * kImageHeaderSize;
-        putLe16(h, static_cast<uint16_t>(s.height));
-        putLe16(h + 2, static_cast<uint16_t>(s.width));
-        putLe16(h + 4, static_cast<uint16_t>(linelen));
-        putLe16(h + 6, 0);
-        putLe16(h + 8, static_cast<uint16_t>(s.offsetPnt.x));
-        putLe16(h + 10, static_cast<uint16_t>(s.offsetPnt.y));
-        putLe16(h + 12, 0);
-        putLe16(h + 14, 0);
-        putLe16(h + 16, static_cast<uint16_t>(s.width));
-        putLe16(h + 18, static_cast<uint16_t>(s.height));
-        putLe32(h + 20, static_cast<uint32_t>(b.size() - 4));
-        for (int y = 0; y < s.height; ++y) {
-            const uint8_t* px = s.pixels.data() + static_cast<size_t>(y) * s.width;
-            int first = 0, last = s.width;
-            while (first < s.width && px[first] == s.transparent) ++first;
-            while (last > first && px[last - 1] == s.transparent) --last;
-            if (first == s.width) first = last = 0;
-            std::vector<uint8_t> r(static_cast<size_t>(linelen), 0);
-            putLe16(r.data(), static_cast<uint16_t>(first));
-            putLe16(r.data() + 2, static_cast<uint16_t>(last));
-            std::copy(px, px + s.width, r.begin() + 4);
-            b.insert(b.end(), r.begin(), r.end());
-        }
-    }
-    return b;
-}
-
 int ImageHeight(const IMAGE_LIST* list, int i) { return list && i >= 0 && i < list->count() ? list->image(i).height : 0; }
 int ImageWidth(const IMAGE_LIST* list, int i) { return list && i >= 0 && i < list->count() ? list->image(i).width : 0; }
 POINT16 ImagePoint(const IMAGE_LIST* list, int i) {

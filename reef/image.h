@@ -39,16 +39,6 @@ private:
     std::vector<IMAGE> images_;
 };
 
-// The inverse of IMAGE_LIST::Read, for the tools and tests: pictures given as
-// rows of pixels with a transparent value; spans are computed from it.
-struct PictureSpec {
-    int width = 0, height = 0;
-    POINT16 offsetPnt;
-    std::vector<uint8_t> pixels;  // width x height, top row first
-    int transparent = 0;          // pixels equal to it lie outside the spans
-};
-std::vector<uint8_t> WriteImageList(const std::vector<PictureSpec>& pictures);
-
 // The off-screen buffer: a 2048-byte head (header at 984, colour words at
 // 1024) and rows bottom to top, each padded to 4 bytes.
 struct OFFSCREENBUFFER {

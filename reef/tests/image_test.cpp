@@ -2,16 +2,17 @@
 #include <gtest/gtest.h>
 
 #include "reef/image.h"
+#include "tools/reefres/reefres.h"
 
 namespace reef {
 namespace {
 
 // A 4 x 2 picture: row 0 "0 1 2 0", row 1 "3 4 5 6" (0 is transparent).
 std::vector<uint8_t> Sample(POINT16 offset = {}) {
-    PictureSpec p;
+    tools::reefres::PictureSpec p;
     p.width = 4, p.height = 2, p.offsetPnt = offset;
     p.pixels = {0, 1, 2, 0, 3, 4, 5, 6};
-    return WriteImageList({p});
+    return tools::reefres::WriteImageList({p});
 }
 
 std::string Draw(const std::vector<uint8_t>& bytes, int w, int h, int x, int y, char mode) {
@@ -54,10 +55,10 @@ TEST(Blitters, RowsForTheEdgeCases) {
 TEST(Blitters, OffsetPointAndFlop) {
     // A 50-wide picture drawn 40 wide with offset (10, 0): flopped it lands
     // 50 - 40 - 10 = 0 pixels right of the destination.
-    PictureSpec p;
+    tools::reefres::PictureSpec p;
     p.width = 50, p.height = 1, p.offsetPnt = {10, 0};
     p.pixels.assign(50, 7);
-    auto bytes = WriteImageList({p});
+    auto bytes = tools::reefres::WriteImageList({p});
     bytes[4 + 16] = 40;  // rect.right
     auto list = IMAGE_LIST::Read(bytes);
     ASSERT_TRUE(list);
@@ -115,10 +116,10 @@ TEST(PictureLists, DamagedListsAreRefusedWhole) {
 }
 
 TEST(PictureLists, ImageToImageKeepsTheDestinationsBounds) {
-    PictureSpec bg;
+    tools::reefres::PictureSpec bg;
     bg.width = 6, bg.height = 2, bg.transparent = -1;
     bg.pixels.assign(12, 9);
-    auto dest = IMAGE_LIST::Read(WriteImageList({bg}));
+    auto dest = IMAGE_LIST::Read(tools::reefres::WriteImageList({bg}));
     auto src = IMAGE_LIST::Read(Sample());
     ImageToImage(dest.get(), 0, src.get(), 0, 0, 0, 0, 0, 4, 1, 0);
     const uint8_t* row0 = dest->row(0, 0) + 4;
