@@ -9,10 +9,13 @@
 #include "exhibit/engine/archive.h"
 #include "exhibit/engine/bitmap.h"
 #include "exhibit/engine/memory.h"
+#include "exhibit/engine/tests/font_support.h"
+#include "exhibit/engine/text.h"
 #include "exhibit/engine/video.h"
 #include "platform/dos/machine.h"
 #include "platform/dos/vga.h"
 #include "tools/vestro/lzpack.h"
+#include "tools/vestro/spriteset_writer.h"
 
 namespace {
 
@@ -76,6 +79,51 @@ void BM_TransparentBlitToPage(benchmark::State& state) {
     exhibit::BindVga(nullptr);
 }
 BENCHMARK(BM_TransparentBlitToPage);
+
+// A dialog page laid out into its picture (280 x 48), against a blit of the
+// same area.
+struct FontMemory : Memory {
+    std::vector<uint8_t> bytes;
+    FontMemory() {
+        bytes = vestro::BuildFont(exhibit::testing::TestFont());
+        exhibit::Bitmap font;
+        std::vector<uint8_t> pixels;
+        exhibit::DecodeFont(bytes, font, pixels);
+        exhibit::Handle h = exhibit::CreateBitmap(font.bounds);
+        exhibit::Bitmap* b = exhibit::LockBitmap(h);
+        std::memcpy(b->pixels, pixels.data(), pixels.size());
+        b->kind = font.kind;
+        b->transparent = font.transparent;
+        b->characters = font.characters;
+        exhibit::UnlockBitmap(h);
+        exhibit::SetFont(h);
+    }
+};
+
+void BM_LayoutTextPage(benchmark::State& state) {
+    FontMemory memory;
+    exhibit::Item items[] = {{255, 0, "Do you want to leave this exhibit and go back to the hall? Your things stay in "
+                                      "your bag and the exhibit waits for your next visit."},
+                             {253, 1, "Yes"},
+                             {253, 0, "No"},
+                             {}};
+    for (auto _ : state) {
+        exhibit::Handle picture = static_cast<exhibit::Handle>(exhibit::LayoutText(items, 280, true));
+        exhibit::FreeBitmap(picture);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * 280 * 48));
+}
+BENCHMARK(BM_LayoutTextPage);
+
+void BM_BlitDialogArea(benchmark::State& state) {
+    Memory memory;
+    exhibit::Handle screen = exhibit::CreateBitmap(exhibit::ScreenRect{0, 0, 320, 200});
+    exhibit::Handle area = exhibit::CreateBitmap(exhibit::ScreenRect{0, 0, 280, 48});
+    exhibit::ScreenRect src{0, 0, 280, 48}, dst{20, 140, 0, 0};
+    for (auto _ : state) exhibit::Blit(screen, area, dst, src, 0, 0);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * 280 * 48));
+}
+BENCHMARK(BM_BlitDialogArea);
 
 void BM_MemcpyRows(benchmark::State& state) {
     std::vector<uint8_t> screen(320 * 200), cel(64 * 64, 7);
