@@ -1,0 +1,37 @@
+// The picture program on the machine (see program.h).
+#include "picture/program.h"
+
+#include <memory>
+
+#include "picture/frame.h"
+#include "picture/resources.h"
+#include "picture/screens.h"
+#include "picture/sound.h"
+#include "platform/dos/machine.h"
+#include "platform/dos/mouse.h"
+#include "platform/dos/pit.h"
+#include "platform/dos/vga.h"
+#include "platform/kits/graphics/graphics.h"
+
+namespace picture {
+
+namespace gx = kits::graphics;
+
+int GlimmrpdProgram(const std::vector<std::string>& args) {
+    dos::Machine& m = dos::machine();
+    auto vga = std::make_unique<dos::VgaDevice>(m);
+    auto pit = std::make_unique<dos::PitDevice>(m);
+    auto mouse = std::make_unique<dos::MouseDevice>(m, true);
+    gx::bind(&vga->vga(), &mouse->mouse());
+    struct Unbind {
+        ~Unbind() {
+            ResClose();
+            ResetSoundManager();
+            gx::unbind();
+        }
+    } unbind;
+    InitScreenTable();
+    return GlimmrpdMain(args);
+}
+
+}  // namespace picture
