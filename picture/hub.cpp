@@ -190,9 +190,12 @@ void stepA() {
 
 void stepB() {
     if (g_leaving == 0) {
-        if (LastPointerV() != g_seenV || LastPointerH() != g_seenH) {
-            g_seenV = LastPointerV();
-            g_seenH = LastPointerH();
+        // The pointer as the kit tracks it: a move without a click counts too.
+        int x = 0, y = 0;
+        gx::mousePosition(x, y);
+        if (y != g_seenV || x != g_seenH) {
+            g_seenV = static_cast<int16_t>(y);
+            g_seenH = static_cast<int16_t>(x);
             g_idle = Deadline(kIdleTicks);
         } else if (Passed(g_idle)) {
             NextScreen() = 1;
@@ -223,6 +226,21 @@ void leave() {
 }  // namespace
 
 bool& HubKeepMusic() { return g_keepMusic; }
+
+void ResetHub() {
+    for (int i = 0; i < 3; ++i) {
+        SceneObject& p = g_props[i];
+        p.state = p.loaded = p.frameCount = 0;
+        p.firstFrame = p.masks = nullptr;
+        p.actor = nullptr;
+        p.frameSet = nullptr;
+    }
+    g_leaving = 0;
+    g_keepMusic = false;
+    g_background = nullptr;
+    g_settings = nullptr;
+    g_seenV = g_seenH = -1;
+}
 
 void HubEntry() { SetScreenCallbacks(stepA, stepB, leave, ClickHotSpot, HotSpotKey, RedrawScene); }
 

@@ -387,6 +387,17 @@ void leave() {
 
 }  // namespace
 
+void ResetOpening() {
+    for (int i = 0; i < 7; ++i) {
+        SceneObject& p = g_props[i];
+        p.state = p.loaded = p.frameCount = 0;
+        p.firstFrame = p.masks = nullptr;
+        p.actor = nullptr;
+        p.frameSet = nullptr;
+    }
+    g_state = kTitleStart;
+}
+
 void OpeningEntry() { SetScreenCallbacks(stepA, stepB, leave, ClickHotSpot, keyHandler, RedrawScene); }
 
 }  // namespace picture

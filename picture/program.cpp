@@ -31,6 +31,8 @@ int GlimmrpdProgram(const std::vector<std::string>& args) {
         }
     } unbind;
     InitScreenTable();
+    ResetHub();
+    ResetOpening();
     return GlimmrpdMain(args);
 }
 

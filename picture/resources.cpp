@@ -85,6 +85,10 @@ bool resinit(int file, const char* name) {
 }
 
 void ResClose() {
+    if (g_files[1].open) {
+        const ResTypeEntry* t = g_files[1].dir.findType("BTMP");
+        for (uint16_t i = 0; t && i < t->count; ++i) purgbtmp(g_files[1].dir.entries[t->first + i].id);
+    }
     for (ResFile& f : g_files) {
         for (ResEntry& e : f.dir.entries) {
             if (!e.memory) continue;
@@ -200,7 +204,12 @@ FrameRecord* LoadFrameSet(uint16_t id, int* count) {
         if (count) *count = static_cast<int>(t->frames.size());
         return t->frames.data();
     }
-    const uint8_t* raw = loadres(kBTMP, id);
+    // The records are copied out and the raw table purged before any image
+    // loads, so the entry holds either nothing or the loaded table.
+    const uint8_t* block = loadres(kBTMP, id);
+    const std::vector<uint8_t> records(block, block + e.size);
+    purgres(kBTMP, id);
+    const uint8_t* raw = records.data();
     const size_t n = e.size / 12;
     auto table = std::make_unique<LoadedTable>();
     table->frames.resize(n);
@@ -222,7 +231,6 @@ FrameRecord* LoadFrameSet(uint16_t id, int* count) {
             f.rect.bottom >= image->height || f.rect.right >= image->width)
             FatalBox(kBadImage, 1);
     }
-    purgres(kBTMP, id);
     e.memory = table.get();
     if (count) *count = static_cast<int>(n);
     return table.release()->frames.data();

@@ -75,6 +75,10 @@ void OpeningEntry();
 void HubEntry();
 // Screens not built here lead back to the hub.
 void ElsewhereEntry();
+// Forget every screen's run-time state (a new run of the program).
+void ResetHub();
+void ResetOpening();
+
 // The hub's flag: do not restart its music (set by screens that return to it).
 bool& HubKeepMusic();
 

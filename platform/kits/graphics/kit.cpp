@@ -48,8 +48,10 @@ void unbind() {
     detail::Kit& k = kit();
     if (k.mouse) mouseStop();
     Allocator keep = k.allocator;
+    std::function<VideoInfo()> hook = k.videoHook;
     k = detail::Kit{};
     k.allocator = keep;
+    k.videoHook = hook;
 }
 
 void setAllocator(Allocator allocator) { kit().allocator = std::move(allocator); }
@@ -80,7 +82,8 @@ int setMode(int mode) {
     detail::Kit& k = kit();
     if (mode == 0) {
         k.pointer.drawn = false;
-        dos::bios::setVideoMode(3);
+        // Already in text mode: the screen (and a message on it) stays.
+        if (dos::bios::videoMode() != 3) dos::bios::setVideoMode(3);
         return kOk;
     }
     if (k.displayType != kDisplayVga256 || !k.vga) return kErrDisplay;
