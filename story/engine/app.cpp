@@ -39,10 +39,9 @@ bool runConfigProgram() {
     return r.ok();
 }
 
-// The configuration path from a word: a directory (with or without its
-// last backslash) gets QVR.CFG added; a name with an extension is used as
-// it stands.
-std::string configPathFrom(const std::string& word) {
+}  // namespace
+
+std::string ConfigPathFromWord(const std::string& word) {
     const size_t cut = word.find_last_of("\\:");
     const std::string name = cut == std::string::npos ? word : word.substr(cut + 1);
     if (name.empty()) return word + kConfigName;
@@ -50,7 +49,13 @@ std::string configPathFrom(const std::string& word) {
     return word;
 }
 
-}  // namespace
+int ParseConfig(const uint8_t* data, size_t size, bool quiet, bool& musicOff) {
+    if (size < 2) return -1;
+    if (!quiet) musicOff = data[0] == '1';
+    const int code = data[1] - '0';
+    if (code != 0 && code != 1 && code != 4 && code != 8 && code != 16 && code != 32) return -1;
+    return code;
+}
 
 AppState& app() {
     static AppState state;
@@ -87,7 +92,7 @@ void ParseCommandLine(const std::vector<std::string>& args) {
     if (a.configPath.empty()) {
         a.configPath = std::string("C:") + kConfigName;
     } else {
-        a.configPath = configPathFrom(a.configPath);
+        a.configPath = ConfigPathFromWord(a.configPath);
         if (a.configPath.size() >= kPathField)
             startupFail("The configuration path " + a.configPath + " is too long.\r\n", 1);
         if (!dos::fileExists(a.configPath)) reconfigure = true;
@@ -119,10 +124,9 @@ void ReadConfigFile() {
                     1);
     }
     a.displayKind = 3;
-    if (!a.quiet) a.musicOff = chars[0] == '1';
-    const int code = got < 2 ? -1 : chars[1] - '0';
+    const int code = ParseConfig(chars, got, a.quiet, a.musicOff);
     dos::crt::fclose(f);
-    if (code != 0 && code != 1 && code != 4 && code != 8 && code != 16 && code != 32)
+    if (code < 0)
         startupFail("Your configuration file (" + a.configPath + ") has been corrupted.\nType 'QVR VGA' to reconfigure.", 1);
     a.soundDevice = static_cast<uint8_t>(code);
 }

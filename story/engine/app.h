@@ -46,6 +46,15 @@ void ParseCommandLine(const std::vector<std::string>& args);
 // no valid file can be had.
 void ReadConfigFile();
 
+// The configuration path a command-line word names: a directory (with or
+// without its last backslash) gets QVR.CFG added; a name with an extension
+// stands as it is.
+std::string ConfigPathFromWord(const std::string& word);
+// The two characters of QVR.CFG: sets `musicOff` from the first (unless
+// quiet) and gives the device code of the second, or -1 when the file is
+// short or the code is not one of 0, 1, 4, 8, 16, 32.
+int ParseConfig(const uint8_t* data, size_t size, bool quiet, bool& musicOff);
+
 // Never return: stop the sound, put text mode back, print `text` (if any)
 // and end with `code` (0 for an orderly end, 1 for a fatal one).
 [[noreturn]] void ExitWithMessage(const char* text, int code = 1);

@@ -114,6 +114,27 @@ TEST_F(Fablor, ConfigurationFilesAndWords) {
     }
 }
 
+TEST(FablorConfig, CharactersAndCodes) {
+    struct Case {
+        std::string bytes;
+        bool quiet;
+        int code;
+        bool musicOff;
+    } cases[] = {
+        {"04", false, 4, false}, {"14", false, 4, true},  {"10", true, 0, false}, {"08", false, 8, false},
+        {"01", false, 1, false}, {"0@", false, 16, false}, {"0P", false, 32, false}, {"02", false, -1, false},
+        {"0", false, -1, false}, {"", false, -1, false},   {"049", false, 4, false},
+    };
+    for (const Case& c : cases) {
+        bool musicOff = false;
+        EXPECT_EQ(ParseConfig(reinterpret_cast<const uint8_t*>(c.bytes.data()), c.bytes.size(), c.quiet, musicOff), c.code)
+            << c.bytes;
+        if (c.code >= 0) {
+            EXPECT_EQ(musicOff, c.musicOff) << c.bytes;
+        }
+    }
+}
+
 // The command line in the program's own process, on a machine of its own.
 TEST(FablorCommandLine, ConfigurationPaths) {
     const fs::path root = fs::temp_directory_path() / ("fablor-cl-" + std::to_string(::getpid()));
