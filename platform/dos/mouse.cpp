@@ -26,11 +26,11 @@ void Mouse::hideCursor() {
     if (cursorLevel_ > -32768) --cursorLevel_;
 }
 
-Mouse::ButtonCount Mouse::pressInfo(int button) {
+Mouse::ButtonCount Mouse::take(Counter* counters, int button) {
     ButtonCount b;
     b.buttons = buttons_;
     if (button < 0 || button > 2) return b;
-    Counter& c = presses_[button];
+    Counter& c = counters[button];
     b.count = c.count;
     b.x = c.x;
     b.y = c.y;
@@ -38,17 +38,9 @@ Mouse::ButtonCount Mouse::pressInfo(int button) {
     return b;
 }
 
-Mouse::ButtonCount Mouse::releaseInfo(int button) {
-    ButtonCount b;
-    b.buttons = buttons_;
-    if (button < 0 || button > 2) return b;
-    Counter& c = releases_[button];
-    b.count = c.count;
-    b.x = c.x;
-    b.y = c.y;
-    c.count = 0;
-    return b;
-}
+Mouse::ButtonCount Mouse::pressInfo(int button) { return take(presses_, button); }
+
+Mouse::ButtonCount Mouse::releaseInfo(int button) { return take(releases_, button); }
 
 uint16_t Mouse::state(int16_t* x, int16_t* y) const {
     if (x) *x = x_;

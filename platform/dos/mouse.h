@@ -75,6 +75,7 @@ private:
         int16_t x = 0, y = 0;
     };
     Counter presses_[3], releases_[3];
+    ButtonCount take(Counter* counters, int button);
     uint16_t handlerMask_ = 0;
     Handler handler_;
     std::deque<Event> queue_;

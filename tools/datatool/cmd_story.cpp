@@ -9,10 +9,9 @@
 //                    with 255, then drawn mirrored on a fresh one
 //   pic FILE N OUT   picture N: width, height (16-bit little-endian), the
 //                    first palette as stored, the unpacked pixels
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -22,18 +21,8 @@
 
 namespace {
 
-bool readAll(const std::string& path, std::vector<uint8_t>& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return true;
-}
-
-bool writeAll(const std::string& path, const std::vector<uint8_t>& data) {
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
-    return static_cast<bool>(out);
-}
+using datatool::readAll;
+using datatool::writeAll;
 
 int fail(const char* command, std::string message) {
     while (!message.empty() && message.back() == '\n') message.pop_back();
@@ -105,10 +94,13 @@ int pic(const std::vector<std::string>& args) {
     if (!number(args[1], n) || n > 0xFFFF) return fail("pic", "not a picture number: " + args[1]);
     const story::Picture p = story::ReadPicture(file, static_cast<int>(n), args[0]);
     if (!p.error.empty()) return fail("pic", p.error);
-    std::vector<uint8_t> out = {static_cast<uint8_t>(p.width), static_cast<uint8_t>(p.width >> 8),
-                                static_cast<uint8_t>(p.height), static_cast<uint8_t>(p.height >> 8)};
-    out.insert(out.end(), p.palette.begin(), p.palette.end());
-    out.insert(out.end(), p.pixels.begin(), p.pixels.end());
+    std::vector<uint8_t> out(4 + p.palette.size() + p.pixels.size());
+    out[0] = static_cast<uint8_t>(p.width);
+    out[1] = static_cast<uint8_t>(p.width >> 8);
+    out[2] = static_cast<uint8_t>(p.height);
+    out[3] = static_cast<uint8_t>(p.height >> 8);
+    std::copy(p.palette.begin(), p.palette.end(), out.begin() + 4);
+    std::copy(p.pixels.begin(), p.pixels.end(), out.begin() + 4 + static_cast<long>(p.palette.size()));
     if (!writeAll(args[2], out)) return fail("pic", "cannot write " + args[2]);
     return 0;
 }

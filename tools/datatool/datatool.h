@@ -2,6 +2,7 @@
 // writers. Each subcommand lives in its own cmd_*.cpp and registers itself.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,10 @@ struct Command {
 
 // Registers a subcommand; returns true so it can initialise a static.
 bool add(const Command& command);
+
+// A whole file into bytes, and bytes into a file; false when they cannot.
+bool readAll(const std::string& path, std::vector<uint8_t>& out);
+bool writeAll(const std::string& path, const std::vector<uint8_t>& data);
 
 }  // namespace datatool
 
