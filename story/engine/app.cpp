@@ -138,7 +138,41 @@ void ExitWithMessage(const char* text, int code) {
     ExitProgram(code);
 }
 
-void ExitProgram(int code) { dos::exitProgram(code); }
+std::string ConfigDirectory() {
+    const std::string& p = app().configPath;
+    const size_t cut = p.find_last_of("\\:");
+    return cut == std::string::npos ? std::string() : p.substr(0, cut + 1);
+}
+
+void CreateSwapFile() {
+    AppState& a = app();
+    // A unique name, created exclusively, so that no other file or run can share it.
+    dos::Result<dos::crt::UniqueFile> made = dos::crt::createUniqueFile(ConfigDirectory(), "QVRTMP");
+    const std::string where = dos::upperDos(made ? made->path : ConfigDirectory() + "QVRTMP");
+    const std::string unable = "Unable to create the file " + where + " in the configuration directory.\n";
+    if (!made) startupFail(unable, 1);
+    dos::closeFile(made->handle);
+    a.swapPath = where;
+    const int drive = where.size() > 1 && where[1] == ':' ? dos::upperDos(where.substr(0, 1))[0] - 'A' + 1 : 0;
+    dos::Result<dos::DiskFree> space = dos::diskFree(drive);
+    if (!space || space->freeBytes() < kSwapFileBytes)
+        startupFail(unable + "You do not have enough room at that location.\n", 1);
+    dos::crt::File* f = dos::crt::fopen(where, "wb");
+    if (!f) startupFail(unable, 1);
+    static const char kMark[] = "Tamsine was here.";
+    const bool ok = dos::crt::fseek(f, static_cast<long>(kSwapFileBytes - 17), 0) == 0 &&
+                    dos::crt::fwrite(kMark, 1, 17, f) == 17;
+    if (dos::crt::fclose(f) != 0 || !ok) startupFail(unable, 1);
+}
+
+void ExitProgram(int code) {
+    AppState& a = app();
+    if (!a.swapPath.empty()) {
+        dos::deleteFile(a.swapPath);
+        a.swapPath.clear();
+    }
+    dos::exitProgram(code);
+}
 
 void QuitProgram() {
     AppState& a = app();
@@ -150,6 +184,7 @@ int FablorMain(const std::vector<std::string>& args) {
     app() = AppState{};
     ParseCommandLine(args);
     ReadConfigFile();
+    CreateSwapFile();
     dos::setBreakChecking(true);
     dos::machine().setVector(0x23, [](dos::InterruptCall&) {
         ExitWithMessage("CTRL-Break pressed to exit Fablorn.\n", 0);

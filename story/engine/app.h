@@ -29,6 +29,7 @@ struct AppState {
     uint8_t displayKind = 0;
     bool quit = false;
     bool reconfigure = false;
+    std::string swapPath;  // the swap file, deleted by ExitProgram
 };
 AppState& app();
 
@@ -37,6 +38,15 @@ constexpr size_t kPathField = 80;
 
 // The program's directory, with its last backslash ("C:\").
 std::string ProgramDirectory();
+// The configuration file's directory ("C:", "D:\STORIES\"): the swap file
+// and the temporary files live there.
+std::string ConfigDirectory();
+
+constexpr uint32_t kSwapFileBytes = 224000;  // 14 pages of 16,000 bytes
+// Makes the swap file QVRTMPxx.xxx in the configuration directory,
+// 224,000 bytes ending in its 17-character mark; ends the program (exit 1)
+// when there is no room for it or it cannot be written.
+void CreateSwapFile();
 
 // Fills the program path and the configuration path and the quiet flags;
 // runs the configuration program when asked to. Ends the program (exit 1)

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 
 #include "platform/dos/machine.h"
@@ -133,6 +134,88 @@ TEST(FablorConfig, CharactersAndCodes) {
             EXPECT_EQ(musicOff, c.musicOff) << c.bytes;
         }
     }
+}
+
+// A machine of the test's own in a headless session, C: over `root`/user.
+class OwnMachine {
+public:
+    explicit OwnMachine(const fs::path& root) : root_(root) {
+        fs::create_directories(root / "user");
+        host::Options o;
+        o.headless = true;
+        o.userDir = (root / "user").string();
+        o.drives = {{'D', (root / "disc").string()}};
+        fs::create_directories(root / "disc");
+        host::startHeadlessForTest(o, "");
+        machine_ = std::make_unique<dos::Machine>(dos::configFromSession("FABLOR"));
+        scope_ = std::make_unique<dos::Machine::Scope>(*machine_);
+    }
+    ~OwnMachine() {
+        scope_.reset();
+        machine_.reset();
+        host::endSessionForTest();
+        fs::remove_all(root_);
+    }
+    dos::Machine& machine() { return *machine_; }
+
+private:
+    fs::path root_;
+    std::unique_ptr<dos::Machine> machine_;
+    std::unique_ptr<dos::Machine::Scope> scope_;
+};
+
+TEST(FablorSwapFile, MadeInTheConfigurationDirectoryAndRemovedAtTheEnd) {
+    const fs::path root = fs::temp_directory_path() / ("fablor-swap-" + std::to_string(::getpid()));
+    OwnMachine m(root);
+    app() = AppState{};
+    app().configPath = "C:QVR.CFG";
+    CreateSwapFile();
+    const std::string name = app().swapPath;
+    ASSERT_EQ(name.size(), 2u + 12u) << name;
+    EXPECT_EQ(name.substr(0, 8), "C:QVRTMP");
+    std::string host;
+    for (const auto& e : fs::directory_iterator(root / "user")) host = e.path().string();
+    const std::string bytes = ReadText(host);
+    ASSERT_EQ(bytes.size(), 224000u);
+    EXPECT_EQ(bytes.substr(224000 - 17), "Tamsine was here.");
+    EXPECT_EQ(bytes.find_first_not_of('\0'), 224000u - 17);
+    int code = -1;
+    try {
+        ExitProgram(0);
+    } catch (const host::ProgramExit& e) {
+        code = e.code;
+    }
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(fs::is_empty(root / "user"));
+}
+
+TEST(FablorSwapFile, NoRoomEndsWithTheMessage) {
+    const fs::path root = fs::temp_directory_path() / ("fablor-noroom-" + std::to_string(::getpid()));
+    OwnMachine m(root);
+    m.machine().setDiskFreeForTest('C', 223999, 512);
+    app() = AppState{};
+    app().configPath = "C:QVR.CFG";
+    int code = -1;
+    ::testing::internal::CaptureStdout();
+    try {
+        CreateSwapFile();
+    } catch (const host::ProgramExit& e) {
+        code = e.code;
+    }
+    const std::string out = ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(code, 1);
+    EXPECT_NE(out.find("in the configuration directory."), std::string::npos) << out;
+    EXPECT_NE(out.find("You do not have enough room at that location."), std::string::npos) << out;
+    // A read-only configuration directory cannot hold it either.
+    app() = AppState{};
+    app().configPath = "D:\\QVR.CFG";
+    code = -1;
+    try {
+        CreateSwapFile();
+    } catch (const host::ProgramExit& e) {
+        code = e.code;
+    }
+    EXPECT_EQ(code, 1);
 }
 
 // The command line in the program's own process, on a machine of its own.
