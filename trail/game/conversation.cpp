@@ -162,6 +162,72 @@ std::optional<ConversationTree> parseTree(std::span<const uint8_t> bytes, std::s
     return tree;
 }
 
+ConversationWalk::ConversationWalk(ConversationTree* tree)
+    : node(tree ? tree->root.get() : nullptr), tree_(tree) {}
+
+void ConversationWalk::offer(const Holds& holds) {
+    shown = {-1, -1, -1, -1};
+    if (!node) return;
+    size_t n = 0;
+    for (size_t i = 0; i < node->choices.size() && n < shown.size(); ++i) {
+        const TopicLine& c = node->choices[i];
+        if (!c.text.empty() && holds(c.condition)) shown[n++] = static_cast<int>(i);
+    }
+}
+
+const TopicLine* ConversationWalk::shownChoice(int button) const {
+    if (!node || button < 0 || button > 3 || shown[static_cast<size_t>(button)] < 0) return nullptr;
+    return &node->choices[static_cast<size_t>(shown[static_cast<size_t>(button)])];
+}
+
+void ConversationWalk::climb(uint16_t level) {
+    while (node && depth >= level) {
+        node = node->parent;
+        --depth;
+    }
+}
+
+void ConversationWalk::choose(int button, uint32_t result, const std::function<void(TopicNode&)>& sayReply,
+                              const Holds& holds) {
+    if (!shownChoice(button)) return;
+    const size_t index = static_cast<size_t>(shown[static_cast<size_t>(button)]);
+    TopicNode* at = node;
+    TopicLine& choice = at->choices[index];
+    at->line.asked = 1;
+    choice.asked = 1;
+    TopicNode* reply = at->replies[index].get();
+    bool climbed = false;
+    if (result == 0) {
+        climb(choice.level);
+        climbed = true;
+    } else {
+        if (reply && sayReply) sayReply(*reply);
+        if (choice.level > depth) {
+            // Into the reply only when it leads on (its first choice has a reply).
+            if (reply && !reply->replies.empty() && reply->replies[0]) {
+                node = reply;
+                ++depth;
+            }
+        } else {
+            climb(choice.level);
+            climbed = true;
+        }
+    }
+    const bool atTop = climbed && (!node || (tree_ && node == tree_->root.get()));
+    if (!atTop) {
+        auto open = [](const TopicNode* n) {
+            for (const TopicLine& c : n->choices)
+                if (!c.asked && !c.text.empty()) return true;
+            return false;
+        };
+        while (node && !open(node) && node->parent) {
+            node = node->parent;
+            --depth;
+        }
+    }
+    offer(holds);
+}
+
 std::string describeTree(const ConversationTree& tree) {
     std::string out;
     for (const TopicLine& opener : tree.openers) appendLine(out, 0, "opener", opener);

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -77,6 +78,30 @@ struct ConversationTree {
 // a text has no zero byte in its 256, or the nesting runs deeper than the
 // game's trees ever go.
 std::optional<ConversationTree> parseTree(std::span<const uint8_t> bytes, std::string* error = nullptr);
+
+// The walk through a tree: the current node, the depth (1 at the root) and
+// the choices offered on the four buttons (child indexes, -1 for none).
+class ConversationWalk {
+public:
+    using Holds = std::function<bool(const Condition&)>;
+    explicit ConversationWalk(ConversationTree* tree);
+    // The choices of the current node with text whose condition holds, at
+    // most four (asked ones are offered again).
+    void offer(const Holds& holds);
+    // The player chose button b and its action gave `result` (0: it failed).
+    // With success, `sayReply` gets the choice's reply node (when it has one)
+    // before the walk moves on. Then the choices are offered again.
+    void choose(int button, uint32_t result, const std::function<void(TopicNode&)>& sayReply, const Holds& holds);
+    const TopicLine* shownChoice(int button) const;
+
+    TopicNode* node = nullptr;
+    int depth = 1;
+    std::array<int, 4> shown{-1, -1, -1, -1};
+
+private:
+    void climb(uint16_t level);
+    ConversationTree* tree_;
+};
 
 // The tree as text, one record a line, for the data tool and the tests:
 // openers, then the root in pre-order, indented two spaces a level.

@@ -53,17 +53,6 @@ int readingTime(size_t characters, int speed) {
     return characters > 0 && ticks < 50 ? 50 : ticks;
 }
 
-std::array<int, 4> offeredChoices(const TopicNode* node, const std::function<bool(const Condition&)>& holds) {
-    std::array<int, 4> out{-1, -1, -1, -1};
-    if (!node) return out;
-    size_t n = 0;
-    for (size_t i = 0; i < node->choices.size() && n < out.size(); ++i) {
-        const TopicLine& c = node->choices[i];
-        if (!c.text.empty() && holds(c.condition)) out[n++] = static_cast<int>(i);
-    }
-    return out;
-}
-
 Screen* makeTalkScreen(uint16_t conversation, uint16_t placeValue) {
     TalkScreen* screen;
     switch (conversation) {
@@ -158,10 +147,7 @@ void TalkScreen::chooseTree(uint16_t) {
         if (gResourceFile) gResourceFile->readAll(makeTag("TREE"), r.tree, bytes);
         // A tree that cannot be read whole counts as none.
         tree_ = parseTree(bytes);
-        if (tree_) {
-            node_ = tree_->root.get();
-            depth_ = 1;
-        }
+        if (tree_) walk_.emplace(&*tree_);
         return;
     }
 }
@@ -175,7 +161,7 @@ void TalkScreen::startLine() {
                 break;
             }
         }
-        if (!line && node_) line = &node_->line;
+        if (!line && walk_ && walk_->node) line = &walk_->node->line;
     }
     if (line) {
         lineText_ = line->text;
@@ -188,68 +174,10 @@ void TalkScreen::startLine() {
     state_ = kFirstLine;
 }
 
+bool TalkScreen::holds(const Condition& condition) const { return conditionHolds(speaker(), placeValue_, condition); }
+
 void TalkScreen::buildChoices() {
-    const auto offered = offeredChoices(node_, [this](const Condition& c) {
-        return conditionHolds(speaker(), placeValue_, c);
-    });
-    for (size_t i = 0; i < shown_.size(); ++i) {
-        shownIndex_[i] = offered[i];
-        shown_[i] = offered[i] >= 0 ? node_->choices[static_cast<size_t>(offered[i])].text.c_str() : nullptr;
-    }
-}
-
-void TalkScreen::climb(uint16_t level) {
-    while (node_ && depth_ >= level) {
-        node_ = node_->parent;
-        --depth_;
-    }
-}
-
-void TalkScreen::choose(int button, uint32_t result) {
-    if (!node_ || button < 0 || button > 3 || shownIndex_[button] < 0) return;
-    const size_t index = static_cast<size_t>(shownIndex_[button]);
-    TopicNode* node = node_;
-    TopicLine& choice = node->choices[index];
-    node->line.asked = 1;
-    choice.asked = 1;
-    TopicNode* reply = node->replies[index].get();
-    bool climbed = false;
-    if (result == 0) {
-        lineText_.clear();
-        lineSpeech_ = 0;
-        climb(choice.level);
-        climbed = true;
-    } else {
-        if (reply) {
-            lineText_ = reply->line.text;
-            lineSpeech_ = reply->line.speech;
-            lineAction_ = reply->line.action;
-            action_ = &lineAction_;
-            performAction();
-        }
-        if (choice.level > depth_) {
-            if (reply && !reply->replies.empty() && reply->replies[0]) {
-                node_ = reply;
-                ++depth_;
-            }
-        } else {
-            climb(choice.level);
-            climbed = true;
-        }
-    }
-    const bool atTop = climbed && (!node_ || node_ == tree_->root.get());
-    if (!atTop) {
-        auto hasOpenChoice = [](const TopicNode* n) {
-            for (const TopicLine& c : n->choices)
-                if (!c.asked && !c.text.empty()) return true;
-            return false;
-        };
-        while (node_ && !hasOpenChoice(node_) && node_->parent) {
-            node_ = node_->parent;
-            --depth_;
-        }
-    }
-    buildChoices();
+    if (walk_) walk_->offer([this](const Condition& c) { return holds(c); });
 }
 
 void TalkScreen::takeSpeech(uint16_t number) {
@@ -313,7 +241,10 @@ void TalkScreen::endLine() {
     freeAlarm(readAlarm_);
     if (speaker_) speaker_->startSequence(0, -1);
     state_ = kChoosing;
-    for (int i = 0; i < 4; ++i) buttons_->setText(i, shown_[i] ? shown_[i] : "");
+    for (int i = 0; i < 4; ++i) {
+        const TopicLine* choice = walk_ ? walk_->shownChoice(i) : nullptr;
+        buttons_->setText(i, choice ? choice->text.c_str() : "");
+    }
     if (pendingPaid_) buttons_->draw(kReply, -1);
     else buttons_->draw(kChoosing, -1);
 }
@@ -351,12 +282,26 @@ uint32_t TalkScreen::handleEvent(uint32_t event, uint32_t) {
     case kEventCommand: {
         if (state_ != kChoosing) return 1;
         const int b = eventValue(event);
-        if (b < 0 || b > 3 || shownIndex_[b] < 0 || pendingPaid_) return 0;
+        const TopicLine* choice = walk_ ? walk_->shownChoice(b) : nullptr;
+        if (!choice || pendingPaid_) return 0;
         chosen_ = b;
-        const ActionRecord chosenAction = node_->choices[static_cast<size_t>(shownIndex_[b])].action;
+        const ActionRecord chosenAction = choice->action;
         action_ = &chosenAction;
         const uint32_t result = performAction();
-        choose(b, result);
+        if (result == 0) {
+            lineText_.clear();
+            lineSpeech_ = 0;
+        }
+        walk_->choose(
+            b, result,
+            [this](TopicNode& reply) {
+                lineText_ = reply.line.text;
+                lineSpeech_ = reply.line.speech;
+                lineAction_ = reply.line.action;
+                action_ = &lineAction_;
+                performAction();
+            },
+            [this](const Condition& c) { return holds(c); });
         if (chosenAction.code == 3 || chosenAction.code == 240) return 1;
         sayLine();
         return 1;

@@ -27,9 +27,6 @@ class TalkingSprite;
 
 // The reading time of a text in alarm ticks at a reading speed 0..4.
 int readingTime(size_t characters, int speed);
-// The choices offered at a node: those with text whose condition holds, at
-// most four, in order; the child index of each (-1 for none).
-std::array<int, 4> offeredChoices(const TopicNode* node, const std::function<bool(const Condition&)>& holds);
 
 class TalkScreen : public Screen {
 public:
@@ -46,9 +43,7 @@ public:
 
     uint16_t state() const { return state_; }
     const std::string& lineText() const { return lineText_; }
-    const char* shownChoice(int i) const { return shown_[i]; }
-    const TopicNode* currentNode() const { return node_; }
-    int depth() const { return depth_; }
+    const TopicNode* currentNode() const { return walk_ ? walk_->node : nullptr; }
     int16_t readingAlarm() const { return readAlarm_; }
     int16_t speechAlarm() const { return pollAlarm_; }
     MediaObject* speech() const { return speech_; }
@@ -73,8 +68,7 @@ private:
     void chooseTree(uint16_t conversation);
     void startLine();
     void buildChoices();
-    void choose(int button, uint32_t result);
-    void climb(uint16_t level);
+    bool holds(const Condition& condition) const;
     void sayLine();
     void takeSpeech(uint16_t number);
     void armLineAlarm(bool speech);
@@ -84,13 +78,10 @@ private:
 
     std::optional<ConvData> conv_;
     std::optional<ConversationTree> tree_;
-    TopicNode* node_ = nullptr;
-    int depth_ = 1;
+    std::optional<ConversationWalk> walk_;
     std::string lineText_;
     uint16_t lineSpeech_ = 0;
     ActionRecord lineAction_;
-    std::array<const char*, 4> shown_{};
-    std::array<int, 4> shownIndex_{-1, -1, -1, -1};
     int16_t pollAlarm_ = -1, readAlarm_ = -1, payAlarm_ = -1;
     std::optional<ActionRecord> pendingPaid_;
     std::unique_ptr<SpeechPanel> panel_;

@@ -117,7 +117,9 @@ TEST(ConversationRules, ReadingTime) {
 }
 
 TEST(ConversationRules, ChoicesOfferedAtANode) {
-    TopicNode node;
+    ConversationTree tree;
+    tree.root = std::make_unique<TopicNode>();
+    TopicNode& node = *tree.root;
     const char* texts[] = {"a", "", "b", "c", "d", "e", "f"};
     for (const char* t : texts) {
         TopicLine choice;
@@ -128,10 +130,66 @@ TEST(ConversationRules, ChoicesOfferedAtANode) {
     node.choices[3].condition = {99, 0};  // fails below
     node.choices[0].asked = 1;            // asked choices are offered again
     auto holds = [](const Condition& c) { return c.op != 99; };
-    EXPECT_EQ(offeredChoices(&node, holds), (std::array<int, 4>{0, 2, 4, 5}));
-    EXPECT_EQ(offeredChoices(nullptr, holds), (std::array<int, 4>{-1, -1, -1, -1}));
+    ConversationWalk walk(&tree);
+    walk.offer(holds);
+    EXPECT_EQ(walk.shown, (std::array<int, 4>{0, 2, 4, 5}));
     node.choices.resize(3);
-    EXPECT_EQ(offeredChoices(&node, holds), (std::array<int, 4>{0, 2, -1, -1}));
+    walk.offer(holds);
+    EXPECT_EQ(walk.shown, (std::array<int, 4>{0, 2, -1, -1}));
+    ConversationWalk none(nullptr);
+    none.offer(holds);
+    EXPECT_EQ(none.shown, (std::array<int, 4>{-1, -1, -1, -1}));
+}
+
+// The store's tree of the demo data: root (depth 1) with "outfit" (level 2,
+// a reply node of two choices with replies of their own), "food" (level 2,
+// a reply without choices) and "bye" (level 1, no reply).
+ConversationTree storeLikeTree() {
+    const auto bytes = tavikres::makeTree({
+        kMark, line("root"),
+        line("outfit", 2), line("which one?"),
+        line("warm", 3), line("here"), kMark,
+        line("best", 3), line("dear"), kMark,
+        kMark,
+        line("food", 2), line("two hundred pounds"), kMark,
+        line("bye", 1), kMark,
+        kMark,
+    });
+    return *parseTree(bytes);
+}
+
+TEST(ConversationRules, TheWalkDescendsClimbsAndComesBack) {
+    const auto always = [](const Condition&) { return true; };
+    struct Step {
+        int button;
+        uint32_t result;
+        const char* node;  // the node's line after the choice ("" for none)
+        int depth;
+        const char* said;  // the reply said ("" for none)
+    };
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;
+    } cases[] = {
+        {"into a reply that leads on, back to the root once it is all asked",
+         {{0, 1, "which one?", 2, "which one?"}, {0, 1, "which one?", 2, "here"}, {1, 1, "root", 1, "dear"}}},
+        {"a failed purchase climbs to the nearest open choices",
+         {{0, 1, "which one?", 2, "which one?"}, {0, 1, "which one?", 2, "here"}, {1, 0, "root", 1, ""}}},
+        {"a reply without choices of its own is said, the node stays", {{1, 1, "root", 1, "two hundred pounds"}}},
+        {"a level-1 choice leaves the tree", {{2, 1, "", 0, ""}}},
+    };
+    for (const Case& c : cases) {
+        ConversationTree tree = storeLikeTree();
+        ConversationWalk walk(&tree);
+        walk.offer(always);
+        for (const Step& s : c.steps) {
+            std::string said;
+            walk.choose(s.button, s.result, [&](TopicNode& reply) { said = reply.line.text; }, always);
+            EXPECT_EQ(walk.node ? walk.node->line.text : "", s.node) << c.name;
+            EXPECT_EQ(walk.depth, s.depth) << c.name;
+            EXPECT_EQ(said, s.said) << c.name;
+        }
+    }
 }
 
 // datatool tavikres conv and tree on a library of hand-made resources.
