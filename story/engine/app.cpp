@@ -182,6 +182,16 @@ void QuitProgram() {
 
 int FablorMain(const std::vector<std::string>& args) {
     app() = AppState{};
+    // However the run ends (also cut short: the window closed, a time
+    // limit), the devices go with the machine and no swap file stays.
+    struct EndOfRun {
+        ~EndOfRun() {
+            ShutdownDisplay();
+            if (app().swapPath.empty()) return;
+            dos::deleteFile(app().swapPath);
+            app().swapPath.clear();
+        }
+    } endOfRun;
     ParseCommandLine(args);
     ReadConfigFile();
     CreateSwapFile();

@@ -46,7 +46,7 @@ protected:
         std::ofstream(dir / "run.script") << script;
         const std::string cmd = std::string(CLASSICS_BINARY_DIR) + "/bin/fablor --headless --data " + (dir / "data").string() +
                                 " --user " + (dir / "user").string() + " --script " + (dir / "run.script").string() +
-                                " --run-ms 20000 " + args + " 2>&1";
+                                " --run-ms " + (script.find("wait 2000") != std::string::npos ? "1500 " : "20000 ") + args + " 2>&1";
         FILE* p = popen(cmd.c_str(), "r");
         if (!p) return -1;
         char buf[256];
@@ -68,6 +68,13 @@ TEST_F(Fablor, StartScreenThenEscEndsInTextMode) {
     ASSERT_TRUE(host::readPng(shot, image));
     EXPECT_TRUE(host::testing::MatchesGolden(image, std::string(CLASSICS_TEST_DIR) + "/golden/start_screen.png"));
     // Nothing left behind but what the user had.
+    for (const auto& e : fs::directory_iterator(dir / "user"))
+        EXPECT_EQ(e.path().filename().string().find("QVRTMP"), std::string::npos) << e.path();
+}
+
+TEST_F(Fablor, ARunCutShortLeavesNoSwapFile) {
+    std::string out;
+    EXPECT_EQ(Run("wait 300\nkey 1\nwait 2000\n", "", out), 124) << out;  // --run-ms ends it in the main loop
     for (const auto& e : fs::directory_iterator(dir / "user"))
         EXPECT_EQ(e.path().filename().string().find("QVRTMP"), std::string::npos) << e.path();
 }
