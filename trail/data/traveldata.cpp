@@ -144,7 +144,7 @@ const std::vector<RunLengthDef>& featureCels() {
     return table;
 }
 
-// A boat pointing at a screen angle (y down), in a 24 x 24 cel.
+// A broad boat pointing at a screen angle (y down), in a 24 x 24 cel.
 Pixels boatCel(double degrees, uint8_t hull, uint8_t bow) {
     Pixels p{24, 24, std::vector<uint8_t>(24 * 24, 0)};
     const double r = degrees * 3.14159265358979 / 180.0;
@@ -153,7 +153,7 @@ Pixels boatCel(double degrees, uint8_t hull, uint8_t bow) {
         for (int x = 0; x < 24; ++x) {
             const double dx = x - 11.5, dy = y - 11.5;
             const double along = dx * ux + dy * uy, across = -dx * uy + dy * ux;
-            if (std::abs(along) <= 10 && std::abs(across) <= 4 - (along > 4 ? (along - 4) * 0.6 : 0))
+            if (std::abs(along) <= 11 && std::abs(across) <= 7.5 - (along > 5 ? (along - 5) * 0.8 : 0))
                 p.data[static_cast<size_t>(y) * 24 + x] = along > 6 ? bow : hull;
         }
     return p;
@@ -228,6 +228,9 @@ Bytes worldMapBytes() {
     for (int r = 8; r < 11; ++r)
         for (int c = 23; c < 28; ++c) at(c, r) = 2 + 6;
     for (int c = 14; c < 22; ++c) at(c, 40) = 2;  // straight up, strength 1
+    // Rocks above the start: a boat steered straight up meets one of them.
+    at(21, 38) = 35;
+    at(18, 33) = 34;
     // Rocks and hazards, off the middle channel.
     at(8, 38) = 35;
     at(9, 38) = 34;

@@ -19,9 +19,10 @@ struct RouteDef {
 const std::vector<RouteDef>& travelRoutes();
 tavikres::Bytes routeBytes(const RouteDef& route);
 
-// The rapids map 39000: its cells (native order) and its tiles.
-constexpr int kWorldCols = 36;
-constexpr int kWorldRows = 48;
+// The rapids map 39000: its cells (native order) and its tiles. Its size in
+// pixels is a whole multiple of the 152 x 400 overview's.
+constexpr int kWorldCols = 38;
+constexpr int kWorldRows = 50;
 tavikres::Bytes worldMapBytes();
 tavikres::Bytes worldTileBytes();
 

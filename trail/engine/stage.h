@@ -40,6 +40,8 @@ public:
     virtual void markAllDirty();
     virtual void removeAll();
     virtual void removeDisposed();
+    // Whether the idle tick has a picture to update (a stage of tiles always has).
+    virtual bool showsPicture() const { return background != nullptr; }
 
     void pushLayer();
     void popLayer();

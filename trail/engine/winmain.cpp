@@ -31,6 +31,7 @@
 #include "trail/engine/stage.h"
 #include "trail/engine/stringlist.h"
 #include "trail/engine/winmain.h"
+#include "trail/game/screen_classes.h"
 #include "trail/game/screens.h"
 
 namespace trail {
@@ -239,7 +240,7 @@ int runMessageLoop() {
                 gNextTick = multimediaMs() + 55;
                 if (gAlarmSet) gAlarmSet->tick();
                 // Without a background (no library found) the stage has nothing to show.
-                if (gMainStage && gMainStage->background && gWindowPort) gMainStage->update(gWindowPort, true);
+                if (gMainStage && gMainStage->showsPicture() && gWindowPort) gMainStage->update(gWindowPort, true);
                 if (gScreenManager && gScreenManager->pending() && gScreenManager->step() == 0) {
                     shutdownGame();
                     PostQuitMessage(0);
@@ -337,6 +338,7 @@ int WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR, int) {
     gMainWindow->setCursor(0);
 
     registerGameScreens();
+    registerTravelScreens();
     gScreenManager->goTo(screenKey(1000, 0));
     ShowWindow(gMainWindow->hwnd, SW_SHOW);
     return runMessageLoop();

@@ -116,7 +116,7 @@ TEST(DatatoolRoutes, ListsRoutesAndMaps) {
     EXPECT_NE(ship.find("\n11 170 0 2\n"), std::string::npos);
     std::string map = runDatatool("world " + demo + " 39000", status);
     EXPECT_EQ(status, 0);
-    EXPECT_EQ(map.substr(0, 6), "36 48\n");
+    EXPECT_EQ(map.substr(0, 6), "38 50\n");
     EXPECT_NE(map.find("\ncheckpoint 296 712\n"), std::string::npos);
 
     // Hand-made: a foot route whose count says more than it holds, a map
