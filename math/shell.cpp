@@ -367,6 +367,7 @@ int WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR, int show) {
     p = Program{};
     p.instance = instance;
     SetSavedGameProduct(kTitle);
+    timeBeginPeriod(10);
 
     CLogo logo(instance);
     if (logo.Start(show) != 0) return 1;
@@ -422,6 +423,7 @@ int WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR, int show) {
         RunMessageLoop();
     }
     Shutdown();
+    timeEndPeriod(10);
     return code;
 }
 

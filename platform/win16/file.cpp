@@ -3,8 +3,10 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -153,6 +155,38 @@ void setFileRoots(const std::string& dataDir, const std::string& userDir) {
 void setProgramDirectory(const std::string& name) {
     gProgramDir = name;
 }
+namespace {
+long long gDiskFreeForTest = -1;
+}  // namespace
+
+void setDiskFreeForTest(long long bytes) { gDiskFreeForTest = bytes; }
+
+unsigned _dos_getdiskfree(unsigned drive, diskfree_t* out) {
+    // Drive 0 is the current one; only C: (the overlay) is there.
+    if (!out || (drive != 0 && drive != 3)) return 15;  // invalid drive
+    unsigned long long bytes = 0, total = 0;
+    if (gDiskFreeForTest >= 0) {
+        bytes = total = static_cast<unsigned long long>(gDiskFreeForTest);
+    } else if (gDiskFreeForTest == -2) {
+        return 15;
+    } else {
+        struct statvfs fs {};
+        const std::string root = gUserRoot.empty() ? std::string(".") : gUserRoot;
+        if (::statvfs(root.c_str(), &fs) != 0) return 15;
+        bytes = static_cast<unsigned long long>(fs.f_bavail) * fs.f_frsize;
+        total = static_cast<unsigned long long>(fs.f_blocks) * fs.f_frsize;
+    }
+    constexpr unsigned long long kCluster = 8 * 512;
+    auto clusters = [](unsigned long long n) {
+        return static_cast<unsigned>(std::min<unsigned long long>(n / kCluster, 0xFFFFFFFFull));
+    };
+    out->avail_clusters = clusters(bytes);
+    out->total_clusters = clusters(total);
+    out->sectors_per_cluster = 8;
+    out->bytes_per_sector = 512;
+    return 0;
+}
+
 char* _getcwd(char* buffer, int size) {
     const std::string cwd = gProgramDir.empty() ? std::string("C:\\") : "C:\\" + detail::upper(gProgramDir);
     if (!buffer || size <= static_cast<int>(cwd.size())) return nullptr;
@@ -319,6 +353,7 @@ namespace detail {
 void resetFiles() {
     files().forEach([](WORD, const OpenFileRec& f) { close(f.fd); });
     files().clear();
+    gDiskFreeForTest = -1;
 }
 }  // namespace detail
 

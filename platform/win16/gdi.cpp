@@ -4,6 +4,12 @@
 #include "platform/win16/backend.h"
 
 namespace win16 {
+namespace {
+int gBitsPixel = 8;
+}  // namespace
+
+void setBitsPixelForTest(int bits) { gBitsPixel = bits; }
+
 namespace detail {
 namespace {
 
@@ -185,6 +191,7 @@ bool targetOf(HDC h, Target& t) {
 }
 
 void resetGdi() {
+    gBitsPixel = 8;
     gs().dcs.clear();
     gs().objects.clear();
     gs().stock = {};
@@ -352,7 +359,7 @@ int GetDeviceCaps(HDC, int index) {
         case VERTSIZE: return 156;
         case HORZRES: return 640;
         case VERTRES: return 480;
-        case BITSPIXEL: return 8;
+        case BITSPIXEL: return gBitsPixel;
         case PLANES: return 1;
         case NUMBRUSHES: return -1;
         case NUMPENS: return 100;

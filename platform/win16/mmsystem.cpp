@@ -588,6 +588,9 @@ BOOL sndPlaySound(LPCSTR sound, UINT flags) {
 
 DWORD timeGetTime() { return static_cast<DWORD>(now() / 1000); }
 
+UINT timeBeginPeriod(UINT periodMs) { return periodMs >= 1 && periodMs <= 1000 ? TIMERR_NOERROR : TIMERR_NOCANDO; }
+UINT timeEndPeriod(UINT periodMs) { return periodMs >= 1 && periodMs <= 1000 ? TIMERR_NOERROR : TIMERR_NOCANDO; }
+
 void mmBindHostClockForTest(bool on) {
     static HostClock clock;
     detail::setBackend(on ? &clock : nullptr);

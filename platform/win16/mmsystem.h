@@ -266,6 +266,11 @@ BOOL sndPlaySound(LPCSTR sound, UINT flags);
 
 // Milliseconds on the layer's clock.
 DWORD timeGetTime();
+// The clock's resolution is always a millisecond here: a period from 1 to
+// 1000 ms is granted (TIMERR_NOERROR), any other refused (TIMERR_NOCANDO).
+enum : UINT { TIMERR_NOERROR = 0, TIMERR_NOCANDO = 97 };
+UINT timeBeginPeriod(UINT periodMs);
+UINT timeEndPeriod(UINT periodMs);
 
 // Posts the notifications that are due by now (the layer's timer and every
 // function above call it; a message loop may call it too).

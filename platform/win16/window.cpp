@@ -681,7 +681,7 @@ BOOL SetWindowPos(HWND h, HWND after, int x, int y, int cx, int cy, UINT flags) 
         list.erase(std::remove(list.begin(), list.end(), h), list.end());
         if (after == HWND_BOTTOM) {
             list.push_back(h);
-        } else if (!after) {
+        } else if (!after || after == HWND_NOTOPMOST) {
             list.insert(list.begin(), h);
         } else {
             auto it = std::find(list.begin(), list.end(), after);

@@ -178,6 +178,21 @@ HFILE OpenFile(LPCSTR path, OFSTRUCT* of, UINT style);
 // The C run-time's current directory: the program's start directory as a
 // DOS path; null when it does not fit the buffer.
 char* _getcwd(char* buffer, int size);
+// The free space of a drive (0 the current one, 3 = C:), as the C run-time
+// reports it: the user directory's file system in 512-byte sectors, 8 to a
+// cluster. 0 on success.
+struct diskfree_t {
+    unsigned total_clusters = 0;
+    unsigned avail_clusters = 0;
+    unsigned sectors_per_cluster = 0;
+    unsigned bytes_per_sector = 0;
+};
+unsigned _dos_getdiskfree(unsigned drive, diskfree_t* out);
+// For tests: the free bytes every drive reports (negative: the real ones;
+// -2: the query fails).
+void setDiskFreeForTest(long long bytes);
+// For tests: the colour depth GetDeviceCaps(BITSPIXEL) reports (8 by default).
+void setBitsPixelForTest(int bits);
 
 // The path mapping. A DOS path (drive letter, backslashes, any case) names a
 // file under the overlay of the data directory (read-only) and the user
@@ -320,6 +335,8 @@ enum : UINT {
 };
 inline const HWND HWND_TOP{};
 inline const HWND HWND_BOTTOM{1};
+// No window is topmost here, so "not topmost" places a window at the top.
+inline const HWND HWND_NOTOPMOST{0xFFFE};
 BOOL SetWindowPos(HWND, HWND insertAfter, int x, int y, int cx, int cy, UINT flags);
 BOOL BringWindowToTop(HWND);
 BOOL UpdateWindow(HWND);
@@ -491,6 +508,7 @@ enum : UINT {
     WM_NCLBUTTONDOWN = 0x00A1,
     WM_NCLBUTTONUP = 0x00A2,
     WM_NCLBUTTONDBLCLK = 0x00A3,
+    WM_NCRBUTTONDOWN = 0x00A4,
     WM_KEYFIRST = 0x0100,
     WM_KEYDOWN = 0x0100,
     WM_KEYUP = 0x0101,
@@ -1021,6 +1039,9 @@ struct LOGBRUSH {
     int lbHatch = 0;
 };
 constexpr int LF_FACESIZE = 32;
+// Output precisions and qualities a program may ask for; the faces here are
+// all outline faces drawn without anti-aliasing, so each draws alike.
+enum : BYTE { OUT_DEFAULT_PRECIS = 0, OUT_TT_ONLY_PRECIS = 7, DEFAULT_QUALITY = 0, DRAFT_QUALITY = 1, PROOF_QUALITY = 2 };
 struct LOGFONT {
     int lfHeight = 0;
     int lfWidth = 0;
@@ -1031,7 +1052,7 @@ struct LOGFONT {
     BYTE lfUnderline = 0;
     BYTE lfStrikeOut = 0;
     BYTE lfCharSet = 0;
-    BYTE lfOutPrecision = 0;
+    BYTE lfOutPrecision = 0;  // OUT_TT_ONLY_PRECIS and the rest: every face here is an outline face
     BYTE lfClipPrecision = 0;
     BYTE lfQuality = 0;
     BYTE lfPitchAndFamily = 0;
