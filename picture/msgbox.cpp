@@ -21,6 +21,7 @@ namespace {
 
 dos::InterruptHandler g_savedCritical;
 bool g_criticalHooked = false;
+void (*g_errorHook)(int, const char*) = nullptr;
 int g_generalFailures = 0;
 
 const char* standardText(int code) {
@@ -90,6 +91,10 @@ void TextAt(int row, int col, const char* text) {
 }
 
 int ShowMessageBox(const char* l1, const char* l2, const char* l3, const char* l4, const char* l5) {
+    if (g_errorHook) {
+        g_errorHook(0, l2);
+        return 32;
+    }
     HidePointer();
     const gx::DrawState saved = gx::drawState();
     gx::selectTarget(nullptr);
@@ -124,7 +129,13 @@ void FatalBox(const char* text, int code) {
     dos::exitProgram(code);
 }
 
+void SetErrorBoxHook(void (*hook)(int, const char*)) { g_errorHook = hook; }
+
 int ErrorBox(int code, const char* text) {
+    if (g_errorHook) {
+        g_errorHook(code, text);
+        return 32;
+    }
     char first[40];
     std::snprintf(first, sizeof first, "     \xF9" "Error" "\xF9 %d:", code);
     return ShowMessageBox(first, code >= 0 ? standardText(code) : "", text, "", "     Press any key.");

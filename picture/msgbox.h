@@ -10,6 +10,9 @@ int ShowMessageBox(const char* l1, const char* l2, const char* l3, const char* l
 [[noreturn]] void FatalBox(const char* text, int code);
 // The program's error report: "Error" with the code and the text; a key or click closes it.
 int ErrorBox(int code, const char* text);
+// Tests: every ErrorBox (its code and text) and message box (0 and its
+// second line) goes here instead of the screen (null: the screen).
+void SetErrorBoxHook(void (*hook)(int code, const char* text));
 
 void HookCriticalError();
 void UnhookCriticalError();

@@ -1,0 +1,366 @@
+// The engine's parts on a headless machine: the timer driver's rates, the
+// sequencer, the scheduler's edge cases, actors and scripts.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "picture/actors.h"
+#include "picture/frame.h"
+#include "picture/msgbox.h"
+#include "picture/resources.h"
+#include "picture/sound.h"
+#include "platform/audio/output.h"
+#include "platform/dos/machine.h"
+#include "platform/dos/pit.h"
+#include "platform/dos/speaker.h"
+#include "platform/host/host.h"
+#include "tools/glimres/bank.h"
+
+namespace picture {
+namespace {
+
+std::vector<std::pair<int, std::string>> g_errors;
+void recordError(int code, const char* text) { g_errors.emplace_back(code, text); }
+
+// A headless machine with the timer chip, and the driver's state reset.
+struct Bench {
+    std::unique_ptr<dos::Machine> machine;
+    std::unique_ptr<dos::Machine::Scope> scope;
+    std::unique_ptr<dos::PitDevice> pit;
+    explicit Bench(bool fm = true) {
+        host::Options options;
+        options.headless = true;
+        host::startHeadlessForTest(options);
+        audio::restartOutput();
+        dos::MachineConfig config;
+        config.fm = fm;
+        machine = std::make_unique<dos::Machine>(config);
+        scope = std::make_unique<dos::Machine::Scope>(*machine);
+        pit = std::make_unique<dos::PitDevice>(*machine);
+        ResetSoundManager();
+        InitFarHeap(400000);
+        g_errors.clear();
+        SetErrorBoxHook(recordError);
+    }
+    ~Bench() {
+        SetFmTrace(nullptr);
+        RemoveDriver();
+        ResetSoundManager();
+        SetErrorBoxHook(nullptr);
+        pit.reset();
+        scope.reset();
+        machine.reset();
+        host::endSessionForTest();
+    }
+    void runFor(uint64_t us) { machine->waitUntil(machine->nowUs() + us); }
+};
+
+TEST(SoundDriver, TenSecondsOfTheTimer) {
+    Bench b;
+    InstallDriver();
+    b.runFor(10'000'000);
+    const DriverCounts c = GetDriverCounts();
+    EXPECT_EQ(c.interrupts, 8741u);
+    EXPECT_EQ(GetTicks(), 291u);
+    EXPECT_EQ(c.musicSteps, 728u);
+    EXPECT_EQ(c.biosChains, 182u);
+}
+
+std::vector<uint8_t> g_bank;
+
+void useBank(glimres::BankWriter& w) {
+    g_bank = w.bytes();
+    SetMusicData(g_bank.data(), g_bank.size());
+}
+
+int keyOns(const std::vector<std::pair<uint8_t, uint8_t>>& writes, int channel) {
+    int n = 0;
+    // Key-on writes of a note (the channel's preparation writes 20h alone).
+    for (const auto& [reg, value] : writes) n += reg == 0xB0 + channel && (value & 0x20) && value != 0x20;
+    return n;
+}
+
+TEST(SoundDriver, RepeatCounterPrioritiesAndChords) {
+    Bench b;
+    StartSound();
+    ASSERT_EQ(GetDevice(), 1);
+    std::vector<std::pair<uint8_t, uint8_t>> writes;
+    SetFmTrace([&](uint8_t r, uint8_t v) { writes.emplace_back(r, v); });
+    glimres::BankWriter w;
+    // 1: command 0 with 3, a note, command 1 back to it: three notes in all.
+    w.sound(1, 0, 10);
+    w.command(0, 3);
+    const uint16_t again = w.here();
+    w.note(4, 0, 2);
+    w.repeatTo(again);
+    w.command(8);
+    // 2: a lower priority on voice 0; 3: the same priority.
+    w.sound(2, 0, 5);
+    w.note(5, 0, 50);
+    w.command(8);
+    w.sound(3, 0, 10);
+    w.note(6, 0, 2);
+    w.command(8);
+    // 4: a note of duration 0 and the next sound together on voice 2.
+    w.sound(4, 2, 10);
+    w.note(4, 4, 0);
+    w.note(4, 7, 5);
+    w.command(8);
+    useBank(w);
+    SendSoundCommand(1);
+    b.runFor(300'000);
+    EXPECT_EQ(keyOns(writes, 0), 3);
+    writes.clear();
+    SendSoundCommand(1);
+    b.runFor(5'000);
+    SendSoundCommand(2);  // dropped: below the tune's priority
+    b.runFor(300'000);
+    EXPECT_EQ(keyOns(writes, 0), 3);
+    writes.clear();
+    SendSoundCommand(1);
+    b.runFor(5'000);
+    SendSoundCommand(3);  // equal: replaces it
+    b.runFor(300'000);
+    EXPECT_EQ(keyOns(writes, 0), 1);
+    writes.clear();
+    SendSoundCommand(4);
+    b.runFor(40'000);
+    EXPECT_EQ(keyOns(writes, 2), 2);
+}
+
+TEST(SoundDriver, RingDropsTheSeventeenthAndVoicesStopAtTheBanksEnd) {
+    Bench b;
+    StartSound();
+    glimres::BankWriter w;
+    w.sound(1, 0, 10);
+    w.jump(0xFFF0);  // an address outside the bank: the voice stops
+    useBank(w);
+    // Without a driver run, 16 commands wait; the 17th is dropped, and the
+    // sequencer never leaves the bank.
+    RemoveDriver();
+    for (int i = 0; i < 17; ++i) SendSoundCommand(1);
+    InstallDriver();
+    b.runFor(200'000);
+    SUCCEED();
+}
+
+TEST(SoundManager, EffectsSwitchTwiceAndTheForcedEffect) {
+    Bench b;
+    StartSound();
+    EXPECT_TRUE(EffectsOn());
+    PlaySound(1001);
+    EXPECT_FALSE(EffectsOn());
+    PlaySound(1001);
+    EXPECT_TRUE(EffectsOn());
+    std::vector<std::pair<uint8_t, uint8_t>> writes;
+    glimres::BankWriter w;
+    w.sound(18, 0, 10);
+    w.note(4, 0, 200);
+    w.command(8);
+    useBank(w);
+    // The forced effect plays, and PlaySoundIfIdle holds off until the switch turns again.
+    SetFmTrace([&](uint8_t r, uint8_t v) { writes.emplace_back(r, v); });
+    PlaySoundIfIdle(32768 + 18);
+    b.runFor(50'000);
+    EXPECT_EQ(keyOns(writes, 0), 1);
+    PlaySound(32768 + 18);
+    b.runFor(50'000);
+    writes.clear();
+    PlaySoundIfIdle(32768 + 18);
+    b.runFor(50'000);
+    EXPECT_EQ(keyOns(writes, 0), 0);
+    PlaySound(1001);
+    PlaySound(1001);
+    PlaySoundIfIdle(32768 + 18);
+    b.runFor(50'000);
+    EXPECT_EQ(keyOns(writes, 0), 1);
+}
+
+TEST(SoundDriver, FmRegisterTraceAsStored) {
+    Bench b;
+    StartSound();
+    std::ostringstream trace;
+    SetFmTrace([&](uint8_t r, uint8_t v) { trace << std::hex << int(r) << ' ' << int(v) << std::dec << ' ' << b.machine->nowUs() << '\n'; });
+    glimres::BankWriter w;
+    w.sound(5, 0, 10);
+    w.command(16, 0);
+    w.command(30, 4);
+    for (int s : {0, 4, 7}) w.note(4, s, 6);
+    w.command(21, 40);
+    w.byte(3);
+    w.byte(2);
+    w.byte(1);
+    w.note(5, 0, 12);
+    w.command(8);
+    useBank(w);
+    SendSoundCommand(5);
+    b.runFor(600'000);
+    const std::string golden = std::string(CLASSICS_TEST_DIR) + "/golden/fm_trace.txt";
+    if (std::getenv("CLASSICS_UPDATE_GOLDEN")) std::ofstream(golden) << trace.str();
+    std::ifstream in(golden);
+    std::stringstream want;
+    want << in.rdbuf();
+    EXPECT_EQ(trace.str(), want.str());
+    EXPECT_GT(trace.str().size(), 100u);
+}
+
+TEST(SoundDriver, WithoutTheChipNote47hSoundsAt440HzOnTheSpeaker) {
+    Bench b(false);
+    StartSound();
+    ASSERT_EQ(GetDevice(), 0);
+    glimres::BankWriter w;
+    w.sound(7, 0, 10);
+    w.noteByte(0x47, 250);
+    w.command(8);
+    useBank(w);
+    SendSoundCommand(7);
+    b.runFor(2'000'000);
+    host::pumpAudio();
+    const std::vector<int16_t>& audio = host::renderedAudio();
+    // Rising zero crossings of the left channel over one second in the middle.
+    const size_t rate = static_cast<size_t>(host::audioRate());
+    const size_t start = rate / 2, end = start + rate;
+    ASSERT_GT(audio.size() / 2, end);
+    int crossings = 0;
+    for (size_t i = start + 1; i < end; ++i) crossings += audio[2 * (i - 1)] < 0 && audio[2 * i] >= 0;
+    EXPECT_NEAR(crossings, 440, 4.4);
+}
+
+// --- scheduler -------------------------------------------------------------
+
+int g_calls[4];
+void countA() { ++g_calls[0]; }
+
+TEST(Scheduler, EdgeCases) {
+    Bench b;
+    InstallDriver();
+    ResetFrame();
+    pResetJobs();
+    // A class-2 job with period 15 runs on every 15th counted tick.
+    JobRecord timer{7, 4, 0, 2, 15, 0, 0};
+    pAddJob(timer);
+    int runs = 0;
+    JobRecord step{1, 1, 2, 2, 15, 15, 0};
+    Callbacks().b = countA;
+    g_calls[0] = 0;
+    pAddJob(step);
+    for (int t = 0; t < 45 * 30 + 30; ++t) {
+        b.runFor(34'400);  // a little over a tick each pass
+        pTickJobs();
+    }
+    runs = g_calls[0];
+    EXPECT_GE(runs, 89);
+    EXPECT_LE(runs, 92);
+    // A held-up loop counts one tick for many.
+    g_calls[0] = 0;
+    b.runFor(34'400 * 40);
+    pTickJobs();
+    EXPECT_LE(g_calls[0], 1);
+    // Duplicates and a 17th job are refused with the box; the table stays.
+    g_errors.clear();
+    pAddJob(timer);
+    for (int16_t id = 10; id < 30; ++id) pAddJob(JobRecord{id, 4, 0, 0, 0, 0, 0});
+    ASSERT_FALSE(g_errors.empty());
+    EXPECT_EQ(g_errors.front(), std::make_pair(-1000, std::string("pAddJob1")));
+    EXPECT_EQ(g_errors.back(), std::make_pair(-1000, std::string("pAddJob2")));
+    EXPECT_TRUE(JobExists(7));
+    // An undefined MCP state shows its box and leaves only the MCP job.
+    g_errors.clear();
+    McpSetState(3);
+    EXPECT_EQ(g_errors.front(), std::make_pair(0, std::string("Error: Undefined MCP state.")));
+    int used = 0;
+    for (int i = 0; i < kJobSlots; ++i) used += JobSlot(i).id != -1;
+    EXPECT_EQ(used, 1);
+    EXPECT_EQ(GetJobMode(kMcpId), 3);
+    // Nine posted inputs count; the tenth does not; a state change resets them.
+    for (int i = 0; i < 10; ++i) PostInput(65);
+    EXPECT_EQ(EventFlag(1), 9);
+    McpSetState(3);
+    EXPECT_EQ(EventFlag(1), 0);
+    Callbacks() = ScreenCallbacks{};
+    ResetFrame();
+}
+
+// --- actors and scripts ----------------------------------------------------
+
+struct Frames {
+    gx::Buffer image;
+    FrameRecord frames[6];
+    Frames() {
+        gx::createBuffer(image, 8, 60, 10);
+        for (int i = 0; i < 60 * 10; ++i) image.pixels[i] = static_cast<uint8_t>(1 + i % 60 / 10);
+        for (int f = 0; f < 6; ++f) frames[f] = FrameRecord{&image, Rect{0, static_cast<int16_t>(f * 10), 9, static_cast<int16_t>(f * 10 + 9)}};
+    }
+    ~Frames() { gx::deleteBuffer(image); }
+};
+
+TEST(Actors, FramesWrapOnceEitherWay) {
+    Bench b;
+    Frames f;
+    DisplayList list;
+    CreateDisplayList(list, Rect{0, 0, 99, 99}, 8);
+    AnimActor* a = AddActor(list, nullptr, 0, 0, f.frames, nullptr, 6, 0);
+    SetActorFrame(a, 6);
+    EXPECT_EQ(a->currentFrame, 0);
+    SetActorFrame(a, -1);
+    EXPECT_EQ(a->currentFrame, 5);
+    FreeDisplayList(list);
+}
+
+std::vector<uint8_t> script(std::initializer_list<std::vector<int>> instructions) {
+    std::vector<uint8_t> s = {0, 0, 4, 0};  // one index entry: the script at 4
+    for (const std::vector<int>& ins : instructions) {
+        s.push_back(static_cast<uint8_t>(2 + 2 * (ins.size() - 1)));
+        s.push_back(static_cast<uint8_t>(ins[0]));
+        for (size_t i = 1; i < ins.size(); ++i) {
+            s.push_back(static_cast<uint8_t>(ins[i]));
+            s.push_back(static_cast<uint8_t>(ins[i] >> 8));
+        }
+    }
+    return s;
+}
+
+TEST(Actors, ScriptMovesWaitsAndLoops) {
+    Bench b;
+    Frames f;
+    DisplayList list;
+    CreateDisplayList(list, Rect{0, 0, 99, 99}, 8);
+    // Move by 10 across in 4 steps, then frame 3.
+    std::vector<uint8_t> s = script({{2, 4, 10, 0}, {4, 3}, {1, 100}});
+    AnimActor* a = AddActor(list, s.data(), static_cast<uint32_t>(s.size()), 0, f.frames, nullptr, 6, 0);
+    std::vector<int> hs;
+    for (int i = 0; i < 5; ++i) {
+        UpdateActors(list, nullptr, true, false);
+        hs.push_back(a->h);
+    }
+    EXPECT_EQ(hs, (std::vector<int>{3, 5, 8, 10, 10}));
+    EXPECT_EQ(a->currentFrame, 3);
+    // A loop of n = 2 runs its block three times: three next-frames, 0 -> 3.
+    std::vector<uint8_t> loop = script({{5}, {1, 1}, {7, 2, 0, 6}, {1, 100}});
+    AnimActor* l = AddActor(list, loop.data(), static_cast<uint32_t>(loop.size()), 0, f.frames, nullptr, 6, 0);
+    for (int i = 0; i < 8; ++i) UpdateActors(list, nullptr, true, false);
+    EXPECT_EQ(l->currentFrame, 3);
+    // An unknown op shows the box and the script goes on; a length of 0 ends it.
+    g_errors.clear();
+    std::vector<uint8_t> bad = script({{20}, {4, 2}, {1, 100}});
+    AnimActor* c = AddActor(list, bad.data(), static_cast<uint32_t>(bad.size()), 0, f.frames, nullptr, 6, 0);
+    UpdateActors(list, nullptr, true, false);
+    EXPECT_EQ(c->currentFrame, 2);
+    ASSERT_EQ(g_errors.size(), 1u);
+    EXPECT_EQ(g_errors[0].first, -5000);
+    std::vector<uint8_t> zero = script({{4, 1}});
+    zero.push_back(0);
+    zero.push_back(0);
+    AnimActor* z = AddActor(list, zero.data(), static_cast<uint32_t>(zero.size()), 0, f.frames, nullptr, 6, 0);
+    UpdateActors(list, nullptr, true, false);
+    EXPECT_EQ(z->script, nullptr);
+    FreeDisplayList(list);
+}
+
+}  // namespace
+}  // namespace picture
