@@ -152,19 +152,20 @@ void purgres(int type, uint16_t id) {
     e.memory = nullptr;
 }
 
-void gtindstr(char* dest, size_t destSize, uint16_t id, int n) {
-    const uint8_t* t = loadres(kSTRG, id);
-    const uint32_t size = ResourceSize(kSTRG, id);
+bool StringOfTable(const uint8_t* t, uint32_t size, int n, char* dest, size_t destSize) {
     const int count = size >= 2 ? t[0] | t[1] << 8 : 0;
-    if (n >= 1 && n <= count && static_cast<uint32_t>(2 + 2 * count) <= size && destSize > 0) {
-        const uint32_t at = t[2 * n] | t[2 * n + 1] << 8;
-        if (at < size) {
-            size_t len = 0;
-            while (at + len < size && t[at + len] && len + 1 < destSize) ++len;
-            std::memcpy(dest, t + at, len);
-            dest[len] = 0;
-        }
-    }
+    if (n < 1 || n > count || static_cast<uint32_t>(2 + 2 * count) > size || destSize == 0) return false;
+    const uint32_t at = t[2 * n] | t[2 * n + 1] << 8;
+    if (at >= size) return false;
+    size_t len = 0;
+    while (at + len < size && t[at + len] && len + 1 < destSize) ++len;
+    std::memcpy(dest, t + at, len);
+    dest[len] = 0;
+    return true;
+}
+
+void gtindstr(char* dest, size_t destSize, uint16_t id, int n) {
+    StringOfTable(loadres(kSTRG, id), ResourceSize(kSTRG, id), n, dest, destSize);
     purgres(kSTRG, id);
 }
 

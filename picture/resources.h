@@ -43,6 +43,8 @@ uint32_t ResourceSize(int type, uint16_t id);  // 0 when missing
 // String n (1..count) of a string table into `dest` (at most destSize - 1
 // characters); nothing changes when n is out of range.
 void gtindstr(char* dest, size_t destSize, uint16_t id, int n);
+// The same on a table in memory: false (dest unchanged) when n or the table is out of range.
+bool StringOfTable(const uint8_t* table, uint32_t size, int n, char* dest, size_t destSize);
 
 // --- images, frame tables and bitmaps ----------------------------------------
 
