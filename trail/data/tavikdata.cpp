@@ -100,6 +100,7 @@ const std::vector<trail::FontListEntry>& fontList() {
         {"Times New Roman", 2, 14, trail::kFontBold, 0},
         {"Arial", 3, 10, 0, 0},
         {"Arial", 4, -20, trail::kFontBold | trail::kFontCondensed, 0},
+        {"Times New Roman", 5, 12, trail::kFontBold | trail::kFontItalic, 0},
     };
     return table;
 }
@@ -185,6 +186,8 @@ void addAll(tavikres::LibraryWriter& library, uint16_t edition) {
     }
     addTravel(library, edition);
     addStoryData(library, edition);
+    addEndGame(library, edition);
+    addWagerGames(library, edition);
 }
 
 }  // namespace tavikdata

@@ -75,6 +75,12 @@ const std::vector<uint16_t>& openingSpeechIds();
 // The opening, journal, places, conversations and picture screens.
 void addStoryData(tavikres::LibraryWriter& library, uint16_t edition);
 
+// The end of a game: newspapers, their conversations, the high-score page.
+void addEndGame(tavikres::LibraryWriter& library, uint16_t edition);
+
+// The wager games: the shell game, cards, the gallery and the race.
+void addWagerGames(tavikres::LibraryWriter& library, uint16_t edition);
+
 // Every resource of the library of an edition (1 full, 2 speech-less).
 void addAll(tavikres::LibraryWriter& library, uint16_t edition);
 

@@ -206,6 +206,38 @@ void Picture::copyTransparent(Picture& source, const Rect& srcRect, const Rect& 
     if (dst) unlockPixels();
 }
 
+void Picture::copyStretchedTransparent(Picture& source, const Rect& srcRect, const Rect& dstRect,
+                                       const Rect* clip) {
+    const Box s(srcRect), whole(dstRect);
+    if (s.empty() || whole.empty()) return;
+    Box d = whole;
+    d.clip(Box(bounds));
+    if (clip) d.clip(Box(*clip));
+    if (d.empty()) return;
+    const int sw = s.right - s.left, sh = s.bottom - s.top;
+    const int dw = whole.right - whole.left, dh = whole.bottom - whole.top;
+    uint8_t* dst = lockPixels();
+    uint8_t* src = source.lockPixels();
+    if (dst && src) {
+        const Box sb(source.bounds);
+        for (int y = d.top; y < d.bottom; ++y) {
+            // The source pixel whose centre is nearest the destination pixel's.
+            const int sy = s.top + static_cast<int>((static_cast<int64_t>(2 * (y - whole.top) + 1) * sh) / (2 * dh));
+            if (sy < sb.top || sy >= sb.bottom) continue;
+            const uint8_t* row = src + static_cast<ptrdiff_t>(sy - sb.top) * source.rowLength;
+            uint8_t* to = dst + static_cast<ptrdiff_t>(y - bounds.top) * rowLength + (d.left - bounds.left);
+            for (int x = d.left; x < d.right; ++x, ++to) {
+                const int sx =
+                    s.left + static_cast<int>((static_cast<int64_t>(2 * (x - whole.left) + 1) * sw) / (2 * dw));
+                if (sx < sb.left || sx >= sb.right) continue;
+                if (const uint8_t v = row[sx - sb.left]) *to = v;
+            }
+        }
+    }
+    if (src) source.unlockPixels();
+    if (dst) unlockPixels();
+}
+
 void Picture::fillRect(const Rect& rect, ColourIndex colour) {
     Box d(rect);
     d.clip(Box(bounds));

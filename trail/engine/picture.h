@@ -55,6 +55,9 @@ public:
     // Copy skipping pixels of value 0, optionally mirrored left to right.
     virtual void copyTransparent(Picture& source, const Rect& sourceRect, const Rect& destRect, const Rect* clip,
                                  bool mirrored);
+    // The source rectangle stretched (or shrunk) into the destination
+    // rectangle, nearest pixel, skipping pixels of value 0.
+    void copyStretchedTransparent(Picture& source, const Rect& sourceRect, const Rect& destRect, const Rect* clip);
     void fillRect(const Rect& rect, ColourIndex colour);
 
     // Nested locks: sets `pixels` while locked.

@@ -1,10 +1,13 @@
 #include "trail/game/screens.h"
 
 #include "trail/engine/screenmanager.h"
+#include "trail/game/highscore_screen.h"
 #include "trail/game/journal_screen.h"
+#include "trail/game/newspaper_screen.h"
 #include "trail/game/opening_screen.h"
 #include "trail/game/picture_screens.h"
 #include "trail/game/place_screen.h"
+#include "trail/game/shell_game_screen.h"
 #include "trail/game/talk_screen.h"
 
 namespace trail {
@@ -25,7 +28,10 @@ void registerGameScreens() {
     });
     registerIfFree(300, [](uint16_t value, uint16_t current) -> Screen* { return makeTalkScreen(value, current); });
     registerIfFree(500, [](uint16_t value, uint16_t) -> Screen* { return new JournalScreen(value); });
+    registerIfFree(900, [](uint16_t value, uint16_t) -> Screen* { return new HighScoreScreen(value); });
     registerIfFree(1000, [](uint16_t value, uint16_t) -> Screen* { return new OpeningScreen(value); });
+    registerIfFree(1100, [](uint16_t value, uint16_t) -> Screen* { return new NewspaperScreen(value); });
+    registerIfFree(1200, [](uint16_t value, uint16_t) -> Screen* { return new ShellGameScreen(value); });
     registerIfFree(1600, [](uint16_t value, uint16_t) -> Screen* { return new ProgressMapScreen(value); });
     registerIfFree(1700, [](uint16_t value, uint16_t) -> Screen* { return new PictureScreen(value); });
     registerIfFree(1800, [](uint16_t value, uint16_t) -> Screen* { return new Screen1800(value); });

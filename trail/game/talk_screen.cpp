@@ -20,6 +20,7 @@
 #include "trail/game/opening_screen.h"
 #include "trail/game/place_screen.h"
 #include "trail/game/screen_support.h"
+#include "trail/game/shell_game_screen.h"
 #include "trail/game/speech_panel.h"
 
 namespace trail {
@@ -458,8 +459,8 @@ uint32_t TalkScreen::performAction() {
     case 340:
         game.countWagerPlayed(7);
         game.setWagerStake(7, static_cast<int16_t>(a.value));
-        if (gScreenManager && gScreenManager->push(screenKey(1200, 0)) && gScreenManager->current())
-            gScreenManager->current()->value = a.arg;
+        if (gScreenManager && gScreenManager->push(screenKey(1200, 0)))
+            if (auto* shellGame = dynamic_cast<ShellGameScreen*>(gScreenManager->current())) shellGame->setShow(a.arg);
         break;
     case 342:
         if (!canAfford(a.arg)) return 0;

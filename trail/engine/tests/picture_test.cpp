@@ -95,6 +95,38 @@ TEST_F(Graphics, PictureCopiesClipAndSkipTransparentPixels) {
     EXPECT_EQ(pixelAt(c, 1, 0), 4);
 }
 
+TEST_F(Graphics, StretchedCopyTakesTheNearestPixelAndSkipsTransparentOnes) {
+    // A source 4 x 2: row 0 = 1 2 0 4, row 1 = 5 6 7 8.
+    Picture src(Rect(0, 0, 2, 4), 8, 0);
+    uint8_t* s = src.lockPixels();
+    const uint8_t rows[2][4] = {{1, 2, 0, 4}, {5, 6, 7, 8}};
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 4; ++x) s[y * src.rowLength + x] = rows[y][x];
+    src.unlockPixels();
+    struct Case {
+        const char* name;
+        Rect dest;
+        std::vector<std::pair<Point, uint8_t>> expect;  // (x, y) -> pixel
+    };
+    const Case cases[] = {
+        {"same size", Rect(0, 0, 2, 4), {{{0, 0}, 1}, {{2, 0}, 9}, {{3, 1}, 8}}},
+        {"halved to 2 x 1: the centres of row 1", Rect(0, 0, 1, 2), {{{0, 0}, 6}, {{1, 0}, 8}, {{0, 1}, 9}}},
+        {"doubled", Rect(0, 0, 4, 8), {{{0, 0}, 1}, {{1, 1}, 1}, {{2, 0}, 2}, {{4, 0}, 9}, {{7, 3}, 8}}},
+        {"moved and clipped", Rect(-1, -2, 1, 2), {{{0, 0}, 7}, {{1, 0}, 8}, {{2, 0}, 9}}},
+        {"empty", Rect(2, 2, 2, 6), {{{2, 2}, 9}}},
+    };
+    for (const Case& c : cases) {
+        Picture d(Rect(0, 0, 6, 10), 8, 9);
+        d.copyStretchedTransparent(src, src.bounds, c.dest, nullptr);
+        for (const auto& [at, v] : c.expect) EXPECT_EQ(pixelAt(d, at.h, at.v), v) << c.name << " " << at.h << "," << at.v;
+    }
+    // Far outside and a source rectangle beyond the source: nothing, no fault.
+    Picture d(Rect(0, 0, 6, 10), 8, 9);
+    d.copyStretchedTransparent(src, src.bounds, Rect(30000, 30000, 30001, 30004), nullptr);
+    d.copyStretchedTransparent(src, Rect(-100, -100, 100, 100), Rect(0, 0, 6, 10), nullptr);
+    EXPECT_EQ(pixelAt(d, 0, 0), 9);
+}
+
 TEST_F(Graphics, SpritesMoveHideAndHitPixelExactly) {
     auto cels = celGroup({solid(40, 30, 50)});
     Sprite s(nullptr, cels.get());
