@@ -13,6 +13,7 @@ using trail::makeTag;
 namespace {
 
 constexpr int kCelW = 60, kCelH = 50;
+constexpr int kCardW = 50, kCardH = 70;
 
 Pixels blank(int w, int h) { return Pixels{w, h, std::vector<uint8_t>(static_cast<size_t>(w) * h, 0)}; }
 
@@ -66,6 +67,35 @@ AnimationDef shellAnimation() {
     return a;
 }
 
+// Card cels of a suit: faces 0-12 and the back (13).
+std::vector<Pixels> suitCels(int suit) {
+    static const char* const kFaces[13] = {"A", "2", "3", "4", "5", "6", "7", "8", "9", "10", "K", "Q", "J"};
+    static const char* const kSuits[4] = {"S", "H", "D", "C"};
+    std::vector<Pixels> cels;
+    const uint8_t ink = suit == 1 || suit == 2 ? artColour(200, 0, 0) : artColour(0, 0, 0);
+    for (int f = 0; f < 14; ++f) {
+        Pixels p{kCardW, kCardH, std::vector<uint8_t>(kCardW * kCardH, artColour(250, 250, 250))};
+        frameRect(p, 0, 0, kCardW, kCardH, artColour(60, 60, 60), 1);
+        if (f == 13) {
+            fillRect(p, 4, 4, kCardW - 8, kCardH - 8, artColour(40, 60, 160));
+        } else {
+            drawText(p, 5, 5, kFaces[f], ink, 2);
+            drawText(p, 5, 25, kSuits[suit], ink, 2);
+        }
+        cels.push_back(std::move(p));
+    }
+    return cels;
+}
+
+std::vector<tavikres::TreeRecordDef> closingTree(const std::string& text, tavikres::Action leave,
+                                                 const std::string& answer, bool stay) {
+    const tavikres::TreeRecordDef end = tavikres::treeMarker();
+    std::vector<tavikres::TreeRecordDef> tree = {end, {0, {}, {}, 0, text}, {1, leave, {}, 0, answer}, end};
+    if (stay) tree.insert(tree.end(), {{1, {3, 0, 0}, {}, 0, "No, let us play on."}, end});
+    tree.push_back(end);
+    return tree;
+}
+
 tavikres::Bytes effect(uint32_t seed, double seconds) {
     return psnd::encode(psnd::speechWarble(seed, seconds), psnd::Options{});
 }
@@ -79,6 +109,28 @@ void addWagerGames(tavikres::LibraryWriter& library, uint16_t /*edition*/) {
     library.add(makeTag("ACEL"), shell.animId, animationHotSpots(shell));
     library.add(makeTag("ASEQ"), shell.animId, animationSequences(shell));
     for (uint16_t id : {40000, 40001, 40002}) library.add(makeTag("PSND"), id, effect(id, 0.3));
+
+    // Cards: the table, the four suits, the rules button and pages, the score sheet.
+    library.add(makeTag("CBMP"), 35000, tavikres::makeCbmp({labelledPicture(600, 400, 35000, "CARD TABLE", 2)}));
+    for (int suit = 0; suit < 4; ++suit)
+        library.add(makeTag("CBMP"), static_cast<uint16_t>(35001 + suit), tavikres::makeCbmp(suitCels(suit)));
+    library.add(makeTag("CBMP"), 35005, tavikres::makeCbmp({labelledPicture(70, 30, 35005, "RULES", 5)}));
+    for (int page = 0; page < 3; ++page)
+        library.add(makeTag("CBMP"), static_cast<uint16_t>(35100 + page),
+                    tavikres::makeCbmp({labelledPicture(600, 400, static_cast<uint16_t>(35100 + page),
+                                                        "CARD RULES PAGE " + std::to_string(page + 1), 6 + page)}));
+    Pixels sheet{320, 240, std::vector<uint8_t>(320 * 240, artColour(240, 230, 200))};
+    frameRect(sheet, 0, 0, 320, 240, artColour(90, 60, 30), 3);
+    library.add(makeTag("CBMP"), 35200, tavikres::makeCbmp({sheet}));
+    for (uint16_t id = 35000; id <= 35006; ++id) library.add(makeTag("PSND"), id, effect(id, id == 35000 ? 0.8 : 0.25));
+    library.add(makeTag("PSND"), 7025, effect(7025, 0.4));
+    // The talks after a game of cards and about quitting one early.
+    library.add(makeTag("CONV"), 6130, tavikres::makeConv(21, 38040, 38040, {{6130, {}}}));
+    library.add(makeTag("TREE"), 6130,
+                tavikres::makeTree(closingTree("A good game! Come back any time.", {6, 1500, 0}, "Good day.", false)));
+    library.add(makeTag("CONV"), 6400, tavikres::makeConv(21, 38040, 38040, {{6400, {}}}));
+    library.add(makeTag("TREE"), 6400,
+                tavikres::makeTree(closingTree("Quitting already?", {6, 1500, 0}, "Yes, I quit.", true)));
 }
 
 }  // namespace tavikdata

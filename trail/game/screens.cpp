@@ -1,6 +1,7 @@
 #include "trail/game/screens.h"
 
 #include "trail/engine/screenmanager.h"
+#include "trail/game/card_game.h"
 #include "trail/game/highscore_screen.h"
 #include "trail/game/journal_screen.h"
 #include "trail/game/newspaper_screen.h"
@@ -32,10 +33,13 @@ void registerGameScreens() {
     registerIfFree(1000, [](uint16_t value, uint16_t) -> Screen* { return new OpeningScreen(value); });
     registerIfFree(1100, [](uint16_t value, uint16_t) -> Screen* { return new NewspaperScreen(value); });
     registerIfFree(1200, [](uint16_t value, uint16_t) -> Screen* { return new ShellGameScreen(value); });
+    registerIfFree(1500, [](uint16_t value, uint16_t) -> Screen* { return new CardGameScreen(value); });
     registerIfFree(1600, [](uint16_t value, uint16_t) -> Screen* { return new ProgressMapScreen(value); });
     registerIfFree(1700, [](uint16_t value, uint16_t) -> Screen* { return new PictureScreen(value); });
     registerIfFree(1800, [](uint16_t value, uint16_t) -> Screen* { return new Screen1800(value); });
+    registerIfFree(2000, [](uint16_t value, uint16_t) -> Screen* { return new CardRulesScreen(value); });
     registerIfFree(2200, [](uint16_t value, uint16_t) -> Screen* { return new ChoiceScreen(value); });
+    registerIfFree(2300, [](uint16_t value, uint16_t) -> Screen* { return new CardResultScreen(value); });
 }
 
 }  // namespace trail

@@ -485,7 +485,8 @@ uint32_t TalkScreen::performAction() {
         }
         break;
     case 348: {
-        if (!canAfford(a.arg * 125 / 100)) return 0;
+        // The largest loss: all 125 points, rounded up as the loss is.
+        if (!canAfford((a.arg * 125 + 99) / 100)) return 0;
         game.countWagerPlayed(6);
         const uint16_t where = game.location().index;
         if (where == 1) game.setWagerPick(6, 5000);
