@@ -8,12 +8,13 @@
 #include "platform/crt/crt.h"
 #include "trail/engine/gameshell.h"
 #include "trail/engine/screenmanager.h"
-#include "trail/engine/tests/tavik_run.h"
+#include "trail/game/tests/demo_run.h"
 #include "trail/game/card_game.h"
 #include "trail/game/game_context.h"
 #include "trail/game/tests/test_support.h"
 
 using namespace tavik_test;
+using namespace trail::demo;
 
 namespace trail {
 namespace {
@@ -192,10 +193,6 @@ TEST(CardGames, TheScoreSheet) {
     EXPECT_EQ(scoreSheet(1, 1, 5).wager, ".05");
 }
 
-constexpr int kLeft = 20, kTop = 60;
-std::string clickAt(int x, int y) { return "click " + std::to_string(kLeft + x) + " " + std::to_string(kTop + y) + "\n"; }
-std::string wait(int ms) { return "wait " + std::to_string(ms) + "\n"; }
-
 std::vector<int> gPagesAtClose;
 int gCardsInHand = -1;
 
@@ -225,23 +222,16 @@ int cardsEntry(win16::HINSTANCE instance, win16::HINSTANCE previous, win16::LPST
     return result;
 }
 
-struct CardTableRun : TavikRun {
-    void SetUp() override {
-        TavikRun::SetUp();
-        dataDir = std::string(CLASSICS_BINARY_DIR) + "/data/tavik";
-        seed = 7;
-    }
-};
+using CardTableRun = DemoRun;
 
 // At place 4000 the picture sign stands in for the talk that books a game.
 TEST_F(CardTableRun, TheDealThenTheRulesPagesByTheirTwoButtons) {
-    std::string script = wait(9000) + clickAt(300, 200) + wait(3000) + "type Ann\nkey Enter\n" + wait(1500) +
-                         clickAt(140, 370) + wait(2000) + clickAt(515, 260);
+    std::string script = toTheLanding() + pictureSign();
     script += wait(4000);  // the opening sound, then the deal
     script += clickAt(550, 68) + wait(500);                             // the rules
     script += clickAt(255, 352) + wait(300) + clickAt(255, 352) + wait(300);  // More twice: page 2
     script += clickAt(355, 352) + wait(500);                            // Done
-    script += "key Alt+F4\nwait 300\nkey n\nwait 300\n";
+    script += quitWithoutSaving();
     run(script, 60000, cardsEntry);
     EXPECT_EQ(gPagesAtClose, (std::vector<int>{2}));
     EXPECT_EQ(gCardsInHand, 5);  // dealt, and nothing played yet

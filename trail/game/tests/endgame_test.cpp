@@ -10,13 +10,14 @@
 #include "trail/engine/gameshell.h"
 #include "trail/engine/preferences.h"
 #include "trail/engine/screenmanager.h"
-#include "trail/engine/tests/tavik_run.h"
+#include "trail/game/tests/demo_run.h"
 #include "trail/game/game_context.h"
 #include "trail/game/highscore_screen.h"
 #include "trail/game/newspaper_screen.h"
 #include "trail/game/screens.h"
 
 using namespace tavik_test;
+using namespace trail::demo;
 
 namespace trail {
 namespace {
@@ -96,10 +97,6 @@ TEST(HighScores, TitlesDatesAndOutcomes) {
         EXPECT_EQ(newspaperOutcome(o.flag7, o.score), o.outcome) << o.flag7 << " " << o.score;
 }
 
-constexpr int kLeft = 20, kTop = 60;
-std::string clickAt(int x, int y) { return "click " + std::to_string(kLeft + x) + " " + std::to_string(kTop + y) + "\n"; }
-std::string wait(int ms) { return "wait " + std::to_string(ms) + "\n"; }
-
 // What each high-score screen found when it was made and when it went.
 struct Seen {
     uint16_t value;
@@ -150,12 +147,7 @@ int recordingEntry(win16::HINSTANCE instance, win16::HINSTANCE previous, win16::
     return result;
 }
 
-struct EndOfGame : TavikRun {
-    void SetUp() override {
-        TavikRun::SetUp();
-        dataDir = std::string(CLASSICS_BINARY_DIR) + "/data/tavik";
-        seed = 7;
-    }
+struct EndOfGame : DemoRun {
     void expectGolden(const std::string& shot, const std::string& name) {
         host::Image image;
         ASSERT_TRUE(host::readPng(shot, image)) << shot;
@@ -163,11 +155,6 @@ struct EndOfGame : TavikRun {
     }
 };
 
-// New Game through the name dialog and the journal to place 4000.
-std::string toTheLanding() {
-    return wait(9000) + clickAt(300, 200) + wait(3000) + "type Ann\nkey Enter\n" + wait(1500) + clickAt(140, 370) +
-           wait(2000);
-}
 std::string highScoreList() { return "key Alt+G\nwait 150\nkey h\n" + wait(800); }
 std::string button(int x) { return clickAt(x + 50, 375) + wait(500); }
 constexpr int kDone = 70, kReset = 190, kCancel = 310, kClear = 430;
@@ -178,7 +165,7 @@ TEST_F(EndOfGame, TheListFromTheMenuDefaultsClearAndCancel) {
     script += button(kClear) + button(kCancel);  // Clear is undone
     script += highScoreList() + button(kClear) + button(kDone);  // Clear is kept
     script += highScoreList() + button(kReset) + button(kDone);
-    script += "key Alt+F4\nwait 300\nkey n\nwait 300\n";
+    script += quitWithoutSaving();
     run(script, 60000, recordingEntry);
     ASSERT_EQ(gSeen.size(), 3u);
     EXPECT_EQ(gSeen[0].value, 0);
@@ -203,7 +190,7 @@ TEST_F(EndOfGame, CloseGameTalkNewspaperAndTheNewEntry) {
     script += wait(500) + "shot " + whole + "\n";
     script += clickAt(300, 200) + wait(800) + "shot " + list + "\n";
     script += button(kDone) + wait(2000);
-    script += "key Alt+F4\nwait 300\nkey n\nwait 300\n";
+    script += quitWithoutSaving();
     run(script, 60000, recordingEntry);
     EXPECT_EQ(gOutcomes, (std::vector<int>{0}));
     // Placed when the talk closed, growing 20 game ticks (16 ms) later.

@@ -7,12 +7,13 @@
 
 #include "trail/engine/gameshell.h"
 #include "trail/engine/screenmanager.h"
-#include "trail/engine/tests/tavik_run.h"
+#include "trail/game/tests/demo_run.h"
 #include "trail/game/game_context.h"
 #include "trail/game/screens.h"
 #include "trail/game/shell_game_screen.h"
 
 using namespace tavik_test;
+using namespace trail::demo;
 
 namespace trail {
 namespace {
@@ -44,10 +45,6 @@ TEST(ShellGame, ProgramsOfTheShows) {
             EXPECT_EQ(p.back(), 14);
         }
 }
-
-constexpr int kLeft = 20, kTop = 60;
-std::string clickAt(int x, int y) { return "click " + std::to_string(kLeft + x) + " " + std::to_string(kTop + y) + "\n"; }
-std::string wait(int ms) { return "wait " + std::to_string(ms) + "\n"; }
 
 struct Ended {
     uint16_t show;
@@ -81,18 +78,9 @@ int shellEntry(win16::HINSTANCE instance, win16::HINSTANCE previous, win16::LPST
     return result;
 }
 
-struct ShellGameRun : TavikRun {
-    void SetUp() override {
-        TavikRun::SetUp();
-        dataDir = std::string(CLASSICS_BINARY_DIR) + "/data/tavik";
-        seed = 7;
-    }
-    // New Game to place 4000, then the picture sign.
-    static std::string toTheTable() {
-        return wait(9000) + clickAt(300, 200) + wait(3000) + "type Ann\nkey Enter\n" + wait(1500) +
-               clickAt(140, 370) + wait(2000) + clickAt(515, 260) + wait(300);
-    }
-    static std::string end() { return "key Alt+F4\nwait 300\nkey n\nwait 300\n"; }
+struct ShellGameRun : DemoRun {
+    static std::string toTheTable() { return toTheLanding() + pictureSign() + wait(300); }
+    static std::string end() { return quitWithoutSaving(); }
 };
 
 // The table's left edge (the picture is centred) and the spots on it.
