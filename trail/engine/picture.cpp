@@ -1,6 +1,7 @@
 #include "trail/engine/picture.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "codecs/pixelops.h"
 
@@ -216,21 +217,25 @@ void Picture::copyStretchedTransparent(Picture& source, const Rect& srcRect, con
     if (d.empty()) return;
     const int sw = s.right - s.left, sh = s.bottom - s.top;
     const int dw = whole.right - whole.left, dh = whole.bottom - whole.top;
+    const Box sb(source.bounds);
+    // The source pixel whose centre is nearest each destination column's,
+    // found once; -1 where it lies outside the source picture.
+    std::vector<int> columns(static_cast<size_t>(d.right - d.left));
+    for (int x = d.left; x < d.right; ++x) {
+        const int sx = s.left + static_cast<int>((static_cast<int64_t>(2 * (x - whole.left) + 1) * sw) / (2 * dw));
+        columns[static_cast<size_t>(x - d.left)] = sx >= sb.left && sx < sb.right ? sx - sb.left : -1;
+    }
     uint8_t* dst = lockPixels();
     uint8_t* src = source.lockPixels();
     if (dst && src) {
-        const Box sb(source.bounds);
         for (int y = d.top; y < d.bottom; ++y) {
-            // The source pixel whose centre is nearest the destination pixel's.
             const int sy = s.top + static_cast<int>((static_cast<int64_t>(2 * (y - whole.top) + 1) * sh) / (2 * dh));
             if (sy < sb.top || sy >= sb.bottom) continue;
             const uint8_t* row = src + static_cast<ptrdiff_t>(sy - sb.top) * source.rowLength;
             uint8_t* to = dst + static_cast<ptrdiff_t>(y - bounds.top) * rowLength + (d.left - bounds.left);
-            for (int x = d.left; x < d.right; ++x, ++to) {
-                const int sx =
-                    s.left + static_cast<int>((static_cast<int64_t>(2 * (x - whole.left) + 1) * sw) / (2 * dw));
-                if (sx < sb.left || sx >= sb.right) continue;
-                if (const uint8_t v = row[sx - sb.left]) *to = v;
+            for (const int sx : columns) {
+                if (sx >= 0 && row[sx]) *to = row[sx];
+                ++to;
             }
         }
     }
