@@ -30,7 +30,7 @@ public:
     Headless(const Options& options, std::vector<ScriptItem> items)
         : options_(options), queue_(items.begin(), items.end()) {
         limitUs_ = options.runMs ? static_cast<uint64_t>(*options.runMs) * 1000 : kDefaultLimitUs;
-        storeAudio_ = !options.audioOut.empty();
+        storeAudio_ = !options.audioOut.empty() || options.keepAudio.value_or(false);
     }
 
     uint64_t now() override {
@@ -105,9 +105,19 @@ public:
         const uint64_t target = (now_ / 1000000) * kRate + (now_ % 1000000) * kRate / 1000000;
         if (target <= frames_) return;
         const AudioRender& source = audioSource();
-        if (source) storeAudio_ = true;
         std::vector<int16_t>& buffer = renderedAudioBuffer();
         if (!storeAudio_ || frames_ >= kMaxStoredFrames) {
+            // Rendered all the same, so that sounds end when they would, and
+            // then let go: a long run keeps no more than one chunk.
+            if (source) {
+                scratch_.resize(kChunkFrames * 2);
+                while (frames_ < target) {
+                    const size_t n = static_cast<size_t>(std::min<uint64_t>(target - frames_, kChunkFrames));
+                    std::fill_n(scratch_.begin(), n * 2, 0);
+                    source(scratch_.data(), n);
+                    frames_ += n;
+                }
+            }
             frames_ = target;
             return;
         }
@@ -194,6 +204,7 @@ private:
     uint64_t limitUs_ = kDefaultLimitUs;
     uint64_t frames_ = 0;
     bool storeAudio_ = false;
+    std::vector<int16_t> scratch_;
     int polls_ = 0;
     int clockReads_ = 0;
 };

@@ -29,6 +29,11 @@ struct Options {
     std::optional<uint32_t> seed;     // --seed N
     int scale = 2;                    // --scale N
     std::string audioOut;             // --audio-out FILE (headless)
+    // Headless: keep the rendered audio in memory (renderedAudio()). Only
+    // --audio-out and tests that measure sound ask for it; otherwise the
+    // sound is rendered, so that it plays out as it would, and let go.
+    // A test's session keeps it unless it says false.
+    std::optional<bool> keepAudio;
     std::vector<std::pair<char, std::string>> drives;  // --drive L=DIR
     std::string cwd;                                    // --cwd L:\PATH
     std::optional<uint32_t> dosKb;    // --dos-kb N: DOS programs' free conventional memory
@@ -193,7 +198,8 @@ int runProgram(int argc, char** argv, const std::function<int(const std::vector<
 void startHeadlessForTest(const Options& options);
 void startHeadlessForTest(const Options& options, const std::string& scriptText);
 // Takes the shots that are due, writes --audio-out, and ends the session.
-// renderedAudio() keeps the run's audio until the next session starts.
+// renderedAudio() keeps the run's audio until the next session starts (a
+// test's session keeps it: keepAudio is set for it).
 void endSessionForTest();
 
 }  // namespace host

@@ -162,6 +162,7 @@ void startHeadlessForTest(const Options& options) {
 void startHeadlessForTest(const Options& options, const std::string& scriptText) {
     Options o = options;
     o.headless = true;
+    if (!o.keepAudio) o.keepAudio = true;  // tests measure what was rendered
     resetAll(o);
     state().backend = detail::makeHeadless(o, scriptText, o.scriptFile.empty() ? "script" : o.scriptFile);
 }

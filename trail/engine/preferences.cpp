@@ -61,14 +61,20 @@ bool sodiumReady() {
     return ready;
 }
 
+// The costs of our hashes: 16 MiB of memory and four passes, so that the
+// program stays within its 64 MiB while it hashes (the library's interactive
+// costs take 64 MiB on their own).
+constexpr unsigned long long kHashPasses = 4;
+constexpr size_t kHashMemory = size_t{16} << 20;
+
 // A stored hash we can check a password against: a well-formed one whose
 // costs stay within the moderate memory and the sensitive time that the
 // library names, so a check never takes hours or more memory than a machine
 // has. Its costs may be other than ours (an older or another tool's hash).
 bool checkableHash(const std::string& stored) {
     if (!sodiumReady() || !isPasswordHash(stored)) return false;
-    if (crypto_pwhash_str_needs_rehash(stored.c_str(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
-                                       crypto_pwhash_MEMLIMIT_INTERACTIVE) < 0)
+    if (crypto_pwhash_str_needs_rehash(stored.c_str(), kHashPasses,
+                                       kHashMemory) < 0)
         return false;
     size_t at = stored.find("$m=");
     unsigned long long memoryKb = 0, passes = 0;
@@ -86,8 +92,8 @@ bool isClearPassword(const std::string& stored) {
 std::string hashPassword(const std::string& normal) {
     if (!sodiumReady()) return {};
     char out[crypto_pwhash_STRBYTES];
-    if (crypto_pwhash_str(out, normal.data(), normal.size(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
-                          crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
+    if (crypto_pwhash_str(out, normal.data(), normal.size(), kHashPasses,
+                          kHashMemory) != 0)
         return {};
     return out;
 }
@@ -207,8 +213,8 @@ bool Preferences::enableManagement(const std::string& typed) {
 }
 
 void Preferences::rehashWithOurCosts(const std::string& typed) {
-    if (passwordHash_.empty() || crypto_pwhash_str_needs_rehash(passwordHash_.c_str(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
-                                                                crypto_pwhash_MEMLIMIT_INTERACTIVE) != 1)
+    if (passwordHash_.empty() || crypto_pwhash_str_needs_rehash(passwordHash_.c_str(), kHashPasses,
+                                                                kHashMemory) != 1)
         return;
     std::string renewed = hashPassword(normalPassword(typed));
     if (renewed.empty()) return;

@@ -45,6 +45,21 @@ TEST_F(HeadlessAudio, FramesFollowTheClockExactly) {
     }
 }
 
+TEST_F(HeadlessAudio, UnkeptAudioIsRenderedAndLetGo) {
+    host::Options o;
+    o.keepAudio = false;  // as a program's run without --audio-out
+    host::startHeadlessForTest(o, "");
+    size_t asked = 0;
+    host::setAudioSource([&](int16_t* stereo, size_t frames) {
+        asked += frames;
+        for (size_t i = 0; i < frames * 2; ++i) stereo[i] = 7;
+    });
+    host::waitUntil(60'000'000);  // a minute
+    host::pumpAudio();
+    EXPECT_EQ(asked, 60u * 44100);  // the sources still run: sounds end when they would
+    EXPECT_TRUE(host::renderedAudio().empty());
+}
+
 TEST_F(HeadlessAudio, FramesBeforeTheSourceAreSilence) {
     host::startHeadlessForTest({}, "");
     host::waitUntil(10'000);  // 441 frames with no source

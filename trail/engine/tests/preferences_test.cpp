@@ -102,7 +102,7 @@ TEST_F(PreferencesTest, HashOfOtherCostsIsCheckedAndRenewedWithOursAfterASuccess
     EXPECT_EQ(prefs.managementEnabled, 1);
     // Now the file holds a hash with our costs and nothing else changed.
     std::string renewed = ini();
-    EXPECT_NE(passwordLine(renewed).find("$m=65536,t=2,p=1$"), std::string::npos) << renewed;
+    EXPECT_NE(passwordLine(renewed).find("$m=16384,t=4,p=1$"), std::string::npos) << renewed;
     std::string rest = renewed;
     rest.replace(rest.find(passwordLine(renewed)), passwordLine(renewed).size(), passwordLine(fixture));
     EXPECT_EQ(rest, fixture);
