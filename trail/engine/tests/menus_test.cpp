@@ -116,7 +116,7 @@ TEST_F(Menus, StoredHashOfOtherCostsOpensManagementWithItsPassword) {
     EXPECT_EQ(run(script, 30000), 0);
     EXPECT_EQ(incorrectPasswordBoxes(), 1u);
     const std::string ini = file("tavik.ini");
-    EXPECT_NE(ini.find("$m=65536,t=2,p=1$"), std::string::npos) << ini;
+    EXPECT_NE(ini.find("$m=16384,t=4,p=1$"), std::string::npos) << ini;
     EXPECT_NE(ini.find("Allow music=1"), std::string::npos) << ini;  // the fixture's 0, checked again
     EXPECT_TRUE(preferencesOf(user).passwordMatches("PRAIRIE"));
 }
