@@ -351,7 +351,6 @@ void RestoreBackground(OFFSCREENBUFFER* buffer, const IMAGE_LIST* bg, const RECT
     BitBlast(*bg, 0, *buffer, {c.left, c.top, c.right - c.left, 0, c.right - c.left, 0, c.bottom - c.top, c.left, c.top});
 }
 
-namespace {
 void FishToBuff(OFFSCREENBUFFER* buffer, const Object* o) {
     const InfoRec& n = o->nw;
     if (!o->images || n.frame < 0 || n.frame >= o->images->count()) return;  // a frame the kind lacks
@@ -365,6 +364,8 @@ void FishToBuff(OFFSCREENBUFFER* buffer, const Object* o) {
     if (o->flippedflag) BitBlastTransFlop(*o->images, n.frame, *buffer, a, 0);
     else BitBlastTrans(*o->images, n.frame, *buffer, a, 0);
 }
+
+namespace {
 
 void DrawOverlayPart(OFFSCREENBUFFER* buffer, const IMAGE_LIST* ov, const RECT& at, const RECT& part) {
     if (!ov || ov->count() == 0) return;

@@ -134,6 +134,8 @@ void DrawRects(win16::HDC dc, const OFFSCREENBUFFER* buffer);
 int RectCount();
 int MergedCount();
 
+// Draws an object's current picture: cut at row 320 and the buffer's width.
+void FishToBuff(OFFSCREENBUFFER* buffer, const Object* o);
 // Restores a rectangle of the background picture into the buffer.
 void RestoreBackground(OFFSCREENBUFFER* buffer, const IMAGE_LIST* background, const win16::RECT& r);
 

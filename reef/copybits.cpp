@@ -17,8 +17,47 @@ void Span(const uint8_t* row, int lo, int hi, int& first, int& last) {
     last = std::min<int>(getLe16(row + 2), hi);
 }
 
+// Eight pixels at a time: the bytes of v equal to the transparent value
+// become 0xFF in the mask, exactly (no borrow between bytes).
+inline uint64_t TransparentMask(uint64_t v, uint64_t t8) {
+    constexpr uint64_t k7F = 0x7F7F7F7F7F7F7F7FULL;
+    const uint64_t x = v ^ t8;
+    const uint64_t high = ~(((x & k7F) + k7F) | x | k7F);  // 0x80 where x's byte is 0
+    return (high >> 7) * 0xFF;
+}
+
+inline void Blend8(uint8_t* d, uint64_t v, uint64_t t8) {
+    uint64_t old;
+    std::memcpy(&old, d, 8);
+    const uint64_t m = TransparentMask(v, t8);
+    const uint64_t out = (v & ~m) | (old & m);
+    std::memcpy(d, &out, 8);
+}
+
 inline void CopyTrans(const uint8_t* s, uint8_t* d, int n, uint8_t t) {
-    for (int k = 0; k < n; ++k) d[k] = s[k] != t ? s[k] : d[k];
+    const uint64_t t8 = 0x0101010101010101ULL * t;
+    int k = 0;
+    for (; k + 8 <= n; k += 8) {
+        uint64_t v;
+        std::memcpy(&v, s + k, 8);
+        Blend8(d + k, v, t8);
+    }
+    for (; k < n; ++k) d[k] = s[k] != t ? s[k] : d[k];
+}
+
+// The same with the source read backwards (a mirrored row): d[k] = s[-k].
+inline void CopyTransBackwards(const uint8_t* sEnd, uint8_t* d, int n, uint8_t t) {
+    const uint64_t t8 = 0x0101010101010101ULL * t;
+    int k = 0;
+    for (; k + 8 <= n; k += 8) {
+        uint64_t v;
+        std::memcpy(&v, sEnd - k - 7, 8);
+        Blend8(d + k, __builtin_bswap64(v), t8);
+    }
+    for (; k < n; ++k) {
+        const uint8_t v = *(sEnd - k);
+        d[k] = v != t ? v : d[k];
+    }
 }
 
 }  // namespace
@@ -52,11 +91,7 @@ void BitBlastTransFlop(const IMAGE_LIST& list, int i, OFFSCREENBUFFER& buffer, c
         const uint8_t* s = row + 4;
         // Destination column of source column c: dx + sx + w - 1 - c.
         uint8_t* d = buffer.at(a.dx + a.sx + a.w - 1 - (last - 1), a.dy + r);
-        const int n = last - first;
-        for (int k = 0; k < n; ++k) {
-            const uint8_t v = s[last - 1 - k];
-            d[k] = v != t ? v : d[k];
-        }
+        CopyTransBackwards(s + last - 1, d, last - first, t);
     }
 }
 

@@ -282,17 +282,15 @@ void InitSwim() {
     MakeAllFish();
     StartAllFish();
     if (!(F(0).status & kDead)) F(0).status = kPlayer;
-    const std::vector<uint8_t> ov = RcBytes(hFAnimInst, 1300 + current_screen);
-    const size_t n = ov.size() >= 2 ? getLe16(ov.data()) : 0;
-    if (n <= static_cast<size_t>(kMaxOverlays) && ov.size() >= 2 + 6 * n)
-        for (size_t i = 0; i < n; ++i) {
-            const uint8_t* r = ov.data() + 2 + 6 * i;
-            IMAGE_LIST* pic = LoadImages(hImgInst, getLe16(r) + 1199, "IMAGE");
+    std::vector<OverlayRec> overlays;
+    if (ReadOverlays(RcBytes(hFAnimInst, 1300 + current_screen), overlays))
+        for (const OverlayRec& rec : overlays) {
+            IMAGE_LIST* pic = LoadImages(hImgInst, rec.picture + 1199, "IMAGE");
             if (!pic || pic->count() == 0) {
                 DisposeImages(pic);
                 continue;
             }
-            const int left = getLeInt(r + 2), top = getLeInt(r + 4);
+            const int left = rec.left, top = rec.top;
             const int k = hGroup->backObjs++;
             hGroup->backImage[static_cast<size_t>(k)] = pic;
             hGroup->backR[static_cast<size_t>(k)] = {left, top, left + pic->image(0).width, top + pic->image(0).height};
@@ -542,23 +540,43 @@ void ContentFishWindow(POINT p) {
 
 // --- Sponges --------------------------------------------------------------------------
 
+bool ReadOverlays(std::span<const uint8_t> b, std::vector<OverlayRec>& out) {
+    out.clear();
+    if (b.size() < 2) return false;
+    const size_t n = getLe16(b.data());
+    if (n > static_cast<size_t>(kMaxOverlays) || b.size() < 2 + 6 * n) return false;
+    for (size_t i = 0; i < n; ++i) {
+        const uint8_t* r = b.data() + 2 + 6 * i;
+        out.push_back({getLe16(r), getLeInt(r + 2), getLeInt(r + 4)});
+    }
+    return true;
+}
+
+bool ReadSpongeSpots(std::span<const uint8_t> count, std::span<const uint8_t> rects, std::vector<RECT>& out) {
+    out.clear();
+    if (count.size() < 2) return false;
+    const size_t n = getLe16(count.data());
+    if (n == 0 || n > 10 || rects.size() < n * 8) return false;
+    for (size_t i = 0; i < n; ++i) {
+        const uint8_t* r = rects.data() + 8 * i;
+        out.push_back({getLeInt(r), getLeInt(r + 2), getLeInt(r + 4), getLeInt(r + 6)});
+    }
+    return true;
+}
+
 void InstallSponges(int screen) {
     DisposeSponges();
     if (screen < 0 || screen > 8) return;
-    const std::vector<uint8_t> count = RcBytes(hFAnimInst, 1210 + screen);
-    const std::vector<uint8_t> rects = RcBytes(hFAnimInst, 1200 + screen);
-    const int n = count.size() >= 2 ? getLe16(count.data()) : 0;
+    std::vector<RECT> spots;
     IMAGE_LIST* pics = LoadImages(hImgInst, 2700 + screen, "IMAGE");
-    if (n <= 0 || n > 10 || rects.size() < static_cast<size_t>(n) * 8 || !pics) {
+    if (!ReadSpongeSpots(RcBytes(hFAnimInst, 1210 + screen), RcBytes(hFAnimInst, 1200 + screen), spots) || !pics) {
         DisposeImages(pics);
         return;  // a damaged record counts as none
     }
+    const int n = static_cast<int>(spots.size());
     SpongeInfo.images = pics;
     SpongeInfo.num = n;
-    for (int i = 0; i < n; ++i) {
-        const uint8_t* r = rects.data() + 8 * i;
-        SpongeInfo.rects.push_back({getLeInt(r), getLeInt(r + 2), getLeInt(r + 4), getLeInt(r + 6)});
-    }
+    SpongeInfo.rects = spots;
     SpongeInfo.data.fill(-1);
     SpongeInfo.table.fill(-1);
     for (uint16_t c = screen_list[screen]; c != kNone; c = F(c).next) {

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <array>
+#include <span>
+#include <vector>
 
 #include "reef/animator.h"
 #include "reef/reefmgr.h"
@@ -29,6 +31,15 @@ void UserFishAttackBackground(POINT16 point, int spotKind);
 void UserFishDoSpecial();
 bool HideUserFish(Group* g, Object* o);
 void ContentFishWindow(win16::POINT p);
+
+// Overlay records (RCDATA 1300 + screen: a count up to 15, then picture,
+// left, top) and sponge records (RCDATA 1210 + screen: the count up to 10;
+// RCDATA 1200 + screen: a rectangle per spot); false when damaged.
+struct OverlayRec {
+    int picture, left, top;
+};
+bool ReadOverlays(std::span<const uint8_t> bytes, std::vector<OverlayRec>& out);
+bool ReadSpongeSpots(std::span<const uint8_t> count, std::span<const uint8_t> rects, std::vector<win16::RECT>& out);
 
 // Sponges of the shown screen.
 struct SpongeRec {

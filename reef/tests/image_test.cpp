@@ -130,3 +130,34 @@ TEST(PictureLists, ImageToImageKeepsTheDestinationsBounds) {
 
 }  // namespace
 }  // namespace reef
+
+namespace reef {
+namespace {
+
+TEST(Blitters, WideRowsMatchThePixelByPixelRule) {
+    // Rows long enough for the eight-at-a-time loops, with transparent pixels
+    // scattered through them, drawn plain and mirrored at odd offsets.
+    tools::reefres::PictureSpec p;
+    p.width = 37, p.height = 2;
+    for (int i = 0; i < 74; ++i) p.pixels.push_back(static_cast<uint8_t>(i % 5 == 0 ? 0 : 100 + i));
+    p.pixels[1] = 1;  // a 1 right after a 0 is not transparent
+    auto list = IMAGE_LIST::Read(tools::reefres::WriteImageList({p}));
+    ASSERT_TRUE(list);
+    for (bool flop : {false, true})
+        for (int x : {-3, 0, 5}) {
+            OFFSCREENBUFFER* b = CreateBuffer(48, 2);
+            for (int r = 0; r < 2; ++r) std::fill_n(b->at(0, r), 48, 255);
+            ImageToBuff(b, list.get(), 0, 0, 0, 0, 0, x, 0, 0, flop);
+            for (int r = 0; r < 2; ++r)
+                for (int j = 0; j < 37; ++j) {
+                    const int dx = x + j;
+                    if (dx < 0 || dx >= 48) continue;
+                    const uint8_t src = p.pixels[static_cast<size_t>(r * 37 + (flop ? 36 - j : j))];
+                    EXPECT_EQ(*b->at(dx, r), src == 0 ? 255 : src) << "flop " << flop << " x " << x << " j " << j;
+                }
+            DeleteBuffer(b);
+        }
+}
+
+}  // namespace
+}  // namespace reef

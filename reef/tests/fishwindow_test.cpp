@@ -1,0 +1,269 @@
+// The animator and the fish window on the demo libraries: sequences, the
+// object pool, the redraw of changed areas, overlays, the hidden player's
+// fish and the sponges; the songs and sounds; the Bonus dialog's counting.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <unistd.h>
+
+#include "platform/crt/crt.h"
+#include "platform/win16/testing.h"
+#include "reef/data/demokinds.h"
+#include "reef/main.h"
+#include "reef/music.h"
+#include "reef/swim.h"
+
+extern const win16::CompiledResource pelko_resources[];
+extern const unsigned pelko_resources_count;
+
+namespace reef {
+namespace {
+
+using namespace win16;
+
+struct FishWindow : ::testing::Test {
+    std::string user = std::string(CLASSICS_BINARY_DIR) + "/fishwindow_user_" + std::to_string(::getpid());
+    void SetUp() override {
+        test::useVirtualBackend();
+        registerProgramResources(pelko_resources, pelko_resources_count);
+        setFileRoots(std::string(CLASSICS_BINARY_DIR) + "/data/pelko", user);
+        hInst = programInstance();
+        hImgInst = LoadLibrary("IMGRES.DLL");
+        hAnimImgInst = LoadLibrary("FISHRES.DLL");
+        hFAnimInst = LoadLibrary("DATARES.DLL");
+        ASSERT_GT(hImgInst.value, 32);
+        ASSERT_GT(hFAnimInst.value, 32);
+        LoadAnimInit();
+        ASSERT_TRUE(ReefInitFrom(WriteFishKinds(demo::DemoFishKinds())));
+        pBuff = CreateBuffer(512, 342);
+        group = &own;
+        AnimatorOpen(group, {0, 0, 512, 320});
+        waitforupdate = false;
+    }
+    void TearDown() override {
+        AnimatorClose(group);
+        LoadAnimShutdown();
+        DeleteBuffer(pBuff);
+        pBuff = nullptr;
+        DisposeImages(background);
+        resetForTest();
+        std::filesystem::remove_all(user);
+    }
+    // A plain background of one colour.
+    void PlainBackground(uint8_t v) {
+        std::vector<uint8_t> b(4 + 24 + 320 * (4 + 512));
+        auto put16 = [&](size_t at, int x) { b[at] = static_cast<uint8_t>(x), b[at + 1] = static_cast<uint8_t>(x >> 8); };
+        put16(0, 1), put16(4, 320), put16(6, 512), put16(8, 516), put16(20, 512), put16(22, 320);
+        for (int y = 0; y < 320; ++y) {
+            const size_t row = 28 + static_cast<size_t>(y) * 516;
+            put16(row + 2, 512);
+            std::fill_n(b.begin() + static_cast<long>(row + 4), 512, v);
+        }
+        background = IMAGE_LIST::Read(b).release();
+        ASSERT_TRUE(background);
+        RestoreBackground(pBuff, background, {0, 0, 512, 320});
+    }
+    Group own;
+    Group* group = nullptr;
+    IMAGE_LIST* background = nullptr;
+};
+
+TEST_F(FishWindow, AFrameWithBitFifteenFlipsTheObject) {
+    Object* o = CreateAnimObject(group, 5, {100, 100}, false, true);
+    ASSERT_TRUE(o);
+    StartSequence(group, o, 1);  // the turn: frame 2, then frame 2 with bit 15
+    EXPECT_EQ(o->nw.frame, 2);
+    EXPECT_FALSE(o->flippedflag);
+    o->nextticks = 0;
+    EXPECT_EQ(ContinueSequence(group, o), 1);
+    EXPECT_TRUE(o->flippedflag);
+    EXPECT_EQ(o->nw.frame, 2);
+    o->nextticks = 0;
+    EXPECT_EQ(ContinueSequence(group, o), 0);  // the caller starts the next one
+    // A sequence the list lacks plays the swim.
+    StartSequence(group, o, 7);
+    EXPECT_EQ(o->curraction, 0);
+}
+
+TEST_F(FishWindow, KillFinishedRetiresTheObjectAtItsEnd) {
+    PlainBackground(9);
+    Object* o = CreateAnimObject(group, kInkCloud, {100, 100}, false, true);
+    ASSERT_TRUE(o);
+    o->killfinished = true;
+    StartSequence(group, o, 0);
+    const int before = ObjectsInUse();
+    for (int i = 0; i < 4; ++i) {
+        o->nextticks = 0;
+        ContinueSequence(group, o);
+    }
+    EXPECT_TRUE(o->killflag);
+    EXPECT_FALSE(o->nw.visible);
+    AnimatorUpdate(group, pBuff, background, HDC{}, false, nullptr);
+    EXPECT_EQ(ObjectsInUse(), before - 1);
+}
+
+TEST_F(FishWindow, TheSeventySixthObjectIsRefusedAndItsFishLeaves) {
+    for (int i = 0; i < kMaxObjects; ++i) ASSERT_TRUE(CreateAnimObject(group, 5, {10, 10}, false, true)) << i;
+    EXPECT_FALSE(CreateAnimObject(group, 5, {10, 10}, false, true));
+    // A fish arriving on the shown screen with no object left is removed.
+    crt::srand(1);
+    game = GAME{};
+    ReefMgrInit(demo::kPracticeKind, 1);
+    hGroup = group;
+    current_screen = fish[1].screen;
+    const int live = num_fish;
+    fish[1].animinfo = nullptr;
+    MakeAllFish();
+    EXPECT_EQ(fish[1].status, kDead);
+    EXPECT_LT(num_fish, live);
+    hGroup = nullptr;
+}
+
+TEST_F(FishWindow, AnUnchangedObjectUnderAChangedOneIsRedrawnAndOverlaysStayInFront) {
+    PlainBackground(9);
+    Object* back = CreateAnimObject(group, 5, {100, 100}, false, true);
+    Object* front = CreateAnimObject(group, 5, {110, 100}, false, true);
+    ASSERT_TRUE(back && front);
+    AnimatorUpdate(group, pBuff, background, HDC{}, false, nullptr);
+    const RECT b = back->nw.rect;
+    const int x = b.left + (b.right - b.left) * 3 / 4, y = (b.top + b.bottom) / 2;
+    const uint8_t backColour = *pBuff->at(x - 12, y);
+    ASSERT_NE(backColour, 9);
+    // The front one swims away: the back one, unchanged, is drawn again where it showed through.
+    MoveObj(group, front, 200, 0);
+    AnimatorUpdate(group, pBuff, background, HDC{}, false, nullptr);
+    EXPECT_NE(*pBuff->at(x, y), 9);
+    EXPECT_NE(*pBuff->at(x - 12, y), 9);
+    // An overlay over the fish stays in front when the fish moves.
+    IMAGE_LIST* rock = LoadImages(hImgInst, 1200, "IMAGE");
+    ASSERT_TRUE(rock);
+    group->backObjs = 1;
+    group->backImage[0] = rock;
+    group->backR[0] = {b.left, b.top, b.left + rock->image(0).width, b.top + rock->image(0).height};
+    MoveObj(group, back, 1, 0);
+    AnimatorUpdate(group, pBuff, background, HDC{}, false, nullptr);
+    const uint8_t* row = rock->row(0, 25) + 4;
+    ASSERT_NE(row[40], 0);
+    EXPECT_EQ(*pBuff->at(b.left + 40, b.top + 25), row[40]);
+    // The player's fish still under it is hidden.
+    fish[0] = FISH_DATA{};
+    fish[0].where = fish[0].wherewas = {5, 5};
+    back->nw.rect = {b.left + 10, b.top + 10, b.left + 40, b.top + 30};
+    EXPECT_TRUE(HideUserFish(group, back));
+    EXPECT_TRUE(fish[0].status & kHiding);
+    fish[0].where.x = 6;  // it moved this tick
+    EXPECT_FALSE(HideUserFish(group, back));
+    group->backObjs = 0;
+    DisposeImages(rock);
+}
+
+TEST_F(FishWindow, SpongePicturesFollowTheSpongesEnergy) {
+    crt::srand(2);
+    game = GAME{};
+    ReefMgrInit(demo::kPracticeKind, 1);
+    int slot = -1;
+    for (int i = kFirstStationary; i < kNumSlots; ++i)
+        if (fish[i].kind == kSponge && fish[i].temp == 0) slot = i;
+    ASSERT_GE(slot, 0);
+    current_screen = fish[slot].screen;
+    screenImg = LoadImages(hImgInst, 1100 + current_screen, "IMAGE");
+    InstallSponges(current_screen);
+    ASSERT_GT(SpongeInfo.num, 0);
+    int spot = -1;
+    for (int s = 0; s < SpongeInfo.num; ++s)
+        if (SpongeInfo.table[static_cast<size_t>(s)] == slot) spot = s;
+    ASSERT_GE(spot, 0);
+    struct Row {
+        int32_t energy;
+        int state;
+    } rows[] = {{9000, 0}, {6667, 0}, {6666, 1}, {3334, 1}, {3333, 2}, {1, 2}, {0, 3}};
+    for (const Row& r : rows) {
+        fish[slot].energy = r.energy;
+        UpdateSponge(spot, false);
+        EXPECT_EQ(SpongeInfo.data[static_cast<size_t>(spot)], r.state) << r.energy;
+    }
+    DisposeSponges();
+    DisposeImages(screenImg);
+    screenImg = nullptr;
+}
+
+TEST_F(FishWindow, SongsResumeRestartAndStop) {
+    WNDCLASS wc;
+    wc.lpfnWndProc = DefWindowProc;
+    wc.lpszClassName = "ReefMusicTest";
+    RegisterClass(&wc);
+    hWndMain = CreateWindow("ReefMusicTest", "", WS_OVERLAPPED, 0, 0, 100, 100, HWND{}, HMENU{}, hInst, nullptr);
+    mainWndState = 0;
+    InitMusic();
+    EXPECT_EQ(CheckMusic(), 1);
+    ASSERT_TRUE(wDeviceID);
+    // Time passes in the layer's message loop.
+    host::Event later;
+    later.type = host::EventType::MouseMove;
+    later.timeUs = test::nowUs() + 1500000;
+    test::pushEvent(later);
+    MSG msg;
+    while (test::nowUs() < later.timeUs && GetMessage(&msg, HWND{}, 0, 0)) DispatchMessage(&msg);
+    // Switched away: the song stops where it was; back again, it goes on from there.
+    StopMusic();
+    EXPECT_GT(whereAmI, 0u);
+    const uint32_t stopped = whereAmI;
+    EXPECT_EQ(CheckMusic(), 1);
+    MCI_STATUS_PARMS st;
+    st.dwItem = MCI_STATUS_POSITION;
+    mciSendCommand(wDeviceID, MCI_STATUS, MCI_STATUS_ITEM | MCI_WAIT, reinterpret_cast<DWORD_PTR>(&st));
+    EXPECT_GE(st.dwReturn, stopped);
+    // A song that ended plays again from its start.
+    MusicNotify(MCI_NOTIFY_SUCCESSFUL);
+    EXPECT_TRUE(wDeviceID);
+    mciSendCommand(wDeviceID, MCI_STATUS, MCI_STATUS_ITEM | MCI_WAIT, reinterpret_cast<DWORD_PTR>(&st));
+    EXPECT_LT(st.dwReturn, stopped);
+    // Music off stops it at once.
+    musicOn = false;
+    StopMusic();
+    EXPECT_FALSE(musicPlaying);
+    EXPECT_FALSE(wDeviceID);
+    EXPECT_EQ(CheckMusic(), 0);
+    // Sound off loads no sound.
+    soundOn = true;
+    PlaySound(305);
+    EXPECT_EQ(LoadedSound(), 305);
+    KillSounds();
+    soundOn = false;
+    PlaySound(305);
+    EXPECT_EQ(LoadedSound(), 0);
+    soundOn = true;
+    DestroyWindow(hWndMain);
+    hWndMain = HWND{};
+}
+
+TEST_F(FishWindow, BonusCountsAHundredPointsEveryTwentyMilliseconds) {
+    WNDCLASS wc;
+    wc.lpfnWndProc = DefWindowProc;
+    wc.lpszClassName = "ReefBonusTest";
+    RegisterClass(&wc);
+    hWndMain = CreateWindow("ReefBonusTest", "", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 300, 200, HWND{}, HMENU{}, hInst, nullptr);
+    game = GAME{};
+    game.gamType = 1;
+    game.curFish = 1;
+    game.score = 20000;
+    // Each timer tick moves 100 points (the layer's timers tick every 55 ms,
+    // as Windows 3.1's did); Enter takes the rest.
+    host::Event enter;
+    enter.type = host::EventType::KeyDown;
+    enter.scancode = 0x1C;
+    enter.timeUs = test::nowUs() + 600000;
+    test::pushEvent(enter);
+    enter.type = host::EventType::KeyUp;
+    test::pushEvent(enter);
+    BonusDialog(false);
+    EXPECT_EQ(game.nextscore, 40000);
+    EXPECT_EQ(BonusRemaining(), 10000 - 10 * 100);
+    EXPECT_EQ(game.score, 30000);
+    EXPECT_EQ(LoadedSound(), 316);
+    DestroyWindow(hWndMain);
+    hWndMain = HWND{};
+}
+
+}  // namespace
+}  // namespace reef
