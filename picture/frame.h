@@ -116,6 +116,8 @@ void MoveHotSpotToFront(HotSpot* spot);
 HotSpot* HotSpotAt(int v, int h);
 HotSpot* HotSpotByKey(int16_t code);
 int ClickHotSpot(InputEvent& e);
+// A click at the last pointer position (Enter, Space and the keyboard's clicks).
+void ClickAtPointer();
 int HotSpotKey(int16_t* code);
 void MoveHotSpotWithin(HotSpot* spot, int dh, int dv, const Rect& bounds);
 void CentreHotSpotAt(HotSpot* spot, int h, int v, const Rect& bounds);

@@ -85,6 +85,14 @@ int ClickHotSpot(InputEvent& e) {
     return 0;
 }
 
+void ClickAtPointer() {
+    InputEvent e;
+    e.type = 1;
+    e.v = LastPointerV();
+    e.h = LastPointerH();
+    ClickHotSpot(e);
+}
+
 int HotSpotKey(int16_t* code) {
     if (g_busy > 0) return 0;
     int16_t c = *code;
@@ -100,14 +108,7 @@ int HotSpotKey(int16_t* code) {
     case '4': case 'J': case 0x404B: case 0x414B: dh = limited(h, -step, kPointerBounds.left, kPointerBounds.right); break;
     case '6': case 'K': case 0x404D: case 0x414D: dh = limited(h, step, kPointerBounds.left, kPointerBounds.right); break;
     case 13:
-    case 32: {
-        InputEvent e;
-        e.type = 1;
-        e.v = LastPointerV();
-        e.h = LastPointerH();
-        ClickHotSpot(e);
-        break;
-    }
+    case 32: ClickAtPointer(); break;
     default: {
         HotSpot* s = HotSpotByKey(c);
         if (s && s->callback) s->callback(s, 0);

@@ -228,13 +228,7 @@ void leave() {
 bool& HubKeepMusic() { return g_keepMusic; }
 
 void ResetHub() {
-    for (int i = 0; i < 3; ++i) {
-        SceneObject& p = g_props[i];
-        p.state = p.loaded = p.frameCount = 0;
-        p.firstFrame = p.masks = nullptr;
-        p.actor = nullptr;
-        p.frameSet = nullptr;
-    }
+    for (int i = 0; i < 3; ++i) ForgetSceneObject(g_props[i]);
     g_leaving = 0;
     g_keepMusic = false;
     g_background = nullptr;

@@ -142,14 +142,7 @@ int keyHandler(int16_t* code) {
     case 'M': case 'Z': case 0x4050: case 0x4150: move(0, step); break;
     case kKeyAltS: PlaySound(1000); break;
     case kKeyAltM: PlaySound(1001); break;
-    default: {
-        InputEvent e;
-        e.type = 1;
-        e.v = LastPointerV();
-        e.h = LastPointerH();
-        ClickHotSpot(e);
-        break;
-    }
+    default: ClickAtPointer(); break;
     }
     *code = 0;
     return 0;
@@ -388,13 +381,7 @@ void leave() {
 }  // namespace
 
 void ResetOpening() {
-    for (int i = 0; i < 7; ++i) {
-        SceneObject& p = g_props[i];
-        p.state = p.loaded = p.frameCount = 0;
-        p.firstFrame = p.masks = nullptr;
-        p.actor = nullptr;
-        p.frameSet = nullptr;
-    }
+    for (int i = 0; i < 7; ++i) ForgetSceneObject(g_props[i]);
     g_state = kTitleStart;
 }
 

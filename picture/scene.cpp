@@ -116,6 +116,13 @@ void LoadSceneObject(SceneObject& o) {
     if (o.showOnLoad) ShowActor(o.actor);
 }
 
+void ForgetSceneObject(SceneObject& o) {
+    o.state = o.loaded = o.frameCount = 0;
+    o.firstFrame = o.masks = nullptr;
+    o.actor = nullptr;
+    o.frameSet = nullptr;
+}
+
 void UnloadSceneObject(SceneObject& o) {
     if (!o.loaded) return;
     RemoveActor(MainList(), o.actor);

@@ -58,6 +58,8 @@ struct SceneObject {
     FrameSet* frameSet = nullptr;
 };
 void LoadSceneObject(SceneObject& o);
+// Clears a prop's run-time fields without freeing them (a new run of the program).
+void ForgetSceneObject(SceneObject& o);
 void UnloadSceneObject(SceneObject& o);
 int SelectScreen(int number);
 void EnterSelectedScreen();
