@@ -95,7 +95,7 @@ constexpr uint16_t kOpening = 35000, kDeal = 7025, kRich1 = 35002, kRich2 = 3500
 constexpr int kCardGame = 6;
 
 // The table's rectangle and its centre.
-constexpr int kTableLeft = 19, kTableTop = 43, kTableRight = 585, kTableBottom = 360;
+constexpr int kTableLeft = 19, kTableTop = 43, kTableBottom = 360;  // right at 585
 constexpr int kCentreX = 302, kCentreY = 201;
 
 int firstEmpty(const Hand& hand) {
