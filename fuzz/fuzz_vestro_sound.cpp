@@ -7,12 +7,22 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/audio/output.h"
 #include "platform/dos/machine.h"
+#include "platform/host/host.h"
 #include "platform/kits/sounddrivers/sounddrivers.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     if (size < 8 || size > 65536) return 0;
-    static dos::Machine machine{dos::MachineConfig{}};
+    // A headless session of its own each time: its clock starts at 0.
+    host::Options options;
+    options.headless = true;
+    host::startHeadlessForTest(options);
+    audio::restartOutput();
+    struct End {
+        ~End() { host::endSessionForTest(); }
+    } end;
+    dos::Machine machine{dos::MachineConfig{}};
     dos::Machine::Scope scope(machine);
     size_t bankBytes = std::min<size_t>(size - 8, (data[0] | data[1] << 8) % (256 * 48 + 1));
     std::vector<uint8_t> bank(data + 8, data + 8 + bankBytes);
@@ -26,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
                         sounddrivers::FarData{bank.data() + p * sounddrivers::kInstrumentSize, sounddrivers::kInstrumentSize});
         driver.Call(18, {}, sounddrivers::FarData{song.data(), song.size()});
         driver.Call(50, {length, rate, data[6]}, sounddrivers::FarData{song.data(), song.size()});
-        machine.waitUntil(machine.nowUs() + 2000000);
+        machine.waitUntil(machine.nowUs() + 500000);
         driver.Call(55, {});
         driver.Call(19, {});
         driver.Call(11, {});

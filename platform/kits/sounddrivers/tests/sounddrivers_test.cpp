@@ -68,7 +68,7 @@ TEST_F(DriverTest, StartAnswersForTheSettingsTheSetUpOffers) {
         {32000, 0x300, 9, 9, true},  {32003, 0x000, 0, 0, true},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.image * 100000 + c.port);
+        SCOPED_TRACE(std::to_string(c.image) + " " + std::to_string(c.port));
         auto d = SoundDriver::ForImage(c.image);
         d->Call(12, {c.port});
         d->Call(14, {c.dma});
