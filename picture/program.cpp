@@ -25,9 +25,11 @@ int GlimmrpdProgram(const std::vector<std::string>& args) {
     gx::bind(&vga->vga(), &mouse->mouse());
     struct Unbind {
         ~Unbind() {
+            ResetFrame();
             ResClose();
             ResetSoundManager();
             gx::unbind();
+            InitFarHeap(0);  // what the program held goes back, as DOS takes it at the end
         }
     } unbind;
     InitScreenTable();

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <new>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -15,6 +16,19 @@
 namespace picture {
 
 namespace {
+
+// Image headers live on the far heap like every block of the program, so
+// the end of the program gives them back with the rest.
+gx::Buffer* newImage() {
+    void* p = mymalloc(sizeof(gx::Buffer));
+    return p ? new (p) gx::Buffer : nullptr;
+}
+
+void deleteImage(gx::Buffer* b) {
+    if (!b) return;
+    gx::deleteBuffer(*b);
+    myfree(b);
+}
 
 struct ResFile {
     std::string name;
@@ -93,9 +107,7 @@ void ResClose() {
         for (ResEntry& e : f.dir.entries) {
             if (!e.memory) continue;
             if (e.flags & kResCreatedImage) {
-                gx::Buffer* b = static_cast<gx::Buffer*>(e.memory);
-                gx::deleteBuffer(*b);
-                delete b;
+                deleteImage(static_cast<gx::Buffer*>(e.memory));
             } else {
                 myfree(e.memory);
             }
@@ -178,9 +190,9 @@ gx::Buffer* loadpcx(uint16_t id) {
     if (e.size < 128 || !readAt(g_files[1].name, e.offset, header, 128) || !imageHeaderSize(header, 128, width, height) ||
         width > 4096 || height > 4096)
         FatalBox(kBadImage, 1);
-    auto* image = new gx::Buffer;
-    if (gx::createBuffer(*image, gx::kBufferLinear, width, height) != gx::kOk) {
-        delete image;
+    gx::Buffer* image = newImage();
+    if (!image || gx::createBuffer(*image, gx::kBufferLinear, width, height) != gx::kOk) {
+        myfree(image);
         FatalBox(kOutOfMemory, 1);
     }
     const uint8_t* raw = loadres(type, id);
@@ -189,8 +201,7 @@ gx::Buffer* loadpcx(uint16_t id) {
     else ok = gx::decodePcx(raw, e.size, *image) == gx::kOk;
     purgres(type, id);
     if (!ok) {
-        gx::deleteBuffer(*image);
-        delete image;
+        deleteImage(image);
         FatalBox(kBadImage, 1);
     }
     e.memory = image;
@@ -272,8 +283,7 @@ void purgbtmp(uint16_t id) {
             for (uint16_t i = 0; i < t->count; ++i) {
                 ResEntry& img = file.dir.entries[t->first + i];
                 if (img.memory == f.image && (img.flags & kResCreatedImage)) {
-                    gx::deleteBuffer(*f.image);
-                    delete f.image;
+                    deleteImage(f.image);
                     img.memory = nullptr;
                     img.flags = 0;
                 }
@@ -286,10 +296,10 @@ void purgbtmp(uint16_t id) {
 
 void CreateBitmap(FrameRecord& out, int kind, int width, int height) {
     out = FrameRecord{};
-    auto* b = new gx::Buffer;
-    const int rc = gx::createBuffer(*b, kind, width, height);
+    gx::Buffer* b = newImage();
+    const int rc = b ? gx::createBuffer(*b, kind, width, height) : gx::kErrNoMemory;
     if (rc != gx::kOk) {
-        delete b;
+        myfree(b);
         FatalBox(rc == gx::kErrNoMemory ? "Not Enough Memory." : "Error creating bit map.", 1);
     }
     out.image = b;
@@ -297,10 +307,7 @@ void CreateBitmap(FrameRecord& out, int kind, int width, int height) {
 }
 
 void FreeBitmap(FrameRecord& bitmap) {
-    if (bitmap.image) {
-        gx::deleteBuffer(*bitmap.image);
-        delete bitmap.image;
-    }
+    deleteImage(bitmap.image);
     bitmap = FrameRecord{};
 }
 
