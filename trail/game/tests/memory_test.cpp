@@ -14,8 +14,22 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Sanitizers add their own memory to every program: the goal is the plain build's.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
+
 TEST(LongStay, HalfAnHourAtTheLandingStaysUnder64MiB) {
     const fs::path program = fs::path(CLASSICS_BINARY_DIR) / "bin" / "tavik";
+    if (kSanitized) GTEST_SKIP() << "measured in the plain build only";
     if (!fs::exists(program)) GTEST_SKIP() << "no program";
     const fs::path dir = fs::temp_directory_path() / ("tavik_long_stay_" + std::to_string(getpid()));
     fs::remove_all(dir);
