@@ -1,32 +1,15 @@
 // links: frimble_game platform_win16
 // The maths game's settings on an arbitrary FRIMBLE.INI: the count of heroes
 // stays the entries read, names stay terminated and the grade in range.
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
-#include <filesystem>
-#include <string>
 
+#include "fuzz/scratch.h"
 #include "math/config.h"
 #include "platform/win16/windows.h"
 
-namespace {
-
-std::filesystem::path scratch() {
-    static const std::filesystem::path dir = [] {
-        auto d = std::filesystem::temp_directory_path() / ("fuzz_frimini_" + std::to_string(getpid()));
-        std::filesystem::create_directories(d / "data");
-        std::filesystem::create_directories(d / "user");
-        return d;
-    }();
-    return dir;
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const auto dir = scratch();
+    const auto dir = fuzzing::scratchRoots("fuzz_frimini");
     win16::resetForTest();
     win16::setFileRoots((dir / "data").string(), (dir / "user").string());
     win16::setProgramDirectory("FRIMBLE");

@@ -2,32 +2,15 @@
 // The private profile reader and Preferences::load on an arbitrary tavik.ini:
 // the file is written into a scratch user directory and read into a fresh
 // record, whose texts must stay terminated and whose count must stay in range.
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
-#include <filesystem>
-#include <string>
 
+#include "fuzz/scratch.h"
 #include "platform/win16/windows.h"
 #include "trail/engine/preferences.h"
 
-namespace {
-
-std::filesystem::path scratch() {
-    static const std::filesystem::path dir = [] {
-        auto d = std::filesystem::temp_directory_path() / ("fuzz_tavprefs_" + std::to_string(getpid()));
-        std::filesystem::create_directories(d / "data");
-        std::filesystem::create_directories(d / "user");
-        return d;
-    }();
-    return dir;
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const auto dir = scratch();
+    const auto dir = fuzzing::scratchRoots("fuzz_tavprefs");
     win16::resetForTest();
     win16::setFileRoots((dir / "data").string(), (dir / "user").string());
     win16::setProgramDirectory("TAVIK");

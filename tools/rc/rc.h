@@ -28,6 +28,19 @@ std::optional<Result> compileFile(const std::string& path, const Options& option
 std::optional<Result> compileText(const std::string& text, const std::string& baseDir, const Options& options,
                                   std::string& error);
 
+// The table a program registers with the Windows layer, over the compiled
+// resources (which must outlive it): what the build's generated source holds,
+// for tests that compile a program's script themselves.
+inline std::vector<win16::CompiledResource> tableOf(const std::vector<win16::ResourceEntry>& resources) {
+    std::vector<win16::CompiledResource> table;
+    for (const win16::ResourceEntry& r : resources) {
+        table.push_back({r.type.isName() ? uint16_t{0} : r.type.number, r.type.isName() ? r.type.name.c_str() : nullptr,
+                         r.name.isName() ? uint16_t{0} : r.name.number, r.name.isName() ? r.name.name.c_str() : nullptr,
+                         r.flags, r.bytes.data(), static_cast<uint32_t>(r.bytes.size())});
+    }
+    return table;
+}
+
 // The C++ source that a program links: a table `symbol` of
 // win16::CompiledResource (ended by an entry whose data is null) and its
 // count `symbol_count`. The resource bytes are placed in `blobPath`, which the

@@ -36,13 +36,7 @@ inline const std::vector<win16::CompiledResource>& programResources() {
             return table;
         }
         compiled = std::make_unique<tools::rc::Result>(std::move(*result));
-        for (const win16::ResourceEntry& r : compiled->resources) {
-            table.push_back({r.type.isName() ? uint16_t{0} : r.type.number,
-                             r.type.isName() ? r.type.name.c_str() : nullptr,
-                             r.name.isName() ? uint16_t{0} : r.name.number,
-                             r.name.isName() ? r.name.name.c_str() : nullptr, r.flags, r.bytes.data(),
-                             static_cast<uint32_t>(r.bytes.size())});
-        }
+        table = tools::rc::tableOf(compiled->resources);
     }
     return table;
 }
