@@ -138,7 +138,7 @@ void SetActorFrame(AnimActor* a, int n) {
     if (n < a->firstFrame) n += span;
     else if (n > a->lastFrame) n -= span;
     if (n == a->currentFrame) return;
-    if (n < 0) return;  // a range that one wrap does not reach
+    if (n < a->firstFrame || n > a->lastFrame) return;  // a frame that one wrap does not bring into the range
     a->currentFrame = static_cast<int16_t>(n);
     if (a->imageTable) a->image = a->imageTable[n];
     if (a->maskTable) a->mask = a->maskTable[n];
