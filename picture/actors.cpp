@@ -170,11 +170,18 @@ void MoveActor(AnimActor* a, int steps, int dh, int dv) {
     a->stepV = static_cast<int32_t>(static_cast<int64_t>(dv) * 65536 / steps);
 }
 
+namespace {
+// 16.16 fixed point that wraps as the machine's 32-bit registers do.
+int32_t wrappingAdd(int32_t a, int32_t b) {
+    return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+}
+}  // namespace
+
 void StepActor(AnimActor* a) {
-    a->accH += a->stepH;
-    a->accV += a->stepV;
-    a->h = static_cast<int16_t>((a->accH + 0x8000) >> 16);
-    a->v = static_cast<int16_t>((a->accV + 0x8000) >> 16);
+    a->accH = wrappingAdd(a->accH, a->stepH);
+    a->accV = wrappingAdd(a->accV, a->stepV);
+    a->h = static_cast<int16_t>(wrappingAdd(a->accH, 0x8000) >> 16);
+    a->v = static_cast<int16_t>(wrappingAdd(a->accV, 0x8000) >> 16);
     placeRect(a);
     if (a->v != a->previous.v || a->h != a->previous.h) a->dirty = 1;
 }
