@@ -11,6 +11,7 @@
 
 #include "trail/engine/animsprite.h"
 #include "trail/engine/screen.h"
+#include "trail/game/screen_support.h"
 
 namespace trail {
 
@@ -72,8 +73,7 @@ private:
     std::array<CelSource*, kMaxRecords> pictures_{};
     size_t index_ = 0;
     int table_ = kTitleTable;
-    LinkedList* keptSprites_ = nullptr;
-    CelSource* keptBackground_ = nullptr;
+    KeptStage kept_;
     MediaObject* speech_ = nullptr;
     int16_t alarm_ = -1;
     std::string name_;

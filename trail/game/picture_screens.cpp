@@ -54,16 +54,10 @@ uint32_t PictureScreen::handleEvent(uint32_t event, uint32_t) {
     case kEventPaint: paintScreen(*this, true); return 1;
     case kEventAlarm: onAlarm(static_cast<int16_t>(eventValue(event))); return 1;
     case kEventSuspend:
-        if (gMainStage) {
-            keptSprites_ = gMainStage->sprites;
-            keptBackground_ = gMainStage->background;
-        }
+        kept_.keep();
         return 1;
     case kEventResume:
-        if (gMainStage && keptSprites_) {
-            gMainStage->sprites = keptSprites_;
-            gMainStage->setBackground(keptBackground_);
-        }
+        kept_.restore();
         return 1;
     default: return 0;
     }

@@ -9,6 +9,7 @@
 
 #include "trail/engine/animsprite.h"
 #include "trail/engine/screen.h"
+#include "trail/game/screen_support.h"
 
 namespace trail {
 
@@ -35,8 +36,7 @@ public:
     PictureSprite* sprite() const { return sprite_; }
 
 protected:
-    LinkedList* keptSprites_ = nullptr;
-    CelSource* keptBackground_ = nullptr;
+    KeptStage kept_;
     CelSource* picture_ = nullptr;
     PictureSprite* sprite_ = nullptr;
     MediaObject* sound_ = nullptr;

@@ -79,6 +79,18 @@ void paintScreen(Screen& screen, bool redrawStage) {
 
 Sprite* stageSprite(uint32_t id) { return gMainStage ? gMainStage->findSprite(id) : nullptr; }
 
+void KeptStage::keep() {
+    if (!gMainStage) return;
+    sprites = gMainStage->sprites;
+    background = gMainStage->background;
+}
+
+void KeptStage::restore() const {
+    if (!gMainStage || !sprites) return;
+    gMainStage->sprites = sprites;
+    gMainStage->setBackground(background);
+}
+
 void removeStageSprite(Sprite*& sprite) {
     if (sprite && sprite->stage) sprite->stage->removeSprite(sprite);
     else delete sprite;

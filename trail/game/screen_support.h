@@ -13,6 +13,7 @@ namespace trail {
 
 class CelSource;
 class GameContext;
+class LinkedList;
 class MediaObject;
 class Sprite;
 
@@ -40,6 +41,16 @@ void paintScreen(Screen& screen, bool redrawStage);
 Sprite* stageSprite(uint32_t id);
 // Removes the sprite from the main stage (and deletes it); null is nothing.
 void removeStageSprite(Sprite*& sprite);
+
+// What a covered screen keeps of the main stage, its sprite list and its
+// background, to put them back when it is on top again.
+struct KeptStage {
+    LinkedList* sprites = nullptr;
+    CelSource* background = nullptr;
+
+    void keep();           // from the main stage, when there is one
+    void restore() const;  // onto the main stage, when something was kept
+};
 
 // Screen requests.
 void queueScreen(uint16_t kind, uint16_t id, uint16_t value);

@@ -308,20 +308,14 @@ uint32_t TalkScreen::handleEvent(uint32_t event, uint32_t) {
         return 1;
     }
     case kEventSuspend:
-        if (gMainStage) {
-            keptSprites_ = gMainStage->sprites;
-            keptBackground_ = gMainStage->background;
-        }
+        kept_.keep();
         if (speaker_) speaker_->hide();
         balloonWasVisible_ = balloon_ && balloon_->visible;
         if (balloonWasVisible_) showBalloon(false);
         buttons_->show(false);
         return 1;
     case kEventResume:
-        if (gMainStage && keptSprites_) {
-            gMainStage->sprites = keptSprites_;
-            gMainStage->setBackground(keptBackground_);
-        }
+        kept_.restore();
         if (speaker_) speaker_->show();
         if (balloonWasVisible_ && lineText_.size() > 2) showBalloon(true);
         if (state_ == kChoosing) buttons_->show(true);

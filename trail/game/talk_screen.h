@@ -13,6 +13,7 @@
 #include <optional>
 
 #include "trail/engine/screen.h"
+#include "trail/game/screen_support.h"
 #include "trail/game/conversation.h"
 
 namespace trail {
@@ -89,8 +90,7 @@ private:
     uint16_t state_ = kBuilding;
     int chosen_ = -1;
     bool partnerLayout_ = false;
-    LinkedList* keptSprites_ = nullptr;
-    CelSource* keptBackground_ = nullptr;
+    KeptStage kept_;
     CelSource* speakerCels_ = nullptr;
     TalkingSprite* speaker_ = nullptr;
     CelSource* balloonPicture_ = nullptr;

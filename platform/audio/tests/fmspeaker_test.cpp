@@ -6,15 +6,12 @@
 #include "platform/audio/mixer.h"
 #include "platform/audio/opl.h"
 #include "platform/audio/speaker.h"
+#include "platform/host/testing/audio.h"
 
 namespace audio {
 namespace {
 
-double rms(const std::vector<int16_t>& v, size_t from, size_t to) {
-    double sum = 0;
-    for (size_t i = from * 2; i < to * 2; ++i) sum += static_cast<double>(v[i]) * v[i];
-    return std::sqrt(sum / static_cast<double>((to - from) * 2));
-}
+using host::testing::rmsFrames;
 
 std::vector<int16_t> run(Mixer& m, size_t frames, size_t chunk) {
     std::vector<int16_t> out(frames * 2);
@@ -30,9 +27,9 @@ TEST(Speaker, SquareWaveAtTheTimerFrequencyWhileOn) {
     s->setOn(100000, true);
     s->setOn(200000, false);
     const auto out = run(m, 13230, 1000);
-    EXPECT_EQ(rms(out, 0, 4410), 0.0);
-    EXPECT_GT(rms(out, 4410, 8820), 5000.0);
-    EXPECT_EQ(rms(out, 8820, 13230), 0.0);
+    EXPECT_EQ(rmsFrames(out, 0, 4410), 0.0);
+    EXPECT_GT(rmsFrames(out, 4410, 8820), 5000.0);
+    EXPECT_EQ(rmsFrames(out, 8820, 13230), 0.0);
     int crossings = 0;
     for (size_t f = 4411; f < 8820; ++f) crossings += (out[f * 2] > 0) != (out[f * 2 - 2] > 0);
     EXPECT_NEAR(crossings, 88, 2);  // two a period, 44 periods
@@ -52,8 +49,8 @@ TEST(OplChip, RegisterWritesSoundAtTheirTime) {
         return run(m, 11025, chunk);
     };
     const auto out = play(11025);
-    EXPECT_LT(rms(out, 0, 2200), 1.0);
-    EXPECT_GT(rms(out, 2300, 6000), 100.0);
+    EXPECT_LT(rmsFrames(out, 0, 2200), 1.0);
+    EXPECT_GT(rmsFrames(out, 2300, 6000), 100.0);
     EXPECT_EQ(play(333), out);
 }
 

@@ -1,4 +1,5 @@
 #include "platform/audio/midisynth.h"
+#include "platform/host/testing/audio.h"
 
 #include <gtest/gtest.h>
 
@@ -17,11 +18,7 @@ std::shared_ptr<Song> twoNotes() {
     return s;
 }
 
-double rms(const std::vector<int16_t>& v, size_t from, size_t to) {
-    double sum = 0;
-    for (size_t i = from * 2; i < to * 2; ++i) sum += static_cast<double>(v[i]) * v[i];
-    return std::sqrt(sum / static_cast<double>((to - from) * 2));
-}
+using host::testing::rmsFrames;
 
 std::vector<int16_t> run(size_t chunk, bool stopEarly) {
     Mixer m(22050);
@@ -38,8 +35,8 @@ TEST(SongPlayer, RendersTheSongOnTheClockWhateverTheChunking) {
     SongPlayer probe(twoNotes());
     if (!probe.ok()) GTEST_SKIP() << "no SoundFont";
     const auto whole = run(44100, false);
-    EXPECT_EQ(rms(whole, 0, 2200), 0.0);       // before the play time
-    EXPECT_GT(rms(whole, 2300, 11000), 300.0);  // the first note sounds
+    EXPECT_EQ(rmsFrames(whole, 0, 2200), 0.0);       // before the play time
+    EXPECT_GT(rmsFrames(whole, 2300, 11000), 300.0);  // the first note sounds
     EXPECT_EQ(run(441, false), whole);
     EXPECT_EQ(run(1000, false), whole);
 }
@@ -49,8 +46,8 @@ TEST(SongPlayer, StopSilencesAndKeepsThePosition) {
     if (!probe.ok()) GTEST_SKIP() << "no SoundFont";
     const auto stopped = run(512, true);
     const auto full = run(512, false);
-    EXPECT_GT(rms(full, 13000, 20000), 300.0);
-    EXPECT_LT(rms(stopped, 13000, 20000), rms(full, 13000, 20000) / 10);
+    EXPECT_GT(rmsFrames(full, 13000, 20000), 300.0);
+    EXPECT_LT(rmsFrames(stopped, 13000, 20000), rmsFrames(full, 13000, 20000) / 10);
 
     SongPlayer p(twoNotes());
     p.play(1000, 0);

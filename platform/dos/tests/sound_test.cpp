@@ -9,21 +9,14 @@
 #include "platform/dos/pit.h"
 #include "platform/dos/speaker.h"
 #include "platform/dos/tests/dos_fixture.h"
+#include "platform/host/testing/audio.h"
 
 namespace dos {
 namespace {
 
 class SoundTest : public testing::DosFixture {
 protected:
-    // RMS of the rendered audio between two times (ms).
-    static double Rms(int fromMs, int toMs) {
-        const auto& a = host::renderedAudio();
-        const size_t from = static_cast<size_t>(fromMs) * 441 / 10 * 2, to = static_cast<size_t>(toMs) * 441 / 10 * 2;
-        if (to > a.size() || from >= to) return -1;
-        double sum = 0;
-        for (size_t i = from; i < to; ++i) sum += double(a[i]) * a[i];
-        return std::sqrt(sum / double(to - from));
-    }
+    static double Rms(int fromMs, int toMs) { return host::testing::renderedRms(fromMs, toMs); }
     static int Crossings(int fromMs, int toMs) {
         const auto& a = host::renderedAudio();
         int n = 0;

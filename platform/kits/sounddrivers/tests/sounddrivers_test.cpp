@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "platform/dos/tests/dos_fixture.h"
+#include "platform/host/testing/audio.h"
 #include "tools/midi/smfwriter.h"
 
 namespace sounddrivers {
@@ -13,14 +14,7 @@ namespace {
 
 class DriverTest : public dos::testing::DosFixture {
 protected:
-    static double Rms(int fromMs, int toMs) {
-        const auto& a = host::renderedAudio();
-        const size_t from = static_cast<size_t>(fromMs) * 441 / 10 * 2, to = static_cast<size_t>(toMs) * 441 / 10 * 2;
-        if (to > a.size() || from >= to) return -1;
-        double sum = 0;
-        for (size_t i = from; i < to; ++i) sum += double(a[i]) * a[i];
-        return std::sqrt(sum / double(to - from));
-    }
+    static double Rms(int fromMs, int toMs) { return host::testing::renderedRms(fromMs, toMs); }
     void Wait(int ms) { machine->waitUntil(machine->nowUs() + static_cast<uint64_t>(ms) * 1000); }
     // Renders the session's audio (it ends the session).
     void Finish() {
