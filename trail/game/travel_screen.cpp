@@ -16,8 +16,10 @@
 #include "trail/engine/stage.h"
 #include "trail/engine/stringlist.h"
 #include "trail/game/date_panel.h"
+#include "trail/game/foot_travel.h"
 #include "trail/game/game_context.h"
 #include "trail/game/journal_store.h"
+#include "trail/game/raft_travel.h"
 #include "trail/game/screen_support.h"
 
 namespace trail {
@@ -68,6 +70,26 @@ void TravelSprite::draw(Picture& picture) {
 void TravelSprite::tick() {
     if (clipRows_ != drawnClipRows_) dirty = 1;
     drawnClipRows_ = clipRows_;
+}
+
+ColumnSpan recolourRows(uint8_t* pixels, int rowLength, int width, int height, int firstRow, int lastRow,
+                        uint8_t from, uint8_t to) {
+    ColumnSpan span;
+    if (!pixels || width <= 0 || height <= 0) return span;
+    const int top = std::clamp(std::min(firstRow, lastRow), 0, height - 1);
+    const int bottom = std::clamp(std::max(firstRow, lastRow), 0, height - 1);
+    int left = width, right = 0;
+    for (int y = top; y <= bottom; ++y) {
+        uint8_t* row = pixels + static_cast<ptrdiff_t>(y) * rowLength;
+        for (int x = 0; x < width; ++x) {
+            if (row[x] != from) continue;
+            row[x] = to;
+            left = std::min(left, x);
+            right = std::max(right, x + 1);
+        }
+    }
+    if (right > left) span = {static_cast<int16_t>(left), static_cast<int16_t>(right)};
+    return span;
 }
 
 int16_t gaugeNeedleX(int16_t speed, int16_t gaugeMax) {
@@ -121,6 +143,79 @@ TravelScreen::~TravelScreen() {
     release(weatherPicture_);
     release(background_);
     release(routePicture_);
+    release(sceneryPicture_);
+}
+
+void TravelScreen::makeWalker(uint16_t pictureId, int16_t sequence) {
+    if (!gMainStage) return;
+    walkerPicture_ = acquirePicture(pictureId);
+    walker_ = new CelAnimSprite(gMainStage, walkerPicture_, pictureId);
+    walker_->moveTo(530, 110);
+    walker_->id = kInfoId;
+    walker_->startSequence(sequence, -1);
+    lastWalkerSequence_ = sequence;
+    weatherPicture_ = acquirePicture(30100);
+    weatherSprite_ = new CelAnimSprite(gMainStage, weatherPicture_, 30100);
+    weatherSprite_->moveTo(530, 110);
+    weatherSprite_->startSequence(0, -1);
+}
+
+void TravelScreen::noteTripStart() {
+    if (gJournalStore) gJournalStore->addJournalEntry(1, 0);
+    if (journalButton_) journalButton_->startSequence(4, -1);
+}
+
+void TravelScreen::setStampedBackground(uint16_t backgroundId, uint16_t stampId, int16_t h, int16_t v) {
+    release(background_);
+    background_ = acquirePicture(backgroundId);
+    if (!gMainStage) return;
+    gMainStage->setBackground(background_);
+    CelSource* stampPicture = acquirePicture(stampId);
+    auto* stamp = new TravelSprite(gMainStage, stampPicture);
+    stamp->moveTo(h, v);
+    stamp->setClipRows(400);
+    gMainStage->stampSprite(*stamp);
+    stamp->dispose(true);
+    release(stampPicture);
+}
+
+void TravelScreen::addScenery(uint32_t spriteId, int16_t h, int16_t v) {
+    if (!gMainStage || sceneryCount_ >= 4) return;
+    if (!sceneryPicture_) sceneryPicture_ = acquirePicture(30500);
+    auto* s = new Sprite(gMainStage, sceneryPicture_);
+    // Each scenery sprite shows a cel of its own, by its place in the list.
+    s->setImage(sceneryCount_, 0, 0);
+    s->moveTo(h, v);
+    s->id = spriteId;
+    scenery_[sceneryCount_++] = s;
+}
+
+void TravelScreen::removeScenery() {
+    for (int i = 0; i < sceneryCount_; ++i) removeStageSprite(scenery_[i]);
+    sceneryCount_ = 0;
+}
+
+bool TravelScreen::isScenery(uint32_t spriteId) const {
+    for (int i = 0; i < sceneryCount_; ++i)
+        if (scenery_[i] && scenery_[i]->id == spriteId) return true;
+    return false;
+}
+
+void TravelScreen::recolourTrail(int16_t lastRow, int16_t targetRow, uint8_t from, uint8_t to, bool widen) {
+    Rect r;
+    Picture* picture = background_ ? background_->picture(r) : nullptr;
+    if (!picture) return;
+    uint8_t* pixels = picture->lockPixels();
+    const ColumnSpan span =
+        recolourRows(pixels, picture->rowLength, picture->width(), picture->height(), lastRow, targetRow, from, to);
+    picture->unlockPixels();
+    if (span.empty()) return;
+    int16_t right = span.right;
+    if (widen && right >= 1 && right <= 589) right = static_cast<int16_t>(right + 4);
+    const Rect changed(std::min(lastRow, targetRow), span.left, static_cast<int16_t>(std::max(lastRow, targetRow) + 1),
+                       right);
+    if (gMainWindow) gMainWindow->invalidate(&changed);
+    if (gMainStage) gMainStage->setBackground(background_);
 }
 
 void TravelScreen::loadRoute(const char (&tag)[5], int words) {
@@ -200,7 +295,10 @@ void TravelScreen::advanceTravelDay(bool dateOnlyFlag) {
                 weatherCel = 1;
             }
         }
-        if (d->eventToday() != 0 && (value == 32000 || value == 32001)) startWalker(9);
+        if (d->eventToday() != 0 && (value == 32000 || value == 32001)) {
+            startWalker(9);
+            eventSound_.play();
+        }
         if (weatherSprite_) weatherSprite_->startSequence(weatherCel, -1);
         if (weatherCel == 1 && (weatherCel != lastWeather_ || randomBelow(15) < 1) && countPlayingSounds() == 0)
             rainSound_.play();
@@ -464,6 +562,10 @@ Screen* makeTravelScreen(uint16_t value) {
     switch (value) {
     case 0:
     case 31000: return new ShipTravelScreen(value);
+    case 32000:
+    case 32001: return new FootTravelScreen(value);
+    case 33000:
+    case 33001: return new RaftTravelScreen(value);
     default: return new TravelScreen(value);
     }
 }

@@ -41,6 +41,20 @@ private:
 // Where the gauge's needle stands for a speed and the speed at its right end.
 int16_t gaugeNeedleX(int16_t speed, int16_t gaugeMax);
 
+// Turns every pixel of colour `from` in the rows firstRow..lastRow (both
+// included, in either order, cut to the picture) into `to`. Answers the
+// columns changed, [left, right), or an empty span.
+struct ColumnSpan {
+    int16_t left = 0, right = 0;
+    bool empty() const { return right <= left; }
+};
+ColumnSpan recolourRows(uint8_t* pixels, int rowLength, int width, int height, int firstRow, int lastRow,
+                        uint8_t from, uint8_t to);
+
+// The trail's colours in the foot and raft maps: still to go, and walked.
+constexpr uint8_t kTrailColour = 98;
+constexpr uint8_t kWalkedColour = 74;
+
 class TravelScreen : public Screen {
 public:
     explicit TravelScreen(uint16_t value);
@@ -79,6 +93,21 @@ protected:
     uint16_t currentWord(int w) const { return route_.word(step_, w); }
     void startWalker(int16_t sequence);
     void loadRoute(const char (&tag)[5], int words);
+    // The walker (a cel animation of its own picture) and the weather sprite
+    // at (530, 110), the walker started with `sequence`.
+    void makeWalker(uint16_t pictureId, int16_t sequence);
+    // Journal entry of a trip's start and the journal button's sequence 4.
+    void noteTripStart();
+    // A background with a picture stamped into it at (h, v).
+    void setStampedBackground(uint16_t backgroundId, uint16_t stampId, int16_t h, int16_t v);
+    // A scenery sprite of picture 30500 that opens a scene when clicked.
+    void addScenery(uint32_t spriteId, int16_t h, int16_t v);
+    void removeScenery();
+    bool isScenery(uint32_t spriteId) const;
+    // Recolours the background's rows from `lastRow` to `targetRow`, asks the
+    // window to repaint the changed area (`widen`: 4 more columns on the
+    // right unless at an edge) and shows the picture again.
+    void recolourTrail(int16_t lastRow, int16_t targetRow, uint8_t from, uint8_t to, bool widen);
 
     int16_t panelAlarm_ = -1;
     CelSource* infoPicture_ = nullptr;
@@ -103,6 +132,10 @@ protected:
     CelSource* needlePicture_ = nullptr;
     Sprite* needleSprite_ = nullptr;
     HeldSound rainSound_;
+    HeldSound eventSound_;  // foot only
+    CelSource* sceneryPicture_ = nullptr;
+    Sprite* scenery_[4] = {};
+    int16_t sceneryCount_ = 0;
     int16_t winter_ = 0;
     int16_t dateOnly_ = 0;
     int16_t arrived_ = 0;

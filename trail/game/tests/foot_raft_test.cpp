@@ -1,0 +1,370 @@
+// Foot and raft travel: the speed rules, the trail recolouring, and seeded
+// headless walks and floats from a prepared game (the trail walked and
+// walked back, a party at a standstill, the raft's map change and rapids).
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/crt/crt.h"
+#include "trail/engine/alarmset.h"
+#include "trail/engine/celsource.h"
+#include "trail/engine/gameshell.h"
+#include "trail/engine/mainwindow.h"
+#include "trail/engine/picture.h"
+#include "trail/engine/screenmanager.h"
+#include "trail/engine/tests/tavik_run.h"
+#include "trail/game/daily_simulation.h"
+#include "trail/game/foot_travel.h"
+#include "trail/game/game_context.h"
+#include "trail/game/raft_travel.h"
+#include "trail/game/screen_support.h"
+
+using namespace tavik_test;
+
+namespace trail {
+namespace {
+
+TEST(FootSpeed, IndexPastTheTableReadsItsLastEntry) {
+    struct Case {
+        int index;
+        int16_t speed;
+    };
+    for (const Case& c : {Case{0, 22}, Case{4, 10}, Case{19, 3}, Case{20, 3}, Case{22, 3}})
+        EXPECT_EQ(footSpeedEntry(c.index), c.speed) << c.index;
+}
+
+TEST(RaftSpeed, ByCrashesWaterWeatherAndDesign) {
+    struct Case {
+        uint16_t crashes;
+        bool rough;
+        int16_t weather;
+        uint16_t design;
+        int16_t speed;
+    };
+    const Case cases[] = {
+        {0, false, 0, 0, 60}, {0, false, 2, 0, 60},  // calm water: the weather does not count
+        {0, true, 0, 0, 30},  {0, true, 1, 0, 20},   // rough water, fair and bad weather
+        {1, false, 0, 1, 55}, {2, true, 2, 2, 20},   // designs 1 and 2 add 5 and 10
+        {7, true, 1, 3, 5},                          // crashes count up to 2; design 3 takes 5
+        {2, true, 2, 3, 5},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(raftSpeed(c.crashes, c.rough, c.weather, c.design), c.speed)
+            << c.crashes << " " << c.rough << " " << c.weather << " " << c.design;
+}
+
+TEST(TrailRecolouring, TurnsOneColourOnTheRowsGiven) {
+    // 6 x 4: the trail (98) in column 2, and at 4 on row 3.
+    std::vector<uint8_t> p(8 * 4, 5);
+    for (int y = 0; y < 4; ++y) p[y * 8 + 2] = 98;
+    p[3 * 8 + 4] = 98;
+    p[0 * 8 + 7] = 98;  // past the width: padding, never touched
+    struct Case {
+        int first, last;
+        int16_t left, right;
+        int changed;
+    };
+    const Case cases[] = {
+        {3, 2, 2, 5, 3},    // bottom up, both rows included
+        {1, 3, 2, 5, 4},    // either order
+        {9, 3, 2, 5, 2},    // rows past the picture stop at its last row
+        {-4, 0, 2, 3, 1},
+        {1, 1, 2, 3, 1},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> q = p;
+        const ColumnSpan span = recolourRows(q.data(), 8, 6, 4, c.first, c.last, 98, 74);
+        EXPECT_EQ(span.left, c.left) << c.first << ".." << c.last;
+        EXPECT_EQ(span.right, c.right) << c.first << ".." << c.last;
+        int changed = 0;
+        for (size_t i = 0; i < q.size(); ++i) changed += q[i] != p[i];
+        EXPECT_EQ(changed, c.changed) << c.first << ".." << c.last;
+        EXPECT_EQ(q[7], 98);
+    }
+    std::vector<uint8_t> q = p;
+    EXPECT_TRUE(recolourRows(q.data(), 8, 6, 4, 0, 3, 74, 98).empty());  // nothing of that colour
+    EXPECT_TRUE(recolourRows(nullptr, 8, 6, 4, 0, 3, 98, 74).empty());
+}
+
+// ---- the program, headless ----
+
+// The background's pixels (its picture's width, row by row).
+std::vector<uint8_t> pixelsOf(CelSource* source) {
+    Rect r;
+    Picture* p = source ? source->picture(r) : nullptr;
+    std::vector<uint8_t> out;
+    if (!p) return out;
+    const uint8_t* px = p->lockPixels();
+    for (int y = 0; y < p->height() && px; ++y)
+        out.insert(out.end(), px + y * p->rowLength, px + y * p->rowLength + p->width());
+    p->unlockPixels();
+    return out;
+}
+
+// The stored picture with the trail walked (98 as 74) on the rows from `firstRow` on.
+std::vector<uint8_t> walked(std::vector<uint8_t> picture, int firstRow) {
+    for (size_t i = static_cast<size_t>(std::max(firstRow, 0)) * 600; i < picture.size(); ++i)
+        if (picture[i] == kTrailColour) picture[i] = kWalkedColour;
+    return picture;
+}
+
+struct Trip {
+    std::vector<int16_t> steps;      // after each travel tick
+    std::vector<uint16_t> days;      // days elapsed after each tick
+    std::vector<int16_t> sequences;  // the walker's sequence after each tick
+    std::vector<bool> stopSound;     // the stop sound playing after each tick
+    int trailMismatches = 0;         // ticks whose background was not the stored picture, walked
+    bool restored = false;           // the last tick's background was the stored picture exactly
+    int mapChanges = 0;
+    uint16_t placeValue = 0, sceneValue = 0, worldValue = 0, stepAtWorld = 0;
+    uint32_t leftAtMs = 0;
+} gTrip;
+
+std::function<void(GameContext&)> gPrepare;
+uint16_t gRoute = 32000;
+int16_t gTurnBackAt = -1;   // the step at which the party turns back (-1: never)
+int16_t gHaltDays = 0;      // a standstill from the start
+
+class StartScreen : public Screen {
+public:
+    uint32_t handleEvent(uint32_t event, uint32_t) override {
+        if (eventCode(event) != kEventPaint) return 0;
+        if (!sent_ && gGameContext && gScreenManager) {
+            crt::srand(1);
+            gGameContext->setPartner(0);  // no partner: no conversations
+            gGameContext->setTravelSegment(0);
+            gGameContext->setResting(0);
+            if (gPrepare) gPrepare(*gGameContext);
+            gScreenManager->queueRequest({ScreenRequest::kGoTo, 400, gRoute, 0});
+            sent_ = true;
+        }
+        if (gMainWindow && gMainWindow->beginPaint(0)) gMainWindow->endPaint();
+        return 1;
+    }
+
+private:
+    bool sent_ = false;
+};
+
+// Where the party goes: records it and stays (a scene closes at once).
+class StandIn : public Screen {
+public:
+    StandIn(uint16_t screenId, uint16_t v) {
+        if (screenId == 200) gTrip.placeValue = v;
+        if (screenId == 600) {
+            gTrip.worldValue = v;
+            gTrip.stepAtWorld = gGameContext ? gGameContext->travelStep() : 0;
+        }
+        if (screenId == 1700) {
+            gTrip.sceneValue = v;
+            if (gScreenManager) gScreenManager->queuePop();
+        }
+        if (screenId != 1700) gTrip.leftAtMs = gameTick() * 16;
+    }
+    uint32_t handleEvent(uint32_t event, uint32_t) override {
+        if (eventCode(event) != kEventPaint) return 0;
+        if (gMainWindow && gMainWindow->beginPaint(0)) gMainWindow->endPaint();
+        return 1;
+    }
+};
+
+bool isWalkTick(uint32_t event, int16_t walkAlarm) {
+    return eventCode(event) == kEventAlarm && walkAlarm >= 0 && eventValue(event) == walkAlarm;
+}
+
+class WatchedFoot : public FootTravelScreen {
+public:
+    explicit WatchedFoot(uint16_t v) : FootTravelScreen(v) {
+        stored_ = pixelsOf(background_);
+        if (gHaltDays && gDailySimulation) gDailySimulation->haltForDays(static_cast<uint16_t>(gHaltDays));
+    }
+    uint32_t handleEvent(uint32_t event, uint32_t parameter) override {
+        const bool tick = isWalkTick(event, walkAlarm_);
+        const uint32_t r = FootTravelScreen::handleEvent(event, parameter);
+        if (!tick) return r;
+        gTrip.steps.push_back(step());
+        gTrip.days.push_back(game().daysElapsed());
+        gTrip.sequences.push_back(lastWalkerSequence_);
+        gTrip.stopSound.push_back(stopSound_.playing());
+        // The rows below lastTrailRow are walked; the row itself is as the
+        // party left it (walked going up, not yet walked at the start).
+        const std::vector<uint8_t> now = pixelsOf(background_);
+        if (now != walked(stored_, lastTrailRow()) && now != walked(stored_, lastTrailRow() + 1))
+            ++gTrip.trailMismatches;
+        gTrip.restored = now == stored_;
+        if (step() == gTurnBackAt && !returning())
+            FootTravelScreen::handleEvent(screenEvent(kEventCommand, 350), 0);  // a conversation's turning back
+        return r;
+    }
+
+private:
+    std::vector<uint8_t> stored_;
+};
+
+class WatchedRaft : public RaftTravelScreen {
+public:
+    explicit WatchedRaft(uint16_t v) : RaftTravelScreen(v) { stored_ = pixelsOf(background_); }
+    uint32_t handleEvent(uint32_t event, uint32_t parameter) override {
+        const bool tick = isWalkTick(event, walkAlarm_);
+        const bool before = onSecondMap();
+        const uint32_t r = RaftTravelScreen::handleEvent(event, parameter);
+        // The arrival starts the route again at step 0 as the party leaves.
+        if (!tick || step() == 0) return r;
+        gTrip.steps.push_back(step());
+        if (onSecondMap() != before) {
+            // The new map is shown untouched until the next tick draws on it.
+            ++gTrip.mapChanges;
+            stored_ = pixelsOf(background_);
+            if (lastTrailRow() != 399) ++gTrip.trailMismatches;
+        } else if (pixelsOf(background_) != walked(stored_, lastTrailRow())) {
+            ++gTrip.trailMismatches;
+        }
+        return r;
+    }
+
+private:
+    std::vector<uint8_t> stored_;
+};
+
+int travelEntry(win16::HINSTANCE instance, win16::HINSTANCE previous, win16::LPSTR commandLine, int show) {
+    registerScreenClass(1000, [](uint16_t, uint16_t) { return new StartScreen; });
+    registerScreenClass(400, [](uint16_t v, uint16_t) -> Screen* {
+        if (v == 32000 || v == 32001) return new WatchedFoot(v);
+        return new WatchedRaft(v);
+    });
+    for (uint16_t id : {200, 600, 1700})
+        registerScreenClass(id, [id](uint16_t v, uint16_t) -> Screen* { return new StandIn(id, v); });
+    return WinMain(instance, previous, commandLine, show);
+}
+
+struct TravelRun : TavikRun {
+    void SetUp() override {
+        TavikRun::SetUp();
+        dataDir = std::string(CLASSICS_BINARY_DIR) + "/data/tavik";
+        gTrip = Trip{};
+        gPrepare = nullptr;
+        gTurnBackAt = -1;
+        gHaltDays = 0;
+    }
+    void TearDown() override {
+        clearScreenClasses();
+        TavikRun::TearDown();
+    }
+    int play(int ms, const std::string& first = "") {
+        return run("wait 2500\nkey Space\n" + first + "wait " + std::to_string(ms) +
+                       "\nquit\nwait 300\nkey N\nwait 300\n",
+                   ms + 20000, travelEntry);
+    }
+};
+
+void summer(GameContext& g, uint16_t step) {
+    while (g.getDate().month != 6) g.advanceDate();
+    g.setTravelStep(step);
+}
+
+// Up the trail to step 6, then back: every tick the background is the stored
+// picture with the walked rows recoloured, and back at the start it is the
+// stored picture again, byte for byte, as the party reaches place 5000.
+TEST_F(TravelRun, FootWalksUpTheTrailAndBack) {
+    gRoute = 32000;
+    gTurnBackAt = 6;
+    gPrepare = [](GameContext& g) { summer(g, 0); };
+    EXPECT_EQ(play(30000), 0);
+    ASSERT_FALSE(gTrip.steps.empty());
+    EXPECT_EQ(*std::max_element(gTrip.steps.begin(), gTrip.steps.end()), 6);
+    EXPECT_EQ(gTrip.trailMismatches, 0);
+    EXPECT_TRUE(gTrip.restored);
+    EXPECT_EQ(gTrip.placeValue, 5000);
+}
+
+// A party at a standstill shows sequence 11, plays the stop sound once, and
+// passes a day every third tick.
+TEST_F(TravelRun, FootPartyAtAStandstill) {
+    gRoute = 32000;
+    gHaltDays = 20;
+    gPrepare = [](GameContext& g) { summer(g, 3); };
+    EXPECT_EQ(play(5000), 0);
+    ASSERT_GE(gTrip.steps.size(), 9u);
+    for (size_t i = 0; i < 9; ++i) {
+        EXPECT_EQ(gTrip.steps[i], 3) << i;
+        EXPECT_EQ(gTrip.sequences[i], 11) << i;
+        EXPECT_EQ(gTrip.stopSound[i], i == 0) << i;
+        EXPECT_EQ(gTrip.days[i] - gTrip.days[0], static_cast<int>((i + 1) / 3)) << i;
+    }
+}
+
+// A saved step past the route's end arrives at the route's end place
+// instead of reading beyond the records.
+TEST_F(TravelRun, FootStepPastTheEndArrives) {
+    gRoute = 32000;
+    gPrepare = [](GameContext& g) { summer(g, 200); };
+    EXPECT_EQ(play(6000), 0);
+    EXPECT_EQ(gTrip.placeValue, 19000);
+}
+
+// A party turned back at step 0 reads no record before the first and goes
+// to the route's first place.
+TEST_F(TravelRun, FootBackAtTheStartGoesToTheFirstPlace) {
+    gRoute = 32001;
+    gPrepare = [](GameContext& g) {
+        summer(g, 0);
+        g.setResting(1);
+    };
+    EXPECT_EQ(play(3000), 0);
+    EXPECT_EQ(gTrip.placeValue, 9000);
+}
+
+// From step 70 the raft passes step 74: the map changes once, the next
+// drawing starts untouched from its bottom row, the second map is then
+// recoloured as the first was, and the route's end arrives at place 21000.
+TEST_F(TravelRun, RaftChangesItsMapOnceAfterStep74) {
+    gRoute = 33000;
+    gPrepare = [](GameContext& g) {
+        summer(g, 70);
+        g.setThreeWayChoice(2);
+    };
+    EXPECT_EQ(play(8000), 0);
+    ASSERT_FALSE(gTrip.steps.empty());
+    EXPECT_EQ(gTrip.steps.back(), 84);
+    EXPECT_EQ(gTrip.mapChanges, 1);
+    EXPECT_EQ(gTrip.placeValue, 21000);
+    EXPECT_EQ(gTrip.trailMismatches, 0);
+}
+
+// Rapids stop the raft, show their scene, and when it closes the party goes
+// to the world map with value 39000.
+TEST_F(TravelRun, RaftRapidsLeadThroughTheirSceneToTheWorldMap) {
+    gRoute = 33000;
+    gPrepare = [](GameContext& g) {
+        summer(g, 38);
+        g.setThreeWayChoice(1);
+    };
+    EXPECT_EQ(play(8000), 0);
+    EXPECT_EQ(gTrip.sceneValue, 33203);
+    EXPECT_EQ(gTrip.worldValue, 39000);
+    EXPECT_EQ(gTrip.stepAtWorld, 41);
+}
+
+}  // namespace
+}  // namespace trail
+
+namespace trail {
+namespace {
+
+// Back from the world map past the rapids, a scene looked at before the
+// first tick closes onto the river, not onto the same rapids again.
+TEST_F(TravelRun, RaftPastTheRapidsStaysOnTheRiverAfterAScene) {
+    gRoute = 33000;
+    gPrepare = [](GameContext& g) { summer(g, 41); };
+    // Scenery 33201 stands at (332, 284) of the window's client area (20, 59).
+    EXPECT_EQ(play(3000, "wait 200\nclick 360 360\n"), 0);
+    EXPECT_EQ(gTrip.sceneValue, 33201);
+    EXPECT_EQ(gTrip.worldValue, 0);
+    ASSERT_FALSE(gTrip.steps.empty());
+    EXPECT_GT(gTrip.steps.back(), 41);
+}
+
+}  // namespace
+}  // namespace trail
