@@ -1,12 +1,16 @@
 // links: story_engine
 // The story maker's LZHUF on a 43,776-byte page, a scenery sprite of
 // 256 x 75 drawn and a 320 x 200 picture unpacked, each against a copy of
-// the same bytes.
+// the same bytes; and a refresh of every dirty tile (buffer B to buffer A
+// to the screen) against copies of the same bytes.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
 #include <vector>
 
+#include "platform/dos/machine.h"
+#include "platform/dos/video.h"
+#include "story/engine/display.h"
 #include "story/engine/lzhuf.h"
 #include "story/engine/sprites.h"
 
@@ -90,5 +94,31 @@ void BM_UnpackPicture320x200(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * out.size()));
 }
 BENCHMARK(BM_UnpackPicture320x200);
+
+void BM_RefreshScreenAllTiles(benchmark::State& state) {
+    dos::Machine machine{dos::MachineConfig{}};
+    dos::Machine::Scope scope{machine};
+    story::MakeDevices(false);
+    dos::bios::setVideoMode(0x13);
+    for (size_t i = 0; i < story::BufferB().pixels.size(); ++i) story::BufferB().pixels[i] = static_cast<uint8_t>(i * 7);
+    for (auto _ : state) {
+        story::MarkDirtyRect(0, 0, 320, 200);
+        story::RefreshScreen();
+    }
+    story::ShutdownDisplay();
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * 2 * 64000));
+}
+BENCHMARK(BM_RefreshScreenAllTiles);
+
+void BM_MemcpyTwoScreens(benchmark::State& state) {
+    std::vector<uint8_t> a(64000, 3), b(64000), c(64000);
+    for (auto _ : state) {
+        std::memcpy(b.data(), a.data(), a.size());
+        std::memcpy(c.data(), b.data(), b.size());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * 2 * 64000));
+}
+BENCHMARK(BM_MemcpyTwoScreens);
 
 }  // namespace

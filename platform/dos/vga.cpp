@@ -144,6 +144,34 @@ uint8_t Vga::in(uint16_t port) {
     }
 }
 
+#if defined(__GNUC__) && !defined(__clang__)
+[[gnu::optimize("tree-vectorize")]]
+#endif
+void Vga::writeSpan(uint16_t offset, const uint8_t* values, size_t count) {
+    if (!(seq_[4] & 0x08) || size_t{offset} + count > kPlaneSize) {
+        for (size_t i = 0; i < count; ++i) write(static_cast<uint16_t>(offset + i), values[i]);
+        return;
+    }
+    // Chain-4: byte i goes to plane (offset + i) & 3. Up to the first
+    // multiple of 4, then four planes at a time, then the tail.
+    size_t i = 0;
+    for (; i < count && ((offset + i) & 3); ++i) planes_[(offset + i) & 3][(offset + i) >> 2] = values[i];
+    const size_t quads = (count - i) / 4;
+    const size_t base = (offset + i) >> 2;
+    uint8_t* p0 = &planes_[0][base];
+    uint8_t* p1 = &planes_[1][base];
+    uint8_t* p2 = &planes_[2][base];
+    uint8_t* p3 = &planes_[3][base];
+    const uint8_t* v = values + i;
+    for (size_t q = 0; q < quads; ++q) {
+        p0[q] = v[4 * q];
+        p1[q] = v[4 * q + 1];
+        p2[q] = v[4 * q + 2];
+        p3[q] = v[4 * q + 3];
+    }
+    for (i += quads * 4; i < count; ++i) planes_[(offset + i) & 3][(offset + i) >> 2] = values[i];
+}
+
 void Vga::write(uint16_t offset, uint8_t value) {
     if (seq_[4] & 0x08) {  // chain-4: the low two bits pick the plane
         planes_[offset & 3][offset >> 2] = value;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 
@@ -50,6 +51,9 @@ public:
 
     // Memory at segment A000h.
     void write(uint16_t offset, uint8_t value);
+    // `count` bytes from `offset` on, as that many writes would store them
+    // (a string move into video memory); fast in chain-4.
+    void writeSpan(uint16_t offset, const uint8_t* values, size_t count);
     uint8_t read(uint16_t offset);
 
     // The CRT controller's view: the pixel it would show at (x, y).

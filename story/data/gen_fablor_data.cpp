@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tools/story/writers.h"
@@ -90,6 +91,82 @@ Canvas StartScreen() {
     return c;
 }
 
+// Block letters for the title card, 5 x 5.
+const char* Letter(char c, int row) {
+    static const char* const kF[5] = {"#####", "#....", "####.", "#....", "#...."};
+    static const char* const kA[5] = {".###.", "#...#", "#####", "#...#", "#...#"};
+    static const char* const kB[5] = {"####.", "#...#", "####.", "#...#", "####."};
+    static const char* const kL[5] = {"#....", "#....", "#....", "#....", "#####"};
+    static const char* const kO[5] = {".###.", "#...#", "#...#", "#...#", ".###."};
+    static const char* const kR[5] = {"####.", "#...#", "####.", "#..#.", "#...#"};
+    switch (c) {
+    case 'F': return kF[row];
+    case 'A': return kA[row];
+    case 'B': return kB[row];
+    case 'L': return kL[row];
+    case 'O': return kO[row];
+    default: return kR[row];
+    }
+}
+
+// A sprite drawn from rows of characters: '.' transparent, others through
+// the map ('#' ink, 'o' outline...).
+story::SpriteRecord Shape(const std::vector<std::string>& rows, uint8_t ink, uint8_t outline) {
+    const int w = static_cast<int>(rows[0].size()), h = static_cast<int>(rows.size());
+    const int even = (w + 1) & ~1;
+    std::vector<uint8_t> px(static_cast<size_t>(even * h));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const char c = rows[static_cast<size_t>(y)][static_cast<size_t>(x)];
+            px[static_cast<size_t>(y * even + x)] = c == '#' ? ink : c == 'o' ? outline : 0;
+        }
+    return storytools::MakeSprite(w, h, px);
+}
+
+// The cursors: 0 the arrow, 1 the text beam, 2 the busy hourglass, 3-16
+// the tool pointers (a numbered square each), 17 the title card.
+std::vector<story::SpriteRecord> Cursors() {
+    std::vector<story::SpriteRecord> s;
+    s.push_back(Shape({"o.......", "oo......", "o#o.....", "o##o....", "o###o...", "o####o..", "o#####o.", "o######o",
+                       "o###oooo", "o#o#o...", "oo.o#o..", "....o#o.", ".....oo."},
+                      255, 192));
+    s.push_back(Shape({"ooo.ooo", "...o...", "...o...", "...o...", "...o...", "...o...", "...o...", "...o...", "...o...",
+                       "...o...", "ooo.ooo"},
+                      255, 192));
+    s.push_back(Shape({"ooooooooo", "o#######o", ".o#####o.", "..o###o..", "...o#o...", "...o#o...", "..o###o..",
+                       ".o#####o.", "o#######o", "ooooooooo"},
+                      140, 192));
+    for (int n = 3; n <= 16; ++n) {
+        Canvas c;
+        c.fill(0, 0, 14, 14, 192);
+        c.fill(1, 1, 13, 13, 255);
+        c.number(n, 2, 2, 1, 158);
+        std::vector<uint8_t> px(14 * 14);
+        for (int y = 0; y < 14; ++y)
+            for (int x = 0; x < 14; ++x) px[static_cast<size_t>(y * 14 + x)] = c.px[static_cast<size_t>(y) * 320 + x];
+        s.push_back(storytools::MakeSprite(14, 14, px));
+    }
+    // The title card: the program's name in block letters on an open book.
+    const int w = 200, h = 90;
+    Canvas c;
+    c.fill(0, 0, w, h, 140);
+    c.fill(6, 6, w / 2 - 2, h - 6, 250);
+    c.fill(w / 2 + 2, 6, w - 6, h - 6, 250);
+    const std::string name = "FABLOR";
+    for (size_t i = 0; i < name.size(); ++i)
+        for (int r = 0; r < 5; ++r)
+            for (int k = 0; k < 5; ++k)
+                if (Letter(name[i], r)[k] == '#') {
+                    const int x = 8 + static_cast<int>(i) * 32 + k * 5, y = 30 + r * 6;
+                    c.fill(x, y, x + 5, y + 6, 158);
+                }
+    std::vector<uint8_t> px(static_cast<size_t>(w * h));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) px[static_cast<size_t>(y * w + x)] = c.px[static_cast<size_t>(y) * 320 + x];
+    s.push_back(storytools::MakeSprite(w, h, px));
+    return s;
+}
+
 bool Write(const fs::path& p, const std::vector<uint8_t>& bytes) {
     std::ofstream out(p, std::ios::binary);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
@@ -115,7 +192,8 @@ int main(int argc, char** argv) {
         pictures.push_back(std::move(p));
     }
     const bool ok = Write(dir / "qvr.pic", storytools::WritePictureFile("LZPX", pictures)) &&
-                    Write(dir / "QVR.CFG", {'0', '4'});
+                    Write(dir / "QVR.CFG", {'0', '4'}) &&
+                    Write(dir / "CURSORS.ACT", storytools::WriteSpriteSet("LZSP", Cursors()));
     if (!ok) {
         std::fprintf(stderr, "gen_fablor_data: cannot write into %s\n", dir.c_str());
         return 1;

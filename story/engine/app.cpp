@@ -131,6 +131,14 @@ void ReadConfigFile() {
     a.soundDevice = static_cast<uint8_t>(code);
 }
 
+void InstallBreakHandler() {
+    // Int 21h 25h: a DOS service, where a pending Ctrl-Break is taken.
+    dos::machine().dosEntry();
+    dos::machine().setVector(0x23, [](dos::InterruptCall&) {
+        ExitWithMessage("CTRL-Break pressed to exit Fablorn.\n", 0);
+    });
+}
+
 void ExitWithMessage(const char* text, int code) {
     ShutdownDisplay();
     dos::bios::setVideoMode(3);
@@ -196,9 +204,7 @@ int FablorMain(const std::vector<std::string>& args) {
     ReadConfigFile();
     CreateSwapFile();
     dos::setBreakChecking(true);
-    dos::machine().setVector(0x23, [](dos::InterruptCall&) {
-        ExitWithMessage("CTRL-Break pressed to exit Fablorn.\n", 0);
-    });
+    InstallBreakHandler();
     app().quit = false;
     InitGraphics();
     RunStartScreen();

@@ -65,6 +65,9 @@ std::string ConfigPathFromWord(const std::string& word);
 // short or the code is not one of 0, 1, 4, 8, 16, 32.
 int ParseConfig(const uint8_t* data, size_t size, bool quiet, bool& musicOff);
 
+// The main loop's Ctrl-Break handler (int 23h): ends the program, exit 0.
+void InstallBreakHandler();
+
 // Never return: stop the sound, put text mode back, print `text` (if any)
 // and end with `code` (0 for an orderly end, 1 for a fatal one).
 [[noreturn]] void ExitWithMessage(const char* text, int code = 1);

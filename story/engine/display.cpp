@@ -1,15 +1,18 @@
 #include "story/engine/display.h"
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
 
 #include "platform/dos/clock.h"
-#include "platform/dos/files.h"
 #include "platform/dos/machine.h"
 #include "platform/dos/mouse.h"
 #include "platform/dos/pit.h"
 #include "platform/dos/vga.h"
 #include "platform/dos/video.h"
 #include "story/engine/app.h"
+#include "story/engine/datafiles.h"
+#include "story/engine/events.h"
 #include "story/engine/sprites.h"
 
 namespace story {
@@ -27,58 +30,331 @@ std::unique_ptr<Devices>& devices() {
     return d;
 }
 
-}  // namespace
+struct PaletteState {
+    std::array<uint8_t, 768> target{};
+    std::array<uint8_t, 768> current{};
+    bool faded = true;
+    int colours = 256;
+    uint32_t loads = 0;
+};
 
-bool ReadDataFile(const std::string& name, std::vector<uint8_t>& out) {
-    dos::Result<int> h = dos::openFile(ProgramDirectory() + name, dos::kRead);
-    if (!h) return false;
-    out.clear();
-    uint8_t buf[8192];
-    for (;;) {
-        dos::Result<size_t> n = dos::readFile(*h, buf, sizeof buf);
-        if (!n) {
-            dos::closeFile(*h);
-            return false;
-        }
-        if (*n == 0) break;
-        out.insert(out.end(), buf, buf + *n);
-    }
-    dos::closeFile(*h);
-    return true;
+PaletteState& palette() {
+    static PaletteState p;
+    return p;
 }
 
-void InitGraphics() {
+const Rect kScreenRect = {0, 0, 200, 320};
+
+Offscreen* bufferOf(int kind) {
+    switch (kind) {
+    case kToBufferA:
+    case kToStaging: return &BufferA();
+    case kToBufferB: return &BufferB();
+    default: return nullptr;
+    }
+}
+
+// Rows y..y+h of buffer columns x..x+w onto the screen.
+void toScreen(const Offscreen& b, int x, int y, int w, int h) {
+    dos::Vga* vga = ScreenCard();
+    if (!vga) return;
+    for (int r = y; r < y + h; ++r)
+        vga->writeSpan(static_cast<uint16_t>(r * 320 + x), &b.pixels[static_cast<size_t>(r) * 320 + x], static_cast<size_t>(w));
+}
+
+void copyRect(const Offscreen& from, Offscreen& to, int x, int y, int w, int h) {
+    for (int r = y; r < y + h; ++r) {
+        const size_t at = static_cast<size_t>(r) * 320 + x;
+        std::memcpy(&to.pixels[at], &from.pixels[at], static_cast<size_t>(w));
+    }
+}
+
+// The DAC in three passes of 85, 85 and 86 colours, each at the start of
+// a vertical retrace.
+void loadPalette(const uint8_t* p) {
+    dos::Machine& m = dos::machine();
+    ++palette().loads;
+    static const int kFirst[3] = {0, 85, 170}, kCount[3] = {85, 85, 86};
+    for (int pass = 0; pass < 3; ++pass) {
+        if (ScreenCard()) {
+            for (int guard = 0; guard < 100000 && (m.inb(0x3DA) & 8); ++guard) {
+            }
+            for (int guard = 0; guard < 100000 && !(m.inb(0x3DA) & 8); ++guard) {
+            }
+        }
+        m.outb(0x3C8, static_cast<uint8_t>(kFirst[pass]));
+        const uint8_t* c = p + kFirst[pass] * 3;
+        for (int i = 0; i < kCount[pass] * 3; ++i) m.outb(0x3C9, c[i]);
+    }
+}
+
+}  // namespace
+
+Offscreen& BufferA() {
+    static Offscreen b;
+    return b;
+}
+
+Offscreen& BufferB() {
+    static Offscreen b;
+    return b;
+}
+
+void MakeDevices(bool mouse) {
     dos::Machine& m = dos::machine();
     auto d = std::make_unique<Devices>();
     d->vga = std::make_unique<dos::VgaDevice>(m);
     d->pit = std::make_unique<dos::PitDevice>(m);
-    d->mouse = std::make_unique<dos::MouseDevice>(m, true);
+    d->mouse = std::make_unique<dos::MouseDevice>(m, mouse);
     devices() = std::move(d);
+}
+
+dos::Mouse* MouseDriver() { return devices() ? &devices()->mouse->mouse() : nullptr; }
+dos::PitDevice* TimerChip() { return devices() ? devices()->pit.get() : nullptr; }
+dos::Vga* ScreenCard() { return devices() ? &devices()->vga->vga() : nullptr; }
+
+void InitGraphics() {
+    FadePalette();
+    MakeDevices(true);
     dos::bios::setVideoMode(0x13);
+    InstallTimer();
+    SetColourCount(256);
+    FillRect(kToScreen, 0, 0, 320, 200, 0);
+    for (Offscreen* b : {&BufferA(), &BufferB()}) {
+        b->width = 320;
+        b->height = 200;
+        b->pixels.fill(0);
+    }
+    ScreenDirty().fill(0);
+    BufferDirty().fill(0);
+    loadPalette(CurrentPalette().data());
+    InitCursors();
+    LoadBackgroundPicture();
+    ClipRectangle() = kScreenRect;
 }
 
-void ShutdownDisplay() { devices().reset(); }
-
-void SetPalette(const uint8_t* palette) {
-    dos::Machine& m = dos::machine();
-    m.outb(0x3C8, 0);
-    for (int i = 0; i < 768; ++i) m.outb(0x3C9, static_cast<uint8_t>(palette[i] & 0x3F));
+void ShutdownDisplay() {
+    if (dos::hasMachine()) RestoreTimer();
+    devices().reset();
 }
+
+// --- dirty tiles ------------------------------------------------------------
+
+DirtyMap& ScreenDirty() {
+    static DirtyMap m{};
+    return m;
+}
+
+DirtyMap& BufferDirty() {
+    static DirtyMap m{};
+    return m;
+}
+
+void MarkDirtyRect(int x, int y, int width, int height) {
+    if (x < 0) x = 0;
+    const int r0 = std::max(y, 0) / 16;
+    const int c0 = x / 16;
+    const int rowEnd = std::min(r0 + (height + 15) / 16 + 1, kTileRows);
+    const int colEnd = x + width > 320 ? kTileColumns : std::min((x + width + 15) / 16, kTileColumns);
+    for (int r = r0; r < rowEnd; ++r) {
+        for (int c = c0; c < colEnd; ++c) {
+            ScreenDirty()[static_cast<size_t>(r * kTileColumns + c)] = 0xFF;
+            BufferDirty()[static_cast<size_t>(r * kTileColumns + c)] = 0xFF;
+        }
+    }
+}
+
+void MarkDirtyR(const Rect& r) { MarkDirtyRect(r.left, r.top, r.right - r.left, r.bottom - r.top); }
+
+void TilesToScreen(int from, int to) {
+    const bool toA = from == kToBufferB && to == kToStaging;
+    const bool toScreenNow = from == kToStaging && to == kToScreen;
+    if (!toA && !toScreenNow) return;
+    DirtyMap& map = toA ? BufferDirty() : ScreenDirty();
+    for (int r = 0; r < kTileRows; ++r) {
+        const int y = r * 16, h = r == kTileRows - 1 ? 8 : 16;
+        for (int c = 0; c < kTileColumns;) {
+            uint8_t* tile = &map[static_cast<size_t>(r * kTileColumns + c)];
+            if (!*tile) {
+                ++c;
+                continue;
+            }
+            int run = 0;
+            while (c + run < kTileColumns && tile[run]) {
+                tile[run] = 0;
+                if (toA) ScreenDirty()[static_cast<size_t>(r * kTileColumns + c + run)] = 0xFF;
+                ++run;
+            }
+            if (toA)
+                copyRect(BufferB(), BufferA(), c * 16, y, run * 16, h);
+            else
+                toScreen(BufferA(), c * 16, y, run * 16, h);
+            c += run;
+        }
+    }
+}
+
+void RefreshScreen() {
+    TilesToScreen(kToBufferB, kToStaging);
+    TilesToScreen(kToStaging, kToScreen);
+    const CursorState& c = Cursor();
+    if (c.visible) {
+        DrawSprite(c.sprite, kToScreen, c.where.h, c.where.v, false);
+        MarkDirtyRect(c.where.h, c.where.v, c.width, c.height);
+    }
+}
+
+// --- drawing ----------------------------------------------------------------
+
+void BufferToScreen(const Offscreen& source, int sx, int sy, int tx, int ty, int width, int height, int kind) {
+    if (kind == kToScreen) ExitWithMessage("function BufferToScreen not complete", 1);
+    Offscreen* target = bufferOf(kind);
+    if (!target || target == &source) return;
+    // Kept inside both buffers.
+    if (sx < 0 || sy < 0 || tx < 0 || ty < 0) return;
+    width = std::min({width, source.width - sx, target->width - tx});
+    height = std::min({height, source.height - sy, target->height - ty});
+    for (int r = 0; r < height; ++r)
+        std::memcpy(&target->pixels[static_cast<size_t>(ty + r) * target->width + tx],
+                    &source.pixels[static_cast<size_t>(sy + r) * source.width + sx], static_cast<size_t>(std::max(width, 0)));
+}
+
+Rect& ClipRectangle() {
+    static Rect r = kScreenRect;
+    return r;
+}
+
+void ResetClip() { ClipRectangle() = kScreenRect; }
+
+void DrawSprite(const SpriteRecord& sprite, int kind, int x, int y, bool mirrored) {
+    const Rect& c = ClipRectangle();
+    const story::ClipRect clip{c.left, c.top, c.right, c.bottom};
+    if (kind == kToScreen) {
+        dos::Vga* vga = ScreenCard();
+        if (!vga) return;
+        // The cursor goes straight onto the screen: drawn on a copy of the
+        // area it covers.
+        static Offscreen scratch;
+        const int x0 = std::max(x, 0), y0 = std::max(y, 0);
+        const int x1 = std::min(x + static_cast<int>(sprite.width), 320), y1 = std::min(y + static_cast<int>(sprite.height), 200);
+        if (x0 >= x1 || y0 >= y1) return;
+        for (int r = y0; r < y1; ++r)
+            for (int col = x0; col < x1; ++col)
+                scratch.pixels[static_cast<size_t>(r) * 320 + col] = vga->scanPixel(col, r);
+        story::DrawSprite(sprite, Canvas{scratch.pixels.data(), 320, 200}, clip, x, y, mirrored);
+        toScreen(scratch, x0, y0, x1 - x0, y1 - y0);
+        return;
+    }
+    Offscreen* b = bufferOf(kind);
+    if (!b) return;
+    story::DrawSprite(sprite, Canvas{b->pixels.data(), b->width, b->height}, clip, x, y, mirrored);
+}
+
+void DrawSprite(int n, int kind, int x, int y, bool mirrored) {
+    if (n < 0 || n >= Sprites().spriteCount()) return;
+    DrawSprite(Sprites()[n], kind, x, y, mirrored);
+}
+
+void FillRect(int kind, int x, int y, int width, int height, uint8_t colour) {
+    if (width <= 0 || height <= 0) return;
+    const int x0 = std::max(x, 0), y0 = std::max(y, 0);
+    const int x1 = std::min(x + width, 320), y1 = std::min(y + height, 200);
+    if (x0 >= x1 || y0 >= y1) return;
+    if (kind == kToScreen) {
+        dos::Vga* vga = ScreenCard();
+        if (!vga) return;
+        const std::vector<uint8_t> row(static_cast<size_t>(x1 - x0), colour);
+        for (int r = y0; r < y1; ++r) vga->writeSpan(static_cast<uint16_t>(r * 320 + x0), row.data(), row.size());
+        return;
+    }
+    Offscreen* b = bufferOf(kind);
+    if (!b) return;
+    for (int r = y0; r < y1; ++r) std::memset(&b->pixels[static_cast<size_t>(r) * 320 + x0], colour, static_cast<size_t>(x1 - x0));
+}
+
+void FillRectR(int kind, const Rect& r, uint8_t colour) { FillRect(kind, r.left, r.top, r.right - r.left, r.bottom - r.top, colour); }
+
+void InvertRect(Offscreen& buffer, int x, int y, int width, int height) {
+    if (x < 0 || y < 0 || x > 319 || y > 199) return;
+    if (x + width > 319) width = 319 - x;
+    if (y + height > 199) height = 199 - y;
+    for (int r = y; r < y + height; ++r) {
+        uint8_t* p = &buffer.pixels[static_cast<size_t>(r) * 320 + x];
+        // Pixel pairs: an odd last pixel stays as it is.
+        for (int i = 0; i < (width / 2) * 2; ++i) p[i] ^= 0xFF;
+    }
+}
+
+void HiliteRect(const Rect& r) {
+    InvertRect(BufferB(), r.left, r.top, r.right - r.left, r.bottom - r.top);
+    MarkDirtyR(r);
+}
+
+// --- palette ----------------------------------------------------------------
+
+std::array<uint8_t, 768>& TargetPalette() { return palette().target; }
+std::array<uint8_t, 768>& CurrentPalette() { return palette().current; }
+bool Faded() { return palette().faded; }
+uint32_t PaletteLoads() { return palette().loads; }
+
+void SetPicturePalette(const uint8_t* p) {
+    for (int i = 0; i < 768; ++i) palette().target[static_cast<size_t>(i)] = static_cast<uint8_t>(p[i] & 0x3F);
+}
+
+void FadePalette() {
+    PaletteState& p = palette();
+    if (p.faded) return;
+    std::array<uint8_t, 768> level{};
+    for (int l = 16; l >= 0; --l) {
+        for (size_t i = 0; i < 768; ++i) level[i] = static_cast<uint8_t>(p.current[i] * l / 16);
+        loadPalette(level.data());
+    }
+    p.faded = true;
+}
+
+void BlackPalette() {
+    PaletteState& p = palette();
+    if (p.faded) return;
+    const std::array<uint8_t, 768> black{};
+    loadPalette(black.data());
+    p.faded = true;
+}
+
+void ShowPalette() {
+    PaletteState& p = palette();
+    if (!p.faded) return;
+    p.current = p.target;
+    loadPalette(p.current.data());
+    p.faded = false;
+}
+
+void FadeIn() {
+    PaletteState& p = palette();
+    if (!p.faded) return;
+    p.current.fill(0);
+    for (int step = 1; step <= 16; ++step) {
+        for (size_t i = 0; i < 768; ++i) p.current[i] = static_cast<uint8_t>(p.target[i] * step / 16);
+        loadPalette(p.current.data());
+    }
+    p.faded = false;
+}
+
+void SetColourCount(int n) { palette().colours = n; }
+
+// --- pictures ---------------------------------------------------------------
+
+void LoadBackgroundPicture() { LoadPicture(ProgramDirectory() + "qvr.pic", BufferB(), false, false, 0); }
 
 void ShowPicture(int n) {
-    std::vector<uint8_t> file;
-    const std::string path = ProgramDirectory() + "qvr.pic";
-    if (!ReadDataFile("qvr.pic", file)) ExitWithMessage(("Unable to open the file " + path + ".").c_str(), 1);
-    const Picture pic = ReadPicture(file, n, path);
-    if (!pic.error.empty()) ExitWithMessage(pic.error.c_str(), 1);
-    if (!devices()) return;
-    SetPalette(pic.palette.data());
-    dos::Vga& vga = devices()->vga->vga();
-    for (int y = 0; y < 200; ++y) {
-        for (int x = 0; x < 320; ++x) {
-            const uint8_t v = x < pic.width && y < pic.height ? pic.pixels[static_cast<size_t>(y) * pic.width + x] : 0;
-            vga.write(static_cast<uint16_t>(y * 320 + x), v);
-        }
+    LoadPicture(ProgramDirectory() + "qvr.pic", BufferB(), false, true, n);
+    MarkDirtyRect(0, 0, 320, 200);
+    if (Faded()) {
+        RefreshScreen();
+        FadeIn();
+    } else {
+        palette().current = palette().target;
+        loadPalette(palette().current.data());
+        RefreshScreen();
     }
 }
 

@@ -1,25 +1,97 @@
-// The story maker's display: the 320 x 200, 256-colour mode, the pictures
-// of qvr.pic shown whole, the palette, and the rest between ticks.
+// The story maker's display: mode 13h, the two offscreen buffers (B, where
+// everything is drawn; A, the copy the screen is refreshed from), the map
+// of dirty 16 x 16 tiles between them, the sprite blitter on any of them,
+// the palette with its fades, and the graphics start-up.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "story/engine/toolbox.h"
+
+namespace dos {
+class Mouse;
+class PitDevice;
+class Vga;
+}  // namespace dos
+
 namespace story {
 
-// Reads a data file of the program's directory whole; false when it cannot.
-bool ReadDataFile(const std::string& name, std::vector<uint8_t>& out);
+struct SpriteRecord;
 
-// Sets the 256-colour mode and starts the timer and the mouse.
+// Where a drawing call goes.
+enum DrawKind : int {
+    kToScreen = 0,
+    kToBufferA = 1,
+    kToBufferB = 2,
+    kToNothing = 3,
+    kToStaging = 4,  // buffer A too
+};
+
+// An offscreen buffer: its size, then its pixels row after row.
+struct Offscreen {
+    uint16_t width = 320, height = 200;
+    std::array<uint8_t, 64000> pixels{};
+};
+Offscreen& BufferA();
+Offscreen& BufferB();
+
+// The machine's devices the display and the input use: made by
+// InitGraphics (tests make them directly); null when not made.
+void MakeDevices(bool mouse);
+dos::Mouse* MouseDriver();
+dos::PitDevice* TimerChip();
+dos::Vga* ScreenCard();
+
 void InitGraphics();
 // Gives the devices back (safe to call when they were never made).
 void ShutdownDisplay();
-// Shows picture n of qvr.pic with its palette; a picture that cannot be
-// read ends the program with its message.
+
+// The dirty tiles: 20 columns of 16 pixels, 13 rows (the last 8 high).
+constexpr int kTileColumns = 20, kTileRows = 13;
+using DirtyMap = std::array<uint8_t, kTileColumns * kTileRows>;
+// Map 1: tiles of buffer A not yet on the screen; map 2: tiles of buffer
+// B not yet in buffer A.
+DirtyMap& ScreenDirty();
+DirtyMap& BufferDirty();
+void MarkDirtyRect(int x, int y, int width, int height);
+void MarkDirtyR(const Rect& r);
+void TilesToScreen(int from, int to);
+void RefreshScreen();
+
+// Copies a rectangle of a buffer into buffer A or B.
+void BufferToScreen(const Offscreen& source, int sx, int sy, int tx, int ty, int width, int height, int kind);
+// The clip rectangle of sprite drawing (normally the whole screen).
+Rect& ClipRectangle();
+void ResetClip();
+void DrawSprite(const SpriteRecord& sprite, int kind, int x, int y, bool mirrored);
+void DrawSprite(int n, int kind, int x, int y, bool mirrored);
+void FillRect(int kind, int x, int y, int width, int height, uint8_t colour);
+void FillRectR(int kind, const Rect& r, uint8_t colour);
+void InvertRect(Offscreen& buffer, int x, int y, int width, int height);
+void HiliteRect(const Rect& r);
+
+// The palette: the target (what pictures set) and the current one (what
+// the DAC shows); faded while the screen is black or fading.
+std::array<uint8_t, 768>& TargetPalette();
+std::array<uint8_t, 768>& CurrentPalette();
+bool Faded();
+void SetPicturePalette(const uint8_t* palette);
+void FadePalette();
+void BlackPalette();
+void ShowPalette();
+void FadeIn();
+void SetColourCount(int n);
+// The number of palette loads so far (each three passes at the retrace).
+uint32_t PaletteLoads();
+
+// Picture 0 of qvr.pic into buffer B.
+void LoadBackgroundPicture();
+// Picture n of qvr.pic into buffer B with its palette, then the whole of
+// buffer B on the screen.
 void ShowPicture(int n);
-// Sets the palette (256 x red, green, blue of 6 bits).
-void SetPalette(const uint8_t* palette);
 // One idle pass of a loop: rests until the next tick or input.
 void IdlePass();
 

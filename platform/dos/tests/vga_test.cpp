@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "platform/dos/vga.h"
 #include "platform/host/host.h"
 
@@ -26,6 +28,28 @@ TEST(Vga, Mode13hIsLinear) {
     v.write(5 * 320 + 7, 42);
     EXPECT_EQ(v.scanPixel(7, 5), 42);
     EXPECT_EQ(v.read(5 * 320 + 7), 42);
+}
+
+TEST(Vga, SpanWritesStoreWhatSingleWritesWould) {
+    // Unaligned starts and ends in chain-4, and a span in unchained mode
+    // that goes through the map mask like single writes.
+    std::vector<uint8_t> bytes(203);
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i * 13 + 1);
+    for (uint16_t offset : {0, 1, 2, 3, 641}) {
+        Vga span, single;
+        span.setMode(0x13);
+        single.setMode(0x13);
+        span.writeSpan(offset, bytes.data(), bytes.size());
+        for (size_t i = 0; i < bytes.size(); ++i) single.write(static_cast<uint16_t>(offset + i), bytes[i]);
+        for (int p = 0; p < 4; ++p)
+            for (uint32_t o = 0; o < 400; ++o) ASSERT_EQ(span.plane(p, o), single.plane(p, o)) << offset << " " << p << " " << o;
+    }
+    Vga v;
+    Unchain(v);
+    v.outWord(0x3C4, 0x0402);  // plane 2 only
+    v.writeSpan(10, bytes.data(), 4);
+    EXPECT_EQ(v.plane(2, 11), bytes[1]);
+    EXPECT_EQ(v.plane(1, 11), 0);
 }
 
 TEST(Vga, UnchainedPagesStartAddressAndPanning) {

@@ -17,6 +17,7 @@
 #include "platform/host/host.h"
 #include "platform/host/testing/golden.h"
 #include "story/engine/app.h"
+#include "story/engine/tests/own_machine.h"
 
 namespace story {
 namespace {
@@ -62,7 +63,7 @@ protected:
 TEST_F(Fablor, StartScreenThenEscEndsInTextMode) {
     std::string out;
     const std::string shot = (dir / "start.png").string();
-    ASSERT_EQ(Run("wait 300\nshot " + shot + "\nkey Esc\n", "", out), 0) << out;
+    ASSERT_EQ(Run("wait 1500\nshot " + shot + "\nkey Esc\n", "", out), 0) << out;
     EXPECT_NE(out.find("We hope you enjoyed QVR!"), std::string::npos) << out;
     host::Image image;
     ASSERT_TRUE(host::readPng(shot, image));
@@ -142,34 +143,6 @@ TEST(FablorConfig, CharactersAndCodes) {
         }
     }
 }
-
-// A machine of the test's own in a headless session, C: over `root`/user.
-class OwnMachine {
-public:
-    explicit OwnMachine(const fs::path& root) : root_(root) {
-        fs::create_directories(root / "user");
-        host::Options o;
-        o.headless = true;
-        o.userDir = (root / "user").string();
-        o.drives = {{'D', (root / "disc").string()}};
-        fs::create_directories(root / "disc");
-        host::startHeadlessForTest(o, "");
-        machine_ = std::make_unique<dos::Machine>(dos::configFromSession("FABLOR"));
-        scope_ = std::make_unique<dos::Machine::Scope>(*machine_);
-    }
-    ~OwnMachine() {
-        scope_.reset();
-        machine_.reset();
-        host::endSessionForTest();
-        fs::remove_all(root_);
-    }
-    dos::Machine& machine() { return *machine_; }
-
-private:
-    fs::path root_;
-    std::unique_ptr<dos::Machine> machine_;
-    std::unique_ptr<dos::Machine::Scope> scope_;
-};
 
 TEST(FablorSwapFile, MadeInTheConfigurationDirectoryAndRemovedAtTheEnd) {
     const fs::path root = fs::temp_directory_path() / ("fablor-swap-" + std::to_string(::getpid()));

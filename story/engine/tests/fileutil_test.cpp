@@ -1,0 +1,111 @@
+// The file utilities: the floppy probe, the write that checks for room,
+// free space of drives that are not there, the copy through a buffer, and
+// the data file that must be there.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/dos/crt.h"
+#include "platform/dos/files.h"
+#include "story/engine/app.h"
+#include "story/engine/fileutil.h"
+#include "story/engine/tests/own_machine.h"
+
+namespace story {
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path Root(const char* what) {
+    return fs::temp_directory_path() / (std::string("fablor-files-") + what + "-" + std::to_string(::getpid()));
+}
+
+TEST(FablorFiles, AGivenUpDiskErrorIsAPlainFailure) {
+    OwnMachine m(Root("probe"));
+    InstallCriticalHandler();
+    CriticalErrorFlag() = false;
+    // The open meets a write-protected disk and the user gives up: no
+    // stream, no file, the flag taken.
+    m.machine().injectCriticalError('C', 0, 1);
+    dos::crt::File* f = OpenFile("C:\\STORY.QVR", "wb");
+    EXPECT_EQ(f, nullptr);
+    EXPECT_FALSE(CriticalErrorFlag());
+    EXPECT_FALSE(dos::fileExists("C:\\STORY.QVR"));
+    // Without the error the same open works.
+    f = OpenFile("C:\\STORY.QVR", "wb");
+    ASSERT_NE(f, nullptr);
+    dos::crt::fclose(f);
+}
+
+TEST(FablorFiles, WritesCountWholeClusters) {
+    OwnMachine m(Root("clusters"));
+    dos::crt::File* f = OpenFile("C:\\PAGE.DAT", "wb");
+    ASSERT_NE(f, nullptr);
+    const std::vector<uint8_t> bytes(1000, 7);
+    ASSERT_TRUE(SafeWrite(bytes.data(), 1, 100, f, 3));
+    m.machine().setDiskFreeForTest('C', 0, 512);
+    EXPECT_TRUE(SafeWrite(bytes.data(), 1, 400, f, 3));    // 500 bytes: still the first cluster
+    EXPECT_FALSE(SafeWrite(bytes.data(), 1, 1000, f, 3));  // needs two more
+    m.machine().setDiskFreeForTest('C', 1024, 512);
+    EXPECT_TRUE(SafeWrite(bytes.data(), 1, 1000, f, 3));
+    dos::crt::fclose(f);
+    EXPECT_EQ(FileSize("C:\\PAGE.DAT"), 1500u);
+    EXPECT_EQ(FileSize("C:\\NONE.DAT"), 0u);
+    // A drive that is not there.
+    EXPECT_EQ(ClusterBytes(26), 8000u);
+    EXPECT_EQ(FreeBytes(26), 0u);
+    EXPECT_FALSE(HasFreeSpace(1, "Z:\\STORY.QVR"));
+}
+
+TEST(FablorFiles, CopyThroughABufferAndItsMessages) {
+    OwnMachine m(Root("copy"));
+    std::vector<uint8_t> data(100000);
+    for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<uint8_t>(i * 31 + i / 977);
+    {
+        dos::crt::File* f = dos::crt::fopen("C:\\BIG.DAT", "wb");
+        ASSERT_EQ(dos::crt::fwrite(data.data(), 1, data.size(), f), data.size());
+        dos::crt::fclose(f);
+    }
+    std::vector<uint8_t> buffer(64000);
+    ASSERT_TRUE(CopyFile(&buffer, "C:\\COPY.DAT", "C:\\BIG.DAT"));
+    ASSERT_TRUE(CopyFile(nullptr, "C:\\COPY2.DAT", "C:\\BIG.DAT"));
+    for (const char* name : {"C:\\COPY.DAT", "C:\\COPY2.DAT"}) {
+        dos::crt::File* f = dos::crt::fopen(name, "rb");
+        std::vector<uint8_t> back(data.size() + 1);
+        EXPECT_EQ(dos::crt::fread(back.data(), 1, back.size(), f), data.size()) << name;
+        back.resize(data.size());
+        EXPECT_EQ(back, data) << name;
+        dos::crt::fclose(f);
+    }
+    EXPECT_FALSE(CopyFile(&buffer, "C:\\COPY3.DAT", "D:\\PICS\\NONE.PIC"));
+    EXPECT_EQ(LastAlert(), "Could not find file NONE.PIC for copying. Make sure it is at D:\\PICS\\.");
+    EXPECT_FALSE(CopyFile(&buffer, "D:\\COPY.DAT", "C:\\BIG.DAT"));
+    EXPECT_EQ(LastAlert(),
+              "Could not create file D:\\COPY.DAT to copy to. Make sure you have write access and space available at D:\\.");
+    m.machine().setDiskFreeForTest('C', 8192, 512);
+    EXPECT_FALSE(CopyFile(&buffer, "C:\\COPY4.DAT", "C:\\BIG.DAT"));
+    EXPECT_EQ(LastAlert(), "Could not write to file C:\\COPY4.DAT. Make sure you have disk space available at C:\\.");
+    EXPECT_FALSE(dos::fileExists("C:\\COPY4.DAT"));
+}
+
+TEST(FablorFiles, AMissingDataFileEndsTheProgram) {
+    OwnMachine m(Root("data"));
+    app() = AppState{};
+    int code = -1;
+    ::testing::internal::CaptureStdout();
+    try {
+        OpenDataFile("C:\\GENEVA10.ACT");
+    } catch (const host::ProgramExit& e) {
+        code = e.code;
+    }
+    const std::string out = ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(code, 1);
+    EXPECT_NE(out.find("Could not find C:\\GENEVA10.ACT. Make sure the file is in the Fablorn directory."), std::string::npos)
+        << out;
+}
+
+}  // namespace
+}  // namespace story

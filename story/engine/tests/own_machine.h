@@ -1,0 +1,52 @@
+// A machine of the test's own in a headless session: C: over `root`/user,
+// D: over `root`/disc, the script's input on the virtual clock.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "platform/dos/machine.h"
+#include "platform/dos/runner.h"
+#include "platform/host/host.h"
+
+namespace story {
+
+class OwnMachine {
+public:
+    explicit OwnMachine(const std::filesystem::path& root, const std::string& script = "",
+                        void (*configure)(dos::MachineConfig&) = nullptr)
+        : root_(root) {
+        std::filesystem::create_directories(root / "user");
+        std::filesystem::create_directories(root / "disc");
+        host::Options o;
+        o.headless = true;
+        o.userDir = (root / "user").string();
+        o.drives = {{'D', (root / "disc").string()}};
+        host::startHeadlessForTest(o, script);
+        dos::MachineConfig config = dos::configFromSession("FABLOR");
+        if (configure) configure(config);
+        machine_ = std::make_unique<dos::Machine>(config);
+        scope_ = std::make_unique<dos::Machine::Scope>(*machine_);
+    }
+    ~OwnMachine() {
+        scope_.reset();
+        machine_.reset();
+        host::endSessionForTest();
+        std::filesystem::remove_all(root_);
+    }
+    dos::Machine& machine() { return *machine_; }
+    // Lets the machine's clock run for `ms` milliseconds.
+    // (a wait ends early at input, so it waits on).
+    void run(uint64_t ms) {
+        const uint64_t until = machine_->nowUs() + ms * 1000;
+        while (machine_->nowUs() < until) machine_->waitUntil(until);
+    }
+
+private:
+    std::filesystem::path root_;
+    std::unique_ptr<dos::Machine> machine_;
+    std::unique_ptr<dos::Machine::Scope> scope_;
+};
+
+}  // namespace story
