@@ -64,6 +64,8 @@ void resetAll(const Options& options) {
     Screen& scr = screen();
     scr = Screen{};
     scr.setPixels(640, 480);
+    // --seed takes the clock's place for every session, a test's too.
+    crt::setStartSeed(options.seed.has_value(), options.seed.value_or(0));
 }
 
 bool readFile(const std::string& path, std::string& out) {
@@ -189,7 +191,6 @@ int runProgram(int argc, char** argv, const std::function<int(const std::vector<
         return 1;
     }
     resetAll(options);
-    crt::setStartSeed(options.seed.has_value(), options.seed.value_or(0));
     State& s = state();
     if (options.headless) {
         std::string script;

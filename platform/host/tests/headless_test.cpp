@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/crt/crt.h"
 #include "platform/host/host.h"
 #include "platform/host/script.h"
 
@@ -34,6 +35,20 @@ protected:
         return e;
     }
 };
+
+// A test's session takes --seed as a run from the command line does; a later
+// session without it seeds from the clock again.
+TEST_F(Headless, SeedTakesTheClocksPlace) {
+    host::Options o;
+    o.seed = 7;
+    host::startHeadlessForTest(o, "");
+    crt::srandFromClock(12345);
+    EXPECT_EQ(crt::randState(), 7u);
+    host::endSessionForTest();
+    host::startHeadlessForTest(host::Options{}, "");
+    crt::srandFromClock(12345);
+    EXPECT_EQ(crt::randState(), 12345u);
+}
 
 TEST_F(Headless, ClockMovesOnlyWhenTheProgramWaits) {
     start("");
