@@ -5,6 +5,7 @@
 #include <cmath>
 #include <fstream>
 #include <memory>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "picture/msgbox.h"
 #include "picture/resources.h"
 #include "picture/sound.h"
+#include "picture/tests/screen13.h"
 #include "platform/audio/output.h"
 #include "platform/dos/machine.h"
 #include "platform/dos/pit.h"
@@ -360,6 +362,130 @@ TEST(Actors, ScriptMovesWaitsAndLoops) {
     UpdateActors(list, nullptr, true, false);
     EXPECT_EQ(z->script, nullptr);
     FreeDisplayList(list);
+}
+
+// RedrawArea against a model of each pixel: the background, then the actors
+// behind the one redrawn in their previous states, then it and those in
+// front as they are now, each by its drawing mode; nothing outside the
+// rectangle clipped to the list's area changes on the display.
+struct ModelState {
+    bool visible;
+    int v, h;
+    Rect source, mask;
+    int mode;
+};
+
+uint8_t backgroundAt(int x, int y) { return static_cast<uint8_t>(x * 7 + y * 3); }
+
+void paintBackground(DisplayList* list, const Rect& r) {
+    for (int y = r.top; y <= r.bottom; ++y)
+        for (int x = r.left; x <= r.right; ++x)
+            *list->buffer.pixelAt(x - list->area.left, y - list->area.top) = backgroundAt(x, y);
+}
+
+TEST(Actors, RedrawAreaEqualsAPerPixelModel) {
+    Screen13 screen("");
+    InitFarHeap(400000);
+    std::mt19937 random(1995);
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
+    gx::Buffer image, masks;
+    gx::createBuffer(image, 8, 64, 64);
+    gx::createBuffer(masks, 8, 64, 64);
+    for (int i = 0; i < 64 * 64; ++i) {
+        image.pixels[i] = static_cast<uint8_t>(pick(1, 255));
+        masks.pixels[i] = pick(0, 1) ? 0xFF : 0x00;
+    }
+    for (int trial = 0; trial < 60; ++trial) {
+        DisplayList list;
+        const int top = pick(0, 100), left = pick(0, 200);
+        CreateDisplayList(list, Rect{static_cast<int16_t>(top), static_cast<int16_t>(left),
+                                     static_cast<int16_t>(top + pick(20, 99)), static_cast<int16_t>(left + pick(20, 119))},
+                          8);
+        const bool background = trial % 2 == 0;
+        if (background) list.background = paintBackground;
+        std::vector<AnimActor*> actors;
+        std::vector<std::pair<ModelState, ModelState>> model;  // previous, now
+        const int count = pick(1, 12);
+        for (int i = 0; i < count; ++i) {
+            const int height = pick(1, 30), width = pick(1, 30);
+            auto state = [&] {
+                const int t = pick(0, 63 - height + 1), l = pick(0, 63 - width + 1);
+                const int mt = pick(0, 63 - height + 1), ml = pick(0, 63 - width + 1);
+                const int modes[] = {-1, 0, 1, 2, 3};
+                return ModelState{pick(0, 3) != 0, list.area.top + pick(-20, 80), list.area.left + pick(-20, 100),
+                                  Rect{static_cast<int16_t>(t), static_cast<int16_t>(l), static_cast<int16_t>(t + height - 1),
+                                       static_cast<int16_t>(l + width - 1)},
+                                  Rect{static_cast<int16_t>(mt), static_cast<int16_t>(ml), 0, 0}, modes[pick(0, 4)]};
+            };
+            const ModelState before = state(), now = state();
+            auto apply = [&](AnimActor* a, const ModelState& m) {
+                a->visible = static_cast<int16_t>(m.visible);
+                a->v = static_cast<int16_t>(m.v);
+                a->h = static_cast<int16_t>(m.h);
+                a->source = m.source;
+                a->image = FrameRecord{&image, m.source};
+                a->mask = FrameRecord{&masks, m.mask};
+                a->drawMode = static_cast<int16_t>(m.mode);
+                a->rect = Rect{a->v, a->h, static_cast<int16_t>(a->v + m.source.bottom - m.source.top),
+                               static_cast<int16_t>(a->h + m.source.right - m.source.left)};
+            };
+            AnimActor* a = AddActor(list, nullptr, 0, 0, nullptr, nullptr, 1, 0);
+            apply(a, before);
+            a->previous = ActorState{a->visible, a->v, a->h, a->rect, a->source, a->image, a->mask, a->drawMode};
+            apply(a, now);
+            actors.push_back(a);
+            model.emplace_back(before, now);
+        }
+        const int which = pick(0, count);  // count: no actor
+        AnimActor* actor = which < count ? actors[which] : nullptr;
+        const bool include = pick(0, 1) != 0;
+        // Mostly within the area, now and then across its edges or off the screen's top.
+        const int rt = list.area.top + pick(-30, 60), rl = list.area.left + pick(-30, 80);
+        const Rect r{static_cast<int16_t>(rt), static_cast<int16_t>(rl), static_cast<int16_t>(rt + pick(0, 90)),
+                     static_cast<int16_t>(rl + pick(0, 110))};
+        std::vector<uint8_t> before(320 * 200);
+        for (int i = 0; i < 320 * 200; ++i) before[i] = static_cast<uint8_t>(i * 13 + trial);
+        for (int y = 0; y < 200; ++y) gx::writeDisplay(0, y, &before[y * 320], 320);
+
+        RedrawArea(list, actor, r, include);
+        gx::mouseHide();  // RedrawArea shows the pointer; its background comes back
+
+        const Rect c{std::max({r.top, list.area.top, int16_t{0}}), std::max(r.left, list.area.left),
+                     std::min(r.bottom, list.area.bottom), std::min(r.right, list.area.right)};
+        auto draw = [&](uint8_t& p, const ModelState& m, int x, int y) {
+            const int dy = y - m.v, dx = x - m.h;
+            if (!m.visible || dy < 0 || dx < 0 || dy > m.source.bottom - m.source.top || dx > m.source.right - m.source.left)
+                return;
+            const uint8_t px = *image.pixelAt(m.source.left + dx, m.source.top + dy);
+            switch (m.mode) {
+            case -1: p = static_cast<uint8_t>((p & *masks.pixelAt(m.mask.left + dx, m.mask.top + dy)) | px); break;
+            case 0: p = px; break;
+            case 1: p &= px; break;
+            case 2: p |= px; break;
+            default: p ^= px; break;
+            }
+        };
+        int wrong = 0;
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < 320; ++x) {
+                uint8_t expected = before[y * 320 + x];
+                if (PtInRect(y, x, c)) {
+                    expected = background ? backgroundAt(x, y) : 0;
+                    const int stop = actor ? which : -1;
+                    for (int i = count - 1; i > stop; --i) draw(expected, model[i].first, x, y);
+                    if (actor && include) draw(expected, model[which].second, x, y);
+                    for (int i = (actor ? which : 0) - 1; i >= 0; --i) draw(expected, model[i].second, x, y);
+                }
+                const uint8_t shown = screen.vga->vga().scanPixel(x, y);
+                if (shown != expected && ++wrong <= 3)
+                    ADD_FAILURE() << "trial " << trial << " pixel " << x << "," << y << ": "
+                                  << int(shown) << " not " << int(expected);
+            }
+        FreeDisplayList(list);
+        if (wrong) break;
+    }
+    gx::deleteBuffer(image);
+    gx::deleteBuffer(masks);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "picture/msgbox.h"
 #include "picture/resources.h"
+#include "picture/tests/screen13.h"
 #include "platform/dos/files.h"
 #include "platform/dos/machine.h"
 #include "platform/dos/mouse.h"
@@ -24,47 +25,6 @@ namespace {
 
 namespace fs = std::filesystem;
 namespace gx = kits::graphics;
-
-struct Screen13 {
-    fs::path dir = fs::temp_directory_path() / ("glimmrpd_box_" + std::to_string(getpid()));
-    std::unique_ptr<dos::Machine> machine;
-    std::unique_ptr<dos::Machine::Scope> scope;
-    std::unique_ptr<dos::VgaDevice> vga;
-    std::unique_ptr<dos::MouseDevice> mouse;
-    explicit Screen13(const std::string& script) {
-        fs::create_directories(dir);
-        host::Options options;
-        options.headless = true;
-        options.runMs = 60000;
-        host::startHeadlessForTest(options, script);
-        dos::MachineConfig config;
-        config.userDir = dir.string();
-        machine = std::make_unique<dos::Machine>(config);
-        machine->start();
-        scope = std::make_unique<dos::Machine::Scope>(*machine);
-        vga = std::make_unique<dos::VgaDevice>(*machine);
-        mouse = std::make_unique<dos::MouseDevice>(*machine, true);
-        gx::bind(&vga->vga(), &mouse->mouse());
-        gx::selectDisplay(gx::kDisplayVga256);
-        gx::setMode(1);
-        uint8_t palette[768];
-        for (int i = 0; i < 256; ++i) palette[i * 3] = palette[i * 3 + 1] = palette[i * 3 + 2] = static_cast<uint8_t>(i / 4);
-        palette[15 * 3] = palette[15 * 3 + 1] = 63;
-        palette[15 * 3 + 2] = 40;
-        gx::setPalette(palette);
-        gx::setEventMask(0x800A);
-        gx::mouseInit();
-    }
-    ~Screen13() {
-        gx::unbind();
-        mouse.reset();
-        vga.reset();
-        scope.reset();
-        machine.reset();
-        host::endSessionForTest();
-        fs::remove_all(dir);
-    }
-};
 
 TEST(MessageBox, BoxAndErrorReportAsStored) {
     const std::string box = (fs::temp_directory_path() / ("glimmrpd_box_" + std::to_string(getpid()) + "a.png")).string();

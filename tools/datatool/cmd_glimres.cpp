@@ -6,8 +6,6 @@
 //                                   palette indices, rows from the top; prints W H
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -20,13 +18,7 @@
 namespace {
 
 namespace gx = kits::graphics;
-
-bool readAll(const std::string& path, std::vector<uint8_t>& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return true;
-}
+using datatool::readAll;
 
 int fail(const char* command, const std::string& message) {
     std::fprintf(stderr, "datatool %s: %s\n", command, message.c_str());
@@ -108,9 +100,7 @@ int runGlimres(const std::vector<std::string>& args) {
             ok = gx::decodePcx(p, e->size, b) == gx::kOk;
         }
         if (!ok) return fail("glimres", "Error expanding image.");
-        std::ofstream out(args[3], std::ios::binary);
-        out.write(reinterpret_cast<const char*>(pixels.data()), static_cast<std::streamsize>(pixels.size()));
-        if (!out) return fail("glimres", "cannot write " + args[3]);
+        if (!datatool::writeAll(args[3], pixels)) return fail("glimres", "cannot write " + args[3]);
         std::printf("%d %d\n", w, h);
         return 0;
     }
