@@ -17,8 +17,10 @@
 namespace trail {
 
 GameContext& game() {
+    if (gGameContext) return *gGameContext;
+    // Made only when first needed: a new context draws a random number.
     static GameContext none;
-    return gGameContext ? *gGameContext : none;
+    return none;
 }
 
 bool conditionHolds(uint16_t subject, uint16_t place, Condition condition) {

@@ -115,6 +115,9 @@ struct Trip {
     std::vector<uint16_t> days;      // days elapsed after each tick
     std::vector<int16_t> sequences;  // the walker's sequence after each tick
     std::vector<bool> stopSound;     // the stop sound playing after each tick
+    std::vector<bool> waiting;       // an event waiting after each tick
+    std::vector<bool> raining;       // the rain sound playing after each tick
+    std::vector<bool> standing;      // the party stopped after each tick
     int trailMismatches = 0;         // ticks whose background was not the stored picture, walked
     bool restored = false;           // the last tick's background was the stored picture exactly
     int mapChanges = 0;
@@ -126,13 +129,14 @@ std::function<void(GameContext&)> gPrepare;
 uint16_t gRoute = 32000;
 int16_t gTurnBackAt = -1;   // the step at which the party turns back (-1: never)
 int16_t gHaltDays = 0;      // a standstill from the start
+unsigned gSeed = 1;
 
 class StartScreen : public Screen {
 public:
     uint32_t handleEvent(uint32_t event, uint32_t) override {
         if (eventCode(event) != kEventPaint) return 0;
         if (!sent_ && gGameContext && gScreenManager) {
-            crt::srand(1);
+            crt::srand(gSeed);
             gGameContext->setPartner(0);  // no partner: no conversations
             gGameContext->setTravelSegment(0);
             gGameContext->setResting(0);
@@ -185,6 +189,9 @@ public:
         const uint32_t r = FootTravelScreen::handleEvent(event, parameter);
         if (!tick) return r;
         gTrip.steps.push_back(step());
+        gTrip.waiting.push_back(eventPending());
+        gTrip.raining.push_back(rainSound_.playing());
+        gTrip.standing.push_back(stopped());
         gTrip.days.push_back(game().daysElapsed());
         gTrip.sequences.push_back(lastWalkerSequence_);
         gTrip.stopSound.push_back(stopSound_.playing());
@@ -247,6 +254,7 @@ struct TravelRun : TavikRun {
         gPrepare = nullptr;
         gTurnBackAt = -1;
         gHaltDays = 0;
+        gSeed = 1;
     }
     void TearDown() override {
         clearScreenClasses();
@@ -277,6 +285,38 @@ TEST_F(TravelRun, FootWalksUpTheTrailAndBack) {
     EXPECT_EQ(gTrip.trailMismatches, 0);
     EXPECT_TRUE(gTrip.restored);
     EXPECT_EQ(gTrip.placeValue, 5000);
+}
+
+// A day passes every fifth tick of a moving party; the fifth day's event
+// comes with rain and waits until the rain sound has ended, and no day passes
+// meanwhile.
+TEST_F(TravelRun, FootDaysAndAnEventThatWaitsForTheRain) {
+    gRoute = 32000;
+    gSeed = 7;
+    gPrepare = [](GameContext& g) { summer(g, 0); };
+    EXPECT_EQ(play(9000), 0);
+    const size_t n = gTrip.days.size();
+    ASSERT_GE(n, 16u);
+    EXPECT_TRUE(gTrip.waiting[4] && gTrip.raining[4]);
+    int waited = 0, plainDays = 0;
+    size_t lastDay = 0;
+    for (size_t i = 1; i < n; ++i) {
+        if (gTrip.waiting[i - 1]) {
+            ++waited;
+            EXPECT_EQ(gTrip.days[i], gTrip.days[i - 1]) << i;  // no day while it waits
+            EXPECT_EQ(gTrip.waiting[i], gTrip.raining[i]) << i;  // shown once the rain has ended
+        }
+        if (gTrip.days[i] == gTrip.days[i - 1]) continue;
+        bool plain = lastDay > 0;
+        for (size_t k = lastDay; k <= i && plain; ++k) plain = !gTrip.waiting[k] && !gTrip.standing[k];
+        if (plain) {
+            EXPECT_EQ(i - lastDay, 5u) << i;
+            ++plainDays;
+        }
+        lastDay = i;
+    }
+    EXPECT_GE(waited, 2);
+    EXPECT_GE(plainDays, 1);
 }
 
 // A party at a standstill shows sequence 11, plays the stop sound once, and
