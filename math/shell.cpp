@@ -172,7 +172,11 @@ CSprite* CTitlePane::button(int id) {
 
 void CTitlePane::Step() {
     if (!world_) return;
-    if (CSprite* b = button(pressed_)) b->Start(b->Contains(pointerX_, pointerY_) ? 1 : 0);
+    if (CSprite* b = button(pressed_)) {
+        const int look = b->Contains(pointerX_, pointerY_) ? 1 : 0;
+        if (look != b->sequence) world_->Invalidate();
+        b->Start(look);
+    }
     const int32_t clock = program().timer ? program().timer->clock() : 0;
     if (activity_) {
         idleDeadline_ = clock + kIdleTicks;
@@ -182,11 +186,12 @@ void CTitlePane::Step() {
         PostMessage(program().mainWindow, WM_CHANGESCENE, kSceneIntro, kIntroScene);
         idleDeadline_ = clock + kIdleTicks;  // posted once
     }
+    // The picture is copied again only when a figure changed.
     world_->Step();
     HDC dc = GetDC(window_);
     SelectPalette(dc, program().palette, FALSE);
     RealizePalette(dc);
-    world_->Draw(dc);
+    world_->DrawChanged(dc);
     ReleaseDC(window_, dc);
     ready_ = true;
 }
@@ -206,6 +211,7 @@ void CTitlePane::MouseDown(int x, int y) {
         if (b && b->Contains(x, y)) {
             pressed_ = id;
             b->Start(1);
+            world_->Invalidate();
             SetCapture(window_);
             return;
         }
@@ -221,6 +227,7 @@ void CTitlePane::MouseUp(int x, int y) {
     if (GetCapture() == window_) ReleaseCapture();
     if (!b) return;
     b->Start(0);
+    world_->Invalidate();
     if (!b->Contains(x, y)) return;
     switch (id) {
         case 602:

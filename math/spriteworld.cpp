@@ -123,6 +123,7 @@ bool CSpriteWorld::Add(CSprite& sprite, int16_t id, int x, int y) {
     ++sprite.slot->users;
     sprite.added = true;
     sprites_.push_back(&sprite);
+    changed_ = true;
     return true;
 }
 
@@ -130,14 +131,26 @@ void CSpriteWorld::Remove(CSprite& sprite) {
     auto it = std::find(sprites_.begin(), sprites_.end(), &sprite);
     if (it == sprites_.end()) return;
     sprites_.erase(it);
+    changed_ = true;
     if (sprite.slot && --sprite.slot->users == 0) sprite.slot->cels.reset();
     sprite.slot = nullptr;
     sprite.added = false;
 }
 
-void CSpriteWorld::Step() {
+bool CSpriteWorld::Step() {
     ++frames_;
-    for (CSprite* s : sprites_) s->Step();
+    bool moved = false;
+    for (CSprite* s : sprites_) {
+        const int before = s->cel();
+        s->Step();
+        moved |= s->cel() != before;
+    }
+    changed_ |= moved;
+    return moved;
+}
+
+void CSpriteWorld::DrawChanged(HDC dc) {
+    if (changed_) Draw(dc);
 }
 
 void CSpriteWorld::Draw(HDC dc) {
@@ -157,6 +170,7 @@ void CSpriteWorld::Draw(HDC dc) {
     if (dc)
         SetDIBitsToDevice(dc, left_, top_, width_, height_, 0, 0, 0, height_, pixels_.data(),
                           reinterpret_cast<const BITMAPINFO*>(&dib_), DIB_PAL_COLORS);
+    changed_ = false;
 }
 
 }  // namespace frimble

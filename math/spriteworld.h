@@ -58,9 +58,13 @@ public:
     // the world) when no slot is free or the cel set cannot be loaded.
     bool Add(CSprite& sprite, int16_t id, int x, int y);
     void Remove(CSprite& sprite);
-    void Step();
+    // Steps every figure; true when a figure now shows another cel.
+    bool Step();
     // Composes the buffer and copies it to the window.
     void Draw(win16::HDC dc);
+    // Composes and copies only when something changed since the last draw.
+    void DrawChanged(win16::HDC dc);
+    void Invalidate() { changed_ = true; }
     Bitmap work() { return {pixels_.data(), static_cast<int16_t>(width_), static_cast<int16_t>(height_), static_cast<int16_t>(width_)}; }
     uint32_t frames() const { return frames_; }
     const std::string& error() const { return error_; }
@@ -74,6 +78,7 @@ private:
     std::vector<CSprite*> sprites_;
     std::vector<Picture> backdrop_;
     uint32_t frames_ = 0;
+    bool changed_ = true;
     std::string error_;
     struct DibHeader {
         win16::BITMAPINFOHEADER header;

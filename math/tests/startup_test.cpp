@@ -32,14 +32,26 @@ TEST_F(FrimbleRun, SplashThenALivingTitle) {
 }
 
 TEST_F(FrimbleRun, TwoIdleMinutesBringTheIntro) {
-    // 7500 game ticks of about 16 ms after the title came up.
-    EXPECT_EQ(run("", 6000 + 7400 * 16), 124);
-    EXPECT_EQ(frimble::program().game->sceneType, frimble::kSceneTitle);
-    frimble::Shutdown();
+    // 7500 game ticks of about 16 ms after the title came up: one run, the
+    // screen taken just before the time-out and once more after it.
+    const std::string script = "wait " + std::to_string(6000 + 7400 * 16) + "\nshot " + path("before.png") + "\n";
+    EXPECT_EQ(run(script + "wait " + std::to_string(200 * 16) + "\nshot " + path("after.png") + "\n",
+                  6000 + 7600 * 16),
+              124);
     host::endSessionForTest();
-    EXPECT_EQ(run("", 6000 + 7600 * 16), 124);
     EXPECT_EQ(frimble::program().game->sceneType, frimble::kSceneIntro);
     EXPECT_EQ(frimble::program().game->sceneId, frimble::kIntroScene);
+    // Before the time-out the title's still parts were on the screen; after
+    // it they are gone.
+    const host::Image title = shot(kGolden + "title.png");
+    auto sameAsTitle = [&](const host::Image& img) {
+        size_t same = 0;
+        for (size_t i = 0; i + 2 < img.rgb.size() && i + 2 < title.rgb.size(); i += 3)
+            same += img.rgb[i] == title.rgb[i] && img.rgb[i + 1] == title.rgb[i + 1] && img.rgb[i + 2] == title.rgb[i + 2];
+        return same * 3 * 10 / title.rgb.size();  // in tenths of the screen
+    };
+    EXPECT_GE(sameAsTitle(shot(path("before.png"))), 9u);
+    EXPECT_LE(sameAsTitle(shot(path("after.png"))), 5u);
 }
 
 TEST_F(FrimbleRun, TheTitleStandsStillMinimisedOrInAMenu) {

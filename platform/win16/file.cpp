@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -161,30 +162,67 @@ long long gDiskFreeForTest = -1;
 
 void setDiskFreeForTest(long long bytes) { gDiskFreeForTest = bytes; }
 
+std::optional<uint64_t> freeSpaceOf(const std::string& hostDirectory) {
+    if (gDiskFreeForTest >= 0) return static_cast<uint64_t>(gDiskFreeForTest);
+    if (gDiskFreeForTest == -2) return std::nullopt;
+    struct statvfs fs {};
+    if (::statvfs(hostDirectory.c_str(), &fs) != 0) return std::nullopt;
+    return static_cast<uint64_t>(fs.f_bavail) * fs.f_frsize;
+}
+
 unsigned _dos_getdiskfree(unsigned drive, diskfree_t* out) {
     // Drive 0 is the current one; only C: (the overlay) is there.
     if (!out || (drive != 0 && drive != 3)) return 15;  // invalid drive
-    unsigned long long bytes = 0, total = 0;
-    if (gDiskFreeForTest >= 0) {
-        bytes = total = static_cast<unsigned long long>(gDiskFreeForTest);
-    } else if (gDiskFreeForTest == -2) {
-        return 15;
-    } else {
+    const std::string root = gUserRoot.empty() ? std::string(".") : gUserRoot;
+    const std::optional<uint64_t> bytes = freeSpaceOf(root);
+    if (!bytes) return 15;
+    unsigned long long total = *bytes;
+    if (gDiskFreeForTest < 0) {
         struct statvfs fs {};
-        const std::string root = gUserRoot.empty() ? std::string(".") : gUserRoot;
-        if (::statvfs(root.c_str(), &fs) != 0) return 15;
-        bytes = static_cast<unsigned long long>(fs.f_bavail) * fs.f_frsize;
-        total = static_cast<unsigned long long>(fs.f_blocks) * fs.f_frsize;
+        if (::statvfs(root.c_str(), &fs) == 0) total = static_cast<unsigned long long>(fs.f_blocks) * fs.f_frsize;
     }
     constexpr unsigned long long kCluster = 8 * 512;
     auto clusters = [](unsigned long long n) {
         return static_cast<unsigned>(std::min<unsigned long long>(n / kCluster, 0xFFFFFFFFull));
     };
-    out->avail_clusters = clusters(bytes);
+    out->avail_clusters = clusters(*bytes);
     out->total_clusters = clusters(total);
     out->sectors_per_cluster = 8;
     out->bytes_per_sector = 512;
     return 0;
+}
+
+bool writeFileReplacing(const std::string& hostPath, std::span<const uint8_t> bytes, bool* openFailed) {
+    if (openFailed) *openFailed = false;
+    const size_t slash = hostPath.find_last_of('/');
+    const std::string dir = slash == std::string::npos ? std::string(".") : hostPath.substr(0, slash == 0 ? 1 : slash);
+    const std::string base = slash == std::string::npos ? hostPath : hostPath.substr(slash + 1);
+    std::string temp = dir + (dir.back() == '/' ? "." : "/.") + base + ".XXXXXX";
+    std::vector<char> name(temp.begin(), temp.end());
+    name.push_back('\0');
+    const int fd = mkstemp(name.data());
+    if (fd < 0) {
+        if (openFailed) *openFailed = true;
+        return false;
+    }
+    bool ok = true;
+    size_t done = 0;
+    while (ok && done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) ok = false;
+        else done += static_cast<size_t>(n);
+    }
+    // mkstemp makes the file private; the new file keeps the old one's mode,
+    // or is an ordinary readable file.
+    struct stat old {};
+    const mode_t mode = ::stat(hostPath.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644;
+    if (ok && ::fchmod(fd, mode) != 0) ok = false;
+    if (ok && ::fsync(fd) != 0) ok = false;
+    if (::close(fd) != 0) ok = false;
+    if (ok && std::rename(name.data(), hostPath.c_str()) != 0) ok = false;
+    if (!ok) ::unlink(name.data());
+    return ok;
 }
 
 char* _getcwd(char* buffer, int size) {

@@ -9,6 +9,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -211,6 +213,15 @@ std::string hostPathForRead(const std::string& dosPath);
 std::string hostPathForWrite(const std::string& dosPath);
 // Reads a whole file through the mapping.
 bool readWholeFile(const std::string& dosPath, std::vector<uint8_t>& out);
+// Writes a user's file (a host path, as hostPathForWrite gives) through a
+// temporary file beside it, renamed into place once every byte, the flush and
+// the close succeeded: a failed write leaves the old file as it was. The new
+// file keeps the old one's mode. `openFailed` tells a file that could not be
+// made from one that could not be written.
+bool writeFileReplacing(const std::string& hostPath, std::span<const uint8_t> bytes, bool* openFailed = nullptr);
+// The free bytes of the file system that holds a host directory; none when it
+// cannot be told. setDiskFreeForTest's figure stands in for it in tests.
+std::optional<uint64_t> freeSpaceOf(const std::string& hostDirectory);
 
 // --- Profiles --------------------------------------------------------------
 

@@ -1,16 +1,11 @@
 #include "trail/game/game_document.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <sys/statvfs.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <fstream>
 #include <vector>
 
+#include "platform/win16/windows.h"
 #include "trail/game/game_context.h"
 #include "trail/game/game_services.h"
 #include "trail/game/journal_store.h"
@@ -34,48 +29,12 @@ std::string directoryOf(const std::string& path) {
 // Journal screen id; its editor holds text not yet in the journal.
 constexpr uint16_t kJournalScreen = 500;
 
-std::optional<uint64_t> statvfsFreeSpace(const std::string& directory) {
-    struct statvfs fs {};
-    if (::statvfs(directory.c_str(), &fs) != 0) return std::nullopt;
-    return static_cast<uint64_t>(fs.f_bavail) * fs.f_frsize;
-}
-
 }  // namespace
-
-bool writeFileReplacing(const std::string& path, std::span<const uint8_t> bytes, bool* openFailed) {
-    if (openFailed) *openFailed = false;
-    std::string temp = directoryOf(path) + "/." + baseName(path) + ".XXXXXX";
-    std::vector<char> name(temp.begin(), temp.end());
-    name.push_back('\0');
-    const int fd = mkstemp(name.data());
-    if (fd < 0) {
-        if (openFailed) *openFailed = true;
-        return false;
-    }
-    bool ok = true;
-    size_t done = 0;
-    while (ok && done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) ok = false;
-        else done += static_cast<size_t>(n);
-    }
-    // mkstemp makes the file private; the new file keeps the old one's mode,
-    // or is an ordinary readable file.
-    struct stat old {};
-    const mode_t mode = ::stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644;
-    if (ok && ::fchmod(fd, mode) != 0) ok = false;
-    if (ok && ::fsync(fd) != 0) ok = false;
-    if (::close(fd) != 0) ok = false;
-    if (ok && std::rename(name.data(), path.c_str()) != 0) ok = false;
-    if (!ok) ::unlink(name.data());
-    return ok;
-}
 
 GameDocument::GameDocument(GameContext& game, JournalStore& journal, const StringSource& strings, GameUi& ui,
                            GameShell* shell, ScreenWords& words)
     : game_(game), journal_(journal), strings_(strings), ui_(ui), shell_(shell), words_(words),
-      freeSpace_(statvfsFreeSpace) {
+      freeSpace_(win16::freeSpaceOf) {
     game_.attach(&dirty_, shell_);
     newGame();
 }
@@ -142,7 +101,7 @@ int GameDocument::writeGame() {
     flushJournalEditor();
     const savefile::Image bytes = image();
     bool openFailed = false;
-    if (!writeFileReplacing(path_, bytes, &openFailed)) {
+    if (!win16::writeFileReplacing(path_, bytes, &openFailed)) {
         fileMessage(openFailed ? "Could not open the file %s!" : "Could not write the file %s!", path_);
         // The next save asks for a name again; the game stays unsaved.
         path_.clear();
@@ -227,7 +186,7 @@ int GameDocument::exportJournal() {
         }
     }
     const auto* data = reinterpret_cast<const uint8_t*>(text.data());
-    if (!writeFileReplacing(path, {data, text.size()})) {
+    if (!win16::writeFileReplacing(path, {data, text.size()})) {
         fileMessage("Could not write the file %s!", path);
         return -1;
     }

@@ -68,7 +68,7 @@ public:
     int queryEndSession() { return confirmSaveChanges() ? 1 : 0; }
 
     // Free bytes of the file system holding a directory, nothing when it
-    // cannot be told (statvfs by default; tests put in their own).
+    // cannot be told (the layer's query by default; tests put in their own).
     using FreeSpace = std::function<std::optional<uint64_t>(const std::string& directory)>;
     void setFreeSpace(FreeSpace f) { freeSpace_ = std::move(f); }
 
@@ -102,11 +102,5 @@ private:
     std::string path_;
     std::string fileTitle_;
 };
-
-// Writes bytes to path through a temporary file in the same directory and
-// renames it into place, so that a failed write never destroys the old file.
-// Returns false (and leaves no temporary behind) on any failure; an open
-// failure is told apart through openFailed.
-bool writeFileReplacing(const std::string& path, std::span<const uint8_t> bytes, bool* openFailed = nullptr);
 
 }  // namespace trail

@@ -133,6 +133,50 @@ TEST_F(Files, OpenFileStyles) {
     EXPECT_EQ(_lread(12345, nullptr, 0), static_cast<UINT>(HFILE_ERROR));
 }
 
+// A user's file is replaced whole or not at all, keeping its mode, and no
+// temporary file is left behind either way.
+TEST_F(Files, ReplacingWriteKeepsTheOldFileOnFailure) {
+    const std::string save = hostPathForWrite("GAME\\SAVE1.GAM");
+    ASSERT_FALSE(save.empty());
+    const std::vector<uint8_t> first{1, 2, 3}, second{4, 5};
+    ASSERT_TRUE(writeFileReplacing(save, first));
+    fs::permissions(save, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    ASSERT_TRUE(writeFileReplacing(save, second));
+    std::ifstream in(save, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "\x04\x05");
+    EXPECT_EQ(fs::status(save).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+
+    // A directory that cannot take the temporary file: the open fails and
+    // the old file stays.
+    const fs::path dir = fs::path(save).parent_path();
+    fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
+    bool openFailed = false;
+    const bool written = writeFileReplacing(save, first, &openFailed);
+    fs::permissions(dir, fs::perms::owner_all);
+    if (geteuid() != 0) {  // root writes anywhere
+        EXPECT_FALSE(written);
+        EXPECT_TRUE(openFailed);
+        EXPECT_EQ(fs::file_size(save), 2u);
+    }
+    size_t entries = 0;
+    for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir)) ++entries;
+    EXPECT_EQ(entries, 1u);
+}
+
+TEST_F(Files, FreeSpaceOfADirectory) {
+    EXPECT_TRUE(freeSpaceOf((base / "user").string()).has_value());
+    EXPECT_FALSE(freeSpaceOf((base / "none").string()).has_value());
+    setDiskFreeForTest(687);
+    EXPECT_EQ(freeSpaceOf((base / "user").string()), 687u);
+    diskfree_t df;
+    ASSERT_EQ(_dos_getdiskfree(3, &df), 0u);
+    EXPECT_EQ(uint64_t{df.avail_clusters} * df.sectors_per_cluster * df.bytes_per_sector, 0u);  // under one cluster
+    setDiskFreeForTest(-2);
+    EXPECT_FALSE(freeSpaceOf((base / "user").string()).has_value());
+    EXPECT_NE(_dos_getdiskfree(3, &df), 0u);
+}
+
 using Profiles = TempRoots;
 
 TEST_F(Profiles, ReadRules) {
