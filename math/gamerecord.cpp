@@ -252,7 +252,7 @@ void CFrimGame::RecordAnswer(int op, int triesMade, int rightMade) {
 }
 
 int CFrimGame::SuccessPercent(int op) const {
-    if (op < 0 || op > 4 || tries[op] <= 0) return 0;
+    if (op < 0 || op > 4 || tries[op] <= 0) return -1;
     return right[op] * 100 / tries[op];
 }
 

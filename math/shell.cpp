@@ -4,10 +4,13 @@
 #include <vector>
 
 #include "math/config.h"
+#include "math/dialogs.h"
+#include "math/gamefiles.h"
 #include "math/qbllib.h"
 #include "math/scenes.h"
 #include "math/splash.h"
 #include "platform/crt/crt.h"
+#include "platform/win16/help.h"
 #include "platform/win16/mmsystem.h"
 
 namespace frimble {
@@ -20,6 +23,8 @@ constexpr const char* kTitle = "Frimble Trouble Math";
 constexpr UINT kSizeMinimized = 1;
 constexpr int kIdleTicks = 7500;
 constexpr int32_t kMaxCatchUp = 8;
+constexpr const char* kHelpFile = "FRIMHELP.HLP";
+constexpr int kCloseCalculator = 606;
 
 // Scenes of the later stages stand in as empty scenes until they are built.
 class CBlankScn : public CModule {
@@ -107,6 +112,8 @@ void InitPalette(Program& p) {
 
 }  // namespace
 
+CTitlePane* TitlePane() { return gTitle; }
+
 // Never destroyed: a run that the layer ends from inside the loop leaves the
 // objects to the process's end, after the layer itself is gone.
 Program& program() {
@@ -143,16 +150,7 @@ CTitlePane::CTitlePane(HWND parent) {
     if (!window_) FatalAppExit(0, "Couldn't create the animation window");
     world_ = std::make_unique<CSpriteWorld>(window_, 0, 0, 512, 364, 40);
     if (!world_->SetBackdrop(kTitleScene)) FatalAppExit(0, world_->error().c_str());
-    const int deco[3][3] = {{607, 56, 54}, {608, 93, 127}, {609, 380, 109}};
-    for (int i = 0; i < 3; ++i) {
-        world_->Add(decorations_[i], static_cast<int16_t>(deco[i][0]), deco[i][1], deco[i][2]);
-        decorations_[i].Start(0);
-    }
-    const int buttons[5][3] = {{601, 67, 306}, {605, 295, 237}, {604, 127, 237}, {603, 216, 306}, {602, 370, 306}};
-    for (int i = 0; i < 5; ++i) {
-        world_->Add(buttons_[i], static_cast<int16_t>(buttons[i][0]), buttons[i][1], buttons[i][2]);
-        buttons_[i].Start(0);
-    }
+    ShowTitleFigures(true);
     idleDeadline_ = (program().timer ? program().timer->clock() : 0) + kIdleTicks;
     gTitle = this;
     InvalidateRect(window_, nullptr, FALSE);
@@ -165,9 +163,37 @@ CTitlePane::~CTitlePane() {
 }
 
 CSprite* CTitlePane::button(int id) {
+    if (id == kCloseCalculator) return closeButton_.added ? &closeButton_ : nullptr;
     for (CSprite& b : buttons_)
         if (b.id == id && b.added) return &b;
     return nullptr;
+}
+
+namespace {
+constexpr int kDecorations[3][3] = {{607, 56, 54}, {608, 93, 127}, {609, 380, 109}};
+constexpr int kButtons[5][3] = {{601, 67, 306}, {605, 295, 237}, {604, 127, 237}, {603, 216, 306}, {602, 370, 306}};
+}  // namespace
+
+// The decorations and the five buttons, or (while the calculator is shown)
+// only the button that closes it.
+void CTitlePane::ShowTitleFigures(bool show) {
+    if (show) {
+        for (int i = 0; i < 3; ++i) {
+            world_->Add(decorations_[i], static_cast<int16_t>(kDecorations[i][0]), kDecorations[i][1],
+                        kDecorations[i][2]);
+            decorations_[i].Start(0);
+        }
+        for (int i = 0; i < 5; ++i) {
+            world_->Add(buttons_[i], static_cast<int16_t>(kButtons[i][0]), kButtons[i][1], kButtons[i][2]);
+            buttons_[i].Start(0);
+        }
+        world_->Remove(closeButton_);
+    } else {
+        world_->Add(closeButton_, kCloseCalculator, kButtons[0][1], kButtons[0][2]);
+        closeButton_.Start(0);
+        for (CSprite& d : decorations_) world_->Remove(d);
+        for (CSprite& b : buttons_) world_->Remove(b);
+    }
 }
 
 void CTitlePane::Step() {
@@ -178,7 +204,7 @@ void CTitlePane::Step() {
         b->Start(look);
     }
     const int32_t clock = program().timer ? program().timer->clock() : 0;
-    if (activity_) {
+    if (activity_ || mode_ != 0) {
         idleDeadline_ = clock + kIdleTicks;
         activity_ = false;
     } else if (idleDeadline_ < clock) {
@@ -192,6 +218,13 @@ void CTitlePane::Step() {
     SelectPalette(dc, program().palette, FALSE);
     RealizePalette(dc);
     world_->DrawChanged(dc);
+    // The calculator itself comes with the level's panel; until then its
+    // place on the title shows the title picture and the button that closes it.
+    if (mode_ == 1 || mode_ == 3) {
+        ShowTitleFigures(mode_ == 3);
+        world_->Draw(dc);
+        mode_ = mode_ == 1 ? 2 : 0;
+    }
     ReleaseDC(window_, dc);
     ready_ = true;
 }
@@ -206,7 +239,7 @@ void CTitlePane::MouseDown(int x, int y) {
     pointerX_ = x;
     pointerY_ = y;
     if (pressed_) return;
-    for (int id : {601, 605, 604, 603, 602}) {
+    for (int id : {kCloseCalculator, 601, 605, 604, 603, 602}) {
         CSprite* b = button(id);
         if (b && b->Contains(x, y)) {
             pressed_ = id;
@@ -237,8 +270,22 @@ void CTitlePane::MouseUp(int x, int y) {
         case 603:
             PostMessage(program().mainWindow, WM_CHANGESCENE, kSceneHiScores, kHiScoreScene);
             break;
+        case 601:
+            mode_ = 1;
+            RunDialog(kNewGameDialog, LOGINDLGPROC);
+            break;
+        case 604:
+            // Posted: a load changes the scene, and with it this pane.
+            PostMessage(program().mainWindow, WM_COMMAND, 101, 0);
+            break;
+        case 605:
+            SetCursor(LoadCursor(HINSTANCE{}, IDC_WAIT));
+            RunDialog(kNewGameDialog, LOGINDLGPROC);
+            break;
+        case kCloseCalculator:
+            mode_ = 3;
+            break;
         default:
-            // The calculator, loading and a new game come with their dialogs.
             break;
     }
 }
@@ -248,6 +295,116 @@ namespace {
 void stopClock(Program& p, bool& remembered) {
     remembered = p.timer->running();
     if (remembered) p.timer->Stop(GameTicks());
+}
+
+void Quit(HWND h) {
+    WinHelp(h, kHelpFile, HELP_QUIT, 0);
+    DestroyWindow(h);
+    PostQuitMessage(0);
+}
+
+bool inLevel(const Program& p) { return p.game && p.game->sceneType == kSceneLevel; }
+
+void PauseGame(Program& p) {
+    if (!p.timer) return;
+    p.timer->Stop(GameTicks());
+    p.pausedByPlayer = true;
+}
+
+void ResumeGame(Program& p) {
+    if (!p.timer) return;
+    p.pausedByPlayer = false;
+    p.timer->Start(GameTicks());
+}
+
+void showHelp(HWND h, int context) {
+    if (context) WinHelp(h, kHelpFile, HELP_CONTEXT, static_cast<DWORD>(context));
+    else WinHelp(h, kHelpFile, HELP_INDEX, 0);
+}
+
+// Before a menu opens: what can be chosen in the current scene.
+void UpdateMenuState(HWND h) {
+    const Program& p = program();
+    HMENU menu = GetMenu(h);
+    if (!menu) return;
+    const bool level = inLevel(p);
+    const bool crossover = p.game && p.game->sceneId == kCrossoverScene;
+    auto enable = [&](UINT id, bool on) { EnableMenuItem(menu, id, MF_BYCOMMAND | (on ? MF_ENABLED : MF_GRAYED)); };
+    auto check = [&](UINT id, bool on) { CheckMenuItem(menu, id, MF_BYCOMMAND | (on ? MF_CHECKED : MF_UNCHECKED)); };
+    enable(303, level);
+    enable(103, level);
+    enable(102, level);
+    enable(110, level);
+    enable(100, !level && !crossover);
+    enable(101, !level && !crossover);
+    enable(301, gConfig && gConfig->soundAvailable);
+    enable(302, gConfig && gConfig->musicAvailable);
+    check(301, gConfig && gConfig->soundFlag);
+    check(302, gConfig && gConfig->musicFlag);
+    check(303, p.timer && !p.timer->running());
+    enable(104, p.game && p.game->gameStarted);
+    DrawMenuBar(h);
+}
+
+void Command(Program& p, HWND h, int id) {
+    switch (id) {
+        case 100:
+            SetCursor(LoadCursor(HINSTANCE{}, IDC_WAIT));
+            RunDialog(kNewGameDialog, LOGINDLGPROC);
+            break;
+        case 101:
+            if (p.game && LoadGame(*p.game) == 0) {
+                if (p.scenes) p.scenes->Change(p.game->sceneType, p.game->sceneId);
+                p.helpContext = p.game->sceneType == kSceneLevel ? 508 : 0;
+                InvalidateRect(h, nullptr, TRUE);
+            }
+            break;
+        case 102:
+        case 110:
+            if (!p.game) break;
+            SetSaveToCurrentName(id == 102 && HasGameName());
+            SaveGame(*p.game);
+            break;
+        case 103:
+            // The game ends here: a good score joins the heroes first.
+            RecordHiScore();
+            PostMessage(h, WM_CHANGESCENE, kSceneTitle, kTitleScene);
+            break;
+        case 104:
+            RunDialog(kReportDialog, STUDENTREPORTDLGPROC);
+            break;
+        case 105:
+            Quit(h);
+            break;
+        case 107:
+            RunDialog(kSettingsDialog, DISPLAYOPTIONSDLGPROC);
+            break;
+        case 301:
+            if (gConfig) gConfig->SetSound(gConfig->soundFlag ? 0 : 1);
+            break;
+        case 302:
+            if (gConfig) gConfig->SetMusic(gConfig->musicFlag ? 0 : 1);
+            break;
+        case 303:
+            if (!inLevel(p) || !p.timer) break;
+            if (p.timer->running()) PauseGame(p);
+            else ResumeGame(p);
+            break;
+        case 500:
+            WinHelp(h, kHelpFile, HELP_INDEX, 0);
+            break;
+        case 501:
+            showHelp(h, p.helpContext);
+            break;
+        case 502:
+            WinHelp(h, "winhelp.hlp", HELP_HELPONHELP, 0);
+            break;
+        case 4300:
+            RunDialog(kAboutDialog, AboutDlgProc);
+            break;
+        default:
+            break;
+    }
 }
 
 }  // namespace
@@ -298,19 +455,21 @@ LRESULT mainWindowProc(HWND h, UINT msg, WPARAM w, LPARAM l) {
             return 0;
         }
         case WM_CLOSE:
-            DestroyWindow(h);
-            PostQuitMessage(0);
+            Quit(h);
             return 0;
         case WM_TIMER:
             return 1;
         case WM_COMMAND:
-            if (w == 105) {
-                DestroyWindow(h);
-                PostQuitMessage(0);
-            }
+            Command(p, h, static_cast<int>(w));
             return 0;
+        case WM_INITMENU:
+            UpdateMenuState(h);
+            break;
+        case WM_QUERYENDSESSION:
+            return 1;
         case WM_CHANGESCENE:
             if (p.scenes) p.scenes->Change(static_cast<int>(w), static_cast<int>(l));
+            p.helpContext = w == kSceneLevel ? 508 : 0;
             return 0;
         case WM_SCENEEVENT:
             if (p.scenes && p.scenes->current()) p.scenes->current()->Message(static_cast<int>(w), static_cast<int>(l));
@@ -385,6 +544,7 @@ int WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR, int show) {
     p.timer->view.random = crt::rand;
     gConfig = new CConfig();
     p.game->Reset(gConfig->gradeLevel);
+    ClearGameName();
 
     WNDCLASS wc{};
     wc.style = CS_OWNDC;
@@ -403,6 +563,7 @@ int WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR, int show) {
     p.dc = GetDC(p.mainWindow);
     InitPalette(p);
     registerPaneClasses(instance);
+    CheckVideoMode();
 
     gDataLib = new CQUOBLib(2, "data.qbl", "frimlib");
     int code = 0;

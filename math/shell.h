@@ -48,14 +48,20 @@ public:
     void MouseMove(int x, int y) { pointerX_ = x, pointerY_ = y; }
     win16::HWND window() const { return window_; }
     int32_t idleDeadline() const { return idleDeadline_; }
+    // 0 title, 1 calculator asked for, 2 calculator shown, 3 closing it.
+    int mode() const { return mode_; }
+    void SetMode(int mode) { mode_ = mode; }
 
 private:
     CSprite* button(int id);
+    void ShowTitleFigures(bool show);
     win16::HWND window_{};
     std::unique_ptr<CSpriteWorld> world_;
     CSprite decorations_[3];
     CSprite buttons_[5];
+    CSprite closeButton_;
     int pressed_ = 0;
+    int mode_ = 0;
     bool activity_ = false;
     bool ready_ = false;
     int32_t idleDeadline_ = 0;
@@ -75,8 +81,11 @@ struct Program {
     bool runningAtMinimise = true;
     bool menuStopped = false;
     bool pausedByPlayer = false;
+    int helpContext = 0;
 };
 Program& program();
+// The title's pane while the title is the scene, else null.
+CTitlePane* TitlePane();
 
 int WinMain(win16::HINSTANCE instance, win16::HINSTANCE previous, win16::LPSTR commandLine, int show);
 win16::LRESULT mainWindowProc(win16::HWND, win16::UINT, win16::WPARAM, win16::LPARAM);

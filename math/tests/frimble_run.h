@@ -16,11 +16,17 @@ inline const std::vector<win16::CompiledResource>& programResources() {
 }
 
 struct FrimbleRun : win16::test::ProgramRun {
+    int bitsPixel = 8;        // the display's colour depth
+    long long diskFree = -1;  // the free bytes every drive reports (-1: the real ones)
     FrimbleRun() : ProgramRun("FRIMBLE", programResources) { dataDir = std::string(CLASSICS_BINARY_DIR) + "/data/frimble"; }
     // Runs the game under the script; the exit code, or 124 at runMs.
     int run(const std::string& script, int64_t runMs) { return runProgram(script, runMs, frimble::WinMain); }
 
 protected:
+    void beforeRun() override {
+        win16::setBitsPixelForTest(bitsPixel);
+        win16::setDiskFreeForTest(diskFree);
+    }
     void afterTest() override { frimble::Shutdown(); }
 };
 

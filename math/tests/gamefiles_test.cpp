@@ -1,0 +1,167 @@
+// Saved games through the file dialogs: a game loaded, saved under another
+// name and ended into the heroes' list; refused files that change nothing;
+// a full disk and a failed write that keep the old file.
+#include <gtest/gtest.h>
+#include <strings.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include "math/config.h"
+#include "math/gamerecord.h"
+#include "math/scenes.h"
+#include "math/tests/frimble_run.h"
+#include "platform/host/testing/golden.h"
+
+namespace {
+
+using frimble::CFrimGame;
+using frimble::program;
+using frimble_test::FrimbleRun;
+
+const std::string kGolden = std::string(CLASSICS_TEST_DIR) + "/golden/";
+const std::string kTitleUp = "wait 6500\n";
+std::string key(const std::string& k) { return "key " + k + "\nwait 200\n"; }
+std::string type(const std::string& text) { return "type " + text + "\nwait 200\n"; }
+std::string openGame(const std::string& name) { return key("Alt+F") + key("O") + type(name) + key("Enter"); }
+std::string saveAs(const std::string& name) { return key("Alt+F") + key("A") + type(name) + key("Enter"); }
+
+// A game in level 2 with answers and points, as a file image.
+frimble::SavedGameImage levelTwo() {
+    frimble::SetSavedGameProduct("Frimble Trouble Math");
+    CFrimGame g;
+    g.Reset(300);
+    std::strcpy(g.name.data(), "Ada");
+    g.sceneType = frimble::kSceneLevel;
+    g.sceneId = 2000;
+    g.level = g.highestLevel = 2;
+    g.score = 1234;
+    g.gameStarted = 1;
+    g.tries = {10, 4, 3, 2, 1};
+    g.right = {7, 4, 2, 1, 0};
+    return frimble::SaveImage(g, 0);
+}
+
+std::string fileNoCase(const std::filesystem::path& dir, const std::string& name) {
+    for (const auto& e : std::filesystem::directory_iterator(dir)) {
+        std::string n = e.path().filename().string();
+        if (strcasecmp(n.c_str(), name.c_str()) == 0) {
+            std::ifstream in(e.path(), std::ios::binary);
+            return std::string(std::istreambuf_iterator<char>(in), {});
+        }
+    }
+    return {};
+}
+
+struct GameFiles : FrimbleRun {
+    void put(const std::string& name, const std::string& bytes) {
+        std::ofstream(path(name), std::ios::binary) << bytes;
+    }
+    static std::string str(const frimble::SavedGameImage& image) { return std::string(image.begin(), image.end()); }
+};
+
+TEST_F(GameFiles, LoadSaveAsAndEndIntoTheHeroes) {
+    put("START.GAM", str(levelTwo()));
+    const std::string script = kTitleUp + openGame("start.gam") + key("Alt+F") + key("R") + "shot " +
+                               path("report.png") + "\n" + key("Enter") + saveAs("second") + key("Alt+F") +
+                               key("E") + "shot " + path("hero.png") + "\n" + key("End") + type("ie") + key("Enter");
+    EXPECT_EQ(run(script, 12000), 124);
+    host::endSessionForTest();
+    EXPECT_TRUE(host::testing::MatchesGolden([&] {
+        host::Image img;
+        host::readPng(path("report.png"), img);
+        return img;
+    }(), kGolden + "report_level.png"));
+    EXPECT_TRUE(host::testing::MatchesGolden([&] {
+        host::Image img;
+        host::readPng(path("hero.png"), img);
+        return img;
+    }(), kGolden + "hero.png"));
+    // The saved file is the loaded one; the score at the save is kept.
+    const std::string saved = fileNoCase(user, "SECOND.GAM");
+    ASSERT_EQ(saved.size(), frimble::kSavedGameSize);
+    EXPECT_EQ(saved, str(levelTwo()));
+    EXPECT_EQ(program().game->savedScore, 1234);
+    // The hero's name is the player's from now on, and the list keeps it.
+    EXPECT_STREQ(program().game->name.data(), "Adaie");
+    EXPECT_EQ(frimble::gConfig->hiScores.count, 1);
+    EXPECT_STREQ(frimble::gConfig->hiScores.entries[0].name.data(), "Adaie");
+    EXPECT_EQ(frimble::gConfig->hiScores.entries[0].score, 1234);
+    EXPECT_NE(file("FRIMBLE.INI").find("Adaie"), std::string::npos);
+    EXPECT_EQ(program().game->sceneType, frimble::kSceneTitle);
+}
+
+TEST_F(GameFiles, RefusedFilesChangeNothing) {
+    const std::string good = str(levelTwo());
+    std::string foreign = good, newer = good, badLevel = good, badScene = good;
+    foreign[6] = 'X';
+    newer.replace(70, 3, "1.1");
+    badLevel[616] = 9;
+    badScene[608] = 0x33;  // scene 0x0733 is no level
+    struct File {
+        const char* name;
+        std::string bytes;
+        const char* message;
+    } files[] = {
+        {"SHORT.GAM", good.substr(0, 683), frimble::kUnreadableMessage},
+        {"LONG.GAM", good + "x", frimble::kUnreadableMessage},
+        {"ALIEN.GAM", "QUIB" + good.substr(4), frimble::kUnreadableMessage},
+        {"FOREIGN.GAM", foreign, frimble::kForeignMessage},
+        {"NEWER.GAM", newer, frimble::kNewerMessage},
+        {"LEVEL.GAM", badLevel, frimble::kUnreadableMessage},
+        {"SCENE.GAM", badScene, frimble::kUnreadableMessage},
+    };
+    std::string script = kTitleUp;
+    for (const File& f : files) {
+        put(f.name, f.bytes);
+        script += openGame(f.name) + key("Enter");
+    }
+    EXPECT_EQ(run(script, 20000), 124);
+    host::endSessionForTest();
+    const auto& boxes = win16::messageBoxLog();
+    ASSERT_EQ(boxes.size(), std::size(files));
+    for (size_t i = 0; i < boxes.size(); ++i) {
+        EXPECT_EQ(boxes[i].text, files[i].message) << files[i].name;
+        EXPECT_EQ(boxes[i].caption, "Error Loading Game");
+    }
+    CFrimGame fresh;
+    fresh.Reset(300);
+    const CFrimGame& g = *program().game;
+    EXPECT_EQ(g.sceneType, frimble::kSceneTitle);
+    EXPECT_EQ(g.score, 0);
+    EXPECT_EQ(g.level, 1);
+    EXPECT_EQ(g.name, fresh.name);
+}
+
+TEST_F(GameFiles, AFullDiskOrAFailedWriteKeepsTheOldFile) {
+    const std::string good = str(levelTwo());
+    put("START.GAM", good);
+    diskFree = 687;  // one byte short of what a save asks
+    EXPECT_EQ(run(kTitleUp + openGame("start.gam") + saveAs("third") + key("Enter"), 10000), 124);
+    host::endSessionForTest();
+    ASSERT_EQ(win16::messageBoxLog().size(), 1u);
+    EXPECT_EQ(win16::messageBoxLog()[0].caption, "Disk Full");
+    EXPECT_EQ(win16::messageBoxLog()[0].text, "The disk is too full to save your file.");
+    EXPECT_TRUE(fileNoCase(user, "THIRD.GAM").empty());
+    EXPECT_EQ(program().game->savedScore, 0);
+    frimble::Shutdown();
+
+    // The directory takes no new file: the write over START.GAM fails.
+    if (geteuid() == 0) GTEST_SKIP() << "root writes anywhere";
+    diskFree = -1;
+    const std::string script = kTitleUp + openGame("start.gam") + key("Alt+F") + key("A") + type("start") +
+                               key("Enter") + key("Enter") + key("Enter");
+    std::filesystem::permissions(user, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    EXPECT_EQ(run(script, 11000), 124);
+    host::endSessionForTest();
+    std::filesystem::permissions(user, std::filesystem::perms::owner_all);
+    EXPECT_EQ(fileNoCase(user, "START.GAM"), good);
+    bool told = false;
+    for (const auto& box : win16::messageBoxLog()) told |= box.caption == "Error Saving Game";
+    EXPECT_TRUE(told);
+    EXPECT_EQ(program().game->savedScore, 0);
+}
+
+}  // namespace
