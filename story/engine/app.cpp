@@ -11,6 +11,7 @@
 #include "platform/dos/video.h"
 #include "story/engine/display.h"
 #include "story/engine/startscreen.h"
+#include "story/engine/vmem.h"
 
 namespace story {
 
@@ -171,10 +172,14 @@ void CreateSwapFile() {
     const bool ok = dos::crt::fseek(f, static_cast<long>(kSwapFileBytes - 17), 0) == 0 &&
                     dos::crt::fwrite(kMark, 1, 17, f) == 17;
     if (dos::crt::fclose(f) != 0 || !ok) startupFail(unable, 1);
+    InitVirtualMemory(1200, 14, {kStoreEms, kStoreXms, kStoreSwap, -1}, where);
+    if (!VmStarted()) startupFail("Not enough memory to run Fablorn.\n", 1);
+    InitLockTable();
 }
 
 void ExitProgram(int code) {
     AppState& a = app();
+    ShutdownVirtualMemory();
     if (!a.swapPath.empty()) {
         dos::deleteFile(a.swapPath);
         a.swapPath.clear();
@@ -195,6 +200,7 @@ int FablorMain(const std::vector<std::string>& args) {
     struct EndOfRun {
         ~EndOfRun() {
             ShutdownDisplay();
+            ShutdownVirtualMemory();
             if (app().swapPath.empty()) return;
             dos::deleteFile(app().swapPath);
             app().swapPath.clear();

@@ -1,0 +1,73 @@
+// Memory handles and virtual memory. One heap of conventional memory in
+// paragraphs holds the handle table, the slot maps of the backing stores
+// and the blocks; blocks move when the heap is compacted and, when memory
+// runs out, unlocked blocks are written out in 512-byte slots to expanded
+// memory, extended memory or the swap file, and brought back when they are
+// next locked. A locked or fixed block never moves.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace story {
+
+// A handle: the far pointer (segment << 16 | offset) of its 5-byte entry
+// in the handle table; 0 is none.
+using VmHandle = uint32_t;
+
+enum VmStore : int { kStoreEms = 0, kStoreXms = 1, kStoreSwap = 2 };
+
+// Error codes of the manager.
+enum VmError : int {
+    kVmNoHandle = 1,
+    kVmNoMemory = 2,
+    kVmCannotPageIn = 3,
+    kVmNotAHandle = 4,
+    kVmNotAllocated = 5,
+    kVmBadOwner = 6,
+};
+
+struct VmStatistics {
+    uint32_t freeBytes = 0, largestFree = 0, lockedBytes = 0;
+};
+
+// --- manager ---------------------------------------------------------------
+
+// Starts the manager: the stores in the order given (while pages are
+// still wanted), then the largest block DOS can give. Returns the free
+// bytes of the block area (0 when DOS gave nothing).
+uint32_t InitVirtualMemory(int handles, int wantedPages, const std::vector<int>& stores, const std::string& swapPath = "");
+void ShutdownVirtualMemory();
+bool VmStarted();
+VmHandle VmNewHandle(uint32_t size, uint8_t flags);
+void VmDisposeHandle(VmHandle h);
+uint8_t* VmLock(VmHandle h);
+void VmUnlock(VmHandle h);
+bool VmSetHandleSize(VmHandle h, uint32_t size);
+uint8_t* VmNewFixed(uint16_t size);
+void VmDisposeFixed(uint8_t* p);
+uint8_t* VmResizeFixed(uint8_t* p, uint16_t size);
+VmStatistics VmStats();
+int VmLastError();
+// The stores that opened, in order (for tests and the statistics).
+std::vector<int> VmActiveStores();
+bool VmPagedOut(VmHandle h);
+// Compacts the heap now (allocation does it when it must).
+void VmCompactHeap();
+
+// --- program layer ---------------------------------------------------------
+
+// Never returns 0: a failure ends the program with its statistics.
+VmHandle AllocHandle(uint32_t size, uint8_t flags = 0);
+uint8_t* LockHandle(VmHandle h);
+void UnlockHandle(VmHandle h);
+void FreeHandle(VmHandle h);
+VmHandle AllocClear(uint16_t size);
+uint8_t* VmLockIfResident(VmHandle h);
+uint32_t VmHandleSize(VmHandle h);
+// The lock table: 200 entries in a block of the heap, made after the
+// manager starts.
+void InitLockTable();
+
+}  // namespace story
