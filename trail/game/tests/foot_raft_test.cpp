@@ -122,6 +122,8 @@ struct Trip {
     bool restored = false;           // the last tick's background was the stored picture exactly
     int mapChanges = 0;
     uint16_t placeValue = 0, sceneValue = 0, worldValue = 0, stepAtWorld = 0;
+    std::vector<std::string> dialogs;  // captions of the dialogs seen, in order
+    uint16_t paceAfter = 99;
     uint32_t leftAtMs = 0;
 } gTrip;
 
@@ -130,6 +132,15 @@ uint16_t gRoute = 32000;
 int16_t gTurnBackAt = -1;   // the step at which the party turns back (-1: never)
 int16_t gHaltDays = 0;      // a standstill from the start
 unsigned gSeed = 1;
+
+// Notes the caption of every dialog that comes up over the main window.
+void noteDialog(win16::HWND, win16::UINT, win16::UINT, win16::DWORD) {
+    win16::HWND active = win16::GetActiveWindow();
+    if (!active || !gMainWindow || active == gMainWindow->hwnd) return;
+    char caption[64] = {};
+    win16::GetWindowText(active, caption, sizeof caption);
+    if (gTrip.dialogs.empty() || gTrip.dialogs.back() != caption) gTrip.dialogs.emplace_back(caption);
+}
 
 class StartScreen : public Screen {
 public:
@@ -142,6 +153,7 @@ public:
             gGameContext->setResting(0);
             if (gPrepare) gPrepare(*gGameContext);
             gScreenManager->queueRequest({ScreenRequest::kGoTo, 400, gRoute, 0});
+            win16::SetTimer(win16::HWND{}, 0, 100, noteDialog);
             sent_ = true;
         }
         if (gMainWindow && gMainWindow->beginPaint(0)) gMainWindow->endPaint();
@@ -192,6 +204,7 @@ public:
         gTrip.waiting.push_back(eventPending());
         gTrip.raining.push_back(rainSound_.playing());
         gTrip.standing.push_back(stopped());
+        gTrip.paceAfter = game().pace();
         gTrip.days.push_back(game().daysElapsed());
         gTrip.sequences.push_back(lastWalkerSequence_);
         gTrip.stopSound.push_back(stopSound_.playing());
@@ -238,6 +251,7 @@ private:
 int travelEntry(win16::HINSTANCE instance, win16::HINSTANCE previous, win16::LPSTR commandLine, int show) {
     registerScreenClass(1000, [](uint16_t, uint16_t) { return new StartScreen; });
     registerScreenClass(400, [](uint16_t v, uint16_t) -> Screen* {
+        if (v == 31000) return new ShipTravelScreen(v);
         if (v == 32000 || v == 32001) return new WatchedFoot(v);
         return new WatchedRaft(v);
     });
@@ -317,6 +331,43 @@ TEST_F(TravelRun, FootDaysAndAnEventThatWaitsForTheRain) {
     }
     EXPECT_GE(waited, 2);
     EXPECT_GE(plainDays, 1);
+}
+
+// The information and speed buttons open each kind's dialogs; the load
+// dialog's OK sets the pace from its buttons, Cancel keeps it.
+TEST_F(TravelRun, PanelButtonsOpenTheKindsDialogs) {
+    struct Case {
+        uint16_t route;
+        std::string speedKeys;
+        std::vector<std::string> dialogs;
+        uint16_t pace;
+    };
+    const Case cases[] = {
+        {31000, "key Enter\n", {"Ship Travel", "Ship Speed"}, 99},
+        // From OK past Cancel to the checked button, then down to the next.
+        {32000, "key Tab\nkey Tab\nkey Down\nkey Enter\n", {"Foot Travel", "Adjusting Weight"}, 1},
+        {32000, "key Tab\nkey Tab\nkey Down\nkey Esc\n", {"Foot Travel", "Adjusting Weight"}, 0},
+        {33000, "key Enter\n", {"Rafting", "Raft Speed"}, 99},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        gRoute = c.route;
+        gPrepare = [](GameContext& g) {
+            summer(g, 10);
+            g.setPace(0);
+        };
+        // The information button at (472, 68) and the speed gauge at (456, 4)
+        // of the client area (20, 59 on the screen), away from the needle.
+        const std::string clicks = "wait 600\nclick 520 144\nwait 300\nkey Enter\nwait 300\nclick 540 74\nwait 300\n" +
+                                   c.speedKeys;
+        EXPECT_EQ(play(1500, clicks), 0) << c.route;
+        // (Leaving asks whether to save the game.)
+        ASSERT_GE(gTrip.dialogs.size(), 2u) << c.route;
+        gTrip.dialogs.resize(2);
+        EXPECT_EQ(gTrip.dialogs, c.dialogs) << c.route << " " << c.speedKeys;
+        EXPECT_EQ(gTrip.paceAfter, c.pace) << c.route << " " << c.speedKeys;
+        TearDown();
+    }
 }
 
 // A party at a standstill shows sequence 11, plays the stop sound once, and
