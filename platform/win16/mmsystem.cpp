@@ -345,12 +345,16 @@ MCIERROR openSequencer(DWORD flags, MCI_OPEN_PARMS* p) {
     const std::string element = (flags & MCI_OPEN_ELEMENT) && p->lpstrElementName ? p->lpstrElementName : "";
     if (!(flags & (MCI_OPEN_TYPE | MCI_OPEN_TYPE_ID)) && element.empty()) return MCIERR_MISSING_PARAMETER;
     if (!isSequencerType(flags, p->lpstrDeviceType, element)) return MCIERR_INVALID_DEVICE_NAME;
-    if (element.empty()) return MCIERR_MISSING_PARAMETER;
-    std::vector<uint8_t> bytes;
-    if (!readFile(element, bytes)) return MCIERR_FILE_NOT_FOUND;
-    std::string error;
-    auto song = audio::parseSmf(bytes.data(), bytes.size(), error);
-    if (!song) return MCIERR_INVALID_FILE;
+    // The device alone, without a file (a program asking whether there is a
+    // MIDI device at all): an empty song.
+    std::optional<audio::Song> song = audio::Song{};
+    if (!element.empty()) {
+        std::vector<uint8_t> bytes;
+        if (!readFile(element, bytes)) return MCIERR_FILE_NOT_FOUND;
+        std::string error;
+        song = audio::parseSmf(bytes.data(), bytes.size(), error);
+        if (!song) return MCIERR_INVALID_FILE;
+    }
     Sequencer s;
     s.player = std::make_shared<audio::SongPlayer>(std::make_shared<const audio::Song>(std::move(*song)));
     audio::output().add(s.player);

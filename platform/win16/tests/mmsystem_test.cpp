@@ -224,6 +224,21 @@ TEST_F(MmsystemTest, SequencerPlaysLoopsOnSuccessAndStops) {
     EXPECT_EQ(mciSendCommand(id, MCI_PLAY, 0, reinterpret_cast<DWORD_PTR>(&play)), MCIERR_INVALID_DEVICE_ID);
 }
 
+// The sequencer opened by its type alone: a device that is there, playing
+// nothing and ending at once.
+TEST_F(MmsystemTest, SequencerWithoutAFile) {
+    MCI_OPEN_PARMS open;
+    open.lpstrDeviceType = "sequencer";
+    ASSERT_EQ(mciSendCommand(0, MCI_OPEN, MCI_OPEN_TYPE | MCI_WAIT, reinterpret_cast<DWORD_PTR>(&open)), 0u);
+    EXPECT_NE(open.wDeviceID, 0u);
+    MCI_STATUS_PARMS status;
+    status.dwItem = MCI_STATUS_LENGTH;
+    EXPECT_EQ(mciSendCommand(open.wDeviceID, MCI_STATUS, MCI_STATUS_ITEM, reinterpret_cast<DWORD_PTR>(&status)), 0u);
+    EXPECT_EQ(status.dwReturn, 0u);
+    MCI_GENERIC_PARMS g;
+    EXPECT_EQ(mciSendCommand(open.wDeviceID, MCI_CLOSE, MCI_WAIT, reinterpret_cast<DWORD_PTR>(&g)), 0u);
+}
+
 TEST_F(MmsystemTest, SequencerErrors) {
     MCI_OPEN_PARMS open;
     open.lpstrDeviceType = "sequencer";
@@ -239,6 +254,8 @@ TEST_F(MmsystemTest, SequencerErrors) {
     EXPECT_EQ(mciSendCommand(0, MCI_OPEN, MCI_OPEN_TYPE | MCI_OPEN_ELEMENT, reinterpret_cast<DWORD_PTR>(&open)),
               MCIERR_INVALID_DEVICE_NAME);
     EXPECT_EQ(mciSendCommand(0, MCI_OPEN, MCI_OPEN_TYPE, 0), MCIERR_NULL_PARAMETER_BLOCK);
+    // Neither a type nor a file names no device.
+    EXPECT_EQ(mciSendCommand(0, MCI_OPEN, 0, reinterpret_cast<DWORD_PTR>(&open)), MCIERR_MISSING_PARAMETER);
     MCI_GENERIC_PARMS g;
     EXPECT_EQ(mciSendCommand(77, MCI_STOP, 0, reinterpret_cast<DWORD_PTR>(&g)), MCIERR_INVALID_DEVICE_ID);
 }
