@@ -9,7 +9,7 @@ uint64_t frameAtUs(uint64_t us, int rate) {
     return static_cast<uint64_t>((n + 999999) / 1000000);
 }
 
-Mixer::Mixer(int rate) : rate_(rate > 0 ? rate : 44100) {}
+Mixer::Mixer(int rate, uint64_t firstFrame) : rate_(rate > 0 ? rate : 44100), rendered_(firstFrame) {}
 
 void Mixer::add(std::shared_ptr<Source> source) {
     if (!source) return;

@@ -33,7 +33,9 @@ protected:
 
 class Mixer {
 public:
-    explicit Mixer(int rate);
+    // firstFrame: the output frame that the first render starts at (a mixer
+    // made while the clock already runs starts where the clock is).
+    explicit Mixer(int rate, uint64_t firstFrame = 0);
     int rate() const { return rate_; }
 
     void add(std::shared_ptr<Source> source);

@@ -12,20 +12,22 @@ std::shared_ptr<Mixer>& current() {
     return mixer;
 }
 
-void install() {
-    auto m = std::make_shared<Mixer>(host::audioRate());
+void install(uint64_t firstFrame) {
+    auto m = std::make_shared<Mixer>(host::audioRate(), firstFrame);
     current() = m;
     host::setAudioSource([m](int16_t* stereo, size_t frames) { m->render(stereo, frames); });
 }
 }  // namespace
 
 Mixer& output() {
-    if (!current()) install();
+    // Made on first use while the session's clock runs: the host asks for
+    // frames from the clock's present on, so that is where this one starts.
+    if (!current()) install(frameAtUs(host::nowUs(), host::audioRate()));
     return *current();
 }
 
-void restartOutput() { install(); }
+void restartOutput() { install(0); }
 
-void resetOutputForTest() { install(); }
+void resetOutputForTest() { install(0); }
 
 }  // namespace audio

@@ -7,7 +7,8 @@
 
 namespace audio {
 
-// Created on first use at the host's rate and installed as its audio source.
+// Created on first use at the host's rate and installed as its audio source;
+// its first frame is the one the session's clock has reached.
 Mixer& output();
 
 // A new host session (a program run, a test's session): a fresh mixer,

@@ -23,6 +23,20 @@ std::vector<uint8_t> ramp(size_t n, uint8_t first) {
     return v;
 }
 
+// A mixer made while the clock runs (a program's first sound a second in)
+// starts at that frame: a sound stamped with the present plays at once.
+TEST(PcmStream, AMixerMadeLateStartsAtItsFirstFrame) {
+    Mixer m(22050, 22050);
+    EXPECT_EQ(m.renderedFrames(), 22050u);
+    auto s = std::make_shared<PcmStream>(PcmFormat{22050, 1, 8});
+    m.add(s);
+    const auto a = ramp(100, 10);
+    s->queue(1000000, a.data(), a.size());
+    const auto out = renderAll(m, 100, 100);
+    for (size_t i = 0; i < 100; ++i) EXPECT_EQ(out[i * 2], (a[i] - 128) << 8) << i;
+    EXPECT_EQ(m.renderedFrames(), 22150u);
+}
+
 TEST(PcmStream, SameRateBuffersPlayBackToBackFromTheirTime) {
     Mixer m(22050);
     auto s = std::make_shared<PcmStream>(PcmFormat{22050, 1, 8});
