@@ -35,16 +35,6 @@ bool Touch(const RECT& a, const RECT& b) {
 }
 RECT Grow(RECT r, int n) { return {r.left - n, r.top - n, r.right + n, r.bottom + n}; }
 
-std::vector<uint8_t> ResourceBytes(HINSTANCE inst, int id) {
-    std::vector<uint8_t> out;
-    if (!inst || inst.value <= 32) return out;
-    HRSRC r = FindResource(inst, MAKEINTRESOURCE(static_cast<WORD>(id)), RT_ID(10));
-    HGLOBAL h = r ? LoadResource(inst, r) : HGLOBAL{};
-    const auto* p = h ? static_cast<const uint8_t*>(LockResource(h)) : nullptr;
-    if (p) out.assign(p, p + SizeofResource(inst, r));
-    if (h) FreeResource(h);
-    return out;
-}
 }  // namespace
 
 int32_t TickCount() { return static_cast<int32_t>(static_cast<uint64_t>(GetTickCount()) * 6 / 100); }

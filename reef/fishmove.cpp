@@ -740,7 +740,9 @@ void UpdateFish(int a) {
     if ((s & kSchooling) && v.target_distance <= 75 && !Gone(f.target)) return DoNothing(a);
     if (s & kMoveToClean) {
         if (Gone(f.target)) return DoNothing(a);
-        if (v.target_distance < 16) return Clean(a, f.target);
+        // Measured here: the distance taken before the decision leaves this
+        // status out, and would let a cleaner clean from across the screen.
+        if (Distance(f.where, F(f.target).where) < 16) return Clean(a, f.target);
         GoToward(a, f.target, kCruise);
         return;
     }

@@ -60,6 +60,20 @@ RECT16 ImageRect(const IMAGE_LIST* list, int i) {
     return list && i >= 0 && i < list->count() ? list->image(i).rect : RECT16{0, 0, 0, 0};
 }
 
+std::vector<uint8_t> ResourceBytes(HINSTANCE instance, int id, LPCSTR type) {
+    std::vector<uint8_t> out;
+    if (!instance || instance.value <= 32) return out;
+    HRSRC r = FindResource(instance, MAKEINTRESOURCE(static_cast<WORD>(id)), type);
+    HGLOBAL h = r ? LoadResource(instance, r) : HGLOBAL{};
+    const auto* p = h ? static_cast<const uint8_t*>(LockResource(h)) : nullptr;
+    if (p) out.assign(p, p + SizeofResource(instance, r));
+    if (h) {
+        UnlockResource(h);
+        FreeResource(h);
+    }
+    return out;
+}
+
 IMAGE_LIST* LoadImages(HINSTANCE instance, int id, const char* typeName) {
     if (!instance || instance.value <= 32) return nullptr;
     HRSRC r = FindResource(instance, MAKEINTRESOURCE(static_cast<WORD>(id)), typeName);

@@ -57,6 +57,10 @@ OFFSCREENBUFFER* CreateBuffer(int width, int height);
 void DeleteBuffer(OFFSCREENBUFFER* buffer);
 win16::HDC CreateDIBDC(OFFSCREENBUFFER* buffer);
 
+// A copy of one resource's bytes (RCDATA unless a type is named); empty when
+// the library or the resource is missing.
+std::vector<uint8_t> ResourceBytes(win16::HINSTANCE instance, int id, win16::LPCSTR type = win16::RT_ID(10));
+
 IMAGE_LIST* LoadImages(win16::HINSTANCE instance, int id, const char* typeName);
 void DisposeImages(IMAGE_LIST* list);
 

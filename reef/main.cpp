@@ -266,26 +266,13 @@ void StartGame() {
     // The practice list's first creature: RCDATA 127 gives its list number,
     // FISHRES' RCDATA 3001 its reef kind.
     int kind = 0;
-    if (HRSRC r = FindResource(hInst, MAKEINTRESOURCE(127), RT_ID(10))) {
-        HGLOBAL h = LoadResource(hInst, r);
-        const auto* p = static_cast<const uint8_t*>(LockResource(h));
-        if (p && SizeofResource(hInst, r) >= 4 && getLe16(p) > 0) {
-            const int list = getLe16(p + 2);
-            HRSRC t = FindResource(hAnimImgInst, MAKEINTRESOURCE(3001), RT_ID(10));
-            HGLOBAL th = t ? LoadResource(hAnimImgInst, t) : HGLOBAL{};
-            const auto* q = th ? static_cast<const uint8_t*>(LockResource(th)) : nullptr;
-            if (q && SizeofResource(hAnimImgInst, t) >= static_cast<DWORD>(2 * list + 2)) {
-                const int v = getLeInt(q + 2 * list);
-                if (v >= 0 && v < kNumKinds) kind = v;
-            }
-            if (th) {
-                UnlockResource(th);
-                FreeResource(th);
-            }
-        }
-        if (h) {
-            UnlockResource(h);
-            FreeResource(h);
+    const std::vector<uint8_t> practice = ResourceBytes(hInst, 127);
+    if (practice.size() >= 4 && getLe16(practice.data()) > 0) {
+        const int list = getLe16(practice.data() + 2);
+        const std::vector<uint8_t> kinds = ResourceBytes(hAnimImgInst, 3001);
+        if (kinds.size() >= static_cast<size_t>(2 * list + 2)) {
+            const int v = getLeInt(kinds.data() + 2 * list);
+            if (v >= 0 && v < kNumKinds) kind = v;
         }
     }
     game = GAME{};

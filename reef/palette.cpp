@@ -28,14 +28,8 @@ bool ReadRiffPalette(std::span<const uint8_t> b, std::vector<PALETTEENTRY>& out)
 }
 
 int LoadPalette(int, HDC dc) {
-    HINSTANCE inst = programInstance();
-    HRSRC r = FindResource(inst, MAKEINTRESOURCE(133), "PALETTE");
-    HGLOBAL h = r ? LoadResource(inst, r) : HGLOBAL{};
-    const void* p = h ? LockResource(h) : nullptr;
     std::vector<PALETTEENTRY> entries;
-    const bool ok = p && ReadRiffPalette({static_cast<const uint8_t*>(p), SizeofResource(inst, r)}, entries);
-    if (h) FreeResource(h);
-    if (!ok) return 0;
+    if (!ReadRiffPalette(ResourceBytes(programInstance(), 133, "PALETTE"), entries)) return 0;
     std::vector<uint8_t> block(sizeof(LOGPALETTE) + entries.size() * sizeof(PALETTEENTRY));
     auto* lp = reinterpret_cast<LOGPALETTE*>(block.data());
     lp->palVersion = 0x300;

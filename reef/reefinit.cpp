@@ -5,6 +5,7 @@
 
 #include "platform/win16/windows.h"
 #include "reef/bytes.h"
+#include "reef/image.h"
 
 namespace reef {
 
@@ -198,17 +199,7 @@ bool ReefInitFrom(std::span<const uint8_t> rcdata141) {
     return kindsLoaded;
 }
 
-void ReefInit() {
-    using namespace win16;
-    std::span<const uint8_t> bytes;
-    HINSTANCE inst = programInstance();
-    HRSRC r = FindResource(inst, MAKEINTRESOURCE(141), RT_ID(10));
-    HGLOBAL h = r ? LoadResource(inst, r) : HGLOBAL{};
-    const void* p = h ? LockResource(h) : nullptr;
-    if (p) bytes = {static_cast<const uint8_t*>(p), SizeofResource(inst, r)};
-    ReefInitFrom(bytes);
-    if (h) FreeResource(h);
-}
+void ReefInit() { ReefInitFrom(ResourceBytes(win16::programInstance(), 141)); }
 
 void FreePtr() {
     fish.fill(ZeroFish());

@@ -39,20 +39,6 @@ POINT CellOrigin() {
     return {(s % 3) * kScreenWidth, (s / 3) * kScreenHeight};
 }
 
-std::vector<uint8_t> RcBytes(HINSTANCE inst, int id) {
-    std::vector<uint8_t> out;
-    if (!inst || inst.value <= 32) return out;
-    HRSRC r = FindResource(inst, MAKEINTRESOURCE(static_cast<WORD>(id)), RT_ID(10));
-    HGLOBAL h = r ? LoadResource(inst, r) : HGLOBAL{};
-    const auto* p = h ? static_cast<const uint8_t*>(LockResource(h)) : nullptr;
-    if (p) out.assign(p, p + SizeofResource(inst, r));
-    if (h) {
-        UnlockResource(h);
-        FreeResource(h);
-    }
-    return out;
-}
-
 // Where an object stands for a fish at reef point p.
 Point ObjectPoint(const Object* o, POINT16 p) {
     const POINT16 s = ReefToScreen(p);
@@ -283,7 +269,7 @@ void InitSwim() {
     StartAllFish();
     if (!(F(0).status & kDead)) F(0).status = kPlayer;
     std::vector<OverlayRec> overlays;
-    if (ReadOverlays(RcBytes(hFAnimInst, 1300 + current_screen), overlays))
+    if (ReadOverlays(ResourceBytes(hFAnimInst, 1300 + current_screen), overlays))
         for (const OverlayRec& rec : overlays) {
             IMAGE_LIST* pic = LoadImages(hImgInst, rec.picture + 1199, "IMAGE");
             if (!pic || pic->count() == 0) {
@@ -569,7 +555,9 @@ void InstallSponges(int screen) {
     if (screen < 0 || screen > 8) return;
     std::vector<RECT> spots;
     IMAGE_LIST* pics = LoadImages(hImgInst, 2700 + screen, "IMAGE");
-    if (!ReadSpongeSpots(RcBytes(hFAnimInst, 1210 + screen), RcBytes(hFAnimInst, 1200 + screen), spots) || !pics) {
+    if (!ReadSpongeSpots(ResourceBytes(hFAnimInst, 1210 + screen), ResourceBytes(hFAnimInst, 1200 + screen),
+                         spots) ||
+        !pics) {
         DisposeImages(pics);
         return;  // a damaged record counts as none
     }

@@ -12,6 +12,7 @@
 #include "reef/reefinit.h"
 #include "tools/midi/smfwriter.h"
 #include "tools/reefres/reefres.h"
+#include "tools/wave/wavewriter.h"
 
 namespace reef::demo {
 
@@ -318,24 +319,12 @@ Bytes ListToKind() {
 
 Bytes Tone(double hz, double seconds, uint32_t rate) {
     const uint32_t n = static_cast<uint32_t>(seconds * rate);
-    Bytes b(44 + n);
-    std::memcpy(b.data(), "RIFF", 4);
-    putLe32(b.data() + 4, 36 + n);
-    std::memcpy(b.data() + 8, "WAVEfmt ", 8);
-    putLe32(b.data() + 16, 16);
-    putLe16(b.data() + 20, 1);
-    putLe16(b.data() + 22, 1);
-    putLe32(b.data() + 24, rate);
-    putLe32(b.data() + 28, rate);
-    putLe16(b.data() + 32, 1);
-    putLe16(b.data() + 34, 8);
-    std::memcpy(b.data() + 36, "data", 4);
-    putLe32(b.data() + 40, n);
+    Bytes samples(n);
     for (uint32_t i = 0; i < n; ++i) {
         const double env = std::min(1.0, (n - i) / (0.2 * n + 1));
-        b[44 + i] = static_cast<uint8_t>(128 + 80 * env * std::sin(2 * M_PI * hz * i / rate));
+        samples[i] = static_cast<uint8_t>(128 + 80 * env * std::sin(2 * M_PI * hz * i / rate));
     }
-    return b;
+    return tools::wave::makeWave(samples, rate);
 }
 
 std::vector<std::pair<std::string, Bytes>> Songs() {

@@ -2,13 +2,15 @@
 // a click into a practice game, the fish carried into the next screen, the
 // pause, and the click that comes too soon after the program is switched back.
 #include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/audio/wave.h"
 #include "platform/host/testing/golden.h"
 
 namespace {
@@ -61,8 +63,61 @@ TEST(PelkoRun, SplashTitleReefAndTheNextScreen) {
     EXPECT_TRUE(host::testing::MatchesGolden(title, run.golden("golden_title.png")));
     EXPECT_TRUE(host::testing::MatchesGolden(run.shot("reef.png"), run.golden("golden_reef.png")));
     EXPECT_TRUE(host::testing::MatchesGolden(run.shot("next.png"), run.golden("golden_next_screen.png")));
-    EXPECT_EQ(run.shot("pause1.png").rgb, run.shot("pause2.png").rgb);  // the reef stands still
+    // Paused: the button reads "Continue" and the reef stands still.
+    EXPECT_TRUE(host::testing::MatchesGolden(run.shot("pause1.png"), run.golden("golden_pause.png")));
+    EXPECT_EQ(run.shot("pause1.png").rgb, run.shot("pause2.png").rgb);
     EXPECT_GT(fs::file_size(run.dir / "run.wav"), 44u);
+}
+
+// The left channel of a run's audio, and the power of one frequency in it.
+std::vector<double> LeftChannel(const fs::path& wav) {
+    std::ifstream in(wav, std::ios::binary);
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string error;
+    const auto w = audio::parseWave(bytes.data(), bytes.size(), error);
+    std::vector<double> out;
+    if (!w || w->format.bits != 16 || w->format.channels != 2) return out;
+    for (size_t i = 0; i + 4 <= w->size; i += 4)
+        out.push_back(static_cast<int16_t>(w->samples[i] | (w->samples[i + 1] << 8)));
+    return out;
+}
+
+double Loudness(const std::vector<double>& v, size_t from, size_t n) {
+    double sum = 0;
+    for (size_t i = from; i < from + n && i < v.size(); ++i) sum += v[i] * v[i];
+    return std::sqrt(sum / static_cast<double>(n));
+}
+
+double Power(const std::vector<double>& v, size_t from, size_t n, double hz) {
+    const double k = 2 * std::cos(2 * M_PI * hz / 44100);
+    double s1 = 0, s2 = 0;
+    for (size_t i = from; i < from + n && i < v.size(); ++i) {
+        const double s = v[i] + k * s1 - s2;
+        s2 = s1, s1 = s;
+    }
+    return s1 * s1 + s2 * s2 - k * s1 * s2;
+}
+
+// With the music off, the only sound of the crossing is the screen change's
+// (sound 305, the demo's 420 Hz tone): the run is silent until the fish
+// reaches the next screen, and then that tone stands out from its neighbours.
+TEST(PelkoRun, CrossingIntoTheNextScreenSoundsIt) {
+    if (!fs::exists(std::string(CLASSICS_BINARY_DIR) + "/bin/pelko")) GTEST_SKIP() << "no pelko";
+    const std::string script =
+        "wait 5000\nclick " + std::to_string(kLeft + 300) + " " + std::to_string(kTop + 200) +
+        "\nwait 500\nkey Alt+G\nwait 100\nkey M\nwait 400\nmove " + std::to_string(kLeft + 510) + " " +
+        std::to_string(kTop + 150) + "\nwait 9000\n";
+    PelkoProcess run("crossing", script, 15000);
+    const std::vector<double> left = LeftChannel(run.dir / "run.wav");
+    ASSERT_GE(left.size(), 15000u * 441 / 10);
+    const size_t window = 441 * 5;  // 50 ms
+    size_t first = 0;
+    for (size_t at = 6000 * 441 / 10; at + window <= left.size() && !first; at += window)
+        if (Loudness(left, at, window) > 200) first = at;
+    ASSERT_GT(first, 6000u * 441 / 10) << "no sound after the music stopped";
+    const double tone = Power(left, first, window, 420);
+    for (double other : {380.0, 460.0, 300.0, 540.0, 900.0})
+        EXPECT_GT(tone, 20 * Power(left, first, window, other)) << other;
 }
 
 TEST(PelkoRun, AClickSoonAfterTheFocusReturnsIsIgnored) {

@@ -2,6 +2,7 @@
 // that check the reef's bookkeeping after every tick.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 
 #include "platform/crt/crt.h"
@@ -186,42 +187,186 @@ TEST(Actions, DoSpecialByAbility) {
     }
 }
 
-// One fish deciding: slot 1 is kind 5 (a tier-3 hunter of the demo data),
-// slot 2 is set up per row.
+// One fish deciding, a row per deciding step: slot 1 of the row's kind (5, a
+// tier-3 hunter of the demo data, unless named) at (100, 100) heading for
+// (400, 400), slot 2 of another kind; the row's setup then adjusts both.
+// Rows of slot 0 make slot 1 the player's fish first.
+void MakePlayer() {
+    UnlinkFish(1);
+    fish[0] = fish[1];
+    fish[0].status = kPlayer;
+    fish[1] = FISH_DATA{};
+    fish[1].status = kDead;
+    LinkFish(0);
+    for (auto& f : fish)
+        if (f.target == 1) f.target = 0;
+}
+
 TEST(Decisions, UpdateFishByStep) {
+    using Setup = std::function<void(FISH_DATA& a, FISH_DATA& b)>;
+    using Check = std::function<bool(const FISH_DATA& a, const FISH_DATA& b)>;
     struct Row {
         const char* what;
-        uint32_t status;
-        int32_t energy;
-        int16_t health;
-        int otherKind;
+        int kind, otherKind;
         POINT16 other;
-        uint16_t target;
+        Setup setup;
         uint32_t expect;
-    } rows[] = {
-        {"frozen does nothing", kFrozen, 8000, 8000, 6, {900, 900}, kNone, kFrozen},
-        {"starved off screen dies", 0, 0, 8000, 6, {900, 900}, kNone, kDead},
-        {"flees while far from its flee point", kFleeing, 9000, 8000, 6, {900, 900}, kNone, kFleeing},
-        {"hungry with no food leaves the screen", 0, 4000, 8000, 6, {900, 900}, kNone, kGoElsewhere},
-        {"hungry with food in sight pursues it", 0, 4000, 8000, 10, {130, 100}, kNone, kPursuing},
-        {"pursuit within 100 turns into attack", kPursuing, 9000, 8000, 10, {150, 100}, 2, kAttacking},
-        {"pursuit of a hidden target ends", kPursuing, 9000, 8000, 10, {150, 100}, 2, 0},
-        {"being cleaned heals", kBeingCleaned, 9000, 5000, 6, {900, 900}, kNone, kBeingCleaned},
-        {"nothing to do hangs out", 0, 9000, 8000, 6, {900, 900}, kNone, kHangOut},
+        Check check = nullptr;
+        int slot = 1;
     };
+    const POINT16 far{900, 900};
+    // clang-format off
+    const Row rows[] = {
+        // 1, 2: frozen or dead; starving or sick.
+        {"frozen does nothing", 5, 6, far, [](auto& a, auto&) { a.status = kFrozen; }, kFrozen},
+        {"dead does nothing", 5, 6, far, [](auto& a, auto&) { a.status = kDead; }, kDead},
+        {"starved off screen dies", 5, 6, far, [](auto& a, auto&) { a.energy = 0; }, kDead},
+        {"sick on the shown screen swims to the next", 5, 6, far,
+         [](auto& a, auto&) { a.health = 0, current_screen = 0; }, kGoElsewhere,
+         [](auto& a, auto&) { return a.target == 1; }},
+        // 3, 4: the player's fish.
+        {"the player's uncleanable fish keeps full health", 12, 6, far,
+         [](auto&, auto&) { MakePlayer(), fish[0].health = 100; }, kPlayer,
+         [](auto&, auto&) { return fish[0].health == 8000; }, 0},
+        {"the player's fish starves", 10, 6, far, [](auto&, auto&) { MakePlayer(), fish[0].energy = -1; }, kDead,
+         [](auto&, auto&) { return cause_death == 28; }, 0},
+        {"the player's fish sickens", 10, 6, far, [](auto&, auto&) { MakePlayer(), fish[0].health = -1; }, kDead,
+         [](auto&, auto&) { return cause_death == 29; }, 0},
+        {"the player's special is used", 10, 6, far,
+         [](auto&, auto&) { MakePlayer(), fish[0].status = kPlayer | kSpecial; }, kSpecial, nullptr, 0},
+        // 5: a special with nobody to answer it ends.
+        {"a special in use ends", 5, 6, far, [](auto& a, auto&) { a.status = kSpecial; }, 0},
+        // 6: off the shown screen a fish keeps its course while counting down.
+        {"counting down off screen keeps attacking", 5, 10, {300, 100},
+         [](auto& a, auto&) { a.status = kAttacking, a.target = 2, a.countdown = 3; }, kAttacking,
+         [](auto& a, auto&) { return a.where.x > 100 && a.countdown == 2; }},
+        {"counting down off screen keeps going", 5, 6, far,
+         [](auto& a, auto&) { a.status = kGoElsewhere, a.whereto = {110, 100}, a.countdown = 3; }, kGoElsewhere},
+        {"on the shown screen it decides at once", 5, 6, far,
+         [](auto& a, auto&) { a.status = kGoElsewhere, a.whereto = {110, 100}, a.countdown = 3, current_screen = 0; },
+         0},
+        // 7, 8: eating.
+        {"finished eating eats", 5, 10, {110, 100},
+         [](auto& a, auto& b) { a.status = kAteDone | kEatWhole, a.target = 2, b.status = kFrozen; }, 0,
+         [](auto&, auto& b) { return b.status == kDead; }},
+        {"another fish waits while eating", 5, 10, {110, 100},
+         [](auto& a, auto&) { a.status = kEatWhole, a.target = 2; }, kEatWhole,
+         [](auto& a, auto&) { return a.where == POINT16{100, 100}; }},
+        // 9, 10, 11: fleeing, being cleaned, cleaning.
+        {"flees while far from its flee point", 5, 6, far, [](auto& a, auto&) { a.status = kFleeing; }, kFleeing},
+        {"stops fleeing within 75 of its flee point", 5, 6, far,
+         [](auto& a, auto&) { a.status = kFleeing, a.whereto = {170, 100}; }, 0},
+        {"being cleaned heals", 5, 6, far, [](auto& a, auto&) { a.status = kBeingCleaned, a.health = 5000; },
+         kBeingCleaned, [](auto& a, auto&) { return a.health == 5266; }},
+        {"clean at full health stops", 5, 6, far, [](auto& a, auto&) { a.status = kBeingCleaned; }, 0},
+        {"cleaning feeds the cleaner", 2, 5, {110, 100},
+         [](auto& a, auto& b) { a.status = kCleaning, a.target = 2, b.status = kBeingCleaned; }, kCleaning,
+         [](auto& a, auto&) { return a.energy == 9050; }},
+        {"cleaning ends when the other leaves", 2, 5, {110, 100},
+         [](auto& a, auto&) { a.status = kCleaning, a.target = 2; }, 0},
+        // 12, 14: danger close and seen.
+        {"a hunter closing in is fled", 5, 1, {150, 100},
+         [](auto&, auto& b) { b.status = kPursuing, b.target = 1; }, kFleeing,
+         [](auto& a, auto&) { return a.target == 2; }},
+        {"a hunter in sight is fled", 5, 1, {250, 100}, nullptr, kFleeing},
+        {"a hunter in sight is overlooked one time in twenty", 5, 1, {250, 100},
+         [](auto&, auto&) { crt::srand(1); }, kHangOut},
+        {"a small fish hides from a hunter in sight", 12, 10, {250, 100}, nullptr, kGoHide},
+        // 13: hungry.
+        {"hungry with no food leaves the screen", 5, 6, far, [](auto& a, auto&) { a.energy = 4000; }, kGoElsewhere},
+        {"hungry with food in sight pursues it", 5, 10, {130, 100}, [](auto& a, auto&) { a.energy = 4000; },
+         kPursuing},
+        // 15: going elsewhere.
+        {"goes on to another screen", 5, 6, far, [](auto& a, auto&) { a.status = kGoElsewhere; }, kGoElsewhere,
+         [](auto& a, auto&) { return a.where.x > 100 && a.where.y > 100; }},
+        // 16: pursuing.
+        {"pursuit of a spot turns into attack within 100", 5, 6, far,
+         [](auto& a, auto&) { a.status = kPursuing | kAtSpot, a.whereto = {150, 100}; }, kAttacking | kAtSpot},
+        {"pursuit of a far target goes on", 5, 10, {300, 100},
+         [](auto& a, auto&) { a.status = kPursuing, a.target = 2; }, kPursuing},
+        {"pursuit within 100 turns into attack", 5, 10, {150, 100},
+         [](auto& a, auto&) { a.status = kPursuing, a.target = 2; }, kAttacking},
+        {"pursuit of a hidden target ends", 5, 10, {150, 100},
+         [](auto& a, auto& b) { a.status = kPursuing, a.target = 2, b.status = kHiding; }, 0},
+        {"pursuit of a dead target ends", 5, 10, {150, 100},
+         [](auto& a, auto&) { a.status = kPursuing, a.target = kNone; }, 0},
+        // 17: attacking.
+        {"an attack off screen eats at once", 5, 10, {110, 100},
+         [](auto& a, auto&) { a.status = kAttacking, a.target = 2; }, 0,
+         [](auto&, auto& b) { return b.status == kDead; }},
+        {"an attack on the shown screen freezes the prey", 5, 10, {110, 100},
+         [](auto& a, auto&) { a.status = kAttacking, a.target = 2, current_screen = 0; }, kEatWhole,
+         [](auto&, auto& b) { return b.status == kFrozen; }},
+        {"a big prey is bitten", 1, 5, {110, 100},
+         [](auto& a, auto&) { a.status = kAttacking, a.target = 2, current_screen = 0; }, kBite},
+        {"an attack not landing yet goes on", 5, 10, {200, 100},
+         [](auto& a, auto&) { a.status = kAttacking, a.target = 2; }, kAttacking},
+        {"an attack on a hiding target ends", 5, 10, {110, 100},
+         [](auto& a, auto& b) { a.status = kAttacking, a.target = 2, b.status = kHiding; }, 0},
+        // 18, 19: hiding.
+        {"goes on hiding while its threat can see it", 5, 10, {150, 100},
+         [](auto& a, auto&) { a.status = kGoHide, a.target = 2; }, kGoHide},
+        {"stops going to hide once out of sight", 5, 10, far,
+         [](auto& a, auto&) { a.status = kGoHide, a.target = 2; }, 0},
+        {"hides on reaching its hiding place", 5, 10, far,
+         [](auto& a, auto&) { a.status = kGoHide, a.target = 2, a.whereto = {150, 150}; }, kHiding,
+         [](auto& a, auto&) { return a.whereto == a.where && a.countdown == 0; }},
+        {"stays hidden while a hunter comes close", 5, 1, {150, 100},
+         [](auto& a, auto& b) { a.status = kHiding, b.status = kPursuing, b.target = 1; }, kHiding,
+         [](auto& a, auto&) { return a.whereto == a.where; }},
+        // 20, 21: lured, looking for a cleaner.
+        {"swims to its lure", 5, kLureFish, {200, 100}, [](auto& a, auto&) { a.status = kLured, a.target = 2; },
+         kLured},
+        {"stops at its lure", 5, kLureFish, {110, 100}, [](auto& a, auto&) { a.status = kLured, a.target = 2; }, 0},
+        {"swims to its cleaner", 5, kDayCleaner, {200, 100},
+         [](auto& a, auto&) { a.status = kLookForCleaner, a.target = 2; }, kLookForCleaner},
+        {"is cleaned when the cleaner is ready", 5, kDayCleaner, {105, 100},
+         [](auto& a, auto& b) { a.status = kLookForCleaner, a.target = 2, b.target = 1; }, kBeingCleaned,
+         [](auto&, auto& b) { return b.status == kCleaning && b.target == 1; }},
+        // 22: the anemonefish.
+        {"an anemonefish without its anemone leaves", kAnemonefish, 6, far, nullptr, kGoElsewhere},
+        {"an anemonefish swims to its anemone", kAnemonefish, kAnemone, {150, 100}, nullptr, kSchooling,
+         [](auto& a, auto&) { return a.countdown == 10; }},
+        {"an anemonefish at its anemone rests", kAnemonefish, kAnemone, {103, 100}, nullptr, 0},
+        // 23, 24, 25: schooling, moving in to clean, a dirty fish nearby.
+        {"a schooler near its leader rests", 5, 5, {150, 100},
+         [](auto& a, auto&) { a.status = kSchooling, a.target = 2; }, 0},
+        {"a cleaner moving in cleans", kDayCleaner, 5, {110, 100},
+         [](auto& a, auto&) { a.status = kMoveToClean, a.target = 2; }, kCleaning,
+         [](auto&, auto& b) { return b.status == kBeingCleaned; }},
+        {"a cleaner moves in", kDayCleaner, 5, {200, 100},
+         [](auto& a, auto&) { a.status = kMoveToClean, a.target = 2; }, kMoveToClean},
+        {"a cleaner whose fish died stops", kDayCleaner, 5, {200, 100},
+         [](auto& a, auto&) { a.status = kMoveToClean, a.target = kNone; }, 0},
+        {"a cleaner goes to a dirty fish", kDayCleaner, 5, {120, 100}, [](auto&, auto& b) { b.health = 5000; },
+         kMoveToClean, [](auto& a, auto&) { return a.target == 2; }},
+        // 26, 27: a meal in sight, a cleaner wanted.
+        {"not yet full with food in sight pursues it", 5, 10, {200, 100}, [](auto& a, auto&) { a.energy = 7000; },
+         kPursuing},
+        {"a sick fish with no cleaner leaves", 5, 6, far, [](auto& a, auto&) { a.health = 2000; }, kGoElsewhere},
+        {"a sick fish goes to a cleaner", 5, kDayCleaner, {200, 100}, [](auto& a, auto&) { a.health = 2000; },
+         kLookForCleaner},
+        // 28: nothing else to do.
+        {"nothing to do hangs out", 5, 6, far, nullptr, kHangOut},
+        {"a schooler follows its leader", 14, 14, {300, 100}, nullptr, kSchooling,
+         [](auto& a, auto&) { return a.countdown == 10; }},
+        {"a schooler alone leaves", 14, 6, far, nullptr, kGoElsewhere},
+    };
+    // clang-format on
     for (const Row& r : rows) {
         LoadKinds(demo::DemoFishKinds());
-        TwoFish(5, {100, 100}, r.otherKind, r.other);
-        fish[1].status = r.status;
-        fish[1].energy = r.energy;
-        fish[1].health = r.health;
-        fish[1].target = r.target;
+        TwoFish(r.kind, {100, 100}, r.otherKind, r.other);
+        fish[1].energy = 9000;
         fish[1].whereto = {400, 400};
         fish[1].countdown = 0;
-        if (std::string(r.what).find("hidden") != std::string::npos) fish[2].status = kHiding;
-        crt::srand(1);
-        UpdateFish(1);
-        EXPECT_EQ(fish[1].status & ~kAtSpot, r.expect) << r.what;
+        cause_death = 0;
+        crt::srand(2);
+        if (r.setup) r.setup(fish[1], fish[2]);
+        UpdateFish(r.slot);
+        EXPECT_EQ(fish[static_cast<size_t>(r.slot)].status, r.expect) << r.what;
+        if (r.check) {
+            EXPECT_TRUE(r.check(fish[1], fish[2])) << r.what;
+        }
     }
 }
 

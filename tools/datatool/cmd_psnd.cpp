@@ -17,33 +17,13 @@
 #include "tools/midi/demotunes.h"
 #include "tools/psnd/demosounds.h"
 #include "tools/psnd/psndwriter.h"
+#include "tools/wave/wavewriter.h"
 #include "trail/engine/psnd.h"
 
 namespace {
 
 using datatool::readAll;
 using datatool::writeAll;
-
-void le(std::vector<uint8_t>& v, uint32_t x, int n) {
-    for (int i = 0; i < n; ++i) v.push_back(static_cast<uint8_t>(x >> (8 * i)));
-}
-
-std::vector<uint8_t> waveOf(const std::vector<uint8_t>& samples, uint32_t rate) {
-    std::vector<uint8_t> w = {'R', 'I', 'F', 'F'};
-    le(w, static_cast<uint32_t>(36 + samples.size()), 4);
-    for (char c : std::string("WAVEfmt ")) w.push_back(static_cast<uint8_t>(c));
-    le(w, 16, 4);
-    le(w, 1, 2);
-    le(w, 1, 2);
-    le(w, rate, 4);
-    le(w, rate, 4);
-    le(w, 1, 2);
-    le(w, 8, 2);
-    for (char c : std::string("data")) w.push_back(static_cast<uint8_t>(c));
-    le(w, static_cast<uint32_t>(samples.size()), 4);
-    w.insert(w.end(), samples.begin(), samples.end());
-    return w;
-}
 
 int fail(const std::string& message) {
     std::fprintf(stderr, "datatool psnd: %s\n", message.c_str());
@@ -76,7 +56,9 @@ int run(const std::vector<std::string>& args) {
         const int r = s.read(samples.data(), n);
         if (r != trail::kStreamEnd && r != trail::kStreamGood) return fail(args[1] + ": its coded data is damaged");
         samples.resize(n);
-        return writeAll(args[2], waveOf(samples, s.rateCode() == 11 ? 11025 : 22050)) ? 0 : fail("cannot write " + args[2]);
+        return writeAll(args[2], tools::wave::makeWave(samples, s.rateCode() == 11 ? 11025 : 22050))
+                   ? 0
+                   : fail("cannot write " + args[2]);
     }
     if (args.size() >= 2 && args[0] == "demo") {
         std::vector<uint16_t> speech;

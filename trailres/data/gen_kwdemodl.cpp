@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tools/rc/iconfile.h"
+#include "tools/wave/wavewriter.h"
 
 namespace {
 
@@ -20,10 +21,6 @@ using Bytes = std::vector<uint8_t>;
 void put16(Bytes& b, int v) {
     b.push_back(static_cast<uint8_t>(v & 0xFF));
     b.push_back(static_cast<uint8_t>((v >> 8) & 0xFF));
-}
-void put32(Bytes& b, uint32_t v) {
-    put16(b, static_cast<int>(v & 0xFFFF));
-    put16(b, static_cast<int>(v >> 16));
 }
 
 // A picture: bands and a diagonal so that orientation and size show.
@@ -54,18 +51,12 @@ Bytes topicText(const std::string& title, size_t size) {
 }
 
 Bytes wave(size_t size, uint32_t rate, int id) {
-    const uint32_t samples = static_cast<uint32_t>(size - 44);
-    Bytes b;
-    for (char c : std::string("RIFF")) b.push_back(static_cast<uint8_t>(c));
-    put32(b, static_cast<uint32_t>(size - 8));
-    for (char c : std::string("WAVEfmt ")) b.push_back(static_cast<uint8_t>(c));
-    put32(b, 16), put16(b, 1), put16(b, 1), put32(b, rate), put32(b, rate), put16(b, 1), put16(b, 8);
-    for (char c : std::string("data")) b.push_back(static_cast<uint8_t>(c));
-    put32(b, samples);
     const double freq = 220.0 * (1 + id % 5);
-    for (uint32_t i = 0; i < samples; ++i)
-        b.push_back(static_cast<uint8_t>(128 + 60 * std::sin(2 * M_PI * freq * i / rate)));
-    return b;
+    Bytes samples(size - 44);
+    for (size_t i = 0; i < samples.size(); ++i)
+        samples[i] =
+            static_cast<uint8_t>(128 + 60 * std::sin(2 * M_PI * freq * static_cast<double>(i) / rate));
+    return tools::wave::makeWave(samples, rate);
 }
 
 // Placement records: x, y, width, height, picture; further bytes zero.
