@@ -1,0 +1,290 @@
+#include "story/engine/drawport.h"
+
+#include <algorithm>
+
+#include "story/engine/datafiles.h"
+#include "story/engine/display.h"
+#include "story/engine/sprites.h"
+
+namespace story {
+
+namespace {
+
+DrawPort& screenPort() {
+    static DrawPort p = MakePort(Rect{0, 0, 200, 320});
+    return p;
+}
+
+DrawPort*& current() {
+    static DrawPort* p = nullptr;
+    return p;
+}
+
+DrawPort& port() { return current() ? *current() : screenPort(); }
+
+int16_t w16(int v) { return static_cast<int16_t>(v); }
+
+// The glyph of character c in a font, or null.
+const SpriteRecord* glyph(uint8_t c, int font) {
+    if (font < 0 || font >= kFontCount || c < 32 || c > 127) return nullptr;
+    const FontEntry& f = Fonts()[static_cast<size_t>(font)];
+    const int n = f.first + c - 32;
+    if (f.first < 0 || n >= Sprites().spriteCount()) return nullptr;
+    return &Sprites()[n];
+}
+
+}  // namespace
+
+DrawPort MakePort(const Rect& windowRect) {
+    DrawPort p;
+    p.origin = Rect{w16(-windowRect.top), w16(-windowRect.left), w16(200 - windowRect.top), w16(320 - windowRect.left)};
+    p.portRect = Rect{0, 0, w16(windowRect.bottom - windowRect.top), w16(windowRect.right - windowRect.left)};
+    p.pnPat.fill(158);
+    return p;
+}
+
+void SetPort(DrawPort* p) { current() = p; }
+DrawPort* GetPort() { return &port(); }
+
+void LocalToGlobal(Point& p) {
+    p.v = w16(p.v - port().origin.top);
+    p.h = w16(p.h - port().origin.left);
+}
+
+void GlobalToLocal(Point& p) {
+    p.v = w16(p.v + port().origin.top);
+    p.h = w16(p.h + port().origin.left);
+}
+
+void LocalToGlobalR(Rect& out, const Rect& r) {
+    out = r;
+    OffsetRect(out, -port().origin.left, -port().origin.top);
+}
+
+void GlobalToLocalR(Rect& out, const Rect& r) {
+    out = r;
+    OffsetRect(out, port().origin.left, port().origin.top);
+}
+
+void MoveTo(int h, int v) { port().pnLoc = Point{w16(v), w16(h)}; }
+
+void PenNormal() {
+    DrawPort& p = port();
+    p.pnSizeH = p.pnSizeV = 1;
+    p.pnMode = 8;
+    p.pnPat.fill(158);
+}
+
+void ForeColor(uint32_t colour) { port().fgColor = colour; }
+void BackColor(uint32_t colour) { port().bkColor = colour; }
+uint32_t GetForeColor() { return port().fgColor; }
+uint32_t GetBackColor() { return port().bkColor; }
+
+namespace {
+void fillLocal(const Rect& r, uint32_t colour) {
+    Rect g;
+    LocalToGlobalR(g, r);
+    FillRectR(kToBufferB, g, static_cast<uint8_t>(colour));
+    MarkDirtyR(g);
+}
+}  // namespace
+
+void PaintRect(const Rect& r) { fillLocal(r, port().fgColor); }
+void EraseRect(const Rect& r) { fillLocal(r, port().bkColor); }
+
+void FrameRectIn(int kind, const Rect& r, uint8_t colour) {
+    if (EmptyRect(r)) return;
+    const int w = r.right - r.left, h = r.bottom - r.top;
+    FillRect(kind, r.left, r.top, w, 1, colour);
+    FillRect(kind, r.left, r.top, 1, h, colour);
+    FillRect(kind, r.left, r.bottom - 1, w, 1, colour);
+    FillRect(kind, r.right - 1, r.top, 1, h, colour);
+    MarkDirtyR(r);
+}
+
+void FrameRect(const Rect& r) {
+    Rect g;
+    LocalToGlobalR(g, r);
+    FrameRectIn(kToBufferB, g, static_cast<uint8_t>(port().fgColor));
+}
+
+void DrawLabelBox(const Rect& r, const std::string& text, uint8_t frameColour, uint8_t fillColour) {
+    FillRectR(kToBufferB, r, frameColour);
+    Rect inner = r;
+    InsetRect(inner, 1, 1);
+    FillRectR(kToBufferB, inner, fillColour);
+    DrawStyledText(reinterpret_cast<const uint8_t*>(text.data()), nullptr, static_cast<int>(text.size()), inner.left + 2,
+                   inner.top + 2, kToBufferB);
+    MarkDirtyR(r);
+}
+
+// --- fonts and text ----------------------------------------------------------
+
+std::array<FontEntry, kFontCount>& Fonts() {
+    static std::array<FontEntry, kFontCount> f{};
+    return f;
+}
+
+bool& TextFieldActive() {
+    static bool active = false;
+    return active;
+}
+
+uint8_t TextColour(int n) {
+    static const uint8_t kIndex[16] = {161, 167, 172, 178, 186, 190, 196, 202, 208, 213, 219, 225, 231, 237, 243, 250};
+    if (n < 0 || n > 15) return kGlyphInk;
+    if (n == 12 && TextFieldActive()) return kGlyphInk;
+    return kIndex[n];
+}
+
+int CharWidth(uint8_t c, int font) {
+    if (c == 10 || c == 13) return 0;
+    const SpriteRecord* g = glyph(c, font);
+    return g ? g->width + Fonts()[static_cast<size_t>(font)].widthAdjust : 0;
+}
+
+int CharHeight(uint8_t c, int font) {
+    if (c == 10 || c == 13) return 9;
+    const SpriteRecord* g = glyph(c, font);
+    return g ? g->height + Fonts()[static_cast<size_t>(font)].heightAdjust : 0;
+}
+
+int TextWidth(const uint8_t* text, int count, int font) {
+    int w = 0;
+    for (int i = 0; i < count; ++i) w += CharWidth(text[i], font);
+    return w;
+}
+
+int MaxCharHeight(const uint8_t* text, int count, int font) {
+    int h = 0;
+    for (int i = 0; i < count; ++i) h = std::max(h, CharHeight(text[i], font));
+    return h;
+}
+
+void MakeColourMap(int firstIndex, int firstValue, uint8_t* table, int count, int length) {
+    std::fill(table, table + length, uint8_t{0});
+    for (int i = 0; i < count && firstIndex + i < length; ++i)
+        if (firstIndex + i >= 0) table[firstIndex + i] = static_cast<uint8_t>(firstValue + i);
+}
+
+void DrawStyledText(const uint8_t* text, const uint8_t* styles, int count, int x, int y, int kind) {
+    uint8_t map[256];
+    for (int i = 0; i < count; ++i) {
+        const uint8_t c = text[i];
+        if (c > 127 || c == 10 || c == 13) continue;
+        const int font = styles ? styles[i] >> 4 : 0;
+        const int colour = styles ? styles[i] & 15 : 12;
+        const SpriteRecord* g = glyph(c, font);
+        if (g && colour == 12) {
+            DrawSprite(*g, kind, x, y, false);
+        } else if (g) {
+            // A copy of the glyph with its ink through the colour map.
+            MakeColourMap(0, 0, map, 0, 256);
+            map[kGlyphInk] = TextColour(colour);
+            SpriteRecord copy = *g;
+            uint8_t* pixels = copy.block.data() + copy.codeLength;
+            for (size_t k = 0; k < copy.pixelLength && copy.codeLength + k < copy.block.size(); ++k)
+                if (map[pixels[k]]) pixels[k] = map[pixels[k]];
+            DrawSprite(copy, kind, x, y, false);
+        }
+        x += CharWidth(c, font);
+    }
+}
+
+void DrawTextLine(const uint8_t* text, int first, int count) {
+    Point p = port().pnLoc;
+    LocalToGlobal(p);
+    if (port().fgColor <= 15) {
+        const std::vector<uint8_t> styles(static_cast<size_t>(std::max(count, 0)), static_cast<uint8_t>(port().fgColor));
+        DrawStyledText(text + first, styles.data(), count, p.h, p.v, kToBufferB);
+    } else {
+        DrawStyledText(text + first, nullptr, count, p.h, p.v, kToBufferB);
+    }
+}
+
+void DrawSpriteIn(const SpriteRecord& sprite, uint8_t* target, const Rect& page, int x, int y, bool mirrored) {
+    const int width = page.right - page.left, height = page.bottom - page.top;
+    if (width <= 0 || height <= 0) return;
+    const ClipRect clip{0, 0, width, height};
+    DrawSprite(sprite, Canvas{target, width, height}, clip, x - page.left, y - page.top, mirrored);
+}
+
+// --- layout ------------------------------------------------------------------
+
+std::array<int16_t, kMaxLines>& LineHeights() {
+    static std::array<int16_t, kMaxLines> h{};
+    return h;
+}
+
+int BreakLines(TextRecord& r) {
+    auto& heights = LineHeights();
+    heights.fill(9);
+    r.lineStarts.fill(0);
+    int k = 1, i = 0, d = 0, x = r.textRect.left;
+    const int length = r.length();
+    while (i < length && k < kMaxLines) {
+        const uint8_t c = r.text[static_cast<size_t>(i)];
+        if (c == ' ' || c == 10) d = i + 1;
+        const int font = r.styles.empty() ? 0 : r.styles[static_cast<size_t>(i)] >> 4;
+        heights[static_cast<size_t>(k - 1)] = static_cast<int16_t>(std::max<int>(heights[static_cast<size_t>(k - 1)], CharHeight(c, font)));
+        const int w = CharWidth(c, font) & 0xFF;
+        if (x + w > r.textRect.right || c == 10) {
+            if (d == r.lineStarts[static_cast<size_t>(k - 1)]) d = i;
+            r.lineStarts[static_cast<size_t>(k)] = static_cast<int16_t>(d);
+            i = d;
+            ++k;
+            x = r.textRect.left;
+        } else {
+            ++i;
+            x += w;
+        }
+    }
+    r.lineCount = k;
+    return k;
+}
+
+int LinesThatFit(int count, const TextRecord& r) {
+    int y = r.textRect.top, fit = 0;
+    for (int i = 0; i < std::min(count, kMaxLines); ++i) {
+        y += LineHeights()[static_cast<size_t>(i)];
+        if (y > r.textRect.bottom) break;
+        ++fit;
+    }
+    return fit;
+}
+
+int LineStartX(int line, const TextRecord& r) {
+    const int from = r.lineStarts[static_cast<size_t>(line)];
+    const int to = line + 1 < r.lineCount ? r.lineStarts[static_cast<size_t>(line + 1)] : r.length();
+    int w = 0;
+    for (int i = from; i < to; ++i) {
+        const uint8_t c = r.text[static_cast<size_t>(i)];
+        if (c > 127 || c == 10) continue;
+        w += CharWidth(c, r.styles.empty() ? 0 : r.styles[static_cast<size_t>(i)] >> 4);
+    }
+    int x = r.alignment == 0 ? r.textRect.left
+            : r.alignment == 1 ? r.textRect.left + (r.textRect.right - r.textRect.left) / 2 - w / 2
+                               : r.textRect.right - w;
+    return std::max<int>(x, r.textRect.left);
+}
+
+void DrawTextBox(const std::string& text, const Rect& rect, int alignment) {
+    TextRecord r;
+    r.text.assign(text.begin(), text.end());
+    r.textRect = r.frameRect = rect;
+    InsetRect(r.textRect, 2, 0);
+    r.alignment = alignment;
+    const int lines = LinesThatFit(BreakLines(r), r);
+    Point at{r.textRect.top, 0};
+    for (int i = 0; i < lines; ++i) {
+        const int from = r.lineStarts[static_cast<size_t>(i)];
+        const int to = i + 1 < r.lineCount ? r.lineStarts[static_cast<size_t>(i + 1)] : r.length();
+        Point local{at.v, static_cast<int16_t>(LineStartX(i, r))};
+        GlobalToLocal(local);
+        MoveTo(local.h, local.v);
+        DrawTextLine(r.text.data(), from, to - from);
+        at.v = static_cast<int16_t>(at.v + LineHeights()[static_cast<size_t>(i)]);
+    }
+}
+
+}  // namespace story

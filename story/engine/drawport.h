@@ -1,0 +1,97 @@
+// The drawing port and the text drawing: a current port with its origin,
+// pen and two colours; rectangles painted, erased and framed in buffer B;
+// text drawn glyph by glyph from the nine font sprite sets in sixteen
+// colours. Everything drawn is marked dirty; nothing refreshes the screen.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "story/engine/toolbox.h"
+
+namespace story {
+
+struct SpriteRecord;
+
+struct DrawPort {
+    Rect origin;    // the screen shifted by minus the window's top-left
+    Rect portRect;
+    Rect savedRect;
+    Point pnLoc;
+    int16_t pnSizeH = 1, pnSizeV = 1;
+    int16_t pnMode = 8;
+    std::array<uint8_t, 8> pnPat{};
+    int16_t spare = 0;
+    uint32_t fgColor = 158, bkColor = 51;
+};
+
+// A port for a window whose top-left corner is at (left, top) of the screen.
+DrawPort MakePort(const Rect& windowRect);
+void SetPort(DrawPort* port);
+DrawPort* GetPort();
+
+void LocalToGlobal(Point& p);
+void GlobalToLocal(Point& p);
+void LocalToGlobalR(Rect& out, const Rect& r);
+void GlobalToLocalR(Rect& out, const Rect& r);
+void MoveTo(int h, int v);
+void PenNormal();
+void ForeColor(uint32_t colour);
+void BackColor(uint32_t colour);
+uint32_t GetForeColor();
+uint32_t GetBackColor();
+void PaintRect(const Rect& r);
+void EraseRect(const Rect& r);
+void FrameRect(const Rect& r);
+void FrameRectIn(int kind, const Rect& r, uint8_t colour);
+void DrawLabelBox(const Rect& r, const std::string& text, uint8_t frameColour, uint8_t fillColour);
+
+// --- fonts and text ----------------------------------------------------------
+
+constexpr int kFontCount = 9;
+constexpr uint8_t kGlyphInk = 158;
+struct FontEntry {
+    int16_t first = -1;  // the sprite of character 32; -1: not loaded
+    int16_t heightAdjust = 1, widthAdjust = 1;
+};
+std::array<FontEntry, kFontCount>& Fonts();
+// The palette index of text colour n (0-15).
+uint8_t TextColour(int n);
+// Set while a text field is being edited (colour 12 is then the ink).
+bool& TextFieldActive();
+
+int CharWidth(uint8_t c, int font);
+int CharHeight(uint8_t c, int font);
+int TextWidth(const uint8_t* text, int count, int font);
+int MaxCharHeight(const uint8_t* text, int count, int font);
+// A style byte: font in bits 4-7, colour in bits 0-3. Without styles, font
+// 0 in its own ink.
+void DrawStyledText(const uint8_t* text, const uint8_t* styles, int count, int x, int y, int kind);
+void DrawTextLine(const uint8_t* text, int first, int count);
+void MakeColourMap(int firstIndex, int firstValue, uint8_t* table, int count, int length);
+// Draws a sprite into a page-sized block of pixels (rows of the page's
+// width), with x and y on the screen; clipped to the page.
+void DrawSpriteIn(const SpriteRecord& sprite, uint8_t* target, const Rect& page, int x, int y, bool mirrored);
+
+// --- the text records' layout, as the plain-text drawing needs it ----------
+
+constexpr int kMaxLines = 19;
+struct TextRecord {
+    std::vector<uint8_t> text;
+    std::vector<uint8_t> styles;  // empty: none
+    Rect textRect, frameRect;
+    int alignment = 0;  // 0 left, 1 centred, 2 right
+    std::array<int16_t, kMaxLines> lineStarts{};
+    int lineCount = 0;
+    int length() const { return static_cast<int>(text.size()); }
+};
+// The tallest character of each line, as the last BreakLines left it.
+std::array<int16_t, kMaxLines>& LineHeights();
+int BreakLines(TextRecord& r);
+int LinesThatFit(int count, const TextRecord& r);
+int LineStartX(int line, const TextRecord& r);
+void DrawTextBox(const std::string& text, const Rect& r, int alignment);
+
+}  // namespace story
