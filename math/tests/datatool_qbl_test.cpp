@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 
+#include "tools/datatool/testing.h"
 #include "math/data/frimbledata.h"
 
 namespace {
@@ -15,18 +16,11 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::string kData = std::string(CLASSICS_BINARY_DIR) + "/data/frimble";
-const std::string kTool = std::string(CLASSICS_BINARY_DIR) + "/bin/datatool";
 
 int run(const std::string& args, std::string* out = nullptr) {
-    const std::string cmd = kTool + " qbl " + args + " 2>/dev/null";
-    std::FILE* p = popen(cmd.c_str(), "r");
-    std::string text;
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) text.append(buf, n);
-    const int status = pclose(p);
-    if (out) *out = text;
-    return WEXITSTATUS(status);
+    const auto r = classics::testing::runDatatool("qbl " + args, classics::testing::Errors::kDropped);
+    if (out) *out = r.output;
+    return r.status;
 }
 
 std::vector<uint8_t> slurp(const fs::path& p) {

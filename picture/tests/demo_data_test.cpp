@@ -3,13 +3,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
+#include "tools/datatool/testing.h"
 #include "picture/data/glimmrpd_demo.h"
 #include "picture/tests/rig.h"
 
@@ -17,12 +17,9 @@ namespace picture::testing {
 namespace {
 
 int Datatool(const std::string& args, std::string* out) {
-    const char* bin = std::getenv("CLASSICS_BIN");
-    std::FILE* p = popen((std::string(bin ? bin : CLASSICS_BINARY_DIR "/bin") + "/datatool " + args + " 2>&1").c_str(), "r");
-    char buf[256];
-    while (p && std::fgets(buf, sizeof buf, p)) *out += buf;
-    const int rc = p ? pclose(p) : -1;
-    return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+    const auto r = classics::testing::runDatatool(args);
+    *out += r.output;
+    return r.status;
 }
 
 TEST(DemoData, EveryImageAsDrawn) {

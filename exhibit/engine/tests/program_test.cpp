@@ -9,20 +9,16 @@
 #include <filesystem>
 #include <string>
 
+#include "tools/datatool/testing.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
 int RunVestro(const std::string& args, std::string* out = nullptr) {
-    const char* bin = std::getenv("CLASSICS_BIN");
-    std::string cmd = std::string(bin ? bin : CLASSICS_BINARY_DIR "/bin") + "/vestro " + args + " 2>&1";
-    std::FILE* p = popen(cmd.c_str(), "r");
-    char buf[256];
-    while (p && std::fgets(buf, sizeof buf, p))
-        if (out) *out += buf;
-    int rc = p ? pclose(p) : -1;
-    if (!WIFEXITED(rc)) return -1000;  // killed: the host back end is not there yet
-    return WEXITSTATUS(rc);
+    const auto r = classics::testing::runCommand(classics::testing::builtProgram("vestro") + " " + args + " 2>&1");
+    if (out) *out += r.output;
+    return r.status == -1 ? -1000 : r.status;  // -1000: killed
 }
 
 TEST(VestroProgram, NoArgumentsExits255AndCreatesNoFile) {

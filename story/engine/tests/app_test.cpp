@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "tools/datatool/testing.h"
 #include "platform/dos/machine.h"
 #include "platform/dos/runner.h"
 #include "platform/host/host.h"
@@ -48,13 +49,9 @@ protected:
         const std::string cmd = std::string(CLASSICS_BINARY_DIR) + "/bin/fablor --headless --data " + (dir / "data").string() +
                                 " --user " + (dir / "user").string() + " --script " + (dir / "run.script").string() +
                                 " --run-ms " + (script.find("wait 2000") != std::string::npos ? "1500 " : "20000 ") + args + " 2>&1";
-        FILE* p = popen(cmd.c_str(), "r");
-        if (!p) return -1;
-        char buf[256];
-        size_t n;
-        while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-        const int rc = pclose(p);
-        return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+        const auto r = classics::testing::runCommand(cmd);
+        out += r.output;
+        return r.status;
     }
 
     fs::path dir;

@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/datatool/testing.h"
 #include "platform/host/host.h"
 #include "tools/glimres/pakf.h"
 #include "tools/glimres/pcx.h"
@@ -21,18 +21,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string bin() {
-    const char* b = std::getenv("CLASSICS_BIN");
-    return b ? b : CLASSICS_BINARY_DIR "/bin";
-}
-
 int run(const std::string& args, std::string* out = nullptr) {
-    std::FILE* p = popen((bin() + "/datatool " + args + " 2>&1").c_str(), "r");
-    char buf[256];
-    while (p && std::fgets(buf, sizeof buf, p))
-        if (out) *out += buf;
-    const int rc = p ? pclose(p) : -1;
-    return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+    const auto r = classics::testing::runDatatool(args);
+    if (out) *out += r.output;
+    return r.status;
 }
 
 std::vector<uint8_t> readFile(const fs::path& path) {

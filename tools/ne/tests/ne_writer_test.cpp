@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "tools/datatool/testing.h"
 #include "platform/win16/ne.h"
 
 using namespace win16;
@@ -113,12 +114,9 @@ TEST(NeWriter, IndependentReaderAgrees) {
     ASSERT_TRUE(module);
 
     auto run = [](const std::string& command, std::string& text) {
-        FILE* p = popen(command.c_str(), "r");
-        if (!p) return -1;
-        char buf[512];
-        size_t n;
-        while ((n = fread(buf, 1, sizeof buf, p)) > 0) text.append(buf, n);
-        return pclose(p);
+        const auto r = classics::testing::runCommand(command);
+        text += r.output;
+        return r.status;
     };
     std::string text;
     ASSERT_EQ(run("wrestool -l '" + path + "' 2>&1", text), 0) << text;

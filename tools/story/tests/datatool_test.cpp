@@ -6,6 +6,7 @@
 #include <fstream>
 #include <string>
 
+#include "tools/datatool/testing.h"
 #include "tools/story/writers.h"
 
 namespace {
@@ -13,12 +14,9 @@ namespace {
 namespace fs = std::filesystem;
 
 int Datatool(const std::string& args, std::string& out) {
-    FILE* p = popen((std::string(CLASSICS_BINARY_DIR) + "/bin/datatool " + args + " 2>&1").c_str(), "r");
-    if (!p) return -1;
-    char buf[256];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    return pclose(p);
+    const auto r = classics::testing::runDatatool(args);
+    out += r.output;
+    return r.status;
 }
 
 void Write(const fs::path& p, const std::vector<uint8_t>& bytes) {

@@ -8,6 +8,7 @@
 #include <iterator>
 #include <string>
 
+#include "tools/datatool/testing.h"
 #include "exhibit/engine/tests/font_support.h"
 #include "tools/vestro/archive_writer.h"
 #include "tools/vestro/itemlist_writer.h"
@@ -17,15 +18,9 @@ namespace {
 namespace fs = std::filesystem;
 
 std::string RunDatatool(const std::string& args, int* status) {
-    const char* bin = std::getenv("CLASSICS_BIN");
-    std::string cmd = std::string(bin ? bin : CLASSICS_BINARY_DIR "/bin") + "/datatool vestro " + args + " 2>&1";
-    std::FILE* p = popen(cmd.c_str(), "r");
-    std::string out;
-    char buf[256];
-    while (p && std::fgets(buf, sizeof buf, p)) out += buf;
-    int rc = p ? pclose(p) : -1;
-    *status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-    return out;
+    const auto r = classics::testing::runDatatool("vestro " + args);
+    *status = r.status;
+    return r.output;
 }
 
 TEST(DatatoolVestro, ListAndExtract) {

@@ -7,6 +7,7 @@
 #include <iterator>
 #include <string>
 
+#include "tools/datatool/testing.h"
 #include "tools/tavikres/tavikres.h"
 #include "trail/data/tavikdata.h"
 #include "trail/engine/cbmpreader.h"
@@ -15,21 +16,15 @@ namespace trail {
 namespace {
 
 std::string run(const std::string& args, int& status) {
-    const std::string cmd = std::string(CLASSICS_BINARY_DIR) + "/bin/datatool tavikres " + args + " 2>/dev/null";
-    std::string out;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return out;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    status = pclose(p);
-    return out;
+    const auto r = classics::testing::runDatatool("tavikres " + args, classics::testing::Errors::kDropped);
+    status = r.status;
+    return r.output;
 }
 
 const std::string kLibrary = std::string(CLASSICS_BINARY_DIR) + "/data/tavik/TAVIKRES";
 
 TEST(DatatoolTavikres, ListsStringsAndCels) {
-    if (!std::filesystem::exists(std::string(CLASSICS_BINARY_DIR) + "/bin/datatool")) GTEST_SKIP() << "no datatool";
+    if (!classics::testing::datatoolBuilt()) GTEST_SKIP() << "no datatool";
     int status = -1;
     std::string list = run("list " + kLibrary, status);
     EXPECT_EQ(status, 0);

@@ -8,6 +8,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "tools/datatool/testing.h"
 #include "tools/tavikres/tavikres.h"
 #include "trail/game/conversation.h"
 #include "trail/game/talk_screen.h"
@@ -194,19 +195,13 @@ TEST(ConversationRules, TheWalkDescendsClimbsAndComesBack) {
 
 // datatool tavikres conv and tree on a library of hand-made resources.
 std::string datatool(const std::string& args, int& status) {
-    const std::string cmd = std::string(CLASSICS_BINARY_DIR) + "/bin/datatool tavikres " + args + " 2>&1";
-    std::string out;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return out;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    status = WEXITSTATUS(pclose(p));
-    return out;
+    const auto r = classics::testing::runDatatool("tavikres " + args);
+    status = r.status;
+    return r.output;
 }
 
 TEST(ConversationDatatool, PrintsConvAndTreeAndRefusesBadOnes) {
-    if (!std::filesystem::exists(std::string(CLASSICS_BINARY_DIR) + "/bin/datatool")) GTEST_SKIP() << "no datatool";
+    if (!classics::testing::datatoolBuilt()) GTEST_SKIP() << "no datatool";
     const auto dir = std::filesystem::temp_directory_path() / ("conv_datatool_" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
     tavikres::LibraryWriter library;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/datatool/testing.h"
 #include "tools/tavikres/tavikres.h"
 #include "trail/game/route_map.h"
 
@@ -95,19 +96,13 @@ TEST(WorldGrid, FindCheckpoint) {
 }
 
 std::string runDatatool(const std::string& args, int& status) {
-    const std::string cmd = std::string(CLASSICS_BINARY_DIR) + "/bin/datatool tavikres " + args + " 2>&1";
-    std::string out;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return out;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    status = pclose(p);
-    return out;
+    const auto r = classics::testing::runDatatool("tavikres " + args);
+    status = r.status;
+    return r.output;
 }
 
 TEST(DatatoolRoutes, ListsRoutesAndMaps) {
-    if (!std::filesystem::exists(std::string(CLASSICS_BINARY_DIR) + "/bin/datatool")) GTEST_SKIP() << "no datatool";
+    if (!classics::testing::datatoolBuilt()) GTEST_SKIP() << "no datatool";
     int status = -1;
     const std::string demo = std::string(CLASSICS_BINARY_DIR) + "/data/tavik/TAVIKRES";
     std::string ship = runDatatool("route " + demo + " SMAP 31000", status);
