@@ -7,6 +7,7 @@
 //   tree FILE ID            TREE ID as the conversation screen builds it
 //   route FILE TAG ID       the records of FMAP or SMAP ID: index, then words
 //   world FILE ID           WRLD ID: size, cells, and the start checkpoint
+//   mine FILE ID            CMIN ID: its 5 rows of 8 yields, then the claim's value
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -16,6 +17,7 @@
 #include "trail/engine/cbmpreader.h"
 #include "trail/engine/resourcefile.h"
 #include "trail/engine/stringlist.h"
+#include "trail/game/claims.h"
 #include "trail/game/conversation.h"
 #include "trail/game/route_map.h"
 
@@ -145,6 +147,22 @@ int world(ResourceFile& file, uint16_t id) {
     return 0;
 }
 
+int mine(ResourceFile& file, uint16_t id) {
+    std::vector<uint8_t> bytes;
+    const int16_t r = file.readAll(trail::makeTag("CMIN"), id, bytes);
+    if (r != trail::kResOk) {
+        std::fprintf(stderr, "datatool tavikres: CMIN %u cannot be read (error %d)\n", id, r);
+        return 1;
+    }
+    const auto m = trail::claims::Mine::parse(bytes);
+    for (const auto& row : m.yields) {
+        for (size_t c = 0; c < row.size(); ++c) std::printf(c ? " %u" : "%u", row[c]);
+        std::printf("\n");
+    }
+    std::printf("value %u\n", trail::claims::mineValue(m));
+    return 0;
+}
+
 // A conversation resource read whole; false (with a message) when it is missing.
 bool readConversationPart(ResourceFile& file, const char (&tag)[5], uint16_t id, std::vector<uint8_t>& bytes) {
     const int16_t r = file.readAll(trail::makeTag(tag), id, bytes);
@@ -184,8 +202,11 @@ int usage() {
                  "usage: datatool tavikres list FILE\n"
                  "       datatool tavikres strings FILE ID\n"
                  "       datatool tavikres cel FILE ID CEL OUT\n"
+                 "       datatool tavikres conv FILE ID\n"
+                 "       datatool tavikres tree FILE ID\n"
                  "       datatool tavikres route FILE FMAP|SMAP ID\n"
-                 "       datatool tavikres world FILE ID\n");
+                 "       datatool tavikres world FILE ID\n"
+                 "       datatool tavikres mine FILE ID\n");
     return 2;
 }
 
@@ -218,14 +239,15 @@ int run(const std::vector<std::string>& args) {
         auto file = openLibrary(args[1]);
         return file ? route(*file, args[2], static_cast<uint16_t>(id)) : 1;
     }
-    if (what == "world" && args.size() == 3) {
+    if ((what == "world" || what == "mine") && args.size() == 3) {
         if (!parseId(args[2], 65535, id)) return usage();
         auto file = openLibrary(args[1]);
-        return file ? world(*file, static_cast<uint16_t>(id)) : 1;
+        if (!file) return 1;
+        return what == "world" ? world(*file, static_cast<uint16_t>(id)) : mine(*file, static_cast<uint16_t>(id));
     }
     return usage();
 }
 
 }  // namespace
 
-DATATOOL_COMMAND(tavikres, "tavikres", "lists the trail game's library, its strings, cels, routes and rapids maps", run);
+DATATOOL_COMMAND(tavikres, "tavikres", "lists the trail game's library, its strings, cels, routes, rapids maps and mines", run);

@@ -188,6 +188,7 @@ void addAll(tavikres::LibraryWriter& library, uint16_t edition) {
     addStoryData(library, edition);
     addEndGame(library, edition);
     addWagerGames(library, edition);
+    addClaims(library, edition);
 }
 
 }  // namespace tavikdata

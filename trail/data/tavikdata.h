@@ -81,6 +81,9 @@ void addEndGame(tavikres::LibraryWriter& library, uint16_t edition);
 // The wager games: the shell game, cards, the gallery and the race.
 void addWagerGames(tavikres::LibraryWriter& library, uint16_t edition);
 
+// The gold fields: the claim map, the claims, the season of work.
+void addClaims(tavikres::LibraryWriter& library, uint16_t edition);
+
 // Every resource of the library of an edition (1 full, 2 speech-less).
 void addAll(tavikres::LibraryWriter& library, uint16_t edition);
 

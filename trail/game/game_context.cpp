@@ -190,6 +190,10 @@ int GameContext::changeSupply(int kind, int amount) {
     return 1;
 }
 
+void GameContext::setSupply(int kind, int16_t value) {
+    if (inRange(kind, ctx::kSupplies)) guardedSet(ctx::supplies + 2 * static_cast<size_t>(kind), static_cast<uint16_t>(value));
+}
+
 int16_t GameContext::supply(int kind) const {
     return inRange(kind, ctx::kSupplies) ? sword(ctx::supplies + 2 * kind) : 0;
 }

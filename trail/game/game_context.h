@@ -197,6 +197,8 @@ public:
     // Supplies: returns 1, or 0 when cash and gold do not cover a payment.
     int changeSupply(int kind, int amount);
     int16_t supply(int kind) const;
+    // Sets a supply as it stands (no money bag, no payment rule).
+    void setSupply(int kind, int16_t value);
 
     // Partner and shop.
     void setPartner(int16_t n);

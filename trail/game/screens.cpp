@@ -2,6 +2,7 @@
 
 #include "trail/engine/screenmanager.h"
 #include "trail/game/card_game.h"
+#include "trail/game/claim_screens.h"
 #include "trail/game/highscore_screen.h"
 #include "trail/game/journal_screen.h"
 #include "trail/game/newspaper_screen.h"
@@ -29,6 +30,8 @@ void registerGameScreens() {
     });
     registerIfFree(300, [](uint16_t value, uint16_t current) -> Screen* { return makeTalkScreen(value, current); });
     registerIfFree(500, [](uint16_t value, uint16_t) -> Screen* { return new JournalScreen(value); });
+    registerIfFree(700, [](uint16_t value, uint16_t) -> Screen* { return new ClaimWorkScreen(value); });
+    registerIfFree(800, [](uint16_t, uint16_t) -> Screen* { return new TimedWorkScreen(); });
     registerIfFree(900, [](uint16_t value, uint16_t) -> Screen* { return new HighScoreScreen(value); });
     registerIfFree(1000, [](uint16_t value, uint16_t) -> Screen* { return new OpeningScreen(value); });
     registerIfFree(1100, [](uint16_t value, uint16_t) -> Screen* { return new NewspaperScreen(value); });
@@ -38,6 +41,7 @@ void registerGameScreens() {
     registerIfFree(1700, [](uint16_t value, uint16_t) -> Screen* { return new PictureScreen(value); });
     registerIfFree(1800, [](uint16_t value, uint16_t) -> Screen* { return new Screen1800(value); });
     registerIfFree(2000, [](uint16_t value, uint16_t) -> Screen* { return new CardRulesScreen(value); });
+    registerIfFree(2100, [](uint16_t, uint16_t) -> Screen* { return new ClaimMapScreen(); });
     registerIfFree(2200, [](uint16_t value, uint16_t) -> Screen* { return new ChoiceScreen(value); });
     registerIfFree(2300, [](uint16_t value, uint16_t) -> Screen* { return new CardResultScreen(value); });
 }

@@ -1,0 +1,230 @@
+// The gold fields played headless on the demo data: a game put on the claim
+// map on 11 August (the picture sign of place 4000 stands in for the town),
+// the partner's first remark, captions, a taken claim, staking claim 8,
+// digging until a day passes, the tenth click on dug ground, the season of
+// work to 2 November, its closing scene and the way to the newspaper.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/host/testing/golden.h"
+#include "trail/engine/gameshell.h"
+#include "trail/engine/resourcefile.h"
+#include "trail/engine/screenmanager.h"
+#include "trail/game/claim_screens.h"
+#include "trail/game/game_context.h"
+#include "trail/game/game_services.h"
+#include "trail/game/picture_screens.h"
+#include "trail/game/tests/demo_run.h"
+
+using namespace tavik_test;
+using namespace trail::demo;
+
+namespace trail {
+namespace {
+
+struct Remark {
+    uint16_t conversation, claimTalk;
+    bool operator==(const Remark&) const = default;
+};
+
+struct Journey {
+    std::vector<Remark> remarks;
+    std::vector<uint16_t> pictures;  // 1700 values after the set-up
+    std::vector<std::string> captions;
+    DayMonth workStart, workEnd;
+    int16_t slot = -1, digsRecorded = 0;
+    uint32_t claimValue = 0;
+    int16_t goldAtWorkStart = 0, goldAtNewspaper = 0, cashAtNewspaper = 0;
+    uint16_t perDay = 0;
+    DayMonth newspaperDate;
+    uint16_t workFinished = 0;
+    int newspapers = 0;
+    int16_t claimState8 = -1;
+} gJourney;
+
+// A talk that records what it was asked for and closes at once; the
+// adviser's question is answered with the season's work.
+struct RecordedTalk : Screen {
+    explicit RecordedTalk(uint16_t v) {
+        id = 300;
+        value = v;
+        const uint16_t talk = screenWords().claimTalk;
+        gJourney.remarks.push_back({v, talk});
+        if (talk == 166) queueScreen(ScreenRequest::kGoTo, 800, 0);
+        else if (gScreenManager) gScreenManager->queuePop();
+    }
+    uint32_t handleEvent(uint32_t event, uint32_t) override {
+        if (eventCode(event) == kEventPaint) paintScreen(*this, true);
+        return 1;
+    }
+};
+
+// The caption after each click on the map.
+struct RecordingMap : ClaimMapScreen {
+    uint32_t handleEvent(uint32_t event, uint32_t parameter) override {
+        const uint32_t handled = ClaimMapScreen::handleEvent(event, parameter);
+        if (eventCode(event) == kEventMouseDown) gJourney.captions.push_back(caption());
+        return handled;
+    }
+};
+
+struct RecordingWork : ClaimWorkScreen {
+    explicit RecordingWork(uint16_t v) : ClaimWorkScreen(v) {
+        gJourney.workStart = game().getDate();
+        gJourney.slot = static_cast<int16_t>(slot());
+        gJourney.claimValue = game().claimGoldValue();
+    }
+    ~RecordingWork() override {
+        gJourney.workEnd = game().getDate();
+        int dug = 0;
+        for (int r = 0; r < claims::kRows; ++r)
+            for (int c = 0; c < claims::kColumns; ++c) dug += game().claimCell(slot(), r, c) != 0;
+        gJourney.digsRecorded = static_cast<int16_t>(dug);
+    }
+};
+
+struct RecordingSeason : TimedWorkScreen {
+    RecordingSeason() {
+        gJourney.goldAtWorkStart = game().supply(kGold);
+        gJourney.perDay = perDay();
+    }
+};
+
+struct Newspaper : Screen {
+    Newspaper() {
+        id = 1100;
+        ++gJourney.newspapers;
+        const GameContext& g = game();
+        gJourney.goldAtNewspaper = g.supply(kGold);
+        gJourney.cashAtNewspaper = g.supply(kCash);
+        gJourney.newspaperDate = g.getDate();
+        gJourney.workFinished = screenWords().workFinished;
+        gJourney.claimState8 = static_cast<int16_t>(g.claimState(8));
+    }
+    uint32_t handleEvent(uint32_t event, uint32_t) override {
+        if (eventCode(event) == kEventPaint) paintScreen(*this, true);
+        return 1;
+    }
+};
+
+int goldFieldsEntry(win16::HINSTANCE instance, win16::HINSTANCE previous, win16::LPSTR line, int show) {
+    gJourney = Journey{};
+    static bool setUp;
+    setUp = false;
+    registerScreenClass(1700, [](uint16_t value, uint16_t) -> Screen* {
+        if (!setUp) {
+            setUp = true;
+            GameContext& g = *gGameContext;
+            GameContext::Record record = g.record();
+            writeLe16(record, ctx::day, 11);
+            writeLe16(record, ctx::month, 8);
+            g.replaceRecord(record);
+            g.setPartner(1);
+            g.setSupply(kCash, 200);
+            g.setSupply(kGold, 100);
+            g.setSupply(kEquipmentB, 0);  // no special outfit: the plain first visit
+            queueScreen(ScreenRequest::kGoTo, 2100, 0);
+        } else {
+            gJourney.pictures.push_back(value);
+        }
+        return new PictureScreen(value);
+    });
+    registerScreenClass(300, [](uint16_t value, uint16_t) -> Screen* { return new RecordedTalk(value); });
+    registerScreenClass(2100, [](uint16_t, uint16_t) -> Screen* { return new RecordingMap(); });
+    registerScreenClass(700, [](uint16_t value, uint16_t) -> Screen* { return new RecordingWork(value); });
+    registerScreenClass(800, [](uint16_t, uint16_t) -> Screen* { return new RecordingSeason(); });
+    registerScreenClass(1100, [](uint16_t, uint16_t) -> Screen* { return new Newspaper(); });
+    const int result = WinMain(instance, previous, line, show);
+    clearScreenClasses();
+    return result;
+}
+
+// Places of the demo's mine of claim 8 worth digging, left to right.
+std::vector<std::pair<int, int>> placesWorthDigging() {
+    std::vector<std::pair<int, int>> places;
+    auto file = ResourceFile::openPath(std::string(CLASSICS_BINARY_DIR) + "/data/tavik/TAVIKRES");
+    if (!file || !file->hasLibrary()) return places;
+    registerStandardTemplates(*file);
+    std::vector<uint8_t> bytes;
+    file->readAll(makeTag("CMIN"), claims::kFirstMineId + 8, bytes);
+    const claims::Mine mine = claims::Mine::parse(bytes);
+    for (int r = 0; r < claims::kRows; ++r)
+        for (int c = 0; c < claims::kColumns; ++c) {
+            const int16_t t = claims::layoutAt(r, c);
+            // Column 0 of the first rows lies under the adviser.
+            if (c > 0 && mine.yield(r, c) >= 1 && mine.yield(r, c) <= 4 && t != 0 && t != -1) places.emplace_back(r, c);
+        }
+    return places;
+}
+
+std::string clickPlace(int row, int column) { return clickAt(75 * column + 37, 120 + 30 * row + 15); }
+
+struct GoldFields : DemoRun {
+    void expectGolden(const std::string& shot, const std::string& name) {
+        host::Image image;
+        ASSERT_TRUE(host::readPng(shot, image)) << shot;
+        EXPECT_TRUE(host::testing::MatchesGolden(image, std::string(CLASSICS_TEST_DIR) + "/golden/" + name)) << name;
+    }
+};
+
+TEST_F(GoldFields, StakeDigAndWorkTheSeasonToTheNewspaper) {
+    const auto places = placesWorthDigging();
+    ASSERT_GE(places.size(), 4u);
+    const std::string map = path("map.png"), claim = path("claim.png"), season = path("season.png");
+    const Point cheechako(210, 251), taken(231, 247);
+    std::string script = toTheLanding() + pictureSign() + wait(1500);
+    script += "move " + std::to_string(kLeft + 300) + " " + std::to_string(kTop + 30) + "\n" + wait(500);  // first remark
+    script += "move " + std::to_string(kLeft + cheechako.h) + " " + std::to_string(kTop + cheechako.v) + "\n" + wait(300);
+    script += "shot " + map + "\n";
+    script += clickAt(taken.h, taken.v) + wait(300);  // "Already Staked"
+    script += clickAt(cheechako.h, cheechako.v) + wait(1500);
+    for (int i = 0; i < 4; ++i) script += clickPlace(places[i].first, places[i].second) + wait(3500);
+    for (int i = 0; i < 10; ++i) script += clickPlace(places[0].first, places[0].second) + wait(200);
+    script += wait(2000) + "shot " + claim + "\n";
+    script += clickAt(20, 140) + wait(1000);  // the adviser: the season's work
+    script += wait(30000) + "shot " + season + "\n" + wait(30000);
+    script += clickAt(300, 200) + wait(1000);  // closes the season's last scene
+    script += clickAt(50 + 24, 150 + 24) + wait(1000);
+    script += quitWithoutSaving();
+    run(script, 150000, goldFieldsEntry);
+
+    // The first movement brings the partner's remark once; the claim's first
+    // visit, the finds and the tenth click on dug ground bring theirs.
+    ASSERT_GE(gJourney.remarks.size(), 3u);
+    EXPECT_EQ(gJourney.remarks[0], (Remark{180, 168}));
+    EXPECT_EQ(gJourney.remarks[1], (Remark{180, 167}));
+    int tenth = 0, offers = 0;
+    for (const Remark& r : gJourney.remarks) {
+        EXPECT_EQ(r.conversation, 180);
+        tenth += r.claimTalk == 162;
+        offers += r.claimTalk == 166;
+        EXPECT_NE(r.claimTalk, 160);
+    }
+    EXPECT_EQ(tenth, 1);
+    EXPECT_EQ(offers, 1);
+    EXPECT_EQ(gJourney.captions, (std::vector<std::string>{"Already Staked", "Cheechako  Hill"}));
+    // Four digs make a day.
+    EXPECT_EQ(gJourney.workStart, (DayMonth{11, 8}));
+    EXPECT_EQ(gJourney.workEnd, (DayMonth{12, 8}));
+    EXPECT_EQ(gJourney.digsRecorded, 4);
+    EXPECT_EQ(gJourney.slot, 1);
+    EXPECT_GT(gJourney.claimValue, 0u);
+    // The season: gold per day to 2 November, saturating, then the newspaper.
+    EXPECT_EQ(gJourney.perDay, static_cast<uint16_t>(gJourney.claimValue / 110));
+    EXPECT_EQ(gJourney.pictures, (std::vector<uint16_t>{42066}));
+    ASSERT_EQ(gJourney.newspapers, 1);
+    EXPECT_EQ(gJourney.newspaperDate, (DayMonth{2, 11}));
+    EXPECT_EQ(gJourney.workFinished, 1);
+    EXPECT_EQ(gJourney.goldAtNewspaper,
+              static_cast<int16_t>(std::min<uint32_t>(32767, 100 + 82u * gJourney.perDay)));
+    EXPECT_EQ(gJourney.cashAtNewspaper, 200);
+    EXPECT_EQ(gJourney.claimState8, claims::kStaked);
+    expectGolden(map, "claim_map.png");
+    expectGolden(claim, "claim_work.png");
+    expectGolden(season, "timed_work.png");
+}
+
+}  // namespace
+}  // namespace trail
