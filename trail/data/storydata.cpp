@@ -62,7 +62,6 @@ const std::vector<CelSetDef>& celSets() {
         {5000, 1, 600, 400, 2, "PLACE 5000"},
         {9000, 1, 600, 400, 4, "PLACE 9000"},
         {19000, 1, 600, 400, 6, "PLACE 19000 - WINTER CAMP"},
-        {21000, 1, 600, 400, 1, "PLACE 21000 - GOLD TOWN"},
         // Place 19000: drifting ice, the break-up and the winter plans; the choice screen.
         {19400, 3, 70, 30, 7, "ICE"},
         {19500, 5, 90, 50, 5, "BREAK"},
@@ -125,9 +124,13 @@ const Sign kLandingSigns[] = {
     {450, 580, 20, 120, "MAP"},      {450, 580, 190, 330, "PICTURE"},
 };
 
-Pixels landingPicture() {
-    Pixels p = labelledPicture(600, 400, 4000, "THE LANDING", 3);
-    for (const Sign& s : kLandingSigns) {
+const Sign kTownSigns[] = {{20, 200, 150, 390, "GAMES"}, {400, 590, 150, 390, "CLAIMS"}};
+
+// A place's picture with its hot spots drawn as signs.
+template <size_t N>
+Pixels signedPicture(uint16_t id, const char* purpose, int hue, const Sign (&signs)[N]) {
+    Pixels p = labelledPicture(600, 400, id, purpose, hue);
+    for (const Sign& s : signs) {
         fillRect(p, s.left, s.top, s.right - s.left, s.bottom - s.top, artColour(120, 80, 40));
         frameRect(p, s.left, s.top, s.right - s.left, s.bottom - s.top, artColour(255, 255, 200), 2);
         drawText(p, s.left + (s.right - s.left - textWidth(s.text, 2)) / 2, s.top + 10, s.text, artColour(255, 255, 200), 2);
@@ -284,7 +287,8 @@ void addPlaces(tavikres::LibraryWriter& library, uint16_t edition) {
     library.add(makeTag("SCNE"), 19000, tavikres::makeScne(19000, 19000, 0, 4));
     library.add(makeTag("HSPT"), 19000, tavikres::makeHspt({{100, 300, 150, 350, {460, 0, 0}}}));
     library.add(makeTag("SCNE"), 21000, tavikres::makeScne(21000, 21000, 21000, 2));
-    library.add(makeTag("HSPT"), 21000, tavikres::makeHspt({{400, 590, 150, 390, go(1, 2100, 0)}}));
+    library.add(makeTag("HSPT"), 21000,
+                tavikres::makeHspt({{20, 200, 150, 390, go(2, 300, 21010)}, {400, 590, 150, 390, go(1, 2100, 0)}}));
     addSpriteScript(library);
 }
 
@@ -347,7 +351,8 @@ void addSounds(tavikres::LibraryWriter& library, uint16_t edition) {
 }  // namespace
 
 void addStoryData(tavikres::LibraryWriter& library, uint16_t edition) {
-    library.add(makeTag("CBMP"), 4000, tavikres::makeCbmp({landingPicture()}));
+    library.add(makeTag("CBMP"), 4000, tavikres::makeCbmp({signedPicture(4000, "THE LANDING", 3, kLandingSigns)}));
+    library.add(makeTag("CBMP"), 21000, tavikres::makeCbmp({signedPicture(21000, "PLACE 21000 - GOLD TOWN", 1, kTownSigns)}));
     for (const CelSetDef& c : celSets()) {
         std::vector<Pixels> cels;
         for (int i = 0; i < c.cels; ++i) cels.push_back(labelledCel(c, i));

@@ -1,5 +1,10 @@
-// The demo data of the wager games: the shell game's table, its cups, ball
-// and the dealer's hands with their moves, and its sounds.
+// The demo data of the wager games: the shell game's table, cups, ball and
+// the dealer's hands; the cards; the race course and its runners; the target
+// gallery; the town's games host and the talks after each game; place 14000,
+// where the races are run.
+#include <cstdlib>
+#include <tuple>
+
 #include "tools/psnd/demosounds.h"
 #include "tools/psnd/psndwriter.h"
 #include "trail/data/demodraw.h"
@@ -100,9 +105,245 @@ tavikres::Bytes effect(uint32_t seed, double seconds) {
     return psnd::encode(psnd::speechWarble(seed, seconds), psnd::Options{});
 }
 
+// --- The race ---------------------------------------------------------------
+
+constexpr int kRunnerW = 60, kRunnerH = 80;
+
+// Cels of picture 34100 (hot spots at the middle of the bottom edge): 0-3
+// runner 1 striding, 4-7 runner 2, 8-9 the starter with the flag down and up.
+std::vector<Pixels> runnerCels() {
+    std::vector<Pixels> cels;
+    const uint8_t skin = artColour(230, 180, 140), ink = artColour(20, 20, 20);
+    for (int c = 0; c < 10; ++c) {
+        Pixels p = blank(kRunnerW, kRunnerH);
+        const bool starter = c >= 8;
+        const uint8_t shirt = starter ? artColour(80, 80, 80) : c < 4 ? artColour(40, 80, 220) : artColour(220, 40, 40);
+        fillDisc(p, 30, 10, 8, skin);
+        fillRect(p, 22, 19, 16, 28, shirt);
+        if (!starter) {
+            // Legs and arms swing with the stride.
+            const int s = (c % 4) * 6 - 9;
+            fillRect(p, 28 + s, 47, 5, 32, ink);
+            fillRect(p, 28 - s, 47, 5, 32, ink);
+            fillRect(p, 16 - s / 2, 22, 6, 18, skin);
+            fillRect(p, 38 + s / 2, 22, 6, 18, skin);
+            drawText(p, 25, 26, c < 4 ? "1" : "2", artColour(255, 255, 255), 2);
+        } else {
+            fillRect(p, 24, 47, 5, 32, ink);
+            fillRect(p, 32, 47, 5, 32, ink);
+            const int flagTop = c == 8 ? 30 : 0;
+            fillRect(p, 44, flagTop, 3, 30, ink);
+            fillRect(p, 47, flagTop, 12, 9, artColour(250, 250, 250));
+        }
+        cels.push_back(std::move(p));
+    }
+    return cels;
+}
+
+// The race's sequences: 0-3 runner 2 (running, trip, standing, fall), 4-7
+// runner 1 likewise, 8-9 the starter (still, waving). A running frame takes
+// the runner 8 pixels to the left.
+AnimationDef runnerAnimation() {
+    AnimationDef a{34100, 34100, 10, kRunnerW, kRunnerH, 4, "RUNNERS", {}};
+    a.sequences = {
+        {{4, 5, 6, 7}, 1, 0, -8, 0},  // 0 runner 2 runs
+        {{5, 4}, 8, 0, -4, 0},        // 1 trips
+        {{4}, 30, 2},                 // 2 stands
+        {{7}, 30, 3},                 // 3 lies fallen
+        {{0, 1, 2, 3}, 1, 4, -8, 0},  // 4 runner 1 runs
+        {{1, 0}, 8, 4, -4, 0},        // 5 trips
+        {{0}, 30, 6},                 // 6 stands
+        {{3}, 30, 7},                 // 7 lies fallen
+        {{8}, 30, 8},                 // 8 the starter waits
+        {{9, 8}, 12, 9},              // 9 waves the runners off
+    };
+    return a;
+}
+
+Pixels raceCourse() {
+    Pixels p{600, 400, std::vector<uint8_t>(600 * 400, artColour(120, 190, 90))};
+    fillRect(p, 0, 0, 600, 110, artColour(150, 200, 240));
+    // Hills on the left only, so that the mirrored course shows.
+    for (int x = 0; x < 260; ++x) {
+        const int h = 60 - std::abs(x - 120) / 3;
+        fillRect(p, x, 110 - h, 1, h, artColour(90, 130, 70));
+    }
+    fillRect(p, 0, 120, 600, 100, artColour(190, 150, 100));
+    for (int lane : {120, 170, 218}) fillRect(p, 0, lane, 600, 2, artColour(250, 250, 250));
+    fillRect(p, 2, 110, 4, 120, artColour(250, 250, 250));
+    drawText(p, 20, 250, "THE RACE - 34000", artColour(40, 60, 30), 3);
+    return p;
+}
+
+// --- The target gallery ------------------------------------------------------------
+
+constexpr int kTargetW = 50, kTargetH = 60;
+
+// Cels of picture 38001: targets 0-21 (0-5 worth 25 points, 6-12 50, 13-21
+// 100), the target knocked over 22-24, the ball 25, the curtains 26 and 27.
+std::vector<Pixels> galleryCels() {
+    std::vector<Pixels> cels;
+    const uint8_t post = artColour(100, 70, 40);
+    for (int c = 0; c < 22; ++c) {
+        Pixels p = blank(kTargetW, kTargetH);
+        const int points = c <= 5 ? 25 : c <= 12 ? 50 : 100;
+        const uint8_t face = points == 25 ? artColour(240, 220, 60) : points == 50 ? artColour(60, 200, 90)
+                                                                                  : artColour(230, 60, 60);
+        fillRect(p, 22, 40, 6, 20, post);
+        fillDisc(p, 25, 21, 19 - (c % 3), face);
+        fillDisc(p, 25, 21, 8, artColour(250, 250, 250));
+        const std::string label = std::to_string(points);
+        drawText(p, 25 - textWidth(label, 1) / 2, 18, label, artColour(0, 0, 0), 1);
+        cels.push_back(std::move(p));
+    }
+    for (int k = 0; k < 3; ++k) {
+        // Falling back: the face grows thinner.
+        Pixels p = blank(kTargetW, kTargetH);
+        const int h = 30 - 10 * k;
+        fillRect(p, 22, 40, 6, 20, post);
+        fillRect(p, 6, 40 - h, 38, h, artColour(160, 160, 160));
+        cels.push_back(std::move(p));
+    }
+    Pixels ball = blank(12, 12);
+    fillDisc(ball, 6, 6, 5, artColour(250, 250, 250));
+    cels.push_back(std::move(ball));
+    for (int side = 0; side < 2; ++side) {
+        Pixels curtain{45, 170, std::vector<uint8_t>(45 * 170, artColour(170, 20, 30))};
+        for (int x = 4; x < 45; x += 9) fillRect(curtain, x, 0, 2, 170, artColour(110, 10, 20));
+        fillRect(curtain, 0, 0, 45, 8, artColour(230, 190, 50));
+        cels.push_back(std::move(curtain));
+    }
+    return cels;
+}
+
+// The booth: two rails for the targets and the counter with the shots and
+// the score boxes.
+Pixels galleryBooth() {
+    Pixels p{600, 400, std::vector<uint8_t>(600 * 400, artColour(60, 40, 30))};
+    fillRect(p, 0, 100, 600, 180, artColour(230, 220, 180));
+    fillRect(p, 0, 163, 600, 6, artColour(100, 70, 40));
+    fillRect(p, 0, 238, 600, 6, artColour(100, 70, 40));
+    drawText(p, 300 - textWidth("TARGET GALLERY - 38000", 3) / 2, 30, "TARGET GALLERY - 38000", artColour(240, 200, 60), 3);
+    fillRect(p, 0, 330, 600, 70, artColour(140, 90, 50));
+    for (auto [x, w, label] : {std::tuple{203, 61, "SHOTS"}, std::tuple{329, 70, "SCORE"}}) {
+        drawText(p, x + (w - textWidth(label, 1)) / 2, 356, label, artColour(250, 240, 200), 1);
+        fillRect(p, x, 366, w, 21, artColour(240, 230, 200));
+    }
+    return p;
+}
+
+// --- Talks and places -------------------------------------------------------------
+
+tavikres::TreeRecordDef line(std::string text, tavikres::Action action = {}) {
+    return {0, action, {}, 0, std::move(text)};
+}
+tavikres::TreeRecordDef choice(uint16_t level, std::string text, tavikres::Action action = {},
+                               tavikres::Cond condition = {}) {
+    return {level, action, condition, 0, std::move(text)};
+}
+
+// The games host of the town (speaker 7, the shell game's number, so that
+// its after-game lines book that game): the shell game, the gallery, cards
+// and the race, offered while wagering is allowed.
+std::vector<tavikres::TreeRecordDef> gamesHostTree() {
+    const tavikres::TreeRecordDef end = tavikres::treeMarker();
+    const tavikres::Cond wagering{171, 1};
+    return {
+        line("Games of chance and games of skill! Step right up!"),
+        end,
+        line("What will it be, friend?"),
+        choice(2, "The shell game.", {}, wagering),
+        line("Find the pea under the cups. How will you play?"),
+        choice(3, "Show me how it goes.", {340, 1, 0}), line("Easy when you see it done.", {344, 0, 0}), end,
+        choice(3, "I will play for 10 dollars.", {340, 2, 10}, {110, 2}), line("You found it! Well done.", {345, 1, 0}),
+        end,
+        choice(3, "Another game for 10 dollars.", {340, 3, 10}, {110, 1}), line("Not this time, friend.", {345, 0, 0}),
+        end,
+        choice(3, "Enough shells for me.", {343, 0, 0}), end,
+        end,
+        choice(2, "Throwing balls, or cards.", {}, wagering),
+        line("Pick your game."),
+        choice(3, "The target gallery, 5 dollars.", {342, 5, 0}), line("Twenty-five balls. Hit a thousand points!"), end,
+        choice(3, "Cards at 10 cents a point.", {348, 10, 0}, {170, 1}), line("Sit down, I will deal."), end,
+        choice(2, "Something else."), end,
+        end,
+        choice(2, "The foot race.", {}, wagering),
+        line("Two runners, twice over the course. Whom do you back?"),
+        choice(3, "20 dollars on runner 1, now.", {346, 20, 1}), line("They are off!"), end,
+        choice(3, "20 dollars on runner 2, tomorrow.", {347, 20, 2}), line("Come to the race grounds tomorrow."), end,
+        choice(3, "I will just watch.", {346, 0, 0}), line("Enjoy the race."), end,
+        choice(2, "Not today."), end,
+        end,
+        choice(1, "Good day.", {3, 0, 0}), end,
+        end,
+    };
+}
+
+std::vector<tavikres::TreeRecordDef> remark(const std::string& text, tavikres::Action action = {}) {
+    const tavikres::TreeRecordDef end = tavikres::treeMarker();
+    return {end, line(text, action), choice(1, "All right.", {3, 0, 0}), end, end};
+}
+
+Pixels raceGrounds() {
+    Pixels p = labelledPicture(600, 400, 14000, "THE RACE GROUNDS", 5);
+    fillRect(p, 460, 270, 120, 110, artColour(120, 80, 40));
+    frameRect(p, 460, 270, 120, 110, artColour(255, 255, 200), 2);
+    drawText(p, 520 - textWidth("TOWN", 2) / 2, 280, "TOWN", artColour(255, 255, 200), 2);
+    return p;
+}
+
+void addRace(tavikres::LibraryWriter& library, uint16_t edition) {
+    library.add(makeTag("CBMP"), 34000, tavikres::makeCbmp({raceCourse()}));
+    const AnimationDef runners = runnerAnimation();
+    library.add(makeTag("CBMP"), runners.pictureId, tavikres::makeCbmp(runnerCels()));
+    library.add(makeTag("ACEL"), runners.animId, animationHotSpots(runners));
+    library.add(makeTag("ASEQ"), runners.animId, animationSequences(runners));
+    library.add(makeTag("PSND"), 34000, effect(34000, 0.5));
+    library.add(makeTag("PSND"), 34002, effect(34002, 0.4));
+    library.add(makeTag("PSND"), 34003, effect(34003, 0.8));
+    if (edition != 2) {
+        // The crowd, as speech of the full edition.
+        psnd::Options o;
+        o.order = 1;
+        o.seekEvery = 32;
+        const auto crowd = psnd::speechWarble(34001, 1.5);
+        o.markers = psnd::markersEvery(static_cast<uint32_t>(crowd.size()), 4096);
+        library.add(makeTag("PSND"), 34001, psnd::encode(crowd, o));
+    }
+    // The race grounds: the day's wait ends in the race; a way back to town.
+    library.add(makeTag("CBMP"), 14000, tavikres::makeCbmp({raceGrounds()}));
+    library.add(makeTag("SCNE"), 14000, tavikres::makeScne(14000, 14000, 14000, 0));
+    library.add(makeTag("HSPT"), 14000, tavikres::makeHspt({{460, 580, 270, 380, {1, 200, 21000}}}));
+    library.add(makeTag("SCRP"), 14000, tavikres::makeScrp({{2, 7, {}}}));
+    const struct {
+        uint16_t id;
+        const char* text;
+    } outcomes[] = {{14010, "Your runner won! Here are your winnings."},
+                    {14020, "Your runner lost. Better luck next time."},
+                    {14030, "No bet, no winnings. A fine race, though!"}};
+    for (const auto& o : outcomes) {
+        library.add(makeTag("CONV"), o.id, tavikres::makeConv(32, 38040, 38040, {{o.id, {}}}));
+        library.add(makeTag("TREE"), o.id, tavikres::makeTree(remark(o.text)));
+    }
+}
+
+void addGallery(tavikres::LibraryWriter& library) {
+    library.add(makeTag("CBMP"), 38000, tavikres::makeCbmp({galleryBooth()}));
+    library.add(makeTag("CBMP"), 38001, tavikres::makeCbmp(galleryCels()));
+    library.add(makeTag("PSND"), 38002, effect(38002, 0.3));
+    library.add(makeTag("PSND"), 38003, effect(38003, 0.2));
+    library.add(makeTag("PSND"), 38004, effect(38004, 0.5));
+    // Speaker 8, the gallery's number: a perfect score books the game as won.
+    library.add(makeTag("CONV"), 5830, tavikres::makeConv(8, 38040, 38040, {{5830, {}}}));
+    library.add(makeTag("TREE"), 5830,
+                tavikres::makeTree(remark("A thousand points exactly! You are a crack shot.", {345, 1, 0})));
+    library.add(makeTag("CONV"), 5860, tavikres::makeConv(8, 38040, 38040, {{5860, {}}}));
+    library.add(makeTag("TREE"), 5860, tavikres::makeTree(remark("Not a thousand this time. Come again!", {345, 0, 0})));
+}
+
 }  // namespace
 
-void addWagerGames(tavikres::LibraryWriter& library, uint16_t /*edition*/) {
+void addWagerGames(tavikres::LibraryWriter& library, uint16_t edition) {
     library.add(makeTag("CBMP"), 40000, tavikres::makeCbmp({labelledPicture(440, 180, 40000, "SHELL GAME TABLE", 3)}));
     const AnimationDef shell = shellAnimation();
     library.add(makeTag("CBMP"), shell.pictureId, tavikres::makeCbmp(shellCels()));
@@ -131,6 +372,11 @@ void addWagerGames(tavikres::LibraryWriter& library, uint16_t /*edition*/) {
     library.add(makeTag("CONV"), 6400, tavikres::makeConv(21, 38040, 38040, {{6400, {}}}));
     library.add(makeTag("TREE"), 6400,
                 tavikres::makeTree(closingTree("Quitting already?", {6, 1500, 0}, "Yes, I quit.", true)));
+
+    addRace(library, edition);
+    addGallery(library);
+    library.add(makeTag("CONV"), 21010, tavikres::makeConv(7, 38040, 38040, {{21010, {}}}));
+    library.add(makeTag("TREE"), 21010, tavikres::makeTree(gamesHostTree()));
 }
 
 }  // namespace tavikdata

@@ -3,12 +3,14 @@
 #include "trail/engine/screenmanager.h"
 #include "trail/game/card_game.h"
 #include "trail/game/claim_screens.h"
+#include "trail/game/gallery_screen.h"
 #include "trail/game/highscore_screen.h"
 #include "trail/game/journal_screen.h"
 #include "trail/game/newspaper_screen.h"
 #include "trail/game/opening_screen.h"
 #include "trail/game/picture_screens.h"
 #include "trail/game/place_screen.h"
+#include "trail/game/race_screen.h"
 #include "trail/game/shell_game_screen.h"
 #include "trail/game/talk_screen.h"
 
@@ -36,6 +38,8 @@ void registerGameScreens() {
     registerIfFree(1000, [](uint16_t value, uint16_t) -> Screen* { return new OpeningScreen(value); });
     registerIfFree(1100, [](uint16_t value, uint16_t) -> Screen* { return new NewspaperScreen(value); });
     registerIfFree(1200, [](uint16_t value, uint16_t) -> Screen* { return new ShellGameScreen(value); });
+    registerIfFree(1300, [](uint16_t value, uint16_t) -> Screen* { return new RaceScreen(value); });
+    registerIfFree(1400, [](uint16_t value, uint16_t) -> Screen* { return new GalleryScreen(value); });
     registerIfFree(1500, [](uint16_t value, uint16_t) -> Screen* { return new CardGameScreen(value); });
     registerIfFree(1600, [](uint16_t value, uint16_t) -> Screen* { return new ProgressMapScreen(value); });
     registerIfFree(1700, [](uint16_t value, uint16_t) -> Screen* { return new PictureScreen(value); });
