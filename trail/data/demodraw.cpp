@@ -30,6 +30,8 @@ const std::array<Rgb, 256>& demoPalette() {
             p[226 + i] = {g, g, g};
         }
         p[245] = {255, 0, 255};
+        // The rapids map's open water (its tile 0) is drawn in 196.
+        p[kOpenWaterColour] = {40, 96, 176};
         return p;
     }();
     return palette;
@@ -40,6 +42,7 @@ uint8_t artColour(int r, int g, int b) {
     int best = 10;
     long bestDist = -1;
     for (int i = 10; i <= 244; ++i) {
+        if (i == kOpenWaterColour) continue;  // kept for the water alone
         long dr = p[i].r - r, dg = p[i].g - g, db = p[i].b - b;
         long d = dr * dr + dg * dg + db * db;
         if (bestDist < 0 || d < bestDist) {

@@ -9,8 +9,11 @@
 
 namespace tavikdata {
 
+// The rapids map's open water: its own colour, which artColour never picks.
+constexpr uint8_t kOpenWaterColour = 196;
 // The demo palette: the system's static colours at 0-9 and 246-255; the art
-// uses 10-244 only (a 6 x 6 x 6 colour cube at 10-225, greys at 226-244).
+// uses 10-244 only (a 6 x 6 x 6 colour cube at 10-225 with the water at 196,
+// greys at 226-244).
 const std::array<tavikres::Rgb, 256>& demoPalette();
 // The art colour nearest to an RGB value (never a static colour or 245).
 uint8_t artColour(int r, int g, int b);

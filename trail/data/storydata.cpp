@@ -197,10 +197,6 @@ std::vector<TreeRecordDef> storeTree() {
     };
 }
 
-// A short remark that ends with a pop.
-std::vector<TreeRecordDef> remarkTree(const std::string& text) {
-    return {kEnd, say(text), ask(1, "All right.", {3, 0, 0}), kEnd, kEnd};
-}
 
 struct ConversationDef {
     uint16_t id;
@@ -366,6 +362,11 @@ void addStoryData(tavikres::LibraryWriter& library, uint16_t edition) {
     addPlaces(library, edition);
     addConversations(library, edition);
     addSounds(library, edition);
+}
+
+// A short remark that ends with a pop.
+std::vector<TreeRecordDef> remarkTree(const std::string& text) {
+    return {kEnd, say(text), ask(1, "All right.", {3, 0, 0}), kEnd, kEnd};
 }
 
 }  // namespace tavikdata

@@ -82,6 +82,31 @@ const std::vector<StringsDef>& stringLists() {
             news.push_back("and what came of it.");
         }
         t.push_back({1800, news});
+        // The texts of the days on the way: at sea (a storm by passage class,
+        // then the sea events by stretch and class), a winter storm (summer,
+        // winter), the trail's hardships, its hazards, and food stolen.
+        t.push_back({2000,
+                     {"A storm at sea! Down in steerage the water sloshes over the floor.",
+                      "A storm at sea! The second-class cabins creak and roll all night.",
+                      "A storm at sea! Even in first class the dishes slide off the tables.",
+                      "Whales swim beside the ship. The steerage passengers crowd the rail.",
+                      "Whales swim beside the ship, blowing spray over the deck.",
+                      "Whales swim beside the ship. The captain stops to let you watch.",
+                      "Ice blocks the channel and the ship must wait for the tide.",
+                      "Fog hides the coast. The ship creeps on, sounding its horn.",
+                      "The engine breaks down. The crew mend it while the ship drifts."}});
+        t.push_back({2001, {"A cold rain storm sweeps over the trail. You stop and wait it out.",
+                            "A blizzard! Snow and wind keep everyone in the tents today."}});
+        t.push_back({2002,
+                     {"The trail is steep and muddy today.", "Someone in the party twisted an ankle on the rocks.",
+                      "The loads are too heavy and everyone is worn out.", "A horse went lame and had to be left behind.",
+                      "Mosquitoes swarm over the party all day.", "Someone in the party has a fever.",
+                      "The trail is jammed with other parties and nobody can move.",
+                      "A snow slide has buried part of the trail."}});
+        t.push_back({2003, {"A rock slide crashes down beside the trail!", "The party must ford an icy stream.",
+                            "A bear wanders through the camp at night.",
+                            "The ice on the lake cracks under the sleds."}});
+        t.push_back({2004, {"Thieves crept into the camp last night and stole some of your food."}});
         return t;
     }();
     return table;
@@ -129,7 +154,8 @@ std::vector<Pixels> drawRunLengthCels(const RunLengthDef& def) {
     std::vector<Pixels> cels;
     for (int c = 0; c < def.cels; ++c) {
         Pixels p{def.celWidth, def.celHeight, std::vector<uint8_t>(static_cast<size_t>(def.celWidth) * def.celHeight, 0)};
-        fillDisc(p, def.celWidth / 2, def.celHeight / 2, def.celWidth / 2 - 1 - c, artColour(0, 100 + 30 * c, 200));
+        // A buoy colour that shows on the rapids' water.
+        fillDisc(p, def.celWidth / 2, def.celHeight / 2, def.celWidth / 2 - 1 - c, artColour(230, 80 + 30 * c, 40));
         drawText(p, def.celWidth / 2 - 5, def.celHeight / 2 - 7, std::to_string(c), artColour(255, 255, 255), 2);
         cels.push_back(std::move(p));
     }

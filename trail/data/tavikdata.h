@@ -72,6 +72,9 @@ tavikres::Bytes animationHotSpots(const AnimationDef& def);
 // The lines of speech the opening plays (the full edition's only).
 const std::vector<uint16_t>& openingSpeechIds();
 
+// A conversation tree of one remark and one answer that closes it.
+std::vector<tavikres::TreeRecordDef> remarkTree(const std::string& text);
+
 // The opening, journal, places, conversations and picture screens.
 void addStoryData(tavikres::LibraryWriter& library, uint16_t edition);
 

@@ -13,6 +13,7 @@ namespace tavikdata {
 
 using tavikres::Bytes;
 using tavikres::Pixels;
+using tavikres::TreeRecordDef;
 using trail::makeTag;
 
 namespace {
@@ -129,7 +130,6 @@ const std::vector<TravelAnimation>& travelAnimations() {
         {{31100, 31100, 18, 120, 56, 6, "SHIP", loops(9, 18, 20)}, 60, 0},
         {{32100, 32100, 24, 120, 56, 3, "WALKER", loops(12, 24, 14)}, 60, 0},
         {{33100, 33100, 18, 120, 56, 4, "RAFT", loops(9, 18, 18)}, 60, 0},
-        {{30100, 30100, 3, 24, 24, 5, "WEATHER", {{{0}, 60, 0}, {{1}, 60, 1}, {{2}, 60, 2}}}, -44, 0},
         {{30401, 30401, 1, 6, 22, 1, "NEEDLE", {{{0}, 60, 0}}}, 3, 0},
         {{30500, 30500, 9, 44, 36, 2, "SCENERY", {{{0}, 60, 0}}}, 0, 0},
         {{39020, 39020, 1, 9, 9, 1, "MARKER", {{{0}, 60, 0}}}, 0, 0},
@@ -142,6 +142,23 @@ const std::vector<RunLengthDef>& featureCels() {
     // 39000 stands in the library's own table of run-length cels.
     static const std::vector<RunLengthDef> table = {{39001, 2, 16, 16, 3}, {39002, 2, 16, 16, 6}, {39003, 2, 16, 16, 2}};
     return table;
+}
+
+// A feature's two cels: a boulder (rocks) or a swirl of foam (hazards), a
+// little smaller in the second cel so that it seems to move with the water.
+std::vector<Pixels> featureCelPixels(const RunLengthDef& def) {
+    const bool foam = def.id == 39002;
+    const uint8_t body = foam ? artColour(235, 240, 250) : artColour(def.id == 39003 ? 90 : 130, 120, 110);
+    const uint8_t edge = foam ? artColour(150, 200, 230) : artColour(60, 55, 50);
+    std::vector<Pixels> cels;
+    for (int c = 0; c < def.cels; ++c) {
+        Pixels p{def.celWidth, def.celHeight, std::vector<uint8_t>(static_cast<size_t>(def.celWidth) * def.celHeight, 0)};
+        const int r = def.celWidth / 2 - 1 - c;
+        fillDisc(p, def.celWidth / 2, def.celHeight / 2, r, edge);
+        fillDisc(p, def.celWidth / 2 - 1, def.celHeight / 2 - 1, r - 2, body);
+        cels.push_back(std::move(p));
+    }
+    return cels;
 }
 
 // A broad boat pointing at a screen angle (y down), in a 24 x 24 cel.
@@ -167,6 +184,94 @@ std::vector<Pixels> crashCels(int count, int hue) {
         cels.push_back(std::move(p));
     }
     return cels;
+}
+
+// The weather over the party: the sun (fair), rain and snow, on a clear ground.
+std::vector<Pixels> weatherCels() {
+    std::vector<Pixels> cels(3, Pixels{24, 24, std::vector<uint8_t>(24 * 24, 0)});
+    fillDisc(cels[0], 12, 12, 7, artColour(255, 220, 40));
+    const uint8_t rain = artColour(80, 140, 255), cloud = artColour(150, 150, 160), snow = artColour(255, 255, 255);
+    for (int c = 1; c <= 2; ++c) {
+        fillRect(cels[c], 2, 1, 20, 6, cloud);
+        for (int k = 0; k < 6; ++k) {
+            const int x = 3 + 4 * k, y = 10 + (k % 2) * 6;
+            if (c == 1) fillRect(cels[c], x, y, 1, 4, rain);
+            else fillRect(cels[c], x - 1, y, 3, 3, snow);
+        }
+    }
+    return cels;
+}
+
+// A partner's talk on the day's event: one tree for every day-event code,
+// chosen by its condition, and a last one for any other day.
+struct DayEventTalk {
+    uint16_t op, code;
+    const char* text;
+};
+constexpr DayEventTalk kDayEventTalks[] = {
+    {30, 31, "What a storm! Hold on to something."},
+    {30, 32, "We will not get far in this weather."},
+    {33, 34, "Look at them! I never saw a whale before."},
+    {33, 35, "A bit of sea air never hurt anyone."},
+    {33, 36, "The ice will hold us up for a while."},
+    {33, 37, "I cannot see the shore in this fog."},
+    {33, 38, "I hope they know how to mend that engine."},
+    {33, 39, "The sea is rough today."},
+    {40, 41, "The mud is up to my knees."},
+    {40, 42, "Lean on me. We will rest a little."},
+    {40, 43, "We are carrying too much. Let us rest."},
+    {40, 44, "Poor horse. We will have to carry its load."},
+    {40, 45, "These mosquitoes will eat us alive."},
+    {40, 46, "Rest today. I will look after the camp."},
+    {40, 47, "Everyone wants to cross at once."},
+    {40, 48, "We will have to dig our way through."},
+    {49, 50, "That was close! Keep away from the cliff."},
+    {49, 51, "The water is freezing. Hurry across."},
+    {49, 52, "Keep the food away from that bear!"},
+    {49, 53, "Off the ice, quickly!"},
+    {55, 56, "Our food is running low. We should go easy on it."},
+    {57, 58, "We have no food left! We must find some."},
+    {59, 60, "Somebody stole our food! Keep watch tonight."},
+};
+
+void addTalks(tavikres::LibraryWriter& library) {
+    // The partners' talks on the day's events, partners 1-4.
+    constexpr uint16_t kPartnerTalks[4] = {15, 415, 215, 615};
+    for (int partner = 0; partner < 4; ++partner) {
+        const uint16_t id = kPartnerTalks[partner];
+        const std::string who = "Partner " + std::to_string(partner + 1) + ": ";
+        std::vector<tavikres::ConvRecordDef> records;
+        for (const DayEventTalk& t : kDayEventTalks) {
+            const auto tree = static_cast<uint16_t>(id + t.code);
+            records.push_back({tree, {{t.op, t.code}}});
+            library.add(makeTag("TREE"), tree, tavikres::makeTree(remarkTree(who + t.text)));
+        }
+        records.push_back({id, {}});
+        library.add(makeTag("CONV"), id, tavikres::makeConv(static_cast<uint16_t>(partner + 1), 38030, 38030, records));
+        library.add(makeTag("TREE"), id, tavikres::makeTree(remarkTree(who + "Another day on the way north.")));
+    }
+    // The ship's doctor at a call with the party's medicine chest.
+    library.add(makeTag("CONV"), 26000, tavikres::makeConv(21, 38040, 38040, {{26000, {}}}));
+    library.add(makeTag("TREE"), 26000,
+                tavikres::makeTree(remarkTree("The ship calls at a harbour. Someone asks to buy your medicine.")));
+    // The camp after the fifth crash in the rapids: rest and go on (462), or
+    // choose a new boat (463).
+    const TreeRecordDef end = tavikres::treeMarker();
+    constexpr uint16_t kCampTalks[4] = {19950, 19970, 19960, 19980};  // partners 1-4
+    for (int partner = 0; partner < 4; ++partner) {
+        const uint16_t id = kCampTalks[partner];
+        const std::vector<TreeRecordDef> tree = {
+            end,
+            {0, {}, {}, 0, "That boat will not take another rock. Do we patch it, or build a new one?"},
+            {1, {462, 0, 0}, {}, 0, "Patch it and rest a few days."},
+            end,
+            {1, {463, 0, 0}, {}, 0, "Build a new boat."},
+            end,
+            end,
+        };
+        library.add(makeTag("CONV"), id, tavikres::makeConv(static_cast<uint16_t>(partner + 1), 38030, 38030, {{id, {}}}));
+        library.add(makeTag("TREE"), id, tavikres::makeTree(tree));
+    }
 }
 
 Bytes hotSpots(int cels, int16_t h, int16_t v) {
@@ -253,7 +358,7 @@ Bytes worldTileBytes() {
     // Tile 0 is open water in the solid colour the world map erases with;
     // 1-37 stand under codes and are water too; 38-41 are banks.
     constexpr int kTiles = 42;
-    Bytes b(static_cast<size_t>(kTiles) * 256, 196);
+    Bytes b(static_cast<size_t>(kTiles) * 256, kOpenWaterColour);
     for (int t = 38; t < kTiles; ++t) {
         const uint8_t ground = artColour(60 + 30 * (t - 38), 140, 40), dark = artColour(40, 90, 20);
         for (int y = 0; y < 16; ++y)
@@ -286,13 +391,17 @@ void addTravel(tavikres::LibraryWriter& library, uint16_t edition) {
         library.add(makeTag("ACEL"), a.def.animId, hotSpots(a.def.cels, a.hotH, a.hotV));
         library.add(makeTag("ASEQ"), a.def.animId, animationSequences(a.def));
     }
+    library.add(makeTag("CBMP"), 30100, tavikres::makeCbmp(weatherCels()));
+    library.add(makeTag("ACEL"), 30100, hotSpots(3, -44, 0));
+    library.add(makeTag("ASEQ"), 30100, singleSequences({{{0}, 60, 0}, {{1}, 60, 1}, {{2}, 60, 2}}));
+    addTalks(library);
     // The rapids map, its tiles, features and the three boats.
     library.add(makeTag("WRLD"), 39000, worldMapBytes());
     library.add(makeTag("BLCK"), 39000, worldTileBytes());
     library.add(makeTag("ACEL"), 39000, hotSpots(4, 4, 4));
     library.add(makeTag("ASEQ"), 39000, singleSequences({{{0, 1, 2, 3}, 15, 0}}));
     for (const RunLengthDef& f : featureCels()) {
-        library.add(makeTag("RLEA"), f.id, tavikres::makeRlea(drawRunLengthCels(f)));
+        library.add(makeTag("RLEA"), f.id, tavikres::makeRlea(featureCelPixels(f)));
         library.add(makeTag("ACEL"), f.id, hotSpots(f.cels, 0, 0));
         library.add(makeTag("ASEQ"), f.id, singleSequences({{{0, 1}, 15, 0}}));
     }

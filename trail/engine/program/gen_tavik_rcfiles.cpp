@@ -65,6 +65,11 @@ std::vector<uint8_t> palette() {
         } else {
             r = g = b = (i * 7) & 0xFF;
         }
+        if (i == tavikdata::kOpenWaterColour) {
+            // The rapids' open water, as the demo pictures have it.
+            const auto& water = tavikdata::demoPalette()[i];
+            r = water.r, g = water.g, b = water.b;
+        }
         p.push_back(static_cast<uint8_t>(r)), p.push_back(static_cast<uint8_t>(g)), p.push_back(static_cast<uint8_t>(b)), p.push_back(0);
     }
     return p;
