@@ -1,6 +1,5 @@
 #include "trail/engine/graphicsstart.h"
 
-#include "trail/engine/animsprite.h"
 #include "trail/engine/fonts.h"
 #include "trail/engine/port.h"
 #include "trail/engine/stage.h"
@@ -8,11 +7,6 @@
 namespace trail {
 
 PaletteHandle* gGamePaletteHandle = nullptr;
-
-namespace {
-CelSource* gDemoBackground = nullptr;
-CelSource* gDemoWagonCels = nullptr;
-}  // namespace
 
 void makePortAndStage(win16::HDC windowDc, win16::HPALETTE gamePalette) {
     gGamePaletteHandle = new PaletteHandle(gamePalette, false);
@@ -28,7 +22,6 @@ void registerGameFonts() {
 }
 
 void releasePortAndStage() {
-    endDemoScreen();
     delete gMainStage;
     gMainStage = nullptr;
     delete gWindowPort;
@@ -36,28 +29,6 @@ void releasePortAndStage() {
     releaseFonts();
     delete gGamePaletteHandle;
     gGamePaletteHandle = nullptr;
-}
-
-void startDemoScreen() {
-    if (!gMainStage || !gPictureCache) return;
-    gDemoBackground = dynamic_cast<CelSource*>(gPictureCache->acquire(4000));
-    if (gDemoBackground) gMainStage->setBackground(gDemoBackground);
-    new JournalButtonSprite(gMainStage, false);
-    new MoneyBagSprite(gMainStage);
-    gDemoWagonCels = dynamic_cast<CelSource*>(gPictureCache->acquire(5001));
-    if (gDemoWagonCels) {
-        auto* wagon = new CelAnimSprite(gMainStage, gDemoWagonCels, 5003);
-        wagon->moveTo(200, 330);
-        wagon->startSequence(1, -1);
-    }
-}
-
-void endDemoScreen() {
-    if (gMainStage) gMainStage->removeAll();
-    if (gDemoWagonCels) releaseCached(gDemoWagonCels);
-    if (gDemoBackground) releaseCached(gDemoBackground);
-    gDemoWagonCels = gDemoBackground = nullptr;
-    if (gMainStage) gMainStage->background = nullptr;
 }
 
 }  // namespace trail

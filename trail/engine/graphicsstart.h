@@ -20,10 +20,4 @@ void registerGameFonts();
 // The stage with its sprites, the port, the fonts and the palette handle.
 void releasePortAndStage();
 
-// The stand-in first screen until the opening is built: picture 4000 as the
-// stage's background, the journal button and the money bag, and the title's
-// wagon rolling. Undone by endDemoScreen.
-void startDemoScreen();
-void endDemoScreen();
-
 }  // namespace trail

@@ -1,11 +1,15 @@
 // The game's objects in the running program: start-up makes them, and closing
 // the main window with a changed game asks whether to save it first.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <fstream>
 
 #include "platform/crt/crt.h"
 #include "trail/engine/animsprite.h"
 #include "trail/engine/gameshell.h"
-#include "trail/engine/graphicsstart.h"
 #include "trail/engine/resourcefile.h"
 #include "trail/engine/stage.h"
 #include "trail/engine/mainwindow.h"
@@ -48,8 +52,8 @@ int playingEntry(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int 
     return WinMain(instance, previous, commandLine, show);
 }
 
-// The demo screen's journal button and money bag as the game's rules move
-// them: the sequences they show after a payment, a gain and a day's event.
+// A screen's journal button and money bag as the game's rules move them:
+// the sequences they show after a payment, a gain and a day's event.
 struct SpriteSequences {
     int afterPayment = -1, afterGain = -1, buttonAfterDayEvent = -1;
 } gSequences;
@@ -61,8 +65,14 @@ int sequenceOf(uint32_t spriteId) {
 
 class MoneyScreen : public Screen {
 public:
-    MoneyScreen() { startDemoScreen(); }
-    ~MoneyScreen() override { endDemoScreen(); }
+    MoneyScreen() {
+        if (!gMainStage) return;
+        new JournalButtonSprite(gMainStage, false);
+        new MoneyBagSprite(gMainStage);
+    }
+    ~MoneyScreen() override {
+        if (gMainStage) gMainStage->removeAll();
+    }
     uint32_t handleEvent(uint32_t event, uint32_t) override {
         if (eventCode(event) != kEventPaint) return 0;
         if (!done_ && gGameContext && gDailySimulation) {
@@ -180,6 +190,25 @@ TEST_F(GameStart, LoadGameResumesTheSavedGameAtItsPlace) {
     EXPECT_EQ(run(script, 10000, placeEntry), 0);
     EXPECT_EQ(gResumedName, "Bea");
     EXPECT_EQ(gResumedValue, 7000);
+}
+
+// A run killed without its clean-up leaves TAVIK.LCK behind: the next run is
+// still the first copy, as only a lock held by a running copy counts. While
+// one is held, the run is the second copy and ends before its window.
+TEST_F(GameStart, OnlyALockHeldByARunningCopyMakesASecondCopy) {
+    std::ofstream(path("TAVIK.LCK")) << "left by a killed run";
+    gObjectsOnFirstPaint = false;
+    EXPECT_EQ(run(std::string(kStart) + "quit\nwait 300\nkey N\nwait 300\n", 10000, playingEntry), 0);
+    EXPECT_TRUE(gObjectsOnFirstPaint);
+
+    host::endSessionForTest();
+    const int held = ::open(path("TAVIK.LCK").c_str(), O_RDWR);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+    gObjectsOnFirstPaint = false;
+    EXPECT_EQ(run(std::string(kStart) + "quit\nwait 300\n", 10000, playingEntry), 0);
+    EXPECT_FALSE(gObjectsOnFirstPaint);
+    ::close(held);
 }
 
 // An unchanged game ends at once.

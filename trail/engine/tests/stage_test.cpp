@@ -200,13 +200,19 @@ TEST_F(OnScreen, ColoursTextAndFonts) {
     EXPECT_FALSE(fontsRegistered());
 }
 
-TEST_F(OnScreen, DemoScreenFromTheGeneratedLibrary) {
+// Picture 4000 as the background with the journal button and the money bag
+// over it, drawn through the stage to the window.
+TEST_F(OnScreen, SpritesOfTheGeneratedLibraryReachTheWindow) {
     libraryPlaces() = LibraryPlaces{{std::string(CLASSICS_BINARY_DIR) + "/data/tavik"}, {}, nullptr};
     ASSERT_EQ(openResourceLibrary(), 1);
     makePortAndStage(GetDC(window), palette->palette);
     registerGameFonts();
     EXPECT_EQ(gFontList->count(), 1 + static_cast<int>(tavikdata::fontList().size()));
-    startDemoScreen();
+    CelSource* background = dynamic_cast<CelSource*>(gPictureCache->acquire(4000));
+    ASSERT_TRUE(background);
+    gMainStage->setBackground(background);
+    new JournalButtonSprite(gMainStage, false);
+    new MoneyBagSprite(gMainStage);
     auto* journal = static_cast<AnimatedSprite*>(gMainStage->findSprite(37500));
     auto* money = static_cast<AnimatedSprite*>(gMainStage->findSprite(37501));
     ASSERT_TRUE(journal && money);
@@ -226,6 +232,9 @@ TEST_F(OnScreen, DemoScreenFromTheGeneratedLibrary) {
     EXPECT_EQ(screenAt(599, 399), testing::pixelAt(*gMainStage->offscreen, 599, 399));
     EXPECT_EQ(screenAt(110, 99), testing::pixelAt(*gMainStage->offscreen, 110, 99));
     EXPECT_NE(screenAt(110, 99), screenAt(30, 300));
+    gMainStage->removeAll();
+    gMainStage->background = nullptr;
+    releaseCached(background);
     port.reset();  // fonts go only once no port is left
     releasePortAndStage();
     EXPECT_FALSE(fontsRegistered());
