@@ -5,11 +5,13 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "tools/story/writers.h"
+#include "tools/ttf/glyphs.h"
 
 namespace {
 
@@ -123,8 +125,9 @@ story::SpriteRecord Shape(const std::vector<std::string>& rows, uint8_t ink, uin
     return storytools::MakeSprite(w, h, px);
 }
 
-// The cursors: 0 the arrow, 1 the text beam, 2 the busy hourglass, 3-16
-// the tool pointers (a numbered square each), 17 the title card.
+// The cursors: 0 the arrow, 1 the text beam, 2 the busy hourglass, 3 and
+// 4 the radio button on and off, 5-16 the tool pointers (a numbered square
+// each), 17 the title card.
 std::vector<story::SpriteRecord> Cursors() {
     std::vector<story::SpriteRecord> s;
     s.push_back(Shape({"o.......", "oo......", "o#o.....", "o##o....", "o###o...", "o####o..", "o#####o.", "o######o",
@@ -136,7 +139,10 @@ std::vector<story::SpriteRecord> Cursors() {
     s.push_back(Shape({"ooooooooo", "o#######o", ".o#####o.", "..o###o..", "...o#o...", "...o#o...", "..o###o..",
                        ".o#####o.", "o#######o", "ooooooooo"},
                       140, 192));
-    for (int n = 3; n <= 16; ++n) {
+    // 3 and 4: the radio button on and off.
+    s.push_back(Shape({"..oooo..", ".o....o.", "o..##..o", "o.####.o", "o.####.o", "o..##..o", ".o....o.", "..oooo.."}, 158, 192));
+    s.push_back(Shape({"..oooo..", ".o####o.", "o######o", "o######o", "o######o", "o######o", ".o####o.", "..oooo.."}, 255, 192));
+    for (int n = 5; n <= 16; ++n) {
         Canvas c;
         c.fill(0, 0, 14, 14, 192);
         c.fill(1, 1, 13, 13, 255);
@@ -167,6 +173,223 @@ std::vector<story::SpriteRecord> Cursors() {
     return s;
 }
 
+// A small bitmap for a sprite: 0 is transparent.
+struct Bitmap {
+    int w, h;
+    std::vector<uint8_t> px;
+    Bitmap(int width, int height) : w(width), h(height), px(static_cast<size_t>(((width + 1) & ~1) * height)) {}
+    void fill(int x0, int y0, int x1, int y1, uint8_t c) {
+        const int stride = (w + 1) & ~1;
+        for (int y = std::max(y0, 0); y < std::min(y1, h); ++y)
+            for (int x = std::max(x0, 0); x < std::min(x1, w); ++x) px[static_cast<size_t>(y * stride + x)] = c;
+    }
+    // An ellipse filling the box.
+    void oval(int x0, int y0, int x1, int y1, uint8_t c) {
+        const double cx = (x0 + x1 - 1) / 2.0, cy = (y0 + y1 - 1) / 2.0, rx = (x1 - x0) / 2.0, ry = (y1 - y0) / 2.0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) {
+                const double dx = (x - cx) / rx, dy = (y - cy) / ry;
+                if (dx * dx + dy * dy <= 1.0) fill(x, y, x + 1, y + 1, c);
+            }
+    }
+    // A number in the 3 x 5 digits.
+    void number(int n, int x, int y, int scale, uint8_t c) {
+        const std::string digits = std::to_string(n);
+        for (size_t i = 0; i < digits.size(); ++i)
+            for (int r = 0; r < 5; ++r)
+                for (int k = 0; k < 3; ++k)
+                    if (kDigits[digits[i] - '0'][r][k] == '#')
+                        fill(x + (static_cast<int>(i) * 4 + k) * scale, y + r * scale, x + (static_cast<int>(i) * 4 + k + 1) * scale,
+                             y + (r + 1) * scale, c);
+    }
+    // Text rendered from a face (ink only).
+    void text(const ttf::Glyphs& g, const std::string& t, int x, int y, uint8_t c) {
+        for (char ch : t) {
+            const size_t i = static_cast<size_t>(static_cast<unsigned char>(ch) - 32);
+            if (i >= g.ink.size()) continue;
+            for (int gy = 0; gy < g.height; ++gy)
+                for (int gx = 0; gx < g.widths[i]; ++gx)
+                    if (g.ink[i][static_cast<size_t>(gy * g.widths[i] + gx)]) fill(x + gx, y + gy, x + gx + 1, y + gy + 1, c);
+            x += g.widths[i];
+        }
+    }
+    story::SpriteRecord sprite(uint8_t tint1 = 0, uint8_t tint2 = 0) const { return storytools::MakeSprite(w, h, px, tint1, tint2); }
+};
+
+const char kSans[] = "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf";
+
+ttf::Glyphs Face(const char* path, int pixels) {
+    ttf::Glyphs g;
+    std::string error;
+    if (!ttf::Render(path, pixels, 32, 127, g, error)) throw std::runtime_error(error);
+    return g;
+}
+
+// A figure: head, body and legs, in a colour, with a pose number.
+Bitmap Figure(int w, int h, uint8_t colour, int pose) {
+    Bitmap b(w, h);
+    const int head = std::max(4, h / 4);
+    b.oval(w / 2 - head / 2, 0, w / 2 + head / 2 + 1, head, 190);
+    b.fill(w / 4, head, w - w / 4, h * 3 / 4, colour);
+    const int swing = (pose % 4) - 2;
+    b.fill(w / 4 + swing, h * 3 / 4, w / 2 - 1 + swing, h, 200);
+    b.fill(w / 2 + 1 - swing, h * 3 / 4, w - w / 4 - swing, h, 200);
+    b.fill(0, head + 2, w / 4, head + 5 + (pose % 3), colour);
+    return b;
+}
+
+// The opening's arrival and looping scene: 0-4 the arrival, 5 the walker,
+// 6-13 the flight onto the page, 14 the prompt, 15-56 the scene's figures
+// (16 is 24 x 25, 17 is 37 x 43).
+std::vector<story::SpriteRecord> OpeningSet() {
+    std::vector<story::SpriteRecord> s;
+    for (int i = 0; i < 5; ++i) s.push_back(Figure(24, 40, static_cast<uint8_t>(130 + i * 6), i).sprite());
+    s.push_back(Figure(24, 40, 150, 5).sprite());
+    const int sizes[8][2] = {{20, 14}, {28, 20}, {36, 26}, {46, 32}, {60, 42}, {90, 64}, {120, 86}, {160, 112}};
+    for (int i = 0; i < 8; ++i) {
+        Bitmap b(sizes[i][0], sizes[i][1]);
+        b.fill(0, 0, b.w, b.h, 140);
+        b.fill(2, 2, b.w / 2 - 1, b.h - 2, 250);
+        b.fill(b.w / 2 + 1, 2, b.w - 2, b.h - 2, 250);
+        s.push_back(b.sprite());
+    }
+    Bitmap prompt(153, 11);
+    prompt.fill(0, 0, 153, 11, 250);
+    prompt.text(Face(kSans, 9), "Press a key or click to begin", 4, 0, 158);
+    s.push_back(prompt.sprite());
+    for (int i = 15; i <= 56; ++i) {
+        int w = 18 + (i * 7) % 22, h = 22 + (i * 11) % 26;
+        if (i == 16) w = 24, h = 25;
+        if (i == 17) w = 37, h = 43;
+        s.push_back(Figure(w, h, static_cast<uint8_t>(64 + (i * 5) % 60), i).sprite());
+    }
+    return s;
+}
+
+// The book opening: 0-4 the cover swinging open (drawn at 56, 0), then
+// three pages turning (at 0, 0).
+std::vector<story::SpriteRecord> BookSet() {
+    std::vector<story::SpriteRecord> s;
+    for (int i = 0; i < 5; ++i) {
+        Bitmap b(40 + i * 30, 120);
+        b.fill(0, 0, b.w, b.h, 140);
+        b.fill(3, 3, b.w - 3, b.h - 3, static_cast<uint8_t>(240 + i * 2));
+        s.push_back(b.sprite());
+    }
+    for (int i = 0; i < 3; ++i) {
+        Bitmap b(140, 120);
+        b.fill(40 + i * 30, 10, 140 - i * 10, 110, 250);
+        b.fill(40 + i * 30, 10, 42 + i * 30, 110, 170);
+        s.push_back(b.sprite());
+    }
+    return s;
+}
+
+// The dialog pictures (0-11, 32 x 32) and the effect icons (12-53, 20 x 16).
+std::vector<story::SpriteRecord> IconSet() {
+    std::vector<story::SpriteRecord> s;
+    for (int i = 0; i < 12; ++i) {
+        Bitmap b(32, 32);
+        b.oval(0, 0, 32, 32, static_cast<uint8_t>(160 + i * 7));
+        b.number(i, 10, 11, 2, 158);
+        s.push_back(b.sprite());
+    }
+    for (int e = 0; e < 42; ++e) {
+        Bitmap b(20, 16);
+        b.fill(0, 0, 20, 16, 192);
+        b.fill(1, 1, 19, 15, 250);
+        b.number(e, 2, 3, 2, 158);
+        s.push_back(b.sprite());
+    }
+    return s;
+}
+
+// 33 border tiles of 23 x 23 for the eleven title-border styles.
+std::vector<story::SpriteRecord> BorderSet() {
+    std::vector<story::SpriteRecord> s;
+    for (int i = 0; i < 33; ++i) {
+        Bitmap b(23, 23);
+        const uint8_t c = static_cast<uint8_t>(128 + (i * 9) % 64);
+        b.fill(0, 0, 23, 23, c);
+        b.fill(4, 4, 19, 19, 0);
+        if (i % 3 == 1) b.oval(6, 6, 17, 17, static_cast<uint8_t>(c + 20));
+        if (i % 3 == 2) b.fill(9, 0, 14, 23, static_cast<uint8_t>(c + 20));
+        s.push_back(b.sprite());
+    }
+    return s;
+}
+
+const char* const kObjectSets[8] = {"people1", "people2", "animals1", "animals2", "nature", "vehicles", "shelter", "things"};
+const char* const kObjectWords[8] = {"Person", "Friend", "Pet", "Wild animal", "Plant", "Vehicle", "House", "Thing"};
+
+// An object set: 12 entries in tints 16-27, and its name list.
+std::vector<story::SpriteRecord> ObjectSet(int set, std::string& names) {
+    std::vector<story::SpriteRecord> s;
+    for (int i = 0; i < 12; ++i) {
+        const int w = 24 + (i * 13 + set * 7) % 40, h = 24 + (i * 17 + set * 5) % 40;
+        const uint8_t tint1 = static_cast<uint8_t>(16 + (i + set) % 12), tint2 = static_cast<uint8_t>(16 + (i + set + 5) % 12);
+        Bitmap b = set < 4 ? Figure(w, h, static_cast<uint8_t>(70 + set * 30 + i), i) : Bitmap(w, h);
+        if (set >= 4) {
+            b.oval(0, 0, w, h, static_cast<uint8_t>(70 + set * 20 + i));
+            b.fill(w / 3, h / 3, w - w / 3, h - h / 3, static_cast<uint8_t>(200 + i));
+        }
+        s.push_back(b.sprite(tint1, tint2));
+        names += std::string(kObjectWords[set]) + " " + std::to_string(i + 1) + "\r\n";
+    }
+    return s;
+}
+
+// The scenery: 24 grounds of 256 x 75, then 24 skies of 256 x 57.
+std::vector<story::SpriteRecord> SceneSet(int count) {
+    std::vector<story::SpriteRecord> s;
+    for (int i = 0; i < count; ++i) {
+        const bool ground = i < 24;
+        const int k = i % 24;
+        Bitmap b(256, ground ? 75 : 57);
+        for (int y = 0; y < b.h; ++y)
+            b.fill(0, y, 256, y + 1, static_cast<uint8_t>(ground ? 64 + (k * 2 + y / 4) % 60 : 1 + (k * 2 + y / 3) % 60));
+        if (ground) {
+            for (int x = 0; x < 256; x += 32) b.oval(x + k % 7, 20 + (x / 32) % 3 * 12, x + 20 + k % 7, 34 + (x / 32) % 3 * 12, 90);
+        } else {
+            b.oval(20 + k * 9, 8, 60 + k * 9, 28, 255);
+        }
+        b.number(k, 4, ground ? 60 : 44, 2, 158);
+        s.push_back(b.sprite());
+    }
+    return s;
+}
+
+// The nine fonts: the glyphs of 32 to 127 in ink 158.
+struct FontFile {
+    const char* name;
+    const char* face;
+    int pixels;
+};
+const FontFile kFonts[9] = {
+    {"GENEVA10.ACT", kSans, 10},
+    {"GENEVA14.ACT", kSans, 14},
+    {"ZAPFCHAN.ACT", "/usr/share/fonts/truetype/dejavu/DejaVuSerif-Italic.ttf", 14},
+    {"BOOKMAN.ACT", "/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf", 12},
+    {"PALATINO.ACT", "/usr/share/fonts/truetype/liberation/LiberationSerif-Regular.ttf", 12},
+    {"BOOKBOLD.ACT", "/usr/share/fonts/truetype/dejavu/DejaVuSerif-Bold.ttf", 12},
+    {"PALABOLD.ACT", "/usr/share/fonts/truetype/liberation/LiberationSerif-Bold.ttf", 12},
+    {"BOOKITAL.ACT", "/usr/share/fonts/truetype/dejavu/DejaVuSerif-Italic.ttf", 12},
+    {"PALAITAL.ACT", "/usr/share/fonts/truetype/liberation/LiberationSerif-Italic.ttf", 12},
+};
+
+std::vector<story::SpriteRecord> FontSet(const FontFile& f) {
+    const ttf::Glyphs g = Face(f.face, f.pixels);
+    std::vector<story::SpriteRecord> s;
+    for (size_t i = 0; i < g.ink.size(); ++i) {
+        Bitmap b(g.widths[i], g.height);
+        for (int y = 0; y < g.height; ++y)
+            for (int x = 0; x < g.widths[i]; ++x)
+                if (g.ink[i][static_cast<size_t>(y * g.widths[i] + x)]) b.fill(x, y, x + 1, y + 1, 158);
+        s.push_back(b.sprite());
+    }
+    return s;
+}
+
 bool Write(const fs::path& p, const std::vector<uint8_t>& bytes) {
     std::ofstream out(p, std::ios::binary);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
@@ -174,6 +397,19 @@ bool Write(const fs::path& p, const std::vector<uint8_t>& bytes) {
 }
 
 }  // namespace
+
+bool WriteSets(const fs::path& dir) {
+    for (const FontFile& f : kFonts)
+        if (!Write(dir / f.name, storytools::WriteSpriteSet("LZSP", FontSet(f)))) return false;
+    for (int set = 0; set < 8; ++set) {
+        std::string names;
+        const auto sprites = ObjectSet(set, names);
+        if (!Write(dir / (std::string(kObjectSets[set]) + ".act"), storytools::WriteSpriteSet("UNCS", sprites)) ||
+            !Write(dir / (std::string(kObjectSets[set]) + ".LST"), std::vector<uint8_t>(names.begin(), names.end())))
+            return false;
+    }
+    return true;
+}
 
 int main(int argc, char** argv) {
     if (argc != 2) {
@@ -193,7 +429,13 @@ int main(int argc, char** argv) {
     }
     const bool ok = Write(dir / "qvr.pic", storytools::WritePictureFile("LZPX", pictures)) &&
                     Write(dir / "QVR.CFG", {'0', '4'}) &&
-                    Write(dir / "CURSORS.ACT", storytools::WriteSpriteSet("LZSP", Cursors()));
+                    Write(dir / "CURSORS.ACT", storytools::WriteSpriteSet("LZSP", Cursors())) &&
+                    Write(dir / "openseq.act", storytools::WriteSpriteSet("LZSP", OpeningSet())) &&
+                    Write(dir / "openbook.act", storytools::WriteSpriteSet("LZST", BookSet())) &&
+                    Write(dir / "ICONS.ACT", storytools::WriteSpriteSet("LZSP", IconSet())) &&
+                    Write(dir / "BORDERS.ACT", storytools::WriteSpriteSet("UNCS", BorderSet())) &&
+                    Write(dir / "SCENES.ACT", storytools::WriteSpriteSet("UNCS", SceneSet(48))) &&
+                    WriteSets(dir);
     if (!ok) {
         std::fprintf(stderr, "gen_fablor_data: cannot write into %s\n", dir.c_str());
         return 1;

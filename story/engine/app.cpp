@@ -10,7 +10,9 @@
 #include "platform/dos/system.h"
 #include "platform/dos/video.h"
 #include "story/engine/display.h"
-#include "story/engine/startscreen.h"
+#include "story/engine/appinit.h"
+#include "story/engine/music.h"
+#include "story/engine/opening.h"
 #include "story/engine/vmem.h"
 
 namespace story {
@@ -141,6 +143,8 @@ void InstallBreakHandler() {
 }
 
 void ExitWithMessage(const char* text, int code) {
+    StopMusic();
+    ShutdownMusic();
     ShutdownDisplay();
     dos::bios::setVideoMode(3);
     if (text) print(std::string(text) + "\r\n");
@@ -213,7 +217,8 @@ int FablorMain(const std::vector<std::string>& args) {
     InstallBreakHandler();
     app().quit = false;
     InitGraphics();
-    RunStartScreen();
+    PlayIntro();
+    InitApplication();
     // The main loop: nothing is open yet, so a pass only polls; it rests in
     // the layer until the next tick or input.
     while (!app().quit) IdlePass();

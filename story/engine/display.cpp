@@ -11,7 +11,9 @@
 #include "platform/dos/vga.h"
 #include "platform/dos/video.h"
 #include "story/engine/app.h"
+#include "story/engine/appinit.h"
 #include "story/engine/datafiles.h"
+#include "story/engine/drawport.h"
 #include "story/engine/events.h"
 #include "story/engine/sprites.h"
 
@@ -130,7 +132,13 @@ void InitGraphics() {
     loadPalette(CurrentPalette().data());
     InitCursors();
     LoadBackgroundPicture();
+    LoadFont(0);
     ClipRectangle() = kScreenRect;
+    // The main port: everything below the menu bar.
+    static DrawPort pageWindow;
+    pageWindow = MakePort(Rect{14, 0, 200, 320});
+    SetPort(&pageWindow);
+    ShowTitleCard();
 }
 
 void ShutdownDisplay() {
@@ -343,7 +351,8 @@ void SetColourCount(int n) { palette().colours = n; }
 
 // --- pictures ---------------------------------------------------------------
 
-void LoadBackgroundPicture() { LoadPicture(ProgramDirectory() + "qvr.pic", BufferB(), false, false, 0); }
+// With its palette, which the title card then fades in.
+void LoadBackgroundPicture() { LoadPicture(ProgramDirectory() + "qvr.pic", BufferB(), false, true, 0); }
 
 void ShowPicture(int n) {
     LoadPicture(ProgramDirectory() + "qvr.pic", BufferB(), false, true, n);

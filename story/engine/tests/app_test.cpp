@@ -48,7 +48,7 @@ protected:
         std::ofstream(dir / "run.script") << script;
         const std::string cmd = std::string(CLASSICS_BINARY_DIR) + "/bin/fablor --headless --data " + (dir / "data").string() +
                                 " --user " + (dir / "user").string() + " --script " + (dir / "run.script").string() +
-                                " --run-ms " + (script.find("wait 2000") != std::string::npos ? "1500 " : "20000 ") + args + " 2>&1";
+                                " --run-ms " + (script.find("wait 2000") != std::string::npos ? "1500 " : "30000 ") + args + " 2>&1";
         const auto r = classics::testing::runCommand(cmd);
         out += r.output;
         return r.status;
@@ -57,22 +57,56 @@ protected:
     fs::path dir;
 };
 
-TEST_F(Fablor, StartScreenThenEscEndsInTextMode) {
+// The title card, the arrival, the looping scene with its prompt, and the
+// start screen once a key has stopped the scene; Esc then ends the program.
+TEST_F(Fablor, OpeningThenStartScreenThenEsc) {
     std::string out;
-    const std::string shot = (dir / "start.png").string();
-    ASSERT_EQ(Run("wait 1500\nshot " + shot + "\nkey Esc\n", "", out), 0) << out;
+    const std::string p = dir.string() + "/";
+    ASSERT_EQ(Run("wait 700\nshot " + p + "title.png\nwait 1300\nshot " + p + "arrival.png\nwait 12000\nshot " + p +
+                      "scene.png\nkey Space\nwait 6000\nshot " + p + "start.png\nkey Esc\n",
+                  "", out),
+              0)
+        << out;
     EXPECT_NE(out.find("We hope you enjoyed QVR!"), std::string::npos) << out;
-    host::Image image;
-    ASSERT_TRUE(host::readPng(shot, image));
-    EXPECT_TRUE(host::testing::MatchesGolden(image, std::string(CLASSICS_TEST_DIR) + "/golden/start_screen.png"));
+    for (const char* name : {"title", "arrival", "scene", "start"}) {
+        host::Image image;
+        ASSERT_TRUE(host::readPng(p + name + ".png", image)) << name;
+        EXPECT_TRUE(host::testing::MatchesGolden(image, std::string(CLASSICS_TEST_DIR) + "/golden/" + name + ".png")) << name;
+    }
     // Nothing left behind but what the user had.
     for (const auto& e : fs::directory_iterator(dir / "user"))
         EXPECT_EQ(e.path().filename().string().find("QVRTMP"), std::string::npos) << e.path();
 }
 
+TEST_F(Fablor, AKeyInTheArrivalSkipsTheSceneAndAltMFlipsTheMusic) {
+    std::string out;
+    // A key during the arrival: no looping scene, the start screen soon after.
+    EXPECT_EQ(Run("wait 1000\nkey Space\nwait 7000\nkey Esc\n", "", out), 0) << out;
+    // Alt-M switches the music and the scene runs on: Esc then only stops
+    // the scene, and the start screen waits until the run's end.
+    out.clear();
+    EXPECT_EQ(Run("wait 1000\nkey Alt+m\nwait 9000\nkey Esc\nwait 8000\n", "", out), 124) << out;
+    // Started quiet, Alt-M ends the opening like any key.
+    out.clear();
+    EXPECT_EQ(Run("wait 1000\nkey Alt+m\nwait 7000\nkey Esc\n", "q", out), 0) << out;
+}
+
+TEST_F(Fablor, SceneryFileOfTheWrongLengthStopsTheStart) {
+    // The index's count word says 47 (then 49) entries.
+    for (uint8_t count : {47, 49}) {
+        std::fstream f(dir / "data" / "SCENES.ACT", std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp(4);
+        f.put(static_cast<char>(count));
+        f.close();
+        std::string out;
+        EXPECT_EQ(Run("wait 1000\nkey Space\nwait 7000\nkey 1\nwait 3000\n", "", out), 1) << out;
+        EXPECT_NE(out.find(count == 47 ? "Error reading scenery file" : "Problem reading file"), std::string::npos) << out;
+    }
+}
+
 TEST_F(Fablor, ARunCutShortLeavesNoSwapFile) {
     std::string out;
-    EXPECT_EQ(Run("wait 300\nkey 1\nwait 2000\n", "", out), 124) << out;  // --run-ms ends it in the main loop
+    EXPECT_EQ(Run("wait 300\nkey 1\nwait 2000\n", "", out), 124) << out;  // --run-ms ends it in the opening
     for (const auto& e : fs::directory_iterator(dir / "user"))
         EXPECT_EQ(e.path().filename().string().find("QVRTMP"), std::string::npos) << e.path();
 }
@@ -80,10 +114,10 @@ TEST_F(Fablor, ARunCutShortLeavesNoSwapFile) {
 TEST_F(Fablor, ChoicesOneToFourRunOnAndFiveQuits) {
     std::string out;
     // Choice 2 goes on into the main loop, which rests until Ctrl-Break.
-    EXPECT_EQ(Run("wait 300\nkey 2\nwait 300\nkey Ctrl+ScrollLock\nwait 100\n", "", out), 0) << out;
+    EXPECT_EQ(Run("wait 1000\nkey Space\nwait 7000\nkey 2\nwait 3000\nkey Ctrl+ScrollLock\nwait 100\n", "", out), 0) << out;
     EXPECT_NE(out.find("CTRL-Break pressed to exit Fablorn."), std::string::npos) << out;
     out.clear();
-    EXPECT_EQ(Run("wait 300\nkey 5\n", "", out), 0) << out;
+    EXPECT_EQ(Run("wait 1000\nkey Space\nwait 7000\nkey 5\n", "", out), 0) << out;
     EXPECT_NE(out.find("We hope you enjoyed QVR!"), std::string::npos) << out;
 }
 
@@ -91,7 +125,7 @@ TEST_F(Fablor, NoConfigurationRunsTheConfigurationProgram) {
     fs::remove(dir / "data" / "QVR.CFG");
     std::string out;
     const std::string shot = (dir / "cnfg.txt").string();
-    ASSERT_EQ(Run("wait 100\ntype n\nwait 100\nshot " + shot + "\ntype 3\nwait 300\nkey Esc\n", "", out), 0) << out;
+    ASSERT_EQ(Run("wait 100\ntype n\nwait 100\nshot " + shot + "\ntype 3\nwait 1000\nkey Space\nwait 7000\nkey Esc\n", "", out), 0) << out;
     EXPECT_EQ(ReadText(dir / "user" / "QVR.CFG"), "14");  // music off, AdLib
     EXPECT_NE(ReadText(shot).find("Which sound device"), std::string::npos);
 }
@@ -113,7 +147,7 @@ TEST_F(Fablor, ConfigurationFilesAndWords) {
         fs::remove(dir / "user" / "QVR.CFG");
         if (c.config != "-") std::ofstream(dir / "user" / "QVR.CFG", std::ios::binary) << c.config;
         std::string out;
-        EXPECT_EQ(Run("wait 300\nkey Esc\n", c.args, out), c.code) << c.config << " " << c.args << ": " << out;
+        EXPECT_EQ(Run("wait 1000\nkey Space\nwait 7000\nkey Esc\n", c.args, out), c.code) << c.config << " " << c.args << ": " << out;
         std::string want = c.message;
         for (size_t at = 0; (at = want.find('\n', at)) != std::string::npos; at += 2) want.replace(at, 1, "\n");
         EXPECT_NE(out.find(want), std::string::npos) << c.config << ": " << out;
