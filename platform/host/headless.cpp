@@ -69,6 +69,7 @@ public:
             end();
         }
         now_ = std::min({untilUs, next, limitUs_});
+        ++sleeps;
         pumpAudio();
         if (now_ >= limitUs_) {
             if (!options_.runMs) {

@@ -201,5 +201,8 @@ void startHeadlessForTest(const Options& options, const std::string& scriptText)
 // renderedAudio() keeps the run's audio until the next session starts (a
 // test's session keeps it: keepAudio is set for it).
 void endSessionForTest();
+// How many times the session's back end has slept so far: a program at rest
+// should wake only when a timer, an interrupt or input is due.
+uint64_t sleepsForTest();
 
 }  // namespace host

@@ -25,6 +25,8 @@ public:
     // The program has ended: last shots, audio file. Returns false when a
     // file the run had to write could not be written.
     virtual bool finish() { return true; }
+    // Times the back end has slept (given the processor back) so far.
+    uint64_t sleeps = 0;
 };
 
 std::unique_ptr<Backend> makeHeadless(const Options& options, const std::string& scriptText,

@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <deque>
 
@@ -16,8 +17,6 @@ namespace {
 // Audio kept queued on the device: refilled below the low mark up to the high.
 constexpr int kQueueLowMs = 50;
 constexpr int kQueueHighMs = 80;
-// Longest sleep before the audio queue is looked at again.
-constexpr uint32_t kMaxSleepMs = 15;
 
 class Sdl final : public Backend {
 public:
@@ -77,8 +76,9 @@ public:
             pumpAudio();
             const uint64_t t = now();
             if (t >= untilUs) return;
-            const uint64_t ms = std::min<uint64_t>((untilUs - t + 999) / 1000, kMaxSleepMs);
+            const uint64_t ms = std::clamp<uint64_t>(std::min((untilUs - t + 999) / 1000, audioSlackMs()), 1, INT32_MAX);
             SDL_Event ev;
+            ++sleeps;
             if (SDL_WaitEventTimeout(&ev, static_cast<int>(ms)) && translate(ev)) return;
             if (dirty_) present();
         }
@@ -160,6 +160,15 @@ public:
     int audioRate() const override { return rate_; }
 
 private:
+    // How long the device can play from its queue before it must be
+    // refilled; without a device a sleep need not stop for audio.
+    uint64_t audioSlackMs() const {
+        if (!audio_) return UINT64_MAX;
+        const uint64_t queued = SDL_GetQueuedAudioSize(audio_) / 4;
+        const uint64_t low = static_cast<uint64_t>(rate_) * kQueueLowMs / 1000;
+        return queued > low ? (queued - low) * 1000 / rate_ : 1;
+    }
+
     static int outputWidth(const Screen& s) {
         return s.mode == ScreenMode::Text ? Screen::kTextCols * 8 : std::clamp(s.width, 1, 4096);
     }

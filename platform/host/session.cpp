@@ -133,6 +133,7 @@ std::vector<int16_t>& renderedAudioBuffer() { return state().rendered; }
 
 uint64_t nowUs() { return backend().now(); }
 void waitUntil(uint64_t untilUs) { backend().waitUntil(untilUs); }
+uint64_t sleepsForTest() { return backend().sleeps; }
 bool pollEvent(Event& e) { return backend().poll(e); }
 void present() { backend().present(); }
 void pumpAudio() { backend().pumpAudio(); }

@@ -73,10 +73,11 @@ inline int RunLaunched(const std::string& name, std::vector<std::string> args) {
 }
 
 // Runs a program's main in-process on a headless session with `script`;
-// `finalScreen` receives the text screen as the program left it.
+// `finalScreen` receives the text screen as the program left it, and
+// `after` the machine once the program has ended.
 inline int RunInProcess(const std::string& name, const dos::ProgramMain& main, host::Options options,
                         const std::string& script, const std::function<void(dos::Machine&)>& prepare = {},
-                        std::string* finalScreen = nullptr) {
+                        std::string* finalScreen = nullptr, const std::function<void(dos::Machine&)>& after = {}) {
     options.headless = true;
     if (!options.runMs) options.runMs = 600000;
     host::startHeadlessForTest(options, script);
@@ -92,6 +93,7 @@ inline int RunInProcess(const std::string& name, const dos::ProgramMain& main, h
             code = e.code;
         }
         if (finalScreen) *finalScreen = host::textScreenUtf8(host::screen());
+        if (after) after(m);
     }
     host::endSessionForTest();
     return code;

@@ -191,5 +191,21 @@ TEST(Vestroset, BreakKeysAreIgnored) {
     EXPECT_EQ(r.file, "-sSBPRO -p220 -i7 -d1\r\n");
 }
 
+TEST(Vestroset, AtRestWakesOnlyForTheTimerAndTheCursor) {
+    // A virtual minute on the main menu, then Esc and Enter on "Exit".
+    fs::path dir = FreshDir("vestroset-rest");
+    host::Options o;
+    o.userDir = (dir / "user").string();
+    uint64_t sleeps = 0;
+    const int code = testing::RunInProcess("VESTROSET", VestrosetMain, o, kStart + "wait 60000\nkey Esc\nkey Enter\n", {},
+                                           nullptr, [&](dos::Machine&) { sleeps = host::sleepsForTest(); });
+    EXPECT_EQ(code, 0);
+    // At most the BIOS timer's 18.2 ticks a second and the cursor's blinks
+    // (1.875 a second), with a few for the keys; a poll of the keyboard
+    // every millisecond would be 60,000.
+    EXPECT_LE(sleeps, static_cast<uint64_t>(60 * (18.2 + 1.875)) + 20);
+    fs::remove_all(dir);
+}
+
 }  // namespace
 }  // namespace setup
