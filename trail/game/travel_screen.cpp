@@ -177,6 +177,8 @@ void TravelScreen::setStampedBackground(uint16_t backgroundId, uint16_t stampId,
     gMainStage->stampSprite(*stamp);
     stamp->dispose(true);
     release(stampPicture);
+    // The stage's picture takes the stamped background whole.
+    gMainStage->setBackground(background_);
 }
 
 void TravelScreen::addScenery(uint32_t spriteId, int16_t h, int16_t v) {
