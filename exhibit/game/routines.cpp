@@ -26,19 +26,24 @@ namespace {
 
 Handle g_cursorBitmap = 0;
 
+// A new cursor picture (0: the driver's arrow was set); the old one is freed.
+void takeCursor(Handle bitmap) {
+    Handle old = g_cursorBitmap;
+    g_cursorBitmap = bitmap;
+    if (old && old != bitmap && IsBitmap(old)) FreeBitmap(old);
+}
+
 // The shapes of the common set's sequence 14 as the mouse cursor.
 void setCursorFrame(int shape) {
     Handle set = LoadedSpriteSets[0];
-    Handle old = g_cursorBitmap;
-    g_cursorBitmap = 0;
     if (set && shape < FrameCount(set, 14)) {
         ScreenRect b;
         FrameBounds(set, 14, shape, 0, 0, b);
-        g_cursorBitmap = FrameCursor(set, 14, shape, b.left <= 0 ? b.left : 0, b.top <= 0 ? b.top : 0, 0);
+        takeCursor(FrameCursor(set, 14, shape, b.left <= 0 ? b.left : 0, b.top <= 0 ? b.top : 0, 0));
     } else {
         DefineCursor(0, 0, 0, true);
+        takeCursor(0);
     }
-    if (old && IsBitmap(old)) FreeBitmap(old);
 }
 
 // The point of the current mouse message and whether it lies on the
@@ -245,6 +250,17 @@ void StopSoundCue() {
     CuePlaying = -1;
     CuePending = -1;
     EffectHandle = 0;
+}
+
+void SetItemCursor(int set, int sequence, int frame) {
+    Handle h = set >= 0 && static_cast<size_t>(set) < LoadedSpriteSets.size() ? LoadedSpriteSets[static_cast<size_t>(set)] : 0;
+    if (h && frame < FrameCount(h, sequence)) {
+        takeCursor(FrameCursor(h, sequence, frame, 1, 1, 0));
+    } else {
+        DefineCursor(0, 0, 0, true);
+        takeCursor(0);
+    }
+    CursorApplied = -1;
 }
 
 int MarkZoneMoving() { return markZone(2); }

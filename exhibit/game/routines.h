@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "exhibit/engine/memory.h"
+#include "exhibit/engine/rect.h"
 #include "exhibit/engine/text.h"
 
 namespace exhibit {
@@ -69,5 +70,28 @@ void StopSoundCue();
 
 int MarkZoneMoving();
 int MarkZoneAtRest();
+
+// ---- the item panel ----
+constexpr int kMaxPanelEntries = 24;
+
+struct PanelEntry {
+    int16_t item = 0;  // the frame of the item's picture, and its offset from the first flag
+    int16_t x = 0, y = 0;
+    ScreenRect box;
+    int16_t hover = 0;
+};
+
+// Called on a press (doubleClick 0; 0 refuses the pick-up) or a double-click
+// (1; the answer is ignored) over entry `index`.
+using ItemPanelHookFn = int (*)(PanelEntry* entries, int index, int set, int sequence, int doubleClick);
+extern ItemPanelHookFn ItemPanelHook;
+
+// The modal panel of the items found (module-state flags from firstIndex,
+// one frame of set/sequence per item); a press picks one up.
+void ItemPanel(int set, int sequence, int firstIndex, int fixed, int spare);
+// The mouse cursor becomes a frame of a loaded sprite set centred on the
+// mouse, or the plain arrow (set < 0); the previous cursor picture is freed.
+// The next ApplyCursorShape sets the frame's shape again.
+void SetItemCursor(int set, int sequence, int frame);
 
 }  // namespace exhibit
