@@ -60,6 +60,8 @@ class Screen1800 : public PictureScreen {
 public:
     explicit Screen1800(uint16_t value);
     void draw() override;
+    const std::string& text(int i) const { return texts_[i]; }
+    const Rect& textRect(int i) const { return i == 0 ? first_ : second_; }
 
 private:
     Rect first_, second_;
