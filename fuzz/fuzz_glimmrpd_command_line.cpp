@@ -11,6 +11,7 @@
 #include "fuzz/scratch.h"
 #include "picture/config.h"
 #include "picture/frame.h"
+#include "platform/dos/crt.h"
 #include "platform/dos/files.h"
 #include "platform/dos/machine.h"
 #include "platform/dos/system.h"
@@ -44,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         refused = true;
     }
     if (!refused && picture::ConfigName().size() >= 80) __builtin_trap();
-    picture::RunExitList();
+    dos::crt::runExitRoutines();
     if (dos::breakChecking() || dos::currentDrive() != 2) __builtin_trap();
     return 0;
 }

@@ -28,10 +28,10 @@ void textExit(const char* message, int code) {
 
 // Read-write with all sharing denied, retried while another program holds it.
 dos::Result<int> openForUpdate(bool create) {
-    dos::Result<int> h = dos::openFile(ConfigName(), dos::kReadWrite);
+    dos::Result<int> h = dos::openFile(ConfigName(), dos::kReadWrite | dos::kDenyAll);
     for (int i = 1; i < kOpenRetries && !h && h.error() == dos::kAccessDenied; ++i) {
         dos::machine().waitUntil(dos::machine().nowUs() + kRetryUs);
-        h = dos::openFile(ConfigName(), dos::kReadWrite);
+        h = dos::openFile(ConfigName(), dos::kReadWrite | dos::kDenyAll);
     }
     if (!h && create && h.error() == dos::kFileNotFound) h = dos::createFile(ConfigName());
     return h;
@@ -102,7 +102,7 @@ void ReadConfiguration() {
     dos::closeFile(*h);
     // Validate through a read-only open.
     bool valid = false;
-    dos::Result<int> r = dos::openFile(ConfigName(), dos::kRead);
+    dos::Result<int> r = dos::openFile(ConfigName(), dos::kRead | dos::kDenyWrite);
     if (r) {
         dos::Result<uint32_t> size = dos::fileSize(*r);
         if (size && *size == kConfigSize) {
@@ -116,7 +116,7 @@ void ReadConfiguration() {
 }
 
 void RereadConfiguration() {
-    dos::Result<int> h = dos::openFile(ConfigName(), dos::kRead);
+    dos::Result<int> h = dos::openFile(ConfigName(), dos::kRead | dos::kDenyWrite);
     if (!h) return;
     uint8_t record[kConfigSize];
     dos::Result<size_t> n = dos::readFile(*h, record, kConfigSize);

@@ -40,7 +40,6 @@ struct FrameState {
     int startDrive = 2, programDrive = 2;
     std::string startDir, programDriveDir;
     bool dirsSaved = false;
-    std::vector<void (*)()> exitList;
 };
 
 FrameState& fs() {
@@ -103,17 +102,6 @@ int ForcedDisplayType() { return fs().forcedType; }
 int& KeyDispatchMode() { return fs().keyMode; }
 int& MouseDispatchMode() { return fs().mouseMode; }
 
-void AtExit(void (*routine)()) { fs().exitList.push_back(routine); }
-
-void RunExitList() {
-    std::vector<void (*)()>& list = fs().exitList;
-    while (!list.empty()) {
-        void (*routine)() = list.back();
-        list.pop_back();
-        routine();
-    }
-}
-
 void ScanCommandLine(const std::vector<std::string>& args) {
     FrameState& s = fs();
     // Every later file name is relative to the program's directory.
@@ -142,7 +130,7 @@ void ScanCommandLine(const std::vector<std::string>& args) {
     m.setVector(0x09, keyboardHook);
     s.keyboardHooked = true;
     gx::setAllocator({mymalloc, myfree, FarHeapFree});
-    AtExit(ExitHandler);
+    dos::crt::atexit(ExitHandler);
     ConfigName().clear();
     for (size_t i = 1; i < args.size(); ++i) {
         std::string a = args[i];
@@ -209,7 +197,7 @@ void GrafOpen(const std::vector<std::string>& args) {
     const uint32_t conventional = m.config().dosKb * 1024;
     InitFarHeap(conventional > kProgramImageBytes ? conventional - kProgramImageBytes : 0);
     checkMemory();
-    AtExit(ShutDown);
+    dos::crt::atexit(ShutDown);
     ScanCommandLine(args);
     openResourceFiles();
     const int rc = SetUpDisplay();
@@ -383,11 +371,6 @@ void ResetFrame() {
 }
 
 int GlimmrpdMain(const std::vector<std::string>& args) {
-    // Every exit (Alt-X, a fatal message, the end of the run time) runs the
-    // exit list, last registered first.
-    struct ExitList {
-        ~ExitList() { RunExitList(); }
-    } exitList;
     ResetFrame();
     GrafOpen(args);
     pResetJobs();

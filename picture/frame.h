@@ -46,10 +46,6 @@ int ForcedDisplayType();
 int16_t& LastPointerV();
 int16_t& LastPointerH();
 
-// The run time's exit list: every registered routine runs, last first, at any exit.
-void AtExit(void (*routine)());
-void RunExitList();
-
 // The dispatch modes that the master control job sets.
 int& KeyDispatchMode();
 int& MouseDispatchMode();

@@ -2,6 +2,8 @@
 // hub, the idle return, the ways out and what they leave behind, start-up's
 // refusals, the configuration file and damaged data.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "picture/data/glimmrpd_demo.h"
 #include "picture/frame.h"
@@ -164,6 +166,43 @@ TEST(GlimmrpdProgram, ConfigurationFileReplacedWholeAndNamedByTheCommandLine) {
         EXPECT_FALSE(fs::exists(rig.user / "glimmrpd.cfg"));
         EXPECT_FALSE(fs::exists(rig.user / "GLIMMRPD.CFG"));
     }
+}
+
+TEST(GlimmrpdProgram, AConfigurationHeldByAnotherProgramIsRefused) {
+    // A second program holds the file with all sharing denied for as long
+    // as the first tries (ten opens 5 ms apart), which then gives up.
+    Rig rig;
+    WriteBytes(rig.user / "GLIMMRPD.CFG", std::vector<uint8_t>(52, 0x51));
+    const std::vector<uint8_t> before = ReadBytes(rig.user / "GLIMMRPD.CFG");
+    int ready[2], go[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(go), 0);
+    pid_t holder = -1;
+    rig.before = [&](dos::Machine&) {
+        holder = ::fork();
+        if (holder == 0) {
+            const char ok = dos::openFile("GLIMMRPD.CFG", dos::kReadWrite | dos::kDenyAll) ? 'y' : 'n';
+            (void)!::write(ready[1], &ok, 1);
+            char c;
+            (void)!::read(go[0], &c, 1);
+            ::_exit(0);
+        }
+        char ok = 0;
+        EXPECT_EQ(::read(ready[0], &ok, 1), 1);
+        EXPECT_EQ(ok, 'y');
+    };
+    // The message is printed over the picture and to the program's output,
+    // where it outlives the screen.
+    ::testing::internal::CaptureStdout();
+    RunResult r = rig.run("wait 1000\nkey Esc\n");
+    const std::string printed = ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(::write(go[1], "x", 1), 1);
+    int status = 0;
+    ::waitpid(holder, &status, 0);
+    for (int fd : {ready[0], ready[1], go[0], go[1]}) ::close(fd);
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(printed.find("Error opening config file!"), std::string::npos) << printed;
+    EXPECT_EQ(ReadBytes(rig.user / "GLIMMRPD.CFG"), before);
 }
 
 TEST(GlimmrpdProgram, DamagedImagesEndWithTheMessage) {

@@ -291,4 +291,23 @@ std::string format(const char* fmt, ...) {
     return s;
 }
 
+int atexit(void (*routine)()) {
+    constexpr size_t kMaxExitRoutines = 32;
+    Machine& m = machine();
+    if (!routine || m.exitRoutines.size() >= kMaxExitRoutines) return -1;
+    m.exitRoutines.emplace_back(m.execDepth(), routine);
+    return 0;
+}
+
+void runExitRoutines() {
+    if (!hasMachine()) return;
+    Machine& m = machine();
+    // A routine may register another; each runs once.
+    while (!m.exitRoutines.empty() && m.exitRoutines.back().first >= m.execDepth()) {
+        void (*routine)() = m.exitRoutines.back().second;
+        m.exitRoutines.pop_back();
+        routine();
+    }
+}
+
 }  // namespace dos::crt

@@ -88,6 +88,14 @@ struct UniqueFile {
 };
 Result<UniqueFile> createUniqueFile(std::string_view dir, std::string_view prefix);
 
+// The library's atexit: `routine` runs when the program ends, by exit
+// (int 21h 4Ch) or by returning from main, the last registered first and
+// before DOS closes the program's files. 0, or -1 when 32 are registered.
+int atexit(void (*routine)());
+// Runs and forgets the routines the current program registered (what the
+// program's end does; tests and exec's children use it).
+void runExitRoutines();
+
 // sprintf into a std::string.
 std::string format(const char* format, ...) __attribute__((format(printf, 1, 2)));
 std::string vformat(const char* format, va_list args);

@@ -3,6 +3,7 @@
 
 #include <map>
 
+#include "platform/dos/crt.h"
 #include "platform/dos/internal.h"
 #include "platform/dos/files.h"
 #include "platform/dos/machine.h"
@@ -36,6 +37,7 @@ void registerProgram(std::string_view name, ProgramMain main) { registry()[progr
 bool isRegisteredProgram(std::string_view name) { return registry().count(programKey(name)) != 0; }
 
 void exitProgram(int code) {
+    crt::runExitRoutines();
     if (hasMachine() && machine().execDepth() > 0) throw ChildExit{code};
     // DOS closes the program's files as it ends.
     if (hasMachine()) closeFilesOf(0, true);
@@ -43,6 +45,17 @@ void exitProgram(int code) {
 }
 
 int runMain(const ProgramMain& main, const std::vector<std::string>& args) {
+    // A return from main runs the exit routines as exit does; so does an
+    // end forced from outside (the run's time limit, the window closed).
+    struct ExitRoutines {
+        ~ExitRoutines() {
+            try {
+                crt::runExitRoutines();
+            } catch (...) {
+                // The program is ending already.
+            }
+        }
+    } exitRoutines;
     try {
         return main(args);
     } catch (const ChildExit& e) {
@@ -81,12 +94,7 @@ Result<int> exec(std::string_view path, const std::vector<std::string>& args) {
             m.setVector(0x24, v24);
         }
     } restore{m, depth, old23, old24};
-    int code = 0;
-    try {
-        code = main(childArgs);
-    } catch (const ChildExit& e) {
-        code = e.code;
-    }
+    const int code = runMain(main, childArgs);
     closeFilesOf(depth + 1, true);
     return code & 0xFF;
 }

@@ -5,8 +5,9 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cerrno>
+#include <cstdint>
+#include <cstdio>
 #include <system_error>
 
 #include "platform/dos/critical.h"
@@ -123,6 +124,71 @@ Result<int> openHost(const DosPath& path, const fs::path& host, int flags, uint8
     return *h;
 }
 
+// Sharing modes (bits 4-6 of 3Dh's access byte), between the handles of one
+// program and between programs: every opened file holds shared locks of its
+// own open file description on marker bytes far past any file's end, one
+// for reading, one for writing, one for denying reading to others and one
+// for denying writing. An open that would read or write what another handle
+// denies, or deny what another handle does, is refused with access denied,
+// which programs take as "busy, try again". Compatibility mode denies
+// nothing. The look and the lock are two steps: two opens at the same
+// instant may both pass, which no program here depends on.
+enum ShareMarker : off_t { kMarkRead = 0, kMarkWrite = 1, kMarkDenyRead = 2, kMarkDenyWrite = 3 };
+constexpr off_t kShareMarkers = INT64_MAX - 8;
+
+bool markerHeld(int fd, ShareMarker marker) {
+    struct flock l {};
+    l.l_type = F_WRLCK;
+    l.l_whence = SEEK_SET;
+    l.l_start = kShareMarkers + marker;
+    l.l_len = 1;
+    return ::fcntl(fd, F_OFD_GETLK, &l) == 0 && l.l_type != F_UNLCK;
+}
+
+bool holdMarker(int fd, ShareMarker marker) {
+    struct flock l {};
+    l.l_type = F_RDLCK;
+    l.l_whence = SEEK_SET;
+    l.l_start = kShareMarkers + marker;
+    l.l_len = 1;
+    return ::fcntl(fd, F_OFD_SETLK, &l) == 0;
+}
+
+// Takes the sharing locks of an open of `host` for `access` with sharing
+// mode `sharing` (0 compatibility, 1 deny all, 2 deny write, 3 deny read,
+// 4 deny none): the descriptor that holds them, or the error.
+Result<int> takeSharing(const fs::path& host, uint8_t access, uint8_t sharing) {
+    if (sharing > 4) return kInvalidAccessCode;
+    const bool reads = access != kWrite, writes = access != kRead;
+    const bool denyRead = sharing == 1 || sharing == 3, denyWrite = sharing == 1 || sharing == 2;
+    int fd = ::open(host.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return errno == ENOENT ? kFileNotFound : kAccessDenied;
+    const bool refused = (reads && markerHeld(fd, kMarkDenyRead)) || (writes && markerHeld(fd, kMarkDenyWrite)) ||
+                         (denyRead && markerHeld(fd, kMarkRead)) || (denyWrite && markerHeld(fd, kMarkWrite));
+    bool held = !refused;
+    if (held && reads) held = holdMarker(fd, kMarkRead);
+    if (held && writes) held = holdMarker(fd, kMarkWrite);
+    if (held && denyRead) held = holdMarker(fd, kMarkDenyRead);
+    if (held && denyWrite) held = holdMarker(fd, kMarkDenyWrite);
+    if (!held) {
+        ::close(fd);
+        return kAccessDenied;
+    }
+    return fd;
+}
+
+// An open host file under the sharing locks `shareFd` (taken over: closed
+// when the open fails).
+Result<int> openShared(const DosPath& path, const fs::path& host, int flags, uint8_t access, int shareFd) {
+    Result<int> h = openHost(path, host, flags, access, {});
+    if (!h) {
+        ::close(shareFd);
+        return h;
+    }
+    table().handles[static_cast<size_t>(*h)]->shareFd = shareFd;
+    return h;
+}
+
 Result<int> create(std::string_view name, bool mustBeNew) {
     Machine& m = machine();
     m.dosEntry();
@@ -169,8 +235,9 @@ bool isDeviceName(std::string_view path) {
 Result<int> openFile(std::string_view path, uint8_t access) {
     Machine& m = machine();
     m.dosEntry();
-    access &= 0x07;  // the sharing bits mean nothing here
-    if (access > kReadWrite) return kInvalidAccessCode;
+    const uint8_t sharing = static_cast<uint8_t>(access >> 4 & 0x07);
+    access &= 0x07;
+    if (access > kReadWrite || sharing > 4) return kInvalidAccessCode;
     if (isDeviceName(path)) {
         auto h = freeHandle();
         if (!h) return h;
@@ -187,7 +254,11 @@ Result<int> openFile(std::string_view path, uint8_t access) {
     DirEntry e = m.drives().find(*p);
     if (e.kind == EntryKind::None) return m.drives().findError(*p);
     if (e.kind == EntryKind::Dir) return kAccessDenied;
-    if (access == kRead) return openHost(*p, e.host, O_RDONLY, access, {});
+    if (access == kRead) {
+        Result<int> share = takeSharing(e.host, access, sharing);
+        if (!share) return share;
+        return openShared(*p, e.host, O_RDONLY, access, *share);
+    }
     // Writing a file of the data layer writes a copy in the user layer.
     auto host = m.drives().hostForWrite(*p);
     if (!host) return host.error();
@@ -196,7 +267,9 @@ Result<int> openFile(std::string_view path, uint8_t access) {
         fs::copy_file(e.host, *host, fs::copy_options::overwrite_existing, ec);
         if (ec) return kAccessDenied;
     }
-    return openHost(*p, *host, access == kWrite ? O_WRONLY : O_RDWR, access, {});
+    Result<int> share = takeSharing(*host, access, sharing);
+    if (!share) return share;
+    return openShared(*p, *host, access == kWrite ? O_WRONLY : O_RDWR, access, *share);
 }
 
 Error closeFile(int handle) {
@@ -211,6 +284,7 @@ Error closeHandle(int handle, bool commit) {
     OpenFile file = std::move(*f);
     table().handles[static_cast<size_t>(handle)].reset();
     if (file.device) return kOk;
+    if (file.shareFd >= 0) ::close(file.shareFd);
     bool closed = ::close(file.fd) == 0;
     if (file.temp.empty()) return closed && !file.failed ? kOk : kWriteFault;
     std::error_code ec;

@@ -19,6 +19,8 @@
 namespace dos {
 
 enum Access : uint8_t { kRead = 0, kWrite = 1, kReadWrite = 2 };
+// Sharing modes of 3Dh, or-ed into the access.
+constexpr uint8_t kCompatible = 0x00, kDenyAll = 0x10, kDenyWrite = 0x20, kDenyRead = 0x30, kDenyNone = 0x40;
 enum class SeekFrom : uint8_t { Start = 0, Current = 1, End = 2 };
 
 enum Attribute : uint8_t {
@@ -35,7 +37,10 @@ constexpr int kStdIn = 0, kStdOut = 1, kStdErr = 2;
 
 Result<int> createFile(std::string_view path, uint8_t attributes = 0);     // 3Ch
 Result<int> createNewFile(std::string_view path, uint8_t attributes = 0);  // 5Bh: fails (80) when it exists
-Result<int> openFile(std::string_view path, uint8_t access);               // 3Dh; "EMMXXXX0" is the EMS driver
+// 3Dh; "EMMXXXX0" is the EMS driver. `access` is 0, 1 or 2 with a sharing
+// mode in bits 4-6 (kDenyAll...), kept between programs too: an open that
+// conflicts with another handle's is refused with kAccessDenied.
+Result<int> openFile(std::string_view path, uint8_t access);
 Error closeFile(int handle);                                               // 3Eh
 Result<size_t> readFile(int handle, void* buffer, size_t count);           // 3Fh
 Result<size_t> writeFile(int handle, const void* buffer, size_t count);    // 40h (0 bytes truncates)

@@ -21,6 +21,7 @@ struct OpenFile {
     DosPath path;
     int owner = 0;        // exec depth of the program that opened it
     bool device = false;  // a character device (the EMS driver's), no host file
+    int shareFd = -1;     // holds the handle's sharing locks (files.cpp)
 };
 
 // Handles 0 to 4 are the standard devices (console, console, console, AUX, PRN).

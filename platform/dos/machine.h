@@ -217,6 +217,10 @@ public:
     int execDepth() const { return execDepth_; }
     void setExecDepth(int depth) { execDepth_ = depth; }
 
+    // The C runtime's exit routines (crt.h), with the exec depth of the
+    // program that registered each.
+    std::vector<std::pair<int, void (*)()>> exitRoutines;
+
     // Set by int 1Bh's default handler; DOS looks at it on console input.
     bool breakPending = false;
     // int 21h 33h: break checking at every int 21h service.

@@ -1,5 +1,7 @@
 // DOS file and directory services on the overlay of C: and a read-only D:.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "platform/dos/critical.h"
 #include "platform/dos/crt.h"
@@ -178,6 +180,81 @@ TEST_F(FilesTest, DirectoriesDrivesAndFindFirst) {
     EXPECT_EQ(removeDir("GAMES\\GLIM"), kOk);
     EXPECT_TRUE(fs::is_directory(user / "GAMES"));
     EXPECT_FALSE(fs::exists(user / "GAMES" / "GLIM"));
+}
+
+TEST_F(FilesTest, SharingModesBetweenHandles) {
+    WriteText(user / "SHARED.DAT", "data");
+    WriteText(data / "READONLY.DAT", "data");
+    Start();
+    struct Case {
+        uint8_t first, second;
+        bool secondOpens;
+    };
+    const Case cases[] = {
+        {kRead | kDenyWrite, kRead | kDenyWrite, true},    // two readers that keep writers out
+        {kRead | kDenyWrite, kReadWrite, false},           // a writer where writing is denied
+        {kReadWrite | kDenyAll, kRead | kDenyNone, false},  // anything where all is denied
+        {kReadWrite | kDenyAll, kRead, false},              // compatibility mode too
+        {kRead, kRead | kDenyWrite, true},                  // compatibility denies nothing
+        {kReadWrite, kRead | kDenyWrite, false},            // denying what another handle does
+        {kWrite | kDenyRead, kRead, false},
+        {kWrite | kDenyRead, kWrite | kDenyNone, true},
+        {kRead | kDenyNone, kReadWrite | kDenyAll, false},
+        {kRead | kDenyNone, kReadWrite | kDenyNone, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << std::hex << int(c.first) << " then " << int(c.second));
+        auto a = openFile("SHARED.DAT", c.first);
+        ASSERT_TRUE(a);
+        auto b = openFile("SHARED.DAT", c.second);
+        EXPECT_EQ(b.ok(), c.secondOpens);
+        if (!c.secondOpens) {
+            EXPECT_EQ(b.error(), kAccessDenied);
+        }
+        if (b) closeFile(*b);
+        closeFile(*a);
+        // Closing gives the file back to any mode.
+        auto again = openFile("SHARED.DAT", c.second);
+        EXPECT_TRUE(again);
+        if (again) closeFile(*again);
+    }
+    // A file of the read-only data layer shares as well; modes above 4 are no modes.
+    auto r = openFile("READONLY.DAT", kRead | kDenyAll);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(openFile("READONLY.DAT", kRead).error(), kAccessDenied);
+    closeFile(*r);
+    EXPECT_EQ(openFile("READONLY.DAT", kRead | 0x50).error(), kInvalidAccessCode);
+}
+
+TEST_F(FilesTest, SharingHoldsBetweenPrograms) {
+    WriteText(user / "SHARED.DAT", "data");
+    Start();
+    // A second process opens the file denying all, says so, and holds it
+    // until told to go.
+    int ready[2], go[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(go), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        auto h = openFile("SHARED.DAT", kReadWrite | kDenyAll);
+        const char ok = h ? 'y' : 'n';
+        (void)!::write(ready[1], &ok, 1);
+        char c;
+        (void)!::read(go[0], &c, 1);
+        ::_exit(0);
+    }
+    char ok = 0;
+    ASSERT_EQ(::read(ready[0], &ok, 1), 1);
+    EXPECT_EQ(ok, 'y');
+    EXPECT_EQ(openFile("SHARED.DAT", kRead | kDenyWrite).error(), kAccessDenied);
+    EXPECT_EQ(openFile("SHARED.DAT", kReadWrite).error(), kAccessDenied);
+    ASSERT_EQ(::write(go[1], "x", 1), 1);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    auto h = openFile("SHARED.DAT", kReadWrite | kDenyAll);
+    EXPECT_TRUE(h);
+    if (h) closeFile(*h);
+    for (int fd : {ready[0], ready[1], go[0], go[1]}) ::close(fd);
 }
 
 TEST_F(FilesTest, TextModeStreamsWriteAndReadCrLf) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/dos/conio.h"
+#include "platform/dos/crt.h"
 #include "platform/dos/exec.h"
 #include "platform/dos/files.h"
 #include "platform/dos/keyboard.h"
@@ -166,6 +167,43 @@ TEST_F(MachineTest, ExecRunsRegisteredProgramsAndReturnsTheirCode) {
     EXPECT_EQ(exec("E:\\CHILD.EXE").error(), kInvalidDrive);
     registerProgram("RETURNS", [](const std::vector<std::string>&) { return 300; });
     EXPECT_EQ(*exec("RETURNS.COM"), 300 & 0xFF);
+}
+
+// The exit routines' record, shared by the plain functions atexit takes.
+std::string g_exits;
+
+TEST_F(MachineTest, ExitRoutinesRunLastFirstAtEveryEnd) {
+    Start();
+    g_exits.clear();
+    // A child that ends by exit: its routines, last first, while its file is still open.
+    static int leftOpen = -1;
+    registerProgram("EXITS", [&](const std::vector<std::string>&) {
+        leftOpen = *createFile("LEFT.TXT");
+        crt::atexit([] { g_exits += "a"; });
+        crt::atexit([] {
+            g_exits += writeFile(leftOpen, "b", 1).ok() ? "b" : "-";
+        });
+        exitProgram(3);
+        return 0;
+    });
+    // One that returns from main runs them too; the parent's stay until its own end.
+    registerProgram("RETURNS", [](const std::vector<std::string>&) {
+        crt::atexit([] { g_exits += "c"; });
+        crt::atexit([] { g_exits += "d"; });
+        return 0;
+    });
+    crt::atexit([] { g_exits += "p"; });
+    EXPECT_EQ(*exec("EXITS.EXE"), 3);
+    EXPECT_EQ(g_exits, "ba");
+    EXPECT_EQ(ReadText(user / "LEFT.TXT"), "b");
+    EXPECT_EQ(*exec("RETURNS.EXE"), 0);
+    EXPECT_EQ(g_exits, "badc");
+    crt::runExitRoutines();
+    EXPECT_EQ(g_exits, "badcp");
+    // The library's table holds 32.
+    for (int i = 0; i < 32; ++i) EXPECT_EQ(crt::atexit([] {}), 0);
+    EXPECT_EQ(crt::atexit([] {}), -1);
+    crt::runExitRoutines();
 }
 
 }  // namespace
