@@ -231,6 +231,24 @@ char* _getcwd(char* buffer, int size) {
     std::memcpy(buffer, cwd.c_str(), cwd.size() + 1);
     return buffer;
 }
+int _chdir(const char* path) {
+    if (!path) return -1;
+    std::vector<std::string> parts;
+    if (!components(path, parts)) {
+        // The root itself (C:\, \ or .) has no components.
+        std::string p = path;
+        if (p.size() >= 2 && p[1] == ':') {
+            if (std::toupper(static_cast<unsigned char>(p[0])) != 'C') return -1;
+            p = p.substr(2);
+        }
+        return p.empty() || p == "\\" || p == "/" || p == "." || p == ".\\" ? 0 : -1;
+    }
+    // The program's directory by its name.
+    return parts.size() == 1 && !gProgramDir.empty() && detail::equalNoCase(parts[0], gProgramDir) ? 0 : -1;
+}
+
+int _chdrive(int drive) { return drive == 3 ? 0 : -1; }
+
 const std::string& dataRoot() {
     return gDataRoot;
 }

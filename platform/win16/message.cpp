@@ -184,9 +184,22 @@ void mouseEvent(const host::Event& e) {
         m.message = msg;
         m.wParam = mouseKeys(e.mods);
         m.lParam = packPoint(c.x, c.y);
+        // A button pressed in a child window is told to its parents, each
+        // with the point in its own client area, unless a child asks not to.
+        if (down) {
+            const UINT pressed = base;
+            for (HWND child = h; win(child) && (win(child)->style & WS_CHILD) &&
+                                 !(win(child)->exStyle & WS_EX_NOPARENTNOTIFY) && win(child)->parent;) {
+                const HWND parent = win(child)->parent;
+                POINT at = p;
+                ScreenToClient(parent, &at);
+                sendMessage(parent, WM_PARENTNOTIFY, pressed, packPoint(at.x, at.y));
+                child = parent;
+            }
+            if (!win(h)) return;
+        }
     } else {
         m.message = msg - WM_LBUTTONDOWN + WM_NCLBUTTONDOWN;
-        if (bit != 1) return;  // only the left button acts on frames
         m.wParam = static_cast<WPARAM>(hit);
         m.lParam = packPoint(p.x, p.y);
     }

@@ -180,6 +180,11 @@ HFILE OpenFile(LPCSTR path, OFSTRUCT* of, UINT style);
 // The C run-time's current directory: the program's start directory as a
 // DOS path; null when it does not fit the buffer.
 char* _getcwd(char* buffer, int size);
+// Changing the current directory or drive: the program's own directory and
+// the root of C: are the same place here, the overlay's root, and the only
+// one a program can change to (0); anything else is refused (-1).
+int _chdir(const char* path);
+int _chdrive(int drive);  // 1 = A:
 // The free space of a drive (0 the current one, 3 = C:), as the C run-time
 // reports it: the user directory's file system in 512-byte sectors, 8 to a
 // cluster. 0 on success.
@@ -261,6 +266,7 @@ enum : DWORD {
     WS_OVERLAPPEDWINDOW = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX,
     WS_POPUPWINDOW = WS_POPUP | WS_BORDER | WS_SYSMENU,
     WS_EX_DLGMODALFRAME = 0x0001,
+    WS_EX_NOPARENTNOTIFY = 0x0004,
     WS_EX_TOPMOST = 0x0008,
 };
 
@@ -520,6 +526,7 @@ enum : UINT {
     WM_NCLBUTTONUP = 0x00A2,
     WM_NCLBUTTONDBLCLK = 0x00A3,
     WM_NCRBUTTONDOWN = 0x00A4,
+    WM_NCRBUTTONUP = 0x00A5,
     WM_KEYFIRST = 0x0100,
     WM_KEYDOWN = 0x0100,
     WM_KEYUP = 0x0101,

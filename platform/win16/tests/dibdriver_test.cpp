@@ -120,6 +120,14 @@ TEST_F(DibDriver, UnlockResourceAndTheCurrentDirectory) {
     char buf[32];
     EXPECT_STREQ(_getcwd(buf, sizeof buf), "C:\\PELKO");
     EXPECT_EQ(_getcwd(buf, 8), nullptr);  // "C:\PELKO" and its NUL need 9
+    // The program's directory and C:'s root are one place; nothing else is.
+    for (const char* same : {"C:\\PELKO", "c:\\pelko\\", "\\PELKO", "C:\\", "\\", "."})
+        EXPECT_EQ(_chdir(same), 0) << same;
+    for (const char* other : {"C:\\OTHER", "D:\\", "C:\\PELKO\\SUB", "..", static_cast<const char*>(nullptr)})
+        EXPECT_EQ(_chdir(other), -1);
+    EXPECT_EQ(_chdrive(3), 0);
+    EXPECT_EQ(_chdrive(1), -1);
+    EXPECT_STREQ(_getcwd(buf, sizeof buf), "C:\\PELKO");
 }
 
 std::vector<std::pair<UINT, WPARAM>> activations;

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <tuple>
 
 
 #include "platform/win16/testing.h"
@@ -220,6 +221,50 @@ TEST_F(User, ActivationMessages) {
     // EnumWindows and the window words the single-instance check uses.
     EXPECT_EQ(GetWindowWord(h, GWW_HINSTANCE), programInstance().value);
     EXPECT_EQ(GetLastActivePopup(h), h);
+}
+
+// A press in a child window is told up the chain of its parents, in each
+// parent's own coordinates; a right press on a frame reaches the window.
+TEST_F(User, ParentsHearOfPressesAndFramesOfRightPresses) {
+    HWND h = mainWindow();
+    POINT origin{0, 0};
+    ClientToScreen(h, &origin);
+    HWND pane = CreateWindow("TestMain", "", WS_CHILD | WS_VISIBLE, 100, 50, 200, 150, h, HMENU{}, programInstance(),
+                             nullptr);
+    HWND inner = CreateWindow("TestMain", "", WS_CHILD | WS_VISIBLE, 10, 20, 50, 50, pane, HMENU{},
+                              programInstance(), nullptr);
+    HWND quiet = CreateWindowEx(WS_EX_NOPARENTNOTIFY, "TestMain", "", WS_CHILD | WS_VISIBLE, 100, 20, 50, 50, pane,
+                                HMENU{}, programInstance(), nullptr);
+    test::pump();
+    seen.clear();
+    test::pushMouseClick(origin.x + 100 + 10 + 5, origin.y + 50 + 20 + 7, host::ButtonRight);
+    test::pushMouseClick(origin.x + 100 + 100 + 5, origin.y + 50 + 20 + 7);
+    test::pump();
+    std::vector<std::tuple<HWND, WPARAM, int, int>> notes;
+    for (const auto& m : seen)
+        if (m.message == WM_PARENTNOTIFY && (m.wParam == WM_RBUTTONDOWN || m.wParam == WM_LBUTTONDOWN))
+            notes.emplace_back(m.hwnd, m.wParam, static_cast<int16_t>(LOWORD(static_cast<uintptr_t>(m.lParam))),
+                               static_cast<int16_t>(HIWORD(static_cast<uintptr_t>(m.lParam))));
+    const std::vector<std::tuple<HWND, WPARAM, int, int>> want = {{pane, WM_RBUTTONDOWN, 15, 27},
+                                                                  {h, WM_RBUTTONDOWN, 115, 77}};
+    EXPECT_EQ(notes, want);
+    bool innerPressed = false, quietPressed = false;
+    for (const auto& m : seen) {
+        innerPressed |= m.hwnd == inner && m.message == WM_RBUTTONDOWN;
+        quietPressed |= m.hwnd == quiet && m.message == WM_LBUTTONDOWN;
+    }
+    EXPECT_TRUE(innerPressed);
+    EXPECT_TRUE(quietPressed);
+
+    RECT w;
+    GetWindowRect(h, &w);
+    seen.clear();
+    test::pushMouseClick(w.left + 60, w.top + 1 + GetSystemMetrics(SM_CYCAPTION) / 2, host::ButtonRight);
+    test::pump();
+    std::vector<UINT> frame;
+    for (const auto& m : seen)
+        if (m.hwnd == h && (m.message == WM_NCRBUTTONDOWN || m.message == WM_NCRBUTTONUP)) frame.push_back(m.message);
+    EXPECT_EQ(frame, (std::vector<UINT>{WM_NCRBUTTONDOWN, WM_NCRBUTTONUP}));
 }
 
 TEST_F(User, MessageBoxDrivenByKeys) {
