@@ -38,7 +38,7 @@ CTitlePane* gTitle = nullptr;
 
 class CTtlScn : public CModule {
 public:
-    explicit CTtlScn(int16_t id) : CModule(id), pane_(program().mainWindow) {}
+    explicit CTtlScn(int16_t id) : CModule(id), pane_(program().mainWindow), music_(id) { music_.Play(true); }
     // The title moves only while the game clock runs.
     void Tick() override {
         if (program().timer && program().timer->running()) pane_.Step();
@@ -47,6 +47,7 @@ public:
 
 private:
     CTitlePane pane_;
+    CMusic music_;
 };
 
 LRESULT titleWindowProc(HWND h, UINT msg, WPARAM w, LPARAM l) {
@@ -113,6 +114,36 @@ void InitPalette(Program& p) {
 }  // namespace
 
 CTitlePane* TitlePane() { return gTitle; }
+
+CModule::~CModule() {
+    if (effect_ && effect_->IsPlaying()) effect_->Stop();
+}
+
+void CModule::PlaySound(int16_t id, int priority) {
+    if (!gConfig || !gConfig->soundFlag) return;
+    if (effect_) {
+        if (effect_->IsPlaying()) {
+            if (priority >= soundPriority_) {
+                effect_->Stop();
+                queuedSound_ = id;
+                queuedPriority_ = priority;
+                soundPriority_ = priority;
+            }
+            return;
+        }
+        if (id != CurrentSoundId() || id != effect_->id()) effect_.reset();
+    }
+    if (!effect_) effect_ = std::make_unique<CSndEffect>(id);
+    effect_->Play();
+    soundPriority_ = priority;
+}
+
+void CModule::PlayQueuedSound() {
+    if (!queuedSound_) return;
+    const int16_t id = queuedSound_;
+    queuedSound_ = 0;
+    PlaySound(id, queuedPriority_);
+}
 
 // Never destroyed: a run that the layer ends from inside the loop leaves the
 // objects to the process's end, after the layer itself is gone.
@@ -308,6 +339,7 @@ bool inLevel(const Program& p) { return p.game && p.game->sceneType == kSceneLev
 void PauseGame(Program& p) {
     if (!p.timer) return;
     p.timer->Stop(GameTicks());
+    PauseSound();
     p.pausedByPlayer = true;
 }
 
@@ -315,6 +347,7 @@ void ResumeGame(Program& p) {
     if (!p.timer) return;
     p.pausedByPlayer = false;
     p.timer->Start(GameTicks());
+    ResumeSound();
 }
 
 void showHelp(HWND h, int context) {
@@ -380,10 +413,15 @@ void Command(Program& p, HWND h, int id) {
             RunDialog(kSettingsDialog, DISPLAYOPTIONSDLGPROC);
             break;
         case 301:
-            if (gConfig) gConfig->SetSound(gConfig->soundFlag ? 0 : 1);
+            if (!gConfig) break;
+            if (gConfig->soundFlag) OnWaveDone();
+            gConfig->SetSound(gConfig->soundFlag ? 0 : 1);
+            SetSoundOn(gConfig->soundFlag);
             break;
         case 302:
-            if (gConfig) gConfig->SetMusic(gConfig->musicFlag ? 0 : 1);
+            if (!gConfig) break;
+            gConfig->SetMusic(gConfig->musicFlag ? 0 : 1);
+            SetMusicOn(gConfig->musicFlag);
             break;
         case 303:
             if (!inLevel(p) || !p.timer) break;
@@ -418,8 +456,10 @@ LRESULT mainWindowProc(HWND h, UINT msg, WPARAM w, LPARAM l) {
             if (!p.timer) break;
             if (w == kSizeMinimized) {
                 stopClock(p, p.runningAtMinimise);
+                if (p.runningAtMinimise) PauseSound();
             } else if (p.runningAtMinimise && !p.timer->running()) {
                 p.timer->Start(GameTicks());
+                ResumeSound();
             }
             break;
         case WM_ENTERIDLE:
@@ -429,6 +469,7 @@ LRESULT mainWindowProc(HWND h, UINT msg, WPARAM w, LPARAM l) {
             // Only the first stop remembers whether the clock ran.
             if (p.timer && !p.menuStopped) {
                 stopClock(p, p.runningAtFocusLoss);
+                if (p.runningAtFocusLoss) PauseSound();
                 p.menuStopped = true;
             }
             return 0;
@@ -439,7 +480,10 @@ LRESULT mainWindowProc(HWND h, UINT msg, WPARAM w, LPARAM l) {
                 break;
             // Restart only a clock that ran; the player's own pause stays.
             if (p.timer && p.menuStopped) {
-                if (p.runningAtFocusLoss && !p.pausedByPlayer) p.timer->Start(GameTicks());
+                if (p.runningAtFocusLoss && !p.pausedByPlayer) {
+                    p.timer->Start(GameTicks());
+                    ResumeSound();
+                }
                 p.menuStopped = false;
             }
             break;
@@ -459,6 +503,13 @@ LRESULT mainWindowProc(HWND h, UINT msg, WPARAM w, LPARAM l) {
             return 0;
         case WM_TIMER:
             return 1;
+        case MM_WOM_DONE:
+            OnWaveDone();
+            if (p.scenes && p.scenes->current()) p.scenes->current()->PlayQueuedSound();
+            return 0;
+        case MM_MCINOTIFY:
+            OnMciNotify(w, static_cast<MCIDEVICEID>(l));
+            return 0;
         case WM_COMMAND:
             Command(p, h, static_cast<int>(w));
             return 0;
@@ -512,6 +563,7 @@ int RunMessageLoop() {
 void Shutdown() {
     Program& p = program();
     p.scenes.reset();
+    ResetSound();
     gTitle = nullptr;
     if (p.palette) DeleteObject(p.palette);
     p.palette = HPALETTE{};
@@ -531,6 +583,7 @@ int WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR, int show) {
     if (previous) return 0;
     Program& p = program();
     p = Program{};
+    ResetSound();
     p.instance = instance;
     SetSavedGameProduct(kTitle);
     timeBeginPeriod(10);
@@ -563,6 +616,7 @@ int WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR, int show) {
     p.dc = GetDC(p.mainWindow);
     InitPalette(p);
     registerPaneClasses(instance);
+    ProbeMidi();
     CheckVideoMode();
 
     gDataLib = new CQUOBLib(2, "data.qbl", "frimlib");

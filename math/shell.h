@@ -6,6 +6,7 @@
 
 #include "math/gameclock.h"
 #include "math/gamerecord.h"
+#include "math/sound.h"
 #include "math/spriteworld.h"
 #include "platform/win16/windows.h"
 
@@ -15,14 +16,26 @@ constexpr win16::UINT WM_CHANGESCENE = 1124;
 constexpr win16::UINT WM_SCENEEVENT = 1125;
 constexpr win16::UINT WM_SCENETEXT = 1126;
 
-// A scene: stepped once per game tick, told of keys.
+// A scene: stepped once per game tick, told of keys; it plays its sound
+// effects by priority.
 class CModule {
 public:
     explicit CModule(int16_t id) : sceneId(id) {}
-    virtual ~CModule() = default;
+    virtual ~CModule();
     virtual void Tick() = 0;
     virtual void Message(int code, int argument) = 0;
+    // An effect of equal or higher priority stops the one playing and waits
+    // for the device's end; a lower one while an effect plays is dropped.
+    void PlaySound(int16_t id, int priority);
+    // The device finished: the waiting effect, if any, plays.
+    void PlayQueuedSound();
     int16_t sceneId;
+
+private:
+    std::unique_ptr<CSndEffect> effect_;
+    int soundPriority_ = 0;
+    int16_t queuedSound_ = 0;
+    int queuedPriority_ = 0;
 };
 
 class CModuleManager {
