@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/kits/music/music.h"
+#include "tools/story/songs.h"
 #include "tools/story/writers.h"
 #include "tools/ttf/glyphs.h"
 
@@ -411,6 +413,61 @@ bool WriteSets(const fs::path& dir) {
     return true;
 }
 
+// --- music -----------------------------------------------------------------
+
+// A melody of `notes` steps on a scale from a seed: each step a note and a
+// delay, ending with the end command.
+std::vector<uint8_t> Melody(int seed, int notes, int base, int delay) {
+    static const int kScale[7] = {0, 2, 4, 5, 7, 9, 11};
+    std::vector<uint8_t> t;
+    int degree = seed % 7;
+    for (int i = 0; i < notes; ++i) {
+        degree = (degree + ((i * 5 + seed * 3) % 5) - 2 + 14) % 14;
+        const int note = base + 12 * (degree / 7) + kScale[degree % 7];
+        t.insert(t.end(), {music::kNoteOn, static_cast<uint8_t>(note), static_cast<uint8_t>(delay + (i % 4 == 3 ? delay : 0))});
+    }
+    t.insert(t.end(), {music::kNoteOff, 1, music::kEnd, 0});
+    return t;
+}
+
+storytools::TuneIn Tune(int seed, int notes, int delay, int voices) {
+    storytools::TuneIn t;
+    t.tracks.push_back(Melody(seed, notes, 60 + seed % 5, delay));
+    if (voices > 1) t.tracks.push_back(Melody(seed + 11, notes / 2, 43 + seed % 5, delay * 2));
+    if (voices > 2) t.tracks.push_back(Melody(seed + 23, notes / 4, 55, delay * 4));
+    t.starts = {static_cast<uint16_t>(0x6400 | (seed * 8 % 128)), 0x5020, 0x4840};
+    return t;
+}
+
+// The device formats by letter: speaker, Tandy, AdLib, MPU-401.
+struct MusicDevice {
+    char letter;
+    uint16_t format;
+    int voices;
+};
+const MusicDevice kMusicDevices[4] = {{'I', 2, 2}, {'T', 1, 3}, {'A', 0, 3}, {'M', 3, 3}};
+const char* const kMoodFiles[14] = {"spooky", "sad", "happy", "light", "advntur", "mystera", "mysterb",
+                                    "romance", "afro", "spacy", "silly", "busy", "fiesta", "sky"};
+
+bool WriteMusic(const fs::path& dir) {
+    for (const MusicDevice& d : kMusicDevices) {
+        const auto file = [&](const std::string& name, const std::vector<storytools::TuneIn>& tunes) {
+            const std::vector<uint8_t> song = storytools::WriteSong(d.format, tunes);
+            if (song.size() > (name == "openab" ? 4788u : 13000u)) throw std::runtime_error(name + " is larger than its buffer");
+            return Write(dir / (std::string(1, d.letter) + name + ".cmp"), storytools::WriteMusicFile(song));
+        };
+        for (int m = 0; m < 14; ++m)
+            if (!file(kMoodFiles[m], {Tune(m + 1, 64, 8 + m % 4 * 2, d.voices)})) return false;
+        if (!file("pagturn", {Tune(40, 6, 4, 1)})) return false;
+        // The opening tune stays within its 4,788 bytes.
+        if (!file("openab", {Tune(50, 96, 7, d.voices)})) return false;
+        std::vector<storytools::TuneIn> effects = {Tune(60, 2, 3, 1)};
+        for (int e = 1; e <= 41; ++e) effects.push_back(Tune(60 + e, 3 + e % 5, 3, 1));
+        if (!file("sfx", effects)) return false;
+    }
+    return true;
+}
+
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: gen_fablor_data DIR\n");
@@ -435,7 +492,7 @@ int main(int argc, char** argv) {
                     Write(dir / "ICONS.ACT", storytools::WriteSpriteSet("LZSP", IconSet())) &&
                     Write(dir / "BORDERS.ACT", storytools::WriteSpriteSet("UNCS", BorderSet())) &&
                     Write(dir / "SCENES.ACT", storytools::WriteSpriteSet("UNCS", SceneSet(48))) &&
-                    WriteSets(dir);
+                    WriteSets(dir) && WriteMusic(dir);
     if (!ok) {
         std::fprintf(stderr, "gen_fablor_data: cannot write into %s\n", dir.c_str());
         return 1;

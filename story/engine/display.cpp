@@ -15,7 +15,9 @@
 #include "story/engine/datafiles.h"
 #include "story/engine/drawport.h"
 #include "story/engine/events.h"
+#include "story/engine/music.h"
 #include "story/engine/sprites.h"
+#include "story/engine/vmem.h"
 
 namespace story {
 
@@ -120,6 +122,7 @@ void InitGraphics() {
     MakeDevices(true);
     dos::bios::setVideoMode(0x13);
     InstallTimer();
+    SetMusicTick(MusicTick);
     SetColourCount(256);
     FillRect(kToScreen, 0, 0, 320, 200, 0);
     for (Offscreen* b : {&BufferA(), &BufferB()}) {
@@ -130,6 +133,8 @@ void InitGraphics() {
     ScreenDirty().fill(0);
     BufferDirty().fill(0);
     loadPalette(CurrentPalette().data());
+    // The music buffer, kept for the whole run unless all sound is off.
+    if (!app().quiet) LockHandle(AllocHandle(kMusicBufferBytes));
     InitCursors();
     LoadBackgroundPicture();
     LoadFont(0);

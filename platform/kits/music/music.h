@@ -8,7 +8,7 @@
 //   4  word     number of tunes N (tune 0 is the song; in an effects file
 //               tune n is effect n)
 //   6  word     device format: bits 0-6 the voice arrangement (0: 9 voices,
-//               1: 3, 2: 2, 3: 9, 4: 9); 82h is the effects arrangement
+//               1: 3, 2: 2, 3: 9, 4: 9); bit 7 is free
 //   8  N x 4    per tune: offset, then paragraph, of its header
 // Tune header: word 0 voices, word 2 offset of the track table (a word a
 // voice, 0 silent), word 4 speed (kit ticks per delay unit x 16), word 6

@@ -97,13 +97,13 @@ TEST(FablorFiles, AMissingDataFileEndsTheProgram) {
     int code = -1;
     ::testing::internal::CaptureStdout();
     try {
-        OpenDataFile("C:\\GENEVA10.ACT");
+        OpenDataFile("C:\\NOSUCH.ACT");
     } catch (const host::ProgramExit& e) {
         code = e.code;
     }
     const std::string out = ::testing::internal::GetCapturedStdout();
     EXPECT_EQ(code, 1);
-    EXPECT_NE(out.find("Could not find C:\\GENEVA10.ACT. Make sure the file is in the Fablorn directory."), std::string::npos)
+    EXPECT_NE(out.find("Could not find C:\\NOSUCH.ACT. Make sure the file is in the Fablorn directory."), std::string::npos)
         << out;
 }
 

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/audio/output.h"
 #include "platform/dos/machine.h"
 #include "platform/dos/runner.h"
 #include "platform/host/host.h"
@@ -23,7 +24,9 @@ public:
         o.headless = true;
         o.userDir = (root / "user").string();
         o.drives = {{'D', (root / "disc").string()}};
+        o.dataDir = (std::filesystem::path(CLASSICS_BINARY_DIR) / "data" / "fablor").string();  // the demo data under C:
         host::startHeadlessForTest(o, script);
+        audio::restartOutput();
         dos::MachineConfig config = dos::configFromSession("FABLOR");
         if (configure) configure(config);
         machine_ = std::make_unique<dos::Machine>(config);
