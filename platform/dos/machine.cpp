@@ -276,6 +276,20 @@ void Machine::outw(uint16_t port, uint16_t value) {
     outb(static_cast<uint16_t>(port + 1), static_cast<uint8_t>(value >> 8));
 }
 
+uint8_t Machine::readVideo(uint16_t offset) {
+    uint8_t v = 0;
+    for (Device* d : devices_) {
+        if (d->videoRead(offset, v)) return v;
+    }
+    return 0;
+}
+
+void Machine::writeVideo(uint16_t offset, uint8_t value) {
+    for (Device* d : devices_) {
+        if (d->videoWrite(offset, value)) return;
+    }
+}
+
 bool Machine::offerVideoMode(int mode) {
     for (Device* d : devices_) {
         if (d->setVideoMode(mode)) return true;

@@ -88,6 +88,10 @@ public:
     virtual bool portWrite(uint16_t port, uint8_t value) { (void)port; (void)value; return false; }
     // BIOS int 10h 00h for a mode the device drives (for example 13h).
     virtual bool setVideoMode(int mode) { (void)mode; return false; }
+    // Video memory at A000h of the graphics mode the device drives (the
+    // BIOS's text output in that mode): true when the byte is the device's.
+    virtual bool videoRead(uint16_t offset, uint8_t& value) { (void)offset; (void)value; return false; }
+    virtual bool videoWrite(uint16_t offset, uint8_t value) { (void)offset; (void)value; return false; }
     // Every host input event, as the machine takes it (mouse drivers).
     virtual void hostEvent(const host::Event& e) { (void)e; }
     // Called when the program ends (restore what the device changed).
@@ -181,6 +185,10 @@ public:
     void outw(uint16_t port, uint16_t value);
     // Offers a video mode to the devices; false when none drives it.
     bool offerVideoMode(int mode);
+    // A byte of graphics video memory through the device that drives the
+    // mode (reads 0, writes nothing without one).
+    uint8_t readVideo(uint16_t offset);
+    void writeVideo(uint16_t offset, uint8_t value);
 
     // --- state of the services (owned here, used by their files) ---
     FileTable& files() { return *files_; }

@@ -271,4 +271,16 @@ bool VgaDevice::setVideoMode(int mode) {
     return true;
 }
 
+bool VgaDevice::videoRead(uint16_t offset, uint8_t& value) {
+    if (!vga_.graphics()) return false;
+    value = vga_.read(offset);
+    return true;
+}
+
+bool VgaDevice::videoWrite(uint16_t offset, uint8_t value) {
+    if (!vga_.graphics()) return false;
+    vga_.write(offset, value);
+    return true;
+}
+
 }  // namespace dos

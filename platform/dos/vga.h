@@ -110,6 +110,8 @@ public:
     bool portRead(uint16_t port, uint8_t& value) override;
     bool portWrite(uint16_t port, uint8_t value) override;
     bool setVideoMode(int mode) override;
+    bool videoRead(uint16_t offset, uint8_t& value) override;
+    bool videoWrite(uint16_t offset, uint8_t value) override;
 
 private:
     Machine& machine_;

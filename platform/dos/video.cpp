@@ -15,6 +15,31 @@ bool inText() {
     return mode == 2 || mode == 3 || mode == 7;
 }
 
+// Mode 13h: 40 x 25 cells of 8 x 8 glyphs in the picture.
+constexpr int kGraphicsCols = 40;
+
+bool inMode13() { return machine().video.mode == 0x13; }
+
+void drawCell13(int row, int col, uint8_t ch, uint8_t colour) {
+    if (row < 0 || row >= kTextRows || col < 0 || col >= kGraphicsCols) return;
+    const uint8_t* glyph = host::pcGlyph8(ch);
+    Machine& m = machine();
+    for (int y = 0; y < 8; ++y) {
+        for (int x = 0; x < 8; ++x) {
+            const bool on = glyph && (glyph[y] & (0x80 >> x));
+            m.writeVideo(static_cast<uint16_t>((row * 8 + y) * 320 + col * 8 + x), on ? colour : 0);
+        }
+    }
+}
+
+// The picture moves up a cell's height; the bottom row of cells clears.
+void scroll13() {
+    Machine& m = machine();
+    for (int offset = 0; offset < 320 * 192; ++offset)
+        m.writeVideo(static_cast<uint16_t>(offset), m.readVideo(static_cast<uint16_t>(offset + 320 * 8)));
+    for (int offset = 320 * 192; offset < 320 * 200; ++offset) m.writeVideo(static_cast<uint16_t>(offset), 0);
+}
+
 uint16_t* cells() {
     host::Screen& s = host::screen();
     if (s.mode != host::ScreenMode::Text || s.cells.size() < static_cast<size_t>(kTextCols * kTextRows)) return nullptr;
@@ -127,6 +152,14 @@ uint16_t readCharAttr() {
 void writeCharAttr(uint8_t ch, uint8_t attr, int count) {
     Machine& m = machine();
     m.entry();
+    if (inMode13()) {
+        // The cursor stays; the characters go on along the row and onto the next.
+        const int pos = m.video.row * kGraphicsCols + m.video.col;
+        for (int i = 0; i < count && pos + i < kGraphicsCols * kTextRows; ++i) {
+            if (pos + i >= 0) drawCell13((pos + i) / kGraphicsCols, (pos + i) % kGraphicsCols, ch, attr);
+        }
+        return;
+    }
     int pos = m.video.row * kTextCols + m.video.col;
     for (int i = 0; i < count && pos + i < kTextCols * kTextRows; ++i) {
         if (pos + i < 0) continue;
@@ -145,10 +178,39 @@ void writeChar(uint8_t ch, int count) {
     }
 }
 
-void ttyOut(uint8_t ch) {
+void ttyOut(uint8_t ch, uint8_t colour) {
     Machine& m = machine();
     m.entry();
     Machine::BiosVideo& v = m.video;
+    if (inMode13()) {
+        v.row = std::clamp(v.row, 0, kTextRows - 1);
+        v.col = std::clamp(v.col, 0, kGraphicsCols - 1);
+        switch (ch) {
+        case 7:
+            return;
+        case 8:
+            if (v.col > 0) --v.col;
+            break;
+        case '\r':
+            v.col = 0;
+            break;
+        case '\n':
+            ++v.row;
+            break;
+        default:
+            drawCell13(v.row, v.col, ch, colour);
+            if (++v.col >= kGraphicsCols) {
+                v.col = 0;
+                ++v.row;
+            }
+            break;
+        }
+        if (v.row >= kTextRows) {
+            scroll13();
+            v.row = kTextRows - 1;
+        }
+        return;
+    }
     v.row = std::clamp(v.row, 0, kTextRows - 1);
     v.col = std::clamp(v.col, 0, kTextCols - 1);
     switch (ch) {

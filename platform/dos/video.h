@@ -23,7 +23,9 @@ void scrollDown(int lines, uint8_t attr, int top, int left, int bottom, int righ
 uint16_t readCharAttr();                              // 08h at the cursor
 void writeCharAttr(uint8_t ch, uint8_t attr, int count);  // 09h
 void writeChar(uint8_t ch, int count);                // 0Ah: keeps the attributes
-void ttyOut(uint8_t ch);                              // 0Eh
+// 0Eh. In mode 13h the screen is 40 x 25 cells of the 8 x 8 font drawn in
+// `colour` (BL) on 0; DOS's console output uses the default.
+void ttyOut(uint8_t ch, uint8_t colour = 0x0F);
 // 13h: a string at (row, col) in `attr`, moving the cursor when asked.
 void writeString(int row, int col, std::string_view s, uint8_t attr, bool moveCursor);
 

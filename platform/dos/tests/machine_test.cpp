@@ -7,6 +7,8 @@
 #include "platform/dos/exec.h"
 #include "platform/dos/files.h"
 #include "platform/dos/keyboard.h"
+#include "platform/dos/vga.h"
+#include "platform/dos/video.h"
 #include "platform/dos/tests/dos_fixture.h"
 
 namespace dos {
@@ -131,6 +133,51 @@ TEST_F(MachineTest, ConsoleWindowWrapsAndScrollsInside) {
     EXPECT_EQ(bios::textCell(5, 10) & 0xFF, 'l');
     EXPECT_EQ(bios::textCell(3, 10) & 0xFF, ' ');  // nothing outside the window
     EXPECT_EQ(bios::textCell(4, 21) & 0xFF, ' ');
+}
+
+TEST_F(MachineTest, TextOutputInMode13hDrawsTheEightByEightFont) {
+    Start();
+    VgaDevice vga(*machine);
+    bios::setVideoMode(0x13);
+    ASSERT_EQ(bios::videoMode(), 0x13);
+    // The cell of (row, col) as the picture shows it: 8 rows of 8 pixels.
+    auto cell = [&](int row, int col) {
+        std::vector<uint8_t> px;
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x) px.push_back(vga.vga().read(static_cast<uint16_t>((row * 8 + y) * 320 + col * 8 + x)));
+        return px;
+    };
+    auto glyph = [](uint8_t ch, uint8_t colour) {
+        std::vector<uint8_t> px;
+        const uint8_t* g = host::pcGlyph8(ch);
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x) px.push_back((g[y] & (0x80 >> x)) ? colour : 0);
+        return px;
+    };
+    for (int i = 0; i < 320 * 200; ++i) vga.vga().write(static_cast<uint16_t>(i), 0x33);
+    const std::string line = "Error opening config file!\r\n";
+    for (char c : line) bios::ttyOut(static_cast<uint8_t>(c));
+    EXPECT_EQ(cell(0, 0), glyph('E', 15));
+    EXPECT_EQ(cell(0, 25), glyph('!', 15));
+    EXPECT_EQ(cell(0, 26), std::vector<uint8_t>(64, 0x33));  // nothing past the text
+    int row = 0, col = 0;
+    bios::cursorPosition(row, col);
+    EXPECT_EQ(row, 1);
+    EXPECT_EQ(col, 0);
+    // 40 cells a row: the 41st character starts the next; 09h draws in its colour.
+    for (int i = 0; i < 41; ++i) bios::ttyOut('x', 4);
+    EXPECT_EQ(cell(1, 39), glyph('x', 4));
+    EXPECT_EQ(cell(2, 0), glyph('x', 4));
+    bios::setCursorPosition(2, 5);
+    bios::writeCharAttr('#', 9, 2);
+    EXPECT_EQ(cell(2, 6), glyph('#', 9));
+    // A line feed on the last row moves the picture up a cell's height.
+    bios::setCursorPosition(24, 0);
+    bios::ttyOut('\n');
+    EXPECT_EQ(cell(0, 0), glyph('x', 4));
+    EXPECT_EQ(cell(1, 6), glyph('#', 9));
+    EXPECT_EQ(cell(24, 0), std::vector<uint8_t>(64, 0));
+    bios::setVideoMode(3);
 }
 
 TEST_F(MachineTest, ExecRunsRegisteredProgramsAndReturnsTheirCode) {
