@@ -24,8 +24,8 @@ void rawWrite(int x, int y, const uint8_t* pixels, int count) {
         x = 0;
     }
     if (x + count > 320) count = 320 - x;
-    uint16_t offset = static_cast<uint16_t>(y * 320 + x);
-    for (int i = 0; i < count; ++i) k.vga->write(static_cast<uint16_t>(offset + i), pixels[i]);
+    if (count <= 0) return;
+    k.vga->writeSpan(static_cast<uint16_t>(y * 320 + x), pixels, static_cast<size_t>(count));
 }
 
 uint8_t rawRead(int x, int y) {
