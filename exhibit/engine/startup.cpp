@@ -267,6 +267,14 @@ void shutdown() {
 
 void SetGameFiles(GameFiles files) { g_files = std::move(files); }
 
+std::optional<std::string> ReadGameFile(const std::string& name) {
+    return g_files.read ? g_files.read(name) : std::nullopt;
+}
+
+bool WriteGameFile(const std::string& name, const std::string& bytes) {
+    return g_files.write && g_files.write(name, bytes);
+}
+
 void ParseConfig(const std::string& text, SoundSettings& sound, int16_t& music, int16_t& effects) {
     for (auto [start, length] : tokens(text)) {
         std::string t = text.substr(start, length);

@@ -54,6 +54,9 @@ struct GameFiles {
     std::function<bool(const std::string& name, const std::string& bytes)> write;
 };
 void SetGameFiles(GameFiles files);
+// Through the files the start-up was given (nothing when none were).
+std::optional<std::string> ReadGameFile(const std::string& name);
+bool WriteGameFile(const std::string& name, const std::string& bytes);
 
 // The shared game routines the frame loop calls (set by the game's part):
 // the yes/no question asked when ESC is pressed inside an exhibit (true ends
