@@ -56,12 +56,12 @@ int image(const std::vector<std::string>& args) {
 }
 
 int draw(const std::vector<std::string>& args) {
-    int v[6];
+    int v[5];
     if (args.size() != 9 || (args[7] != "o" && args[7] != "t" && args[7] != "f")) {
         std::fprintf(stderr, "usage: datatool reef draw FILE I W H X Y o|t|f OUT\n");
         return 2;
     }
-    for (int i = 0; i < 6; ++i)
+    for (int i = 0; i < 5; ++i)
         if (!toInt(args[static_cast<size_t>(2 + i)], v[i])) {
             std::fprintf(stderr, "datatool reef draw: '%s' is not a number\n", args[static_cast<size_t>(2 + i)].c_str());
             return 2;
