@@ -401,6 +401,8 @@ void UserFishDoSpecial() {
 
 bool HideUserFish(Group* g, Object* o) {
     FISH_DATA& f = F(0);
+    // A dead fish keeps its status exactly, or its end would never be seen.
+    if (f.status & kDead) return false;
     f.status &= ~kHiding;
     const RECT& fr = o->nw.rect;
     const int area = (fr.right - fr.left) * (fr.bottom - fr.top);

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "platform/crt/crt.h"
+#include "platform/win16/backend.h"
 #include "platform/win16/testing.h"
 #include "reef/data/demokinds.h"
 #include "reef/main.h"
@@ -263,6 +264,150 @@ TEST_F(FishWindow, BonusCountsAHundredPointsEveryTwentyMilliseconds) {
     EXPECT_EQ(LoadedSound(), 316);
     DestroyWindow(hWndMain);
     hWndMain = HWND{};
+}
+
+// The end-of-fish tests play a practice reef on screen 0 in a main window.
+struct PlayWindow : FishWindow {
+    void SetUp() override {
+        FishWindow::SetUp();
+        WNDCLASS wc;
+        wc.lpfnWndProc = DefWindowProc;
+        wc.lpszClassName = "ReefPlayTest";
+        RegisterClass(&wc);
+        hWndMain = CreateWindow("ReefPlayTest", "", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 520, 400, HWND{}, HMENU{},
+                                hInst, nullptr);
+        game = GAME{};
+        crt::srand(5);
+        ReefMgrInit(demo::kPracticeKind, 1);
+        fish[0].status = kPlayer;
+        fish[0].where = fish[0].whereto = {250, 150};
+        FixWhere(0);
+        InitSwim();
+        waitforupdate = false;
+    }
+    void TearDown() override {
+        StopSwim();
+        ReefMgrEnd();
+        DestroyWindow(hWndMain);
+        hWndMain = HWND{};
+        FishWindow::TearDown();
+    }
+    // Enter, due a while from now, for the message box that the ticks before
+    // it will show (input due stops the clock's waits, so it is not due now).
+    static void PushEnter(uint64_t inUs) {
+        host::Event e;
+        e.type = host::EventType::KeyDown;
+        e.scancode = 0x1C;
+        e.timeUs = test::nowUs() + inUs;
+        test::pushEvent(e);
+        e.type = host::EventType::KeyUp;
+        test::pushEvent(e);
+    }
+    // One play tick, 50 ms after the last; a screen just built counts as
+    // painted (the window's repaint would clear the wait).
+    static void Tick() {
+        waitforupdate = false;
+        Swim();
+        detail::backend().waitUntil(test::nowUs() + 50000);
+    }
+};
+
+std::string KindName(int kind) {
+    char name[64] = "";
+    LoadString(hInst, static_cast<UINT>(1101 + kind), name, sizeof name);
+    return name;
+}
+
+// The player's fish dies: for three seconds the reef plays on, then the
+// message names the cause, the fish is counted and the fish ends.
+TEST_F(PlayWindow, DeathShowsItsCauseAfterThreeSeconds) {
+    struct Row {
+        int cause, killer;
+        std::string tail;
+    } rows[] = {
+        {28, 0, "You starved to death!"},
+        {1, 5, "You were eaten by a " + KindName(5) + "!"},
+        {6, 7, "You were poisoned to death by that " + KindName(7) + "!"},
+        {16, 55, "You bit that " + KindName(55) + ", and you died from the poison!"},
+        {15, 29, "That " + KindName(29) + " bit you, and you died!"},
+        {29, 0, "You died of an infection!"},
+        {1, kGiantClam, "You were crushed by a " + KindName(kGiantClam) + "!"},
+    };
+    for (const Row& r : rows) {
+        LetMeOut = false;
+        game.curFish = 0;
+        fish[0].energy = 0;
+        Dead(0);
+        cause_death = r.cause, killer_kind = r.killer;
+        const size_t boxes = messageBoxLog().size();
+        const uint64_t diedAt = test::nowUs();
+        PushEnter(3100000);
+        for (int i = 0; i < 100 && messageBoxLog().size() == boxes; ++i) Tick();
+        ASSERT_EQ(messageBoxLog().size(), boxes + 1) << r.tail;
+        const uint64_t shownAfter = test::nowUs() - diedAt;
+        EXPECT_GE(shownAfter, 3000000u) << r.tail;
+        EXPECT_LE(shownAfter, 3200000u) << r.tail;
+        const MessageBoxRecord& box = messageBoxLog().back();
+        EXPECT_EQ(box.caption, "");
+        ASSERT_GT(box.text.size(), r.tail.size());
+        EXPECT_EQ(box.text.substr(box.text.size() - r.tail.size()), r.tail);
+        EXPECT_NE(box.text.find("! "), std::string::npos) << box.text;  // the exclamation comes first
+        EXPECT_EQ(game.curFish, 1);
+        EXPECT_TRUE(LetMeOut);
+        // The next fish.
+        fish[0] = FISH_DATA{};
+        NewFish(0, demo::kPracticeKind);
+        fish[0].status = kPlayer;
+        StopSwim();
+        InitSwim();
+        waitforupdate = false;
+    }
+}
+
+// The health warning comes once per fall below 2666, and again only after
+// health climbed above 7900.
+TEST_F(PlayWindow, TheLowHealthWarningComesOncePerFall) {
+    auto alerts = [] {
+        int n = 0;
+        for (const MessageBoxRecord& b : messageBoxLog())
+            if (b.caption == "Alert!") {
+                EXPECT_EQ(b.text, "Your health is getting low! Better find a cleaner fish!");
+                ++n;
+            }
+        return n;
+    };
+    const int before = alerts();
+    // Alone on the reef: no cleaner comes to heal the fish.
+    std::vector<int> others;
+    for (int s = 0; s < 9; ++s)
+        for (uint16_t c = screen_list[static_cast<size_t>(s)]; c != kNone; c = fish[c].next)
+            if (c != 0) others.push_back(c);
+    for (int c : others) Dead(c);
+    StopSwim();
+    InitSwim();
+    waitforupdate = false;
+    fish[0].health = 8000;
+    fish[0].energy = 2000;  // health falls by 25 a tick
+    Tick();
+    fish[0].health = 2700;
+    for (int i = 0; i < 3; ++i) Tick();
+    EXPECT_EQ(alerts(), before);
+    PushEnter(1000000);
+    for (int i = 0; i < 20; ++i) Tick();
+    EXPECT_EQ(alerts(), before + 1);
+    EXPECT_LT(fish[0].health, 2500);
+    fish[0].health = 7800;  // not high enough to be warned again
+    for (int i = 0; i < 3; ++i) Tick();
+    fish[0].health = 2600;
+    for (int i = 0; i < 5; ++i) Tick();
+    EXPECT_EQ(alerts(), before + 1);
+    fish[0].health = 8000;
+    for (int i = 0; i < 3; ++i) Tick();
+    fish[0].health = 2600;
+    fish[0].energy = 2000;
+    PushEnter(1000000);
+    for (int i = 0; i < 5; ++i) Tick();
+    EXPECT_EQ(alerts(), before + 2);
 }
 
 }  // namespace
