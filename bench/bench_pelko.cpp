@@ -2,16 +2,21 @@
 // The reef game's blitters and play tick against memcpy of the same bytes:
 // BitBlastTrans and FishToBuff over 512 x 320, BuffToWind of 512 x 342, and
 // one reef tick with ten fish shown (the manager tick, the fish moved, the
-// animator's redraw), beside that BuffToWind in the same run.
+// animator's redraw) and the program's play tick (Swim) on the demo
+// libraries with ten fish shown, beside that BuffToWind in the same run.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
 
 #include "platform/crt/crt.h"
+#include "platform/win16/backend.h"
 #include "platform/win16/testing.h"
 #include "reef/animator.h"
+#include "reef/data/demodata.h"
 #include "reef/data/demokinds.h"
+#include "reef/main.h"
 #include "reef/reefmgr.h"
+#include "reef/swim.h"
 #include "tools/reefres/reefres.h"
 
 namespace {
@@ -131,5 +136,93 @@ void BM_ReefTickTenFish(benchmark::State& state) {
     DeleteBuffer(buf);
 }
 BENCHMARK(BM_ReefTickTenFish);
+
+// The demo libraries compiled into the process, as a disc's would be loaded.
+struct DemoLibraries {
+    std::vector<std::vector<win16::ResourceEntry>> entries;
+    std::vector<std::vector<win16::CompiledResource>> tables;
+    DemoLibraries() {
+        const std::pair<const char*, std::vector<win16::ResourceEntry>> libs[] = {
+            {"IMGRES", demo::ImgresResources()}, {"FISHRES", demo::FishresResources()},
+            {"DATARES", demo::DataresResources()}};
+        for (const auto& [name, resources] : libs) {
+            entries.push_back(resources);
+            std::vector<win16::CompiledResource> table;
+            for (const win16::ResourceEntry& e : entries.back())
+                table.push_back({e.type.isName() ? uint16_t{0} : e.type.number,
+                                 e.type.isName() ? e.type.name.c_str() : nullptr,
+                                 e.name.isName() ? uint16_t{0} : e.name.number,
+                                 e.name.isName() ? e.name.name.c_str() : nullptr, e.flags, e.bytes.data(),
+                                 static_cast<uint32_t>(e.bytes.size())});
+            tables.push_back(std::move(table));
+            win16::BuiltinLibrary lib;
+            lib.moduleName = name;
+            lib.resources = tables.back().data();
+            lib.count = tables.back().size();
+            win16::registerBuiltinLibrary(lib);
+        }
+    }
+};
+
+// One play tick of the program (Swim) on the demo libraries with ten fish
+// on the shown screen: the manager tick, the player's fish steered, every
+// object's animation, the sponges and the animator's redraw into the window.
+void BM_PlayTickSwim(benchmark::State& state) {
+    Window w;
+    DemoLibraries libraries;
+    hWndMain = w.hwnd;
+    hImgInst = win16::LoadLibrary("IMGRES.DLL");
+    hAnimImgInst = win16::LoadLibrary("FISHRES.DLL");
+    hFAnimInst = win16::LoadLibrary("DATARES.DLL");
+    LoadAnimInit();
+    // Nobody hunts the player's kind: the fish lives through every tick.
+    auto kinds = demo::DemoFishKinds();
+    for (auto& t : kinds) t.food[demo::kPracticeKind] = 2;
+    ReefInitFrom(WriteFishKinds(kinds));
+    FishInCellInit();
+    pBuff = CreateBuffer(512, 342);
+    game = GAME{};
+    crt::srand(7);
+    ReefMgrInit(demo::kPracticeKind, 1);
+    fish[0].status = kPlayer;
+    // Ten swimmers on the player's screen, the player's fish in the middle.
+    fish[0].where = fish[0].whereto = {256, 160};
+    FixWhere(0);
+    int placed = 1;
+    for (int s = 1; s < kFirstStationary; ++s) {
+        FISH_DATA& f = fish[static_cast<size_t>(s)];
+        if (f.status & kDead) continue;
+        if (placed < 10)
+            f.where = f.whereto = {static_cast<int16_t>(40 + 45 * placed), static_cast<int16_t>(30 + 25 * placed)};
+        else
+            f.where = f.whereto = {768, 480};  // the others wait in the middle screen
+        FixWhere(s);
+        ++placed;
+    }
+    InitSwim();
+    int shown = 0;
+    for (Object* o = hGroup->firstobject; o; o = o->nextobject)
+        shown += o->reefdata && !o->killflag && GetInfo(o->reefdata->kind)->movement != 2;
+    win16::POINT origin{0, 0};
+    win16::ClientToScreen(w.hwnd, &origin);
+    for (auto _ : state) {
+        // The pointer rests on the fish and the fish never starves, so the
+        // screen stays the same.
+        const POINT16 p = ReefToScreen(fish[0].where);
+        win16::SetCursorPos(origin.x + p.x, origin.y + p.y);
+        fish[0].energy = 8000;
+        fish[0].health = 8000;
+        waitforupdate = false;
+        Swim();
+        win16::detail::backend().waitUntil(win16::test::nowUs() + 50000);
+    }
+    state.counters["swimmers"] = shown;
+    StopSwim();
+    ReefMgrEnd();
+    LoadAnimShutdown();
+    DeleteBuffer(pBuff);
+    pBuff = nullptr;
+}
+BENCHMARK(BM_PlayTickSwim);
 
 }  // namespace
