@@ -52,6 +52,16 @@ uint16_t partnerRemarkConversation(int16_t partner) {
     return partner >= 1 && partner <= 4 ? kConversations[partner - 1] : 0;
 }
 
+void drawClaimCaption(const std::string& text, const Rect& rect, ColourIndex back, ColourIndex savedBack) {
+    if (!gWindowPort) return;
+    Port& port = *gWindowPort;
+    port.setBackColor(back);
+    port.setTextColor(kBlack);
+    port.selectFont(2);
+    port.drawTextInRect(text.c_str(), rect, 1, 0);
+    port.setBackColor(savedBack);
+}
+
 std::string stakedClaimName(uint16_t stakedClaimId) {
     const int claim = claims::claimIndexOf(stakedClaimId);
     if (claim < 0) return {};
@@ -195,14 +205,6 @@ void ClaimMapScreen::mouseMoved(Point point) {
     }
 }
 
-void ClaimMapScreen::draw() {
-    if (!gWindowPort) return;
-    Port& port = *gWindowPort;
-    port.setBackColor(kCaptionBack);
-    port.setTextColor(kBlack);
-    port.selectFont(2);
-    port.drawTextInRect(caption_.c_str(), captionRect_, 1, 0);
-    port.setBackColor(savedBackColour_);
-}
+void ClaimMapScreen::draw() { drawClaimCaption(caption_, captionRect_, kCaptionBack, savedBackColour_); }
 
 }  // namespace trail

@@ -43,6 +43,9 @@ public:
 
 // The partner's conversation for a remark: 180, 580, 380, 780; 0 without one.
 uint16_t partnerRemarkConversation(int16_t partner);
+// A caption of the gold fields: black text in font 2 centred from the top of
+// its rectangle on the back colour given; the port's back colour put back after.
+void drawClaimCaption(const std::string& text, const Rect& rect, ColourIndex back, ColourIndex savedBack);
 // The claim's name from 'CLMN' 42000 for a staked claim id, blanks cut;
 // empty for an id outside the claims.
 std::string stakedClaimName(uint16_t stakedClaimId);
@@ -100,6 +103,8 @@ private:
     void stateTick();
     void partnerRemark();
     void partnerToSpot();
+    // The first visit's remark: the partner shows the claim.
+    void firstVisitRemark();
 
     std::string caption_;
     Rect captionRect_;

@@ -19,7 +19,7 @@ namespace trail {
 namespace {
 
 constexpr uint16_t kGround = 43000, kFigures = 42034, kExtra = 42042;
-constexpr ColourIndex kCaptionBack = 108, kBlack = 0;
+constexpr ColourIndex kCaptionBack = 108;
 constexpr int kCellWidth = 75, kCellHeight = 30;
 
 enum State { kIdle = 1, kOutfit = 2, kFirstVisit = 3, kSpecial = 4, kRemarkDue = 5, kSpecialWait = 6, kAfterRemark = 7,
@@ -129,6 +129,12 @@ void ClaimWorkScreen::partnerRemark() {
     // Pushed at once: the conversation picks its tree by the remark number as it stands now.
     if (const uint16_t talk = partnerRemarkConversation(game().partner()); talk && gScreenManager)
         gScreenManager->push(screenKey(300, talk));
+}
+
+void ClaimWorkScreen::firstVisitRemark() {
+    screenWords().claimTalk = 167;
+    state_ = kIdle;
+    partnerRemark();
 }
 
 void ClaimWorkScreen::partnerToSpot() {
@@ -263,11 +269,7 @@ void ClaimWorkScreen::stateTick() {
         state_ = kSpecial;
         partnerRemark();
         break;
-    case kFirstVisit:
-        screenWords().claimTalk = 167;
-        state_ = kIdle;
-        partnerRemark();
-        break;
+    case kFirstVisit: firstVisitRemark(); break;
     case kRemarkDue:
         screenWords().claimTalk = 185;
         state_ = kFirstVisit;
@@ -340,11 +342,7 @@ uint32_t ClaimWorkScreen::handleEvent(uint32_t event, uint32_t parameter) {
             partnerToSpot();
             state_ = kSpecialWait;
             break;
-        case kFirstVisit:
-            screenWords().claimTalk = 167;
-            state_ = kIdle;
-            partnerRemark();
-            break;
+        case kFirstVisit: firstVisitRemark(); break;
         case kAfterRemark: state_ = kIdle; break;
         case kIdle: partnerToSpot(); break;
         default: break;
@@ -373,14 +371,7 @@ void ClaimWorkScreen::mouseMoved(Point point) {
 
 void ClaimWorkScreen::draw() {
     if (gMainStage) gMainStage->update(nullptr, false);
-    if (gWindowPort) {
-        Port& port = *gWindowPort;
-        port.setBackColor(kCaptionBack);
-        port.setTextColor(kBlack);
-        port.selectFont(2);
-        port.drawTextInRect(caption_.c_str(), captionRect_, 1, 0);
-        port.setBackColor(savedBackColour_);
-    }
+    drawClaimCaption(caption_, captionRect_, kCaptionBack, savedBackColour_);
     if (panel_) panel_->drawDate(true);
 }
 

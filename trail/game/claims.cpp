@@ -5,6 +5,7 @@
 #include "platform/crt/crt.h"
 #include "trail/game/game_context.h"
 #include "trail/game/le_bytes.h"
+#include "trail/game/place_screen.h"
 
 namespace trail::claims {
 
@@ -76,16 +77,7 @@ std::string ClaimNames::areaLabel(int area) const {
 
 std::vector<MapArea> parseMapAreas(std::span<const uint8_t> bytes) {
     std::vector<MapArea> areas;
-    for (size_t at = 2; at + 16 <= bytes.size(); at += 16) {
-        MapArea a;
-        a.left = static_cast<int16_t>(readLe16(bytes, at));
-        a.right = static_cast<int16_t>(readLe16(bytes, at + 2));
-        a.top = static_cast<int16_t>(readLe16(bytes, at + 4));
-        a.bottom = static_cast<int16_t>(readLe16(bytes, at + 6));
-        if (a.left == 0 && a.right == 0 && a.top == 0 && a.bottom == 0) break;
-        a.id = readLe16(bytes, at + 8);
-        areas.push_back(a);
-    }
+    for (const HotSpot& h : parseHotSpots(bytes)) areas.push_back({h.left, h.right, h.top, h.bottom, h.action.code});
     return areas;
 }
 

@@ -172,13 +172,9 @@ void TimedWorkScreen::workTick(bool drawAll) {
     }
     if (drawAll && port) {
         if (panel_) panel_->drawDate(true);
-        port->selectFont(2);
-        port->setTextColor(kBlack);
         counterText_ = std::to_string(gold_);
-        port->setBackColor(kCaptionBack);
-        port->drawTextInRect(caption_.c_str(), captionRect_, 1, 0);
-        port->setBackColor(kCounterBack);
-        port->drawTextInRect(counterText_.c_str(), counterRect_, 1, 0);
+        drawClaimCaption(caption_, captionRect_, kCaptionBack, savedBackColour_);
+        drawClaimCaption(counterText_, counterRect_, kCounterBack, savedBackColour_);
     }
     if (port) port->setBackColor(savedBackColour_);
 }
