@@ -245,6 +245,34 @@ bool neverUsed(const FISH_DATA& f) {
     WriteFish(f, b);
     return std::all_of(b, b + kFishSize, [](uint8_t v) { return v == 0; });
 }
+// The chains as saved, when they link every live fish of each screen both
+// ways: a loaded game then keeps its fish in the order they had, and saves
+// again to the same file.
+bool SavedChains(std::array<uint16_t, 10>& heads) {
+    heads.fill(kNone);
+    int live = 0;
+    for (int i = 0; i < kNumSlots; ++i) {
+        const FISH_DATA& f = fish[static_cast<size_t>(i)];
+        if (f.status == kDead || neverUsed(f)) continue;
+        ++live;
+        if (f.screen > 8) return false;
+        if (f.last != kNone) continue;
+        if (heads[f.screen] != kNone) return false;
+        heads[f.screen] = static_cast<uint16_t>(i);
+    }
+    std::array<bool, kNumSlots> seen{};
+    int walked = 0;
+    for (int s = 0; s < 9; ++s)
+        for (uint16_t c = heads[static_cast<size_t>(s)], prev = kNone; c != kNone;
+             prev = c, c = fish[c].next) {
+            if (c >= kNumSlots || seen[c]) return false;
+            const FISH_DATA& f = fish[c];
+            if (f.status == kDead || neverUsed(f) || f.screen != s || f.last != prev) return false;
+            seen[c] = true;
+            ++walked;
+        }
+    return walked == live;
+}
 }  // namespace
 
 void RestoreInfo() {
@@ -253,19 +281,19 @@ void RestoreInfo() {
     time_of_day = game.daynight == 2 ? 2 : 1;
     speed_div = 10;
     num_fish = 0;
+    std::array<uint16_t, 10> heads;
+    const bool keep = SavedChains(heads);
     ClearChains();
     for (int i = 0; i < kNumSlots; ++i) {
         FISH_DATA& f = fish[static_cast<size_t>(i)];
         f.animinfo = nullptr;
-        if (f.status == kDead || neverUsed(f)) {
-            f.next = f.last = kNone;
-            continue;
-        }
+        if (f.status == kDead || neverUsed(f)) continue;  // on no chain, whatever its links say
         ++num_fish;
         if (f.screen > 8) f.screen = static_cast<uint16_t>(ScreenOf(std::clamp<int>(f.where.x, 0, kReefWidth - 1),
                                                                     std::clamp<int>(f.where.y, 0, kMaxY)));
-        LinkFish(i);
+        if (!keep) LinkFish(i);
     }
+    if (keep) screen_list = heads;
     caf_prototype = game.gamType == 3 && fish[0].temp < kNumKinds ? fish[0].temp : -1;
 }
 

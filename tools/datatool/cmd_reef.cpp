@@ -2,11 +2,15 @@
 // datatool reef draw FILE I W H X Y MODE OUT: picture I drawn into a W x H
 // buffer of 255 at (X, Y); MODE o opaque, t transparent 0, f the same
 // flopped; OUT gets the pixels, top row first.
+// datatool reef game FILE: a saved game checked as the game loads it: the
+// game type, time of day, fish number, score and target, then per live slot
+// its kind, screen, position and status (hexadecimal).
 #include <cstdio>
 #include <fstream>
 #include <iterator>
 
 #include "reef/image.h"
+#include "reef/savegame.h"
 #include "tools/datatool/datatool.h"
 
 namespace {
@@ -90,13 +94,44 @@ int draw(const std::vector<std::string>& args) {
     return 0;
 }
 
+int gameFile(const std::vector<std::string>& args) {
+    if (args.size() != 2) {
+        std::fprintf(stderr, "usage: datatool reef game FILE\n");
+        return 2;
+    }
+    std::vector<uint8_t> bytes;
+    if (!readFile(args[1], bytes)) {
+        std::fprintf(stderr, "datatool reef: cannot read %s\n", args[1].c_str());
+        return 1;
+    }
+    std::string reason;
+    const auto saved = reef::ReadSavedGame(bytes, &reason);
+    if (!saved) {
+        std::fprintf(stderr, "datatool reef: %s: not a saved game (%s)\n", args[1].c_str(), reason.c_str());
+        return 1;
+    }
+    const reef::GAME& g = saved->game;
+    std::printf("%d %d %d %d %d\n", g.gamType, g.daynight, g.curFish, g.score, g.nextscore);
+    for (int i = 0; i < reef::kNumSlots; ++i) {
+        const reef::FISH_DATA& f = saved->fish[static_cast<size_t>(i)];
+        if (!reef::LiveRecord(f)) continue;
+        std::printf("%d %u %u %d %d %x\n", i, f.kind, f.screen, f.where.x, f.where.y, f.status);
+    }
+    return 0;
+}
+
 int run(const std::vector<std::string>& args) {
     if (!args.empty() && args[0] == "image") return image(args);
     if (!args.empty() && args[0] == "draw") return draw(args);
-    std::fprintf(stderr, "usage: datatool reef image FILE | reef draw FILE I W H X Y o|t|f OUT\n");
+    if (!args.empty() && args[0] == "game") return gameFile(args);
+    std::fprintf(stderr,
+                 "usage: datatool reef image FILE | reef draw FILE I W H X Y o|t|f OUT | reef game FILE\n");
     return 2;
 }
 
 }  // namespace
 
-DATATOOL_COMMAND(reef, "reef", "the reef game's picture lists: image FILE, draw FILE I W H X Y MODE OUT", run);
+DATATOOL_COMMAND(
+    reef, "reef",
+    "the reef game's picture lists and saved games: image FILE, draw FILE I W H X Y MODE OUT, game FILE",
+    run);
