@@ -1,7 +1,8 @@
 // links: frimble_game frimble_data qbl_writer
 // The maths game's picture paths, each beside memcpy of the same bytes in the
 // same run: decoding a 128 x 112 backdrop cell, the transparent row decoders
-// over a 96 x 64 cel, and BlitRect of a 392 x 310 view.
+// over a 96 x 64 cel, BlitRect of a 392 x 310 view, and ToScreen's copy of
+// that view from the work buffer into a window.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -11,6 +12,8 @@
 #include "math/celset.h"
 #include "math/data/frimbledata.h"
 #include "math/image.h"
+#include "platform/win16/testing.h"
+#include "platform/win16/windows.h"
 
 namespace {
 
@@ -79,5 +82,42 @@ void BM_BlitRect392x310(benchmark::State& state) {
 BENCHMARK(BM_BlitRect392x310)->Arg(1)->Arg(0);
 void BM_Memcpy392x310(benchmark::State& state) { memcpyBytes(state, 392 * 310); }
 BENCHMARK(BM_Memcpy392x310);
+
+// The bottom-up 8-bit work buffer with its table of palette indices, copied
+// into a window as the sprite world's ToScreen does.
+void BM_ToScreen392x310(benchmark::State& state) {
+    using namespace win16;
+    test::useVirtualBackend();
+    WNDCLASS wc{};
+    wc.lpfnWndProc = DefWindowProc;
+    wc.hInstance = programInstance();
+    wc.lpszClassName = "BenchPane";
+    RegisterClass(&wc);
+    HWND w = CreateWindow("BenchPane", "", WS_POPUP | WS_VISIBLE, 0, 0, 400, 320, HWND{}, HMENU{}, programInstance(),
+                          nullptr);
+    struct {
+        BITMAPINFOHEADER header;
+        uint16_t indices[256];
+    } dib{};
+    dib.header.biSize = sizeof(BITMAPINFOHEADER);
+    dib.header.biWidth = 392;
+    dib.header.biHeight = 310;
+    dib.header.biPlanes = 1;
+    dib.header.biBitCount = 8;
+    for (int i = 0; i < 256; ++i) dib.indices[i] = static_cast<uint16_t>(i);
+    std::vector<uint8_t> work(392 * 310);
+    for (size_t i = 0; i < work.size(); ++i) work[i] = static_cast<uint8_t>(10 + i % 200);
+    HDC dc = GetDC(w);
+    for (auto _ : state) {
+        SetDIBitsToDevice(dc, 0, 0, 392, 310, 0, 0, 0, 310, work.data(), reinterpret_cast<const BITMAPINFO*>(&dib),
+                          DIB_PAL_COLORS);
+        benchmark::ClobberMemory();
+    }
+    ReleaseDC(w, dc);
+    DestroyWindow(w);
+    resetForTest();
+    state.SetBytesProcessed(state.iterations() * 392 * 310);
+}
+BENCHMARK(BM_ToScreen392x310);
 
 }  // namespace
