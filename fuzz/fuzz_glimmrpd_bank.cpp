@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "fuzz/scratch.h"
 #include "picture/sound.h"
 #include "platform/dos/machine.h"
 #include "platform/dos/pit.h"
@@ -12,13 +13,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     if (size < 2) return 0;
-    static bool started = [] {
-        host::Options options;
-        options.headless = true;
-        host::startHeadlessForTest(options);
-        return true;
-    }();
-    (void)started;
+    fuzzing::headlessSession();
     dos::MachineConfig config;
     dos::Machine machine(config);
     dos::Machine::Scope scope(machine);

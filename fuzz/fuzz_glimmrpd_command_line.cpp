@@ -20,13 +20,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     if (size > 4096) return 0;
     static const std::filesystem::path dir = fuzzing::scratchRoots("fuzz_glimmrpd_command_line");
-    static bool started = [] {
-        host::Options options;
-        options.headless = true;
-        host::startHeadlessForTest(options);
-        return true;
-    }();
-    (void)started;
+    fuzzing::headlessSession();
     dos::MachineConfig config;
     config.userDir = (dir / "user").string();
     config.dataDir = (dir / "data").string();

@@ -34,13 +34,7 @@ std::vector<uint8_t> imageFile(const uint8_t* table, size_t size) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     if (size > 1200) return 0;
     static const std::filesystem::path dir = fuzzing::scratchRoots("fuzz_glimmrpd_frames");
-    static bool started = [] {
-        host::Options options;
-        options.headless = true;
-        host::startHeadlessForTest(options);
-        return true;
-    }();
-    (void)started;
+    fuzzing::headlessSession();
     dos::MachineConfig config;
     config.userDir = (dir / "user").string();
     config.dataDir = (dir / "data").string();

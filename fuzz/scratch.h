@@ -1,11 +1,14 @@
 // A scratch directory of a fuzz target, made once per process: with a "data"
-// and a "user" directory beneath it for targets that set the layer's roots.
+// and a "user" directory beneath it for targets that set the layer's roots;
+// and the headless session, started once per process.
 #pragma once
 
 #include <unistd.h>
 
 #include <filesystem>
 #include <string>
+
+#include "platform/host/host.h"
 
 namespace fuzzing {
 
@@ -17,6 +20,16 @@ inline std::filesystem::path scratchRoots(const std::string& name) {
         return d;
     }();
     return dir;
+}
+
+inline void headlessSession() {
+    static const bool started = [] {
+        host::Options options;
+        options.headless = true;
+        host::startHeadlessForTest(options);
+        return true;
+    }();
+    (void)started;
 }
 
 }  // namespace fuzzing

@@ -4,8 +4,6 @@
 // instrument banks, songs and sound effects; the closing text VESTRO.TXT and
 // a configuration VESTRO.CFG.
 // Usage: gen_vestro_data OUTDIR
-#include <ft2build.h>
-#include FT_FREETYPE_H
 
 #include <algorithm>
 #include <cmath>
@@ -15,6 +13,7 @@
 #include <vector>
 
 #include "tools/midi/smfwriter.h"
+#include "tools/ttf/glyphs.h"
 #include "tools/vestro/archive_writer.h"
 #include "tools/vestro/itemlist_writer.h"
 #include "tools/vestro/spriteset_writer.h"
@@ -63,46 +62,9 @@ vestro::PaletteDef DemoPalette() {
 int Hue(int h, int shade) { return 96 + (h % 8) * 16 + std::clamp(shade, 0, 15); }
 
 // ---- fonts from a TrueType face ----
-struct Glyphs {
-    int height = 0, baseline = 0;
-    std::vector<std::vector<uint8_t>> ink;  // per character 32..126, width x height
-    std::vector<int> widths;
-};
+using Glyphs = ttf::Glyphs;
 
-bool Render(const char* path, int pixels, Glyphs& out, std::string& error) {
-    FT_Library lib;
-    FT_Face face;
-    if (FT_Init_FreeType(&lib)) {
-        error = "FreeType does not start";
-        return false;
-    }
-    if (FT_New_Face(lib, path, 0, &face)) {
-        error = std::string("cannot read the font ") + path;
-        FT_Done_FreeType(lib);
-        return false;
-    }
-    FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixels));
-    out.baseline = static_cast<int>(face->size->metrics.ascender >> 6);
-    out.height = static_cast<int>((face->size->metrics.ascender - face->size->metrics.descender) >> 6);
-    for (int c = 32; c <= 126; ++c) {
-        FT_Load_Char(face, static_cast<FT_ULong>(c), FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME);
-        FT_GlyphSlot g = face->glyph;
-        int w = std::max(1, static_cast<int>(g->advance.x >> 6));
-        std::vector<uint8_t> ink(static_cast<size_t>(w * out.height), 0);
-        const FT_Bitmap& b = g->bitmap;
-        for (unsigned y = 0; y < b.rows; ++y)
-            for (unsigned x = 0; x < b.width; ++x) {
-                bool on = b.buffer[y * static_cast<unsigned>(b.pitch) + x / 8] & (0x80 >> (x % 8));
-                int px = g->bitmap_left + static_cast<int>(x), py = out.baseline - g->bitmap_top + static_cast<int>(y);
-                if (on && px >= 0 && px < w && py >= 0 && py < out.height) ink[static_cast<size_t>(py * w + px)] = 1;
-            }
-        out.ink.push_back(std::move(ink));
-        out.widths.push_back(w);
-    }
-    FT_Done_Face(face);
-    FT_Done_FreeType(lib);
-    return true;
-}
+bool Render(const char* path, int pixels, Glyphs& out, std::string& error) { return ttf::Render(path, pixels, 32, 126, out, error); }
 
 vestro::FontDef FontFrom(const Glyphs& g) {
     vestro::FontDef f;
