@@ -77,9 +77,7 @@ struct SoundRig {
         w.add(32008, song.bytes(), false);
         w.add(32009, Wave(11025, 500), false);
         w.build(index, data);
-        SetFileOpener([this](const std::string& name) -> std::unique_ptr<ByteFile> {
-            return std::make_unique<MemoryFile>(name == "vestro.NDX" ? index : data);
-        });
+        testing::ServeArchive(index, data);
         if (!config.empty()) files["vestro.cfg"] = config;
         SetGameFiles(GameFiles{[this](const std::string& n) -> std::optional<std::string> {
                                    auto it = files.find(n);

@@ -183,9 +183,7 @@ TEST(FrameLoop, RunsTheModuleUntilItQuitsAndEscIsConfirmed) {
     w.add(32033, vestro::BuildFont(testing::TestFont()), true);
     std::vector<uint8_t> index, data;
     w.build(index, data);
-    SetFileOpener([&](const std::string& name) -> std::unique_ptr<ByteFile> {
-        return std::make_unique<MemoryFile>(name == "vestro.NDX" ? index : data);
-    });
+    testing::ServeArchive(index, data);
     ModuleTable[4] = TestModuleEntry;
 
     // ESC, answered no: play goes on until the module quits with 1.

@@ -7,7 +7,10 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "exhibit/engine/archive.h"
+#include "exhibit/engine/bytefile.h"
 #include "exhibit/engine/fatal.h"
 #include "exhibit/engine/memory.h"
 #include "platform/dos/machine.h"
@@ -30,6 +33,14 @@ struct MemoryRig {
     }
     ~MemoryRig() { ReleaseMemory(); }
 };
+
+// Serves an archive built in memory as vestro.NDX and vestro.RES; the two
+// vectors must live as long as the opener is set.
+inline void ServeArchive(const std::vector<uint8_t>& index, const std::vector<uint8_t>& data) {
+    SetFileOpener([&index, &data](const std::string& name) -> std::unique_ptr<ByteFile> {
+        return std::make_unique<MemoryFile>(name == "vestro.NDX" ? index : data);
+    });
+}
 
 // Runs `f`, which must end the program; returns the exit code (or -999).
 inline int ExitCodeOf(const std::function<void()>& f) {

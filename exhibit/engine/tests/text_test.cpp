@@ -44,9 +44,7 @@ struct TextRig {
         w.add(32033, vestro::BuildFont(TestFont()), true);
         for (const auto& [id, items] : lists) w.add(id, vestro::BuildItemList(items), false);
         w.build(index, data);
-        SetFileOpener([this](const std::string& name) -> std::unique_ptr<ByteFile> {
-            return std::make_unique<MemoryFile>(name == "vestro.NDX" ? index : data);
-        });
+        testing::ServeArchive(index, data);
         OpenArchive("vestro");
         ResetTextState();
         DiscardSavedRects();

@@ -71,9 +71,7 @@ struct PanelRig {
         set.sequences.push_back(frames);
         vestro::AddSpriteSet(w, 100, set, false);
         w.build(index, data);
-        SetFileOpener([this](const std::string& name) -> std::unique_ptr<ByteFile> {
-            return std::make_unique<MemoryFile>(name == "vestro.NDX" ? index : data);
-        });
+        testing::ServeArchive(index, data);
         OpenArchive("vestro");
         ResetTextState();
         DiscardSavedRects();

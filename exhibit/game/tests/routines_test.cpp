@@ -118,9 +118,7 @@ TEST(Routines, TheHighestCueOfAFramePlaysAndALowerOneWaits) {
     for (int16_t p : {3, 9, 12, 14}) w.add(static_cast<uint16_t>(32000 + 10 * p), Wave(static_cast<uint16_t>(p)), false);
     std::vector<uint8_t> index, data;
     w.build(index, data);
-    SetFileOpener([&](const std::string& name) -> std::unique_ptr<ByteFile> {
-        return std::make_unique<MemoryFile>(name == "vestro.NDX" ? index : data);
-    });
+    testing::ServeArchive(index, data);
     OpenArchive("vestro");
     StartGameRoutines();
     EffectsOn = 1;
