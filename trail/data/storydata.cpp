@@ -140,13 +140,6 @@ Pixels signedPicture(uint16_t id, const char* purpose, int hue, const Sign (&sig
 
 Action go(uint16_t kind, uint16_t id, uint32_t value) { return {kind, id, value}; }
 
-// A line of a tree.
-TreeRecordDef say(std::string text, Action action = {}, Cond condition = {}, uint16_t speech = 0, uint16_t level = 0) {
-    return {level, action, condition, speech, std::move(text)};
-}
-TreeRecordDef ask(uint16_t level, std::string text, Action action = {}, Cond condition = {}) {
-    return {level, action, condition, 0, std::move(text)};
-}
 const TreeRecordDef kEnd = tavikres::treeMarker();
 
 // Partner office 3100: take a partner, book a passage, wait for the ship.
@@ -364,9 +357,17 @@ void addStoryData(tavikres::LibraryWriter& library, uint16_t edition) {
     addSounds(library, edition);
 }
 
+TreeRecordDef say(std::string text, Action action, Cond condition, uint16_t speech, uint16_t level) {
+    return {level, action, condition, speech, std::move(text)};
+}
+
+TreeRecordDef ask(uint16_t level, std::string text, Action action, Cond condition) {
+    return {level, action, condition, 0, std::move(text)};
+}
+
 // A short remark that ends with a pop.
-std::vector<TreeRecordDef> remarkTree(const std::string& text) {
-    return {kEnd, say(text), ask(1, "All right.", {3, 0, 0}), kEnd, kEnd};
+std::vector<TreeRecordDef> remarkTree(const std::string& text, Action action) {
+    return {kEnd, say(text, action), ask(1, "All right.", {3, 0, 0}), kEnd, kEnd};
 }
 
 }  // namespace tavikdata

@@ -72,8 +72,15 @@ tavikres::Bytes animationHotSpots(const AnimationDef& def);
 // The lines of speech the opening plays (the full edition's only).
 const std::vector<uint16_t>& openingSpeechIds();
 
-// A conversation tree of one remark and one answer that closes it.
-std::vector<tavikres::TreeRecordDef> remarkTree(const std::string& text);
+// Records of a conversation tree: a line (of a node), and a choice whose
+// level is one more than the depth the talk goes back to.
+tavikres::TreeRecordDef say(std::string text, tavikres::Action action = {}, tavikres::Cond condition = {},
+                            uint16_t speech = 0, uint16_t level = 0);
+tavikres::TreeRecordDef ask(uint16_t level, std::string text, tavikres::Action action = {},
+                            tavikres::Cond condition = {});
+// A conversation tree of one remark (carrying the action) and one answer
+// that closes it.
+std::vector<tavikres::TreeRecordDef> remarkTree(const std::string& text, tavikres::Action action = {});
 
 // The opening, journal, places, conversations and picture screens.
 void addStoryData(tavikres::LibraryWriter& library, uint16_t edition);

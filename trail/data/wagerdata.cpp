@@ -234,14 +234,6 @@ Pixels galleryBooth() {
 
 // --- Talks and places -------------------------------------------------------------
 
-tavikres::TreeRecordDef line(std::string text, tavikres::Action action = {}) {
-    return {0, action, {}, 0, std::move(text)};
-}
-tavikres::TreeRecordDef choice(uint16_t level, std::string text, tavikres::Action action = {},
-                               tavikres::Cond condition = {}) {
-    return {level, action, condition, 0, std::move(text)};
-}
-
 // The games host of the town (speaker 7, the shell game's number, so that
 // its after-game lines book that game): the shell game, the gallery, cards
 // and the race, offered while wagering is allowed.
@@ -249,39 +241,34 @@ std::vector<tavikres::TreeRecordDef> gamesHostTree() {
     const tavikres::TreeRecordDef end = tavikres::treeMarker();
     const tavikres::Cond wagering{171, 1};
     return {
-        line("Games of chance and games of skill! Step right up!"),
+        say("Games of chance and games of skill! Step right up!"),
         end,
-        line("What will it be, friend?"),
-        choice(2, "The shell game.", {}, wagering),
-        line("Find the pea under the cups. How will you play?"),
-        choice(3, "Show me how it goes.", {340, 1, 0}), line("Easy when you see it done.", {344, 0, 0}), end,
-        choice(3, "I will play for 10 dollars.", {340, 2, 10}, {110, 2}), line("You found it! Well done.", {345, 1, 0}),
+        say("What will it be, friend?"),
+        ask(2, "The shell game.", {}, wagering),
+        say("Find the pea under the cups. How will you play?"),
+        ask(3, "Show me how it goes.", {340, 1, 0}), say("Easy when you see it done.", {344, 0, 0}), end,
+        ask(3, "I will play for 10 dollars.", {340, 2, 10}, {110, 2}), say("You found it! Well done.", {345, 1, 0}),
         end,
-        choice(3, "Another game for 10 dollars.", {340, 3, 10}, {110, 1}), line("Not this time, friend.", {345, 0, 0}),
+        ask(3, "Another game for 10 dollars.", {340, 3, 10}, {110, 1}), say("Not this time, friend.", {345, 0, 0}),
         end,
-        choice(3, "Enough shells for me.", {343, 0, 0}), end,
+        ask(3, "Enough shells for me.", {343, 0, 0}), end,
         end,
-        choice(2, "Throwing balls, or cards.", {}, wagering),
-        line("Pick your game."),
-        choice(3, "The target gallery, 5 dollars.", {342, 5, 0}), line("Twenty-five balls. Hit a thousand points!"), end,
-        choice(3, "Cards at 10 cents a point.", {348, 10, 0}, {170, 1}), line("Sit down, I will deal."), end,
-        choice(2, "Something else."), end,
+        ask(2, "Throwing balls, or cards.", {}, wagering),
+        say("Pick your game."),
+        ask(3, "The target gallery, 5 dollars.", {342, 5, 0}), say("Twenty-five balls. Hit a thousand points!"), end,
+        ask(3, "Cards at 10 cents a point.", {348, 10, 0}, {170, 1}), say("Sit down, I will deal."), end,
+        ask(2, "Something else."), end,
         end,
-        choice(2, "The foot race.", {}, wagering),
-        line("Two runners, twice over the course. Whom do you back?"),
-        choice(3, "20 dollars on runner 1, now.", {346, 20, 1}), line("They are off!"), end,
-        choice(3, "20 dollars on runner 2, tomorrow.", {347, 20, 2}), line("Come to the race grounds tomorrow."), end,
-        choice(3, "I will just watch.", {346, 0, 0}), line("Enjoy the race."), end,
-        choice(2, "Not today."), end,
+        ask(2, "The foot race.", {}, wagering),
+        say("Two runners, twice over the course. Whom do you back?"),
+        ask(3, "20 dollars on runner 1, now.", {346, 20, 1}), say("They are off!"), end,
+        ask(3, "20 dollars on runner 2, tomorrow.", {347, 20, 2}), say("Come to the race grounds tomorrow."), end,
+        ask(3, "I will just watch.", {346, 0, 0}), say("Enjoy the race."), end,
+        ask(2, "Not today."), end,
         end,
-        choice(1, "Good day.", {3, 0, 0}), end,
+        ask(1, "Good day.", {3, 0, 0}), end,
         end,
     };
-}
-
-std::vector<tavikres::TreeRecordDef> remark(const std::string& text, tavikres::Action action = {}) {
-    const tavikres::TreeRecordDef end = tavikres::treeMarker();
-    return {end, line(text, action), choice(1, "All right.", {3, 0, 0}), end, end};
 }
 
 Pixels raceGrounds() {
@@ -323,7 +310,7 @@ void addRace(tavikres::LibraryWriter& library, uint16_t edition) {
                     {14030, "No bet, no winnings. A fine race, though!"}};
     for (const auto& o : outcomes) {
         library.add(makeTag("CONV"), o.id, tavikres::makeConv(32, 38040, 38040, {{o.id, {}}}));
-        library.add(makeTag("TREE"), o.id, tavikres::makeTree(remark(o.text)));
+        library.add(makeTag("TREE"), o.id, tavikres::makeTree(remarkTree(o.text)));
     }
 }
 
@@ -336,9 +323,9 @@ void addGallery(tavikres::LibraryWriter& library) {
     // Speaker 8, the gallery's number: a perfect score books the game as won.
     library.add(makeTag("CONV"), 5830, tavikres::makeConv(8, 38040, 38040, {{5830, {}}}));
     library.add(makeTag("TREE"), 5830,
-                tavikres::makeTree(remark("A thousand points exactly! You are a crack shot.", {345, 1, 0})));
+                tavikres::makeTree(remarkTree("A thousand points exactly! You are a crack shot.", {345, 1, 0})));
     library.add(makeTag("CONV"), 5860, tavikres::makeConv(8, 38040, 38040, {{5860, {}}}));
-    library.add(makeTag("TREE"), 5860, tavikres::makeTree(remark("Not a thousand this time. Come again!", {345, 0, 0})));
+    library.add(makeTag("TREE"), 5860, tavikres::makeTree(remarkTree("Not a thousand this time. Come again!", {345, 0, 0})));
 }
 
 }  // namespace
