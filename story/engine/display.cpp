@@ -81,10 +81,12 @@ void loadPalette(const uint8_t* p) {
     static const int kFirst[3] = {0, 85, 170}, kCount[3] = {85, 85, 86};
     for (int pass = 0; pass < 3; ++pass) {
         if (ScreenCard()) {
-            for (int guard = 0; guard < 100000 && (m.inb(0x3DA) & 8); ++guard) {
-            }
-            for (int guard = 0; guard < 100000 && !(m.inb(0x3DA) & 8); ++guard) {
-            }
+            // The next start of a retrace (status bit 8h), waited for in the
+            // layer: the retrace is too short to catch by polling in a window.
+            const uint64_t now = m.nowUs();
+            uint64_t start = now - now % dos::Vga::kFrameUs + dos::Vga::kRetraceStartUs;
+            if (start <= now) start += dos::Vga::kFrameUs;
+            while (m.nowUs() < start) m.waitUntil(start);
         }
         m.outb(0x3C8, static_cast<uint8_t>(kFirst[pass]));
         const uint8_t* c = p + kFirst[pass] * 3;
