@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "math/shell.h"
-#include "platform/audio/output.h"
 #include "platform/win16/testing/program_run.h"
 
 namespace frimble_test {
@@ -25,7 +24,6 @@ struct FrimbleRun : win16::test::ProgramRun {
 
 protected:
     void beforeRun() override {
-        audio::restartOutput();  // a fresh mixer, heard by this session
         win16::setBitsPixelForTest(bitsPixel);
         win16::setDiskFreeForTest(diskFree);
     }

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/audio/output.h"
 #include "platform/host/host.h"
 #include "platform/win16/windows.h"
 #include "tools/rc/rc.h"
@@ -100,6 +101,7 @@ protected:
     int runProgram(const std::string& script, int64_t runMs, const WinMainProc& entry) {
         win16::resetForTest();
         host::startHeadlessForTest(options(runMs), script);
+        audio::restartOutput();  // a fresh mixer, heard by this session
         const auto& table = resources_();
         win16::registerProgramResources(table.data(), table.size());
         beforeRun();

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/audio/output.h"
 #include "platform/win16/testing/program_run.h"
 #include "trail/engine/resourcefile.h"
 #include "trail/engine/winmain.h"
@@ -36,7 +35,6 @@ struct TavikRun : win16::test::ProgramRun {
 
 protected:
     void beforeRun() override {
-        audio::restartOutput();  // a fresh mixer, heard by this session
         static RetryWithoutDialog retry;
         trail::libraryPlaces().prompt = noDataDialog ? nullptr : &retry;
     }
