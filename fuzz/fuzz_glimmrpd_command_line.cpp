@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "fuzz/scratch.h"
+#include "fuzz/dos_scratch.h"
 #include "picture/config.h"
 #include "picture/frame.h"
 #include "platform/dos/crt.h"
@@ -19,12 +19,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     if (size > 4096) return 0;
-    static const std::filesystem::path dir = fuzzing::scratchRoots("fuzz_glimmrpd_command_line");
-    fuzzing::headlessSession();
-    dos::MachineConfig config;
-    config.userDir = (dir / "user").string();
-    config.dataDir = (dir / "data").string();
-    dos::Machine machine(config);
+    dos::Machine machine(fuzzing::scratchMachineConfig("fuzz_glimmrpd_command_line"));
     dos::Machine::Scope scope(machine);
     std::vector<std::string> args{"C:\\GLIMMRPD.EXE", ""};
     for (size_t i = 0; i < size; ++i) {

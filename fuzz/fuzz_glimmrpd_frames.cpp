@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "fuzz/scratch.h"
+#include "fuzz/dos_scratch.h"
 #include "picture/resources.h"
 #include "platform/dos/files.h"
 #include "platform/dos/machine.h"
@@ -33,12 +33,7 @@ std::vector<uint8_t> imageFile(const uint8_t* table, size_t size) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     if (size > 1200) return 0;
-    static const std::filesystem::path dir = fuzzing::scratchRoots("fuzz_glimmrpd_frames");
-    fuzzing::headlessSession();
-    dos::MachineConfig config;
-    config.userDir = (dir / "user").string();
-    config.dataDir = (dir / "data").string();
-    dos::Machine machine(config);
+    dos::Machine machine(fuzzing::scratchMachineConfig("fuzz_glimmrpd_frames"));
     dos::Machine::Scope scope(machine);
     const std::vector<uint8_t> file = imageFile(data, size);
     dos::Result<int> h = dos::createFile("MCGA.RES");

@@ -182,37 +182,10 @@ void ttyOut(uint8_t ch, uint8_t colour) {
     Machine& m = machine();
     m.entry();
     Machine::BiosVideo& v = m.video;
-    if (inMode13()) {
-        v.row = std::clamp(v.row, 0, kTextRows - 1);
-        v.col = std::clamp(v.col, 0, kGraphicsCols - 1);
-        switch (ch) {
-        case 7:
-            return;
-        case 8:
-            if (v.col > 0) --v.col;
-            break;
-        case '\r':
-            v.col = 0;
-            break;
-        case '\n':
-            ++v.row;
-            break;
-        default:
-            drawCell13(v.row, v.col, ch, colour);
-            if (++v.col >= kGraphicsCols) {
-                v.col = 0;
-                ++v.row;
-            }
-            break;
-        }
-        if (v.row >= kTextRows) {
-            scroll13();
-            v.row = kTextRows - 1;
-        }
-        return;
-    }
+    const bool graphics = inMode13();
+    const int cols = graphics ? kGraphicsCols : kTextCols;
     v.row = std::clamp(v.row, 0, kTextRows - 1);
-    v.col = std::clamp(v.col, 0, kTextCols - 1);
+    v.col = std::clamp(v.col, 0, cols - 1);
     switch (ch) {
     case 7:
         return;  // the bell
@@ -226,16 +199,21 @@ void ttyOut(uint8_t ch, uint8_t colour) {
         ++v.row;
         break;
     default:
-        setTextCell(v.row, v.col, static_cast<uint16_t>((textCell(v.row, v.col) & 0xFF00) | ch));
-        if (++v.col >= kTextCols) {
+        if (graphics) drawCell13(v.row, v.col, ch, colour);
+        else setTextCell(v.row, v.col, static_cast<uint16_t>((textCell(v.row, v.col) & 0xFF00) | ch));
+        if (++v.col >= cols) {
             v.col = 0;
             ++v.row;
         }
         break;
     }
     if (v.row >= kTextRows) {
-        uint8_t attr = static_cast<uint8_t>(textCell(kTextRows - 1, v.col) >> 8);
-        scroll(1, attr ? attr : 0x07, 0, 0, kTextRows - 1, kTextCols - 1, true);
+        if (graphics) {
+            scroll13();
+        } else {
+            uint8_t attr = static_cast<uint8_t>(textCell(kTextRows - 1, v.col) >> 8);
+            scroll(1, attr ? attr : 0x07, 0, 0, kTextRows - 1, kTextCols - 1, true);
+        }
         v.row = kTextRows - 1;
     }
     syncCursor();
