@@ -7,6 +7,7 @@
 #include "picture/resources.h"
 #include "picture/screens.h"
 #include "picture/sound.h"
+#include "platform/dos/crt.h"
 #include "platform/dos/machine.h"
 #include "platform/dos/mouse.h"
 #include "platform/dos/pit.h"
@@ -25,6 +26,13 @@ int GlimmrpdProgram(const std::vector<std::string>& args) {
     gx::bind(&vga->vga(), &mouse->mouse());
     struct Unbind {
         ~Unbind() {
+            // The program's exit routines run at its end, while its
+            // devices and memory are still there.
+            try {
+                dos::crt::runExitRoutines();
+            } catch (...) {
+                // The program is ending already.
+            }
             ResetFrame();
             ResClose();
             ResetSoundManager();
