@@ -78,14 +78,15 @@ private:
     std::vector<uint8_t> frame_ = std::vector<uint8_t>(static_cast<size_t>(kWidth) * kHeight);
 };
 
-// The measure a tick is held against: memcpy of the 600 x 400 frame.
-inline void memcpyFrame(benchmark::State& state) {
-    std::vector<uint8_t> a(static_cast<size_t>(kWidth) * kHeight, 1), b(a.size());
+// The measure a tick is held against: memcpy of the 600 x 400 frame (or of
+// a view as wide as given).
+inline void memcpyFrame(benchmark::State& state, int width = kWidth) {
+    std::vector<uint8_t> a(static_cast<size_t>(width) * kHeight, 1), b(a.size());
     for (auto _ : state) {
         std::memcpy(b.data(), a.data(), a.size());
         benchmark::DoNotOptimize(b.data());
     }
-    state.SetBytesProcessed(state.iterations() * kWidth * kHeight);
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(a.size()));
 }
 
 }  // namespace trail_bench

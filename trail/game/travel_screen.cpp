@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "trail/engine/alarmset.h"
@@ -80,10 +81,12 @@ ColumnSpan recolourRows(uint8_t* pixels, int rowLength, int width, int height, i
     const int bottom = std::clamp(std::max(firstRow, lastRow), 0, height - 1);
     int left = width, right = 0;
     for (int y = top; y <= bottom; ++y) {
+        // The trail is a thin line: look for its pixels rather than at every one.
         uint8_t* row = pixels + static_cast<ptrdiff_t>(y) * rowLength;
-        for (int x = 0; x < width; ++x) {
-            if (row[x] != from) continue;
-            row[x] = to;
+        uint8_t* const end = row + width;
+        for (uint8_t* p = row; (p = static_cast<uint8_t*>(std::memchr(p, from, static_cast<size_t>(end - p)))); ++p) {
+            *p = to;
+            const int x = static_cast<int>(p - row);
             left = std::min(left, x);
             right = std::max(right, x + 1);
         }
