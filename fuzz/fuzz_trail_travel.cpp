@@ -19,15 +19,16 @@
 
 namespace {
 
-// The trail picture, shared by every run (recolouring it again does no harm).
+// A trail picture of the screen's own: the screen releases it, and a raft
+// that changes its map releases it early.
 trail::CelSource* trailPicture() {
-    static trail::CbmpCelGroup* group = [] {
+    static const std::vector<uint8_t> cbmp = [] {
         tavikres::Pixels p{600, 400, std::vector<uint8_t>(600 * 400, 20)};
         for (int y = 0; y < 400; ++y) p.data[static_cast<size_t>(y) * 600 + 100 + y] = trail::kTrailColour;
-        trail::ResourceBlock block(trail::makeTag("CBMP"), 1, tavikres::makeCbmp({p}));
-        return new trail::CbmpCelGroup(block, 1);
+        return tavikres::makeCbmp({p});
     }();
-    return group;
+    trail::ResourceBlock block(trail::makeTag("CBMP"), 1, cbmp);
+    return new trail::CbmpCelGroup(block, 1);
 }
 
 // A screen kind with the fuzzed route, the picture and a travel alarm of its own.
@@ -40,7 +41,6 @@ public:
         this->background_ = trailPicture();
         this->walkAlarm_ = 0;
     }
-    ~Fuzzed() override { this->background_ = nullptr; }
     void tick() { this->handleEvent(trail::screenEvent(trail::kEventAlarm, 0), 0); }
 };
 
