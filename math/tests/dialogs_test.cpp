@@ -17,14 +17,8 @@ namespace {
 
 using frimble::program;
 using frimble_test::FrimbleRun;
-
-const std::string kGolden = std::string(CLASSICS_TEST_DIR) + "/golden/";
-
-host::Image shot(const std::string& file) {
-    host::Image img;
-    EXPECT_TRUE(host::readPng(file, img)) << file;
-    return img;
-}
+using frimble_test::kGolden;
+using frimble_test::shot;
 
 // The title is up after the splash.
 const std::string kTitleUp = "wait 6500\n";

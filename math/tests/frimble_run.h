@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "math/shell.h"
+#include "platform/host/host.h"
 #include "platform/win16/testing/program_run.h"
 
 namespace frimble_test {
@@ -13,6 +14,15 @@ namespace frimble_test {
 inline const std::vector<win16::CompiledResource>& programResources() {
     return win16::test::compiledScript(std::string(CLASSICS_SOURCE_DIR) + "/math/frimble.rc",
                                        std::string(CLASSICS_BINARY_DIR) + "/math/rcfiles");
+}
+
+inline const std::string kGolden = std::string(CLASSICS_TEST_DIR) + "/golden/";
+
+// A screen shot the run wrote, read back for comparing.
+inline host::Image shot(const std::string& file) {
+    host::Image img;
+    EXPECT_TRUE(host::readPng(file, img)) << file;
+    return img;
 }
 
 struct FrimbleRun : win16::test::ProgramRun {

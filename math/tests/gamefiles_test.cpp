@@ -20,8 +20,8 @@ namespace {
 using frimble::CFrimGame;
 using frimble::program;
 using frimble_test::FrimbleRun;
+using frimble_test::kGolden;
 
-const std::string kGolden = std::string(CLASSICS_TEST_DIR) + "/golden/";
 const std::string kTitleUp = "wait 6500\n";
 std::string key(const std::string& k) { return "key " + k + "\nwait 200\n"; }
 std::string type(const std::string& text) { return "type " + text + "\nwait 200\n"; }

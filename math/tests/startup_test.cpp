@@ -10,14 +10,8 @@
 namespace {
 
 using frimble_test::FrimbleRun;
-
-const std::string kGolden = std::string(CLASSICS_TEST_DIR) + "/golden/";
-
-host::Image shot(const std::string& file) {
-    host::Image img;
-    EXPECT_TRUE(host::readPng(file, img)) << file;
-    return img;
-}
+using frimble_test::kGolden;
+using frimble_test::shot;
 
 TEST_F(FrimbleRun, SplashThenALivingTitle) {
     const std::string script = "wait 1000\nshot " + path("splash.png") + "\nwait 6000\nshot " + path("title.png") +

@@ -157,6 +157,10 @@ void TravelScreen::makeWalker(uint16_t pictureId, int16_t sequence) {
     walker_->id = kInfoId;
     walker_->startSequence(sequence, -1);
     lastWalkerSequence_ = sequence;
+    makeWeatherSprite();
+}
+
+void TravelScreen::makeWeatherSprite() {
     weatherPicture_ = acquirePicture(30100);
     weatherSprite_ = new CelAnimSprite(gMainStage, weatherPicture_, 30100);
     weatherSprite_->moveTo(530, 110);
@@ -450,10 +454,7 @@ ShipTravelScreen::ShipTravelScreen(uint16_t v) : TravelScreen(v) {
     }
     walker_->startSequence(sequence, -1);
     lastWalkerSequence_ = sequence;
-    weatherPicture_ = acquirePicture(30100);
-    weatherSprite_ = new CelAnimSprite(gMainStage, weatherPicture_, 30100);
-    weatherSprite_->moveTo(530, 110);
-    weatherSprite_->startSequence(0, -1);
+    makeWeatherSprite();
     conditionRow_ = 0;
     speed_ = gaugeMax_ = 18;
     routePicture_ = acquirePicture(31200);

@@ -96,6 +96,8 @@ protected:
     // The walker (a cel animation of its own picture) and the weather sprite
     // at (530, 110), the walker started with `sequence`.
     void makeWalker(uint16_t pictureId, int16_t sequence);
+    // The weather over the walker, sun to start with (cels 30100).
+    void makeWeatherSprite();
     // Journal entry of a trip's start and the journal button's sequence 4.
     void noteTripStart();
     // A background with a picture stamped into it at (h, v).
