@@ -24,8 +24,12 @@ Stage::Stage(Rect& rect, PaletteHandle* /*palette*/) {
 Stage::~Stage() {
     offscreen.reset();
     removeAll();
+    // A screen may have put its own list back by hand: delete each list once.
+    std::sort(keptSprites.begin(), keptSprites.end());
+    keptSprites.erase(std::unique(keptSprites.begin(), keptSprites.end()), keptSprites.end());
+    for (LinkedList* list : keptSprites)
+        if (list != sprites) delete list;
     delete sprites;
-    delete keptSprites;
 }
 
 void Stage::restoreBackground(const Rect& rect) {
@@ -159,16 +163,15 @@ void Stage::removeDisposed() {
 }
 
 void Stage::pushLayer() {
-    delete keptSprites;
-    keptSprites = sprites;
+    keptSprites.push_back(sprites);
     sprites = new LinkedList();
 }
 
 void Stage::popLayer() {
-    if (!keptSprites) return;
+    if (keptSprites.empty()) return;
     delete sprites;
-    sprites = keptSprites;
-    keptSprites = nullptr;
+    sprites = keptSprites.back();
+    keptSprites.pop_back();
 }
 
 void Stage::stampSprite(Sprite& sprite) {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "trail/engine/foundation.h"
 #include "trail/engine/picture.h"
@@ -43,6 +44,9 @@ public:
     // Whether the idle tick has a picture to update (a stage of tiles always has).
     virtual bool showsPicture() const { return background != nullptr; }
 
+    // A screen with sprites of its own puts the stage's list aside and starts
+    // an empty one; popping gives back the list put aside last. Layers nest:
+    // a screen pushed over another screen's layer keeps both lists alive.
     void pushLayer();
     void popLayer();
     void stampSprite(Sprite& sprite);
@@ -59,7 +63,7 @@ public:
     std::unique_ptr<RectRegion> drawnRegion;
     std::unique_ptr<RectRegion> erasedRegion;
     LinkedList* sprites = nullptr;
-    LinkedList* keptSprites = nullptr;
+    std::vector<LinkedList*> keptSprites;  // put aside by pushLayer, last on top
 };
 
 class MainStage : public Stage {

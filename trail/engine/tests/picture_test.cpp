@@ -258,6 +258,19 @@ TEST_F(StageTest, LookupsAndDisposal) {
     EXPECT_EQ(stage->firstSprite(), nullptr);
     stage->popLayer();
     EXPECT_EQ(stage->firstSprite(), back);
+    // A screen with its own layer over another's (the season's end over the
+    // season's screen): each pop gives back the list beneath, the first intact.
+    LinkedList* placeList = stage->sprites;
+    stage->pushLayer();
+    LinkedList* seasonList = stage->sprites;
+    stage->pushLayer();
+    stage->popLayer();
+    EXPECT_EQ(stage->sprites, seasonList);
+    stage->popLayer();
+    EXPECT_EQ(stage->sprites, placeList);
+    EXPECT_EQ(stage->firstSprite(), back);
+    stage->popLayer();  // one pop too many leaves the list as it is
+    EXPECT_EQ(stage->sprites, placeList);
 }
 
 TEST_F(StageTest, MirroredBackgroundKeepsItsPlaceAndStaysShared) {
