@@ -172,7 +172,7 @@ std::vector<TreeRecordDef> partnerTree() {
     };
 }
 
-// The store 4100: outfits, food and a tent.
+// The store 4100: outfits, an axe, food and a tent.
 std::vector<TreeRecordDef> storeTree() {
     return {
         say("Outfits for the gold fields! Buy now, before the prices climb.", {}, {}, 4101),
@@ -182,6 +182,7 @@ std::vector<TreeRecordDef> storeTree() {
         say("A warm outfit, or the best one in the store?"),
         ask(3, "The warm outfit, 100 dollars.", {220, 102, 100}), say("A good choice. Here it is."), kEnd,
         ask(3, "The best outfit, 9000 dollars.", {220, 103, 9000}), say("The best there is."), kEnd,
+        ask(3, "An axe for the winter, 5 dollars.", {220, 109, 5}), say("A good sharp axe."), kEnd,
         kEnd,
         ask(2, "Food for the trail, 50 dollars.", {210, 50, 200}), say("Two hundred pounds of food."), kEnd,
         ask(2, "A tent and food, 80 dollars.", {200, 80, 100}), say("A tent, and food to go with it."), kEnd,
@@ -209,6 +210,10 @@ std::vector<ConversationDef> conversations() {
         {19900, 21, 38040,
          {kEnd, say("Your partner thinks that plan is a poor one, but you will wait for spring."),
           ask(1, "We wait.", {424, 0, 0}), kEnd, kEnd}},
+        // The town's claims office: its map of the creeks.
+        {21020, 21, 38040,
+         {kEnd, say("Claims on every creek! The map shows which are still free."),
+          ask(1, "Show me the claim map.", {450, 1, 0}), kEnd, ask(1, "Not now.", {3, 0, 0}), kEnd, kEnd}},
     };
     // The partners' money remarks and their remarks on the passage.
     const uint16_t money[] = {1, 400, 200, 600};
@@ -277,7 +282,7 @@ void addPlaces(tavikres::LibraryWriter& library, uint16_t edition) {
     library.add(makeTag("HSPT"), 19000, tavikres::makeHspt({{100, 300, 150, 350, {460, 0, 0}}}));
     library.add(makeTag("SCNE"), 21000, tavikres::makeScne(21000, 21000, 21000, 2));
     library.add(makeTag("HSPT"), 21000,
-                tavikres::makeHspt({{20, 200, 150, 390, go(2, 300, 21010)}, {400, 590, 150, 390, go(1, 2100, 0)}}));
+                tavikres::makeHspt({{20, 200, 150, 390, go(2, 300, 21010)}, {400, 590, 150, 390, go(2, 300, 21020)}}));
     addSpriteScript(library);
 }
 

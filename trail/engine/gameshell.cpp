@@ -11,6 +11,7 @@
 #include "trail/engine/screenmanager.h"
 #include "trail/engine/stage.h"
 #include "trail/game/daily_simulation.h"
+#include "trail/game/foot_travel.h"
 #include "trail/game/game_context.h"
 #include "trail/game/game_document.h"
 #include "trail/game/journal_store.h"
@@ -102,6 +103,21 @@ std::string WindowGameUi::shownName(const std::string& path) const {
 uint16_t ScreenGameShell::currentScreenId() const {
     Screen* screen = gScreenManager ? gScreenManager->current() : nullptr;
     return screen ? screen->id : 0;
+}
+
+bool ScreenGameShell::routeDayEstimates(int16_t& daysAhead, int16_t& daysBehind) const {
+    Screen* screen = gScreenManager ? gScreenManager->current() : nullptr;
+    if (auto* foot = dynamic_cast<FootTravelScreen*>(screen)) {
+        daysAhead = foot->daysAhead();
+        daysBehind = foot->daysBehind();
+        return true;
+    }
+    // The raft's party is counted on its own route as on foot.
+    auto* travel = dynamic_cast<TravelScreen*>(screen);
+    if (!travel) return false;
+    daysAhead = daysAheadAtStep(travel->step());
+    daysBehind = daysBehindAtStep(travel->step());
+    return true;
 }
 
 void ScreenGameShell::flushJournalEditor() {

@@ -52,6 +52,7 @@ public:
     void pushScreen(uint16_t screenId, uint16_t value) override;
     void startJournalButton(uint16_t sequence) override;
     void animateMoneyBag(bool gain) override;
+    bool routeDayEstimates(int16_t& daysAhead, int16_t& daysBehind) const override;
 };
 
 // Makes the journal store, game context, saved-game document and daily

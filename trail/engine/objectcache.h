@@ -44,6 +44,12 @@ public:
     void checkMemory();
 
     size_t entryCount() const { return entries_.size(); }
+    // How many holders the object of a key has (0: none made).
+    uint16_t holders(uint32_t key) const {
+        uint16_t n = 0;
+        for (const Entry& e : entries_) n = static_cast<uint16_t>(n + (e.inUse && e.key == key));
+        return n;
+    }
     uint16_t requestCounter() const { return requests_; }
 
 protected:

@@ -238,6 +238,10 @@ void DailySimulation::composeDay(const TravelState& travel) {
     theftEvent_ = 0;
 }
 
+int16_t daysAheadAtStep(int step) { return static_cast<int16_t>(step > 51 ? 0 : (156 - 3 * step) / 2); }
+
+int16_t daysBehindAtStep(int step) { return static_cast<int16_t>((step > 51 ? step - 52 : step) * 3 / 2); }
+
 void DailySimulation::foodCheck() {
     const int food = game_.supply(kFood);
     if (food == 0) {
@@ -246,9 +250,12 @@ void DailySimulation::foodCheck() {
         lowFoodDays_ = 0;
         return;
     }
-    const int p = game_.travelStep();
-    const int a = p <= 51 ? (156 - 3 * p) / 2 : 0;
-    const int b = p <= 51 ? 3 * p / 2 : 3 * (p - 52) / 2;
+    // The travel screen on top estimates; without one, the stored step does.
+    int16_t a = 0, b = 0;
+    if (!shell_ || !shell_->routeDayEstimates(a, b)) {
+        a = daysAheadAtStep(game_.travelStep());
+        b = daysBehindAtStep(game_.travelStep());
+    }
     const int resting = game_.resting();
     if (resting == 0 && lowFood_ == 0 && food / 12 < a + 15 && food / 12 < b + 15) {
         lowFood_ = 1;

@@ -43,6 +43,11 @@ constexpr int kFoodTheftId = 24;
 constexpr int kNoEvent = -1;
 }  // namespace dayevent
 
+// The food warning's estimates of the days of trail ahead of and behind a
+// party at a route step (the foot travel screen's, from the step alone).
+int16_t daysAheadAtStep(int step);
+int16_t daysBehindAtStep(int step);
+
 class DailySimulation {
 public:
     static constexpr size_t kTextBytes = 255;

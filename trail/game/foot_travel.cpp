@@ -86,11 +86,9 @@ FootTravelScreen::FootTravelScreen(uint16_t v) : TravelScreen(v) {
 
 FootTravelScreen::~FootTravelScreen() { removeScenery(); }
 
-int16_t FootTravelScreen::daysAhead() const { return static_cast<int16_t>(step_ > 51 ? 0 : (156 - 3 * step_) / 2); }
+int16_t FootTravelScreen::daysAhead() const { return daysAheadAtStep(step_); }
 
-int16_t FootTravelScreen::daysBehind() const {
-    return static_cast<int16_t>((step_ > 51 ? step_ - 52 : step_) * 3 / 2);
-}
+int16_t FootTravelScreen::daysBehind() const { return daysBehindAtStep(step_); }
 
 int16_t FootTravelScreen::turnBack() {
     returning_ = 1;
@@ -268,7 +266,11 @@ uint32_t FootTravelScreen::handleEvent(uint32_t event, uint32_t parameter) {
         }
     }
     if (code == kEventCommand && eventValue(event) == kTalkTurnsBack) return turnBack();
-    if (code == kEventResume) scenePushed_ = 0;
+    if (code == kEventSuspend) releaseWalkerCels();
+    if (code == kEventResume) {
+        refetchWalkerCels(32100);
+        scenePushed_ = 0;
+    }
     return TravelScreen::handleEvent(event, parameter);
 }
 

@@ -86,6 +86,9 @@ public:
     // The money bag (sprite 37501), when it is on the stage, plays its gain or
     // loss animation.
     virtual void animateMoneyBag(bool gain) = 0;
+    // The food warning's estimates of the days of trail ahead and behind, as
+    // the travel screen on top gives them; false when none is on top.
+    virtual bool routeDayEstimates(int16_t& /*daysAhead*/, int16_t& /*daysBehind*/) const { return false; }
 };
 
 // The switches of the preferences that the rules read.

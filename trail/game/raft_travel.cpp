@@ -173,7 +173,9 @@ uint32_t RaftTravelScreen::handleEvent(uint32_t event, uint32_t parameter) {
             return 1;
         }
     }
+    if (code == kEventSuspend) releaseWalkerCels();
     if (code == kEventResume) {
+        refetchWalkerCels(33100);
         scenePushed_ = 0;
         // Only rapids met on this screen lead on to the world map: a scene
         // looked at before the first tick after the rapids leaves the raft be.

@@ -247,6 +247,20 @@ void TravelScreen::startWalker(int16_t sequence) {
     if (walker_) walker_->startSequence(sequence, -1);
 }
 
+void TravelScreen::releaseWalkerCels() {
+    if (!speechless() || !scenePushed_ || !walker_) return;
+    release(walkerPicture_);
+    walker_->celSource = nullptr;
+}
+
+void TravelScreen::refetchWalkerCels(uint16_t pictureId) {
+    if (!speechless() || !scenePushed_ || !walker_ || walkerPicture_) return;
+    if (gMainWindow) gMainWindow->setCursor(1);
+    walkerPicture_ = acquirePicture(pictureId);
+    walker_->celSource = walkerPicture_;
+    if (gMainWindow) gMainWindow->setCursor(0);
+}
+
 void TravelScreen::goToPlace(uint16_t placeValue) { queueScreen(ScreenRequest::kGoTo, 200, placeValue); }
 
 void TravelScreen::draw() {
@@ -533,7 +547,9 @@ uint32_t ShipTravelScreen::handleEvent(uint32_t event, uint32_t parameter) {
         finishTravelTick(static_cast<int16_t>(currentWord(routeword::kRough)), false, 0);
         return 1;
     }
+    if (code == kEventSuspend) releaseWalkerCels();
     if (code == kEventResume) {
+        refetchWalkerCels(31100);
         scenePushed_ = 0;
         dateOnly_ = 0;
     }

@@ -80,6 +80,7 @@ public:
     int16_t tickCount() const { return tickCount_; }
     bool eventPending() const { return eventPending_ != 0; }
     const Sprite* needle() const { return needleSprite_; }
+    const CelAnimSprite* walker() const { return walker_; }
     const TravelState& travelState() const { return travelState_; }
 
 protected:
@@ -92,6 +93,10 @@ protected:
     // Word w of the current record (0 past the route).
     uint16_t currentWord(int w) const { return route_.word(step_, w); }
     void startWalker(int16_t sequence);
+    // The speech-less edition lets the walker's cels go while a scene covers
+    // the screen and fetches them again (picture `pictureId`) when it is back.
+    void releaseWalkerCels();
+    void refetchWalkerCels(uint16_t pictureId);
     void loadRoute(const char (&tag)[5], int words);
     // The walker (a cel animation of its own picture) and the weather sprite
     // at (530, 110), the walker started with `sequence`.

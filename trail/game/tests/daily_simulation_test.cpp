@@ -110,6 +110,41 @@ TEST(DailySimulation, LowFoodWarnsOnTheFirstDayAndEveryFifthDayAfter) {
     }
 }
 
+// The warning reads the travel screen's estimates of the days ahead and
+// behind; with no travel screen on top, the stored route step's.
+TEST(DailySimulation, LowFoodFollowsTheTravelScreensEstimates) {
+    struct Step {
+        int step;
+        int16_t ahead, behind;
+    };
+    for (const Step& c : {Step{0, 78, 0}, Step{20, 48, 30}, Step{51, 1, 76}, Step{52, 0, 0}, Step{60, 0, 12}}) {
+        EXPECT_EQ(daysAheadAtStep(c.step), c.ahead) << c.step;
+        EXPECT_EQ(daysBehindAtStep(c.step), c.behind) << c.step;
+    }
+    struct Case {
+        uint16_t storedStep;
+        std::optional<std::pair<int16_t, int16_t>> estimates;
+        bool warned;
+    };
+    // 360 pounds: 30 days of food, a warning when both estimates exceed 15.
+    const Case cases[] = {
+        {0, std::nullopt, false}, {20, std::nullopt, true},
+        {0, std::pair<int16_t, int16_t>{20, 20}, true}, {20, std::pair<int16_t, int16_t>{0, 30}, false},
+        {20, std::pair<int16_t, int16_t>{16, 15}, false},
+    };
+    for (const Case& c : cases) {
+        Game g;
+        g.context->setWeatherDays(60);
+        g.context->setArrangement(2);
+        g.context->setTravelStep(c.storedStep);
+        setFood(g, 360);
+        g.shell.estimates = c.estimates;
+        TravelState t{.mode = kFoot};
+        g.daily->advanceDay(t);
+        EXPECT_EQ(g.daily->dayEventCode() == dayevent::kLowFood, c.warned) << c.storedStep;
+    }
+}
+
 TEST(DailySimulation, WinterStormOnFoot) {
     auto setup = [](Game& g) {
         while (g.context->getDate().month != 11) g.context->advanceDate();

@@ -9,6 +9,7 @@
 
 #include "platform/crt/crt.h"
 #include "trail/engine/alarmset.h"
+#include "trail/engine/animsprite.h"
 #include "trail/engine/celsource.h"
 #include "trail/engine/gameshell.h"
 #include "trail/engine/mainwindow.h"
@@ -125,6 +126,10 @@ struct Trip {
     std::vector<std::string> dialogs;  // captions of the dialogs seen, in order
     uint16_t paceAfter = 99;
     uint32_t leftAtMs = 0;
+    // The walker's cels while a scene covered the screen and once it was back:
+    // whether the walker had its picture, and the picture cache's holders of it.
+    int estimateMismatches = 0;  // ticks whose food-warning estimates were not the foot screen's
+    int celsInScene = -1, holdersInScene = -1, celsAfterScene = -1, holdersAfterScene = -1;
 } gTrip;
 
 std::function<void(GameContext&)> gPrepare;
@@ -142,6 +147,22 @@ void noteDialog(win16::HWND, win16::UINT, win16::UINT, win16::DWORD) {
     if (gTrip.dialogs.empty() || gTrip.dialogs.back() != caption) gTrip.dialogs.emplace_back(caption);
 }
 
+uint16_t walkerPicture(uint16_t route) { return route == 31000 ? 31100 : route >= 33000 ? 33100 : 32100; }
+
+// Notes the walker's cels of the travel screen on top or, while a scene is
+// being made over it, of the one below.
+void noteWalker(const Screen* screen, int& cels, int& holders) {
+    const auto* travel = dynamic_cast<const TravelScreen*>(screen);
+    if (!travel || !gPictureCache) return;
+    cels = travel->walker() && travel->walker()->celSource ? 1 : 0;
+    holders = gPictureCache->holders(walkerPicture(travel->value));
+}
+
+void noteWalkerAfterScene(win16::HWND, win16::UINT, win16::UINT, win16::DWORD) {
+    if (gTrip.sceneValue && gScreenManager)
+        noteWalker(gScreenManager->current(), gTrip.celsAfterScene, gTrip.holdersAfterScene);
+}
+
 class StartScreen : public Screen {
 public:
     uint32_t handleEvent(uint32_t event, uint32_t) override {
@@ -154,6 +175,7 @@ public:
             if (gPrepare) gPrepare(*gGameContext);
             gScreenManager->queueRequest({ScreenRequest::kGoTo, 400, gRoute, 0});
             win16::SetTimer(win16::HWND{}, 0, 100, noteDialog);
+            win16::SetTimer(win16::HWND{}, 0, 100, noteWalkerAfterScene);
             sent_ = true;
         }
         if (gMainWindow && gMainWindow->beginPaint(0)) gMainWindow->endPaint();
@@ -174,6 +196,7 @@ public:
             gTrip.stepAtWorld = gGameContext ? gGameContext->travelStep() : 0;
         }
         if (screenId == 1700) {
+            if (gScreenManager) noteWalker(gScreenManager->current(), gTrip.celsInScene, gTrip.holdersInScene);
             gTrip.sceneValue = v;
             if (gScreenManager) gScreenManager->queuePop();
         }
@@ -214,6 +237,9 @@ public:
         if (now != walked(stored_, lastTrailRow()) && now != walked(stored_, lastTrailRow() + 1))
             ++gTrip.trailMismatches;
         gTrip.restored = now == stored_;
+        int16_t ahead = -1, behind = -1;
+        if (!ScreenGameShell().routeDayEstimates(ahead, behind) || ahead != daysAhead() || behind != daysBehind())
+            ++gTrip.estimateMismatches;
         if (step() == gTurnBackAt && !returning())
             FootTravelScreen::handleEvent(screenEvent(kEventCommand, 350), 0);  // a conversation's turning back
         return r;
@@ -299,6 +325,7 @@ TEST_F(TravelRun, FootWalksUpTheTrailAndBack) {
     EXPECT_EQ(gTrip.trailMismatches, 0);
     EXPECT_TRUE(gTrip.restored);
     EXPECT_EQ(gTrip.placeValue, 5000);
+    EXPECT_EQ(gTrip.estimateMismatches, 0);
 }
 
 // A day passes every fifth tick of a moving party; the fifth day's event
@@ -455,6 +482,46 @@ TEST_F(TravelRun, RaftPastTheRapidsStaysOnTheRiverAfterAScene) {
     EXPECT_EQ(gTrip.worldValue, 0);
     ASSERT_FALSE(gTrip.steps.empty());
     EXPECT_GT(gTrip.steps.back(), 41);
+}
+
+}  // namespace
+}  // namespace trail
+
+namespace trail {
+namespace {
+
+// While a scene covers a travel screen, the speech-less edition lets the
+// walker's cels go (the walker has no picture and the cache none of it) and
+// fetches them again when the scene closes; the full edition keeps them.
+TEST_F(TravelRun, SpeechlessWalkerLetsItsCelsGoUnderAScene) {
+    struct Case {
+        uint16_t route, step;
+        std::string click;  // the scenery clicked; the ship meets its scene on the route
+        uint16_t scene;
+    };
+    const Case cases[] = {
+        {31000, 2, "", 31101},
+        {32000, 3, "wait 200\nclick 290 254\n", 32200},
+        {33000, 41, "wait 200\nclick 360 360\n", 33201},
+    };
+    for (const std::string edition : {"tavik-nospeech", "tavik"}) {
+        for (const Case& c : cases) {
+            SetUp();
+            dataDir = std::string(CLASSICS_BINARY_DIR) + "/data/" + edition;
+            gRoute = c.route;
+            static uint16_t step;
+            step = c.step;
+            gPrepare = [](GameContext& g) { summer(g, step); };
+            EXPECT_EQ(play(2500, c.click), 0) << edition << " " << c.route;
+            const bool quiet = edition == "tavik-nospeech";
+            EXPECT_EQ(gTrip.sceneValue, c.scene) << edition << " " << c.route;
+            EXPECT_EQ(gTrip.celsInScene, quiet ? 0 : 1) << edition << " " << c.route;
+            EXPECT_EQ(gTrip.holdersInScene, quiet ? 0 : 1) << edition << " " << c.route;
+            EXPECT_EQ(gTrip.celsAfterScene, 1) << edition << " " << c.route;
+            EXPECT_EQ(gTrip.holdersAfterScene, 1) << edition << " " << c.route;
+            TearDown();
+        }
+    }
 }
 
 }  // namespace

@@ -302,14 +302,14 @@ std::string saveAndLoad(bool first) {
     return s + "key Ctrl+L\n" + wait(500) + "type journey\n" + wait(100) + "key Enter\n" + wait(1500);
 }
 
-// From the town: the claim map and the partner's first remark, saved and
-// loaded; claim 8 staked and four places dug, saved and loaded (the claim
+// From the town: the claims office's talk, the claim map and the partner's
+// first remark, saved and loaded; claim 8 staked and four places dug, saved and loaded (the claim
 // resumes on the map); claim 8 again, the adviser's question answered with
 // the season's work, saved and loaded during the season; the season's last
 // scene, the newspaper figure, the outcome talk, the paper and the list.
 std::string fromTheTown() {
     const std::string cheechako = clickAt(210, 251);
-    std::string script = clickAt(500, 270) + wait(1500);
+    std::string script = clickAt(500, 270) + answer();  // the claims office: the claim map
     script += "move " + std::to_string(kLeft + 300) + " " + std::to_string(kTop + 30) + "\n" + answer();
     script += saveAndLoad(true);
     script += cheechako + wait(1500) + answer();
@@ -327,8 +327,8 @@ std::string fromTheTown() {
 struct JourneyEnd : DemoRun {
     void expectTheEnd() {
         const std::vector<uint32_t> expected = {
-            screenKey(200, 4000),  screenKey(1700, 12001), screenKey(200, 21000), screenKey(2100, 0),
-            screenKey(300, 580),   screenKey(2100, 21000), screenKey(700, 8),     screenKey(300, 580),
+            screenKey(200, 4000),  screenKey(1700, 12001), screenKey(200, 21000), screenKey(300, 21020),
+            screenKey(2100, 0),    screenKey(300, 580),   screenKey(2100, 21000), screenKey(700, 8),     screenKey(300, 580),
             screenKey(300, 580),   screenKey(2100, 21000), screenKey(700, 8),     screenKey(300, 580),
             screenKey(800, 0),     screenKey(800, 21000),  screenKey(1700, 42066), screenKey(1100, 0),
             screenKey(300, 35802), screenKey(900, 1),

@@ -65,6 +65,12 @@ public:
     void pushScreen(uint16_t id, uint16_t value) override { pushes.push_back({id, value}); }
     void startJournalButton(uint16_t sequence) override { buttonSequences.push_back(sequence); }
     void animateMoneyBag(bool gain) override { bag.push_back(gain); }
+    bool routeDayEstimates(int16_t& ahead, int16_t& behind) const override {
+        if (!estimates) return false;
+        ahead = estimates->first;
+        behind = estimates->second;
+        return true;
+    }
 
     uint16_t screen = 200;
     int flushes = 0;
@@ -72,6 +78,7 @@ public:
     std::vector<std::pair<uint16_t, uint16_t>> pushes;
     std::vector<uint16_t> buttonSequences;
     std::vector<bool> bag;
+    std::optional<std::pair<int16_t, int16_t>> estimates;  // the travel screen's, when one is on top
 };
 
 // Texts that name what they stand for, for every list the rules read.
