@@ -1,13 +1,32 @@
-// links: picture_engine glimres_tools
+// links: picture_engine glimres_tools glimmrpd_demo platform_audio
 // The picture program's drawing against a copy of the same bytes: a full
 // screen unpacked, a full-screen buffer copied to the display, the screen
-// redrawn over 40 masked actors, and a 64,000-pixel flood fill.
+// redrawn over 40 masked actors, and a 64,000-pixel flood fill; and a second
+// of the hub's tune on the FM chip through the program's driver against
+// AdPlug's emulator alone rendering the same register writes. Counter
+// "x_realtime" = seconds of sound per second of processor time.
+//
+// Measured on the development machine, against memcpy of the 64,000 bytes:
+// unpack 6x (a line's samples taken a word at a time, runs doubled out,
+// literals copied a word at a time), the copy to the display 3x, the redraw
+// of 40 masked actors 10x (the kit combines eight pixels at a time), the
+// flood fill 17x (runs found and skipped a word of pixels at a time). The
+// tune costs the FM emulator's time plus the machine's 70 pictures a second.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <tuple>
 #include <vector>
 
 #include "picture/actors.h"
+#include "picture/data/glimmrpd_demo.h"
+#include "picture/sound.h"
+#include "platform/audio/opl.h"
+#include "platform/audio/output.h"
+#include "platform/dos/pit.h"
 #include "picture/resources.h"
 #include "picture/tests/screen13.h"
 #include "picture/unpack.h"
@@ -114,5 +133,79 @@ void BM_FloodFill64000(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * 320 * 200));
 }
 BENCHMARK(BM_FloodFill64000);
+
+// The hub's tune (the forced effect 18 of bank 2) on the demo data, played
+// by the program's driver on a headless machine whose mixer renders the FM
+// chip as the clock moves on. Every register write is kept with its time.
+struct HubTune {
+    std::filesystem::path dir = std::filesystem::temp_directory_path() / "glimmrpd_bench_data";
+    std::unique_ptr<picture::Screen13> screen;
+    std::unique_ptr<dos::PitDevice> pit;
+    std::vector<std::tuple<uint64_t, uint8_t, uint8_t>> writes;
+    HubTune() {
+        std::filesystem::create_directories(dir);
+        auto put = [&](const char* name, const std::vector<uint8_t>& bytes) {
+            std::ofstream(dir / name, std::ios::binary)
+                .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        };
+        put("MAIN.RES", glimmrpd_demo::MainRes());
+        put("MCGA.RES", glimmrpd_demo::McgaRes());
+        screen = std::make_unique<picture::Screen13>("", dir.string(), false);
+        pit = std::make_unique<dos::PitDevice>(*screen->machine);
+        audio::restartOutput();
+        picture::InitFarHeap(400000);
+        picture::resinit(0, "main.res");
+        picture::resinit(1, "mcga.res");
+        picture::ResetSoundManager();
+        picture::StartSound();
+        picture::SetFmTrace([this](uint8_t r, uint8_t v) { writes.emplace_back(screen->machine->nowUs(), r, v); });
+        picture::LoadMusicBank(2);
+        picture::PlaySound(32768 + 18);
+    }
+    ~HubTune() {
+        picture::SetFmTrace(nullptr);
+        picture::RemoveDriver();
+        picture::ResetSoundManager();
+        picture::ResClose();
+        pit.reset();
+        screen.reset();
+        std::filesystem::remove_all(dir);
+    }
+    void second() { screen->machine->waitUntil(screen->machine->nowUs() + 1000000); }
+};
+
+void BM_HubTuneSecond(benchmark::State& state) {
+    HubTune tune;
+    for (auto _ : state) tune.second();
+    if (tune.writes.empty()) state.SkipWithError("the tune wrote nothing to the chip");
+    state.counters["x_realtime"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_HubTuneSecond)->Unit(benchmark::kMillisecond);
+
+void BM_AdplugSameWrites(benchmark::State& state) {
+    std::vector<std::tuple<uint64_t, uint8_t, uint8_t>> writes;
+    uint64_t from = 0;
+    {
+        HubTune tune;
+        from = tune.screen->machine->nowUs();
+        tune.second();
+        writes = tune.writes;
+    }
+    audio::OplChip chip;
+    const int rate = 44100;
+    chip.prepare(rate);
+    std::vector<int32_t> acc(static_cast<size_t>(rate) * 2);
+    uint64_t frame = 0;
+    for (auto _ : state) {
+        const uint64_t startUs = frame * 1000000 / rate;
+        for (const auto& [at, reg, value] : writes) chip.write(startUs + (at > from ? at - from : 0), reg, value);
+        std::fill(acc.begin(), acc.end(), 0);
+        chip.render(acc.data(), static_cast<size_t>(rate), frame);
+        frame += static_cast<uint64_t>(rate);
+        benchmark::DoNotOptimize(acc.data());
+    }
+    state.counters["x_realtime"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_AdplugSameWrites)->Unit(benchmark::kMillisecond);
 
 }  // namespace

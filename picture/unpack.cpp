@@ -1,6 +1,7 @@
 // unpack (see unpack.h).
 #include "picture/unpack.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -55,6 +56,17 @@ private:
     size_t pos_ = 0;
 };
 
+// A literal of at most 128 bytes, a word at a time: the inlined string move
+// costs more to start than these lengths take.
+void shortCopy(uint8_t* d, const uint8_t* s, size_t n) {
+    for (; n >= 8; n -= 8, d += 8, s += 8) {
+        uint64_t w;
+        std::memcpy(&w, s, 8);
+        std::memcpy(d, &w, 8);
+    }
+    for (; n; --n) *d++ = *s++;
+}
+
 // Run coding: exactly `want` bytes into `out`; unit 0..6 fixed, 7 per run.
 bool runDecode(Reader& in, int unit, uint8_t* out, size_t want) {
     size_t got = 0;
@@ -65,7 +77,7 @@ bool runDecode(Reader& in, int unit, uint8_t* out, size_t want) {
             const size_t n = c - 127u;
             const uint8_t* p;
             if (n > want - got || !in.take(n, p)) return false;
-            std::memcpy(out + got, p, n);
+            shortCopy(out + got, p, n);
             got += n;
             continue;
         }
@@ -80,7 +92,20 @@ bool runDecode(Reader& in, int unit, uint8_t* out, size_t want) {
         const size_t repeats = c + 1u;
         if (u == 0) continue;  // a run of nothing writes nothing
         if (u * repeats > want - got) return false;
-        for (size_t r = 0; r < repeats; ++r, got += u) std::memcpy(out + got, p, u);
+        // The unit once, then what is written so far doubled until the run is whole.
+        uint8_t* d = out + got;
+        const size_t total = u * repeats;
+        if (u == 1) {
+            std::memset(d, *p, total);
+        } else {
+            std::memcpy(d, p, u);
+            for (size_t done = u; done < total;) {
+                const size_t n = std::min(done, total - done);
+                std::memcpy(d + done, d, n);
+                done += n;
+            }
+        }
+        got += total;
     }
     return true;
 }
@@ -97,14 +122,26 @@ bool sampleBytes(Reader& in, int s, size_t bytes, std::vector<uint8_t>& out) {
     return runDecode(in, s, out.data(), bytes);
 }
 
-int sample(const std::vector<uint8_t>& bits, int p, size_t j, bool isSigned) {
-    int v = 0;
-    for (int b = 0; b < p; ++b) {
-        const size_t bit = j * static_cast<size_t>(p) + static_cast<size_t>(b);
-        if (bits[bit / 8] & (1 << (bit % 8))) v |= 1 << b;
+// The n P-bit samples of a line's bits, lowest bit first, into `out`;
+// signed ones extend their top bit.
+void samples(const std::vector<uint8_t>& bits, int p, size_t n, bool isSigned, std::vector<int>& out) {
+    out.resize(n);
+    const uint32_t mask = (1u << p) - 1;
+    const int shift = 32 - p;
+    uint64_t acc = 0;
+    int have = 0;
+    size_t next = 0;
+    for (size_t j = 0; j < n; ++j) {
+        while (have < p) {
+            acc |= static_cast<uint64_t>(next < bits.size() ? bits[next] : 0) << have;
+            ++next;
+            have += 8;
+        }
+        const uint32_t v = static_cast<uint32_t>(acc) & mask;
+        acc >>= p;
+        have -= p;
+        out[j] = isSigned ? static_cast<int32_t>(v << shift) >> shift : static_cast<int>(v);
     }
-    if (isSigned && p > 0 && (v & (1 << (p - 1)))) v -= 1 << p;
-    return v;
 }
 
 }  // namespace
@@ -120,6 +157,7 @@ int unpack(const uint8_t* body, size_t size, uint8_t* dest, int width, int heigh
     const size_t L = static_cast<size_t>(lineLength);
     std::vector<long> definitions(kRememberedLines, -1);
     std::vector<uint8_t> bits, line(L);
+    std::vector<int> values;
     auto row = [&](int i) { return dest + static_cast<size_t>(i - skip) * L; };
     auto kept = [&](int i) { return i >= skip && i < height + skip; };
     auto mapped = [&](int index, uint8_t& out) {
@@ -158,8 +196,9 @@ int unpack(const uint8_t* body, size_t size, uint8_t* dest, int width, int heigh
             if (method == 0) {
                 const int escHigh = (1 << (p - 1)) - 1, escLow = -(1 << (p - 1));
                 int8_t acc = 0;
+                samples(bits, p, static_cast<size_t>(n), true, values);
                 for (int j = 0; j < n; ++j) {
-                    const int v = sample(bits, p, static_cast<size_t>(j), true);
+                    const int v = values[static_cast<size_t>(j)];
                     acc = static_cast<int8_t>(acc + v);
                     if (v == escHigh || v == escLow) continue;
                     if (acc < 0) acc = static_cast<int8_t>(acc + state.count);
@@ -170,8 +209,9 @@ int unpack(const uint8_t* body, size_t size, uint8_t* dest, int width, int heigh
             } else {
                 const int esc = (1 << p) - 1;
                 uint8_t sum = 0;
+                samples(bits, p, static_cast<size_t>(n), false, values);
                 for (int j = 0; j < n; ++j) {
-                    const int v = sample(bits, p, static_cast<size_t>(j), false);
+                    const int v = values[static_cast<size_t>(j)];
                     sum = static_cast<uint8_t>(sum + v);
                     if (v == esc) continue;
                     if (x >= L || !mapped(sum, line[x])) return kUnpackBadData;
@@ -182,8 +222,9 @@ int unpack(const uint8_t* body, size_t size, uint8_t* dest, int width, int heigh
             if (x != L) return kUnpackBadData;
         } else if (method == 2) {
             if (!sampleBytes(in, s, (static_cast<size_t>(p) * L + 7) / 8, bits)) return kUnpackBadData;
+            samples(bits, p, L, false, values);
             for (size_t x = 0; x < L; ++x)
-                if (!mapped(sample(bits, p, x, false), line[x])) return kUnpackBadData;
+                if (!mapped(values[x], line[x])) return kUnpackBadData;
         } else {
             switch (p) {
             case 0: {

@@ -1,6 +1,6 @@
 // Test support: a headless machine in mode 13h with the VGA and the mouse
 // bound to the graphics kit, a grey palette with colour 15 yellow, and a
-// scratch user directory. Used by tests and benchmarks.
+// scratch user directory, over a data directory when given. Used by tests and benchmarks.
 #pragma once
 
 #include <unistd.h>
@@ -24,14 +24,19 @@ struct Screen13 {
     std::unique_ptr<dos::Machine::Scope> scope;
     std::unique_ptr<dos::VgaDevice> vga;
     std::unique_ptr<dos::MouseDevice> mouse;
-    explicit Screen13(const std::string& script) {
+    // `dataDir`: the program's read-only data directory (none when empty).
+    // `keepAudio`: whether the session keeps what it renders (benchmarks let it go).
+    explicit Screen13(const std::string& script, const std::string& dataDir = "", bool keepAudio = true) {
         std::filesystem::create_directories(dir);
         host::Options options;
         options.headless = true;
-        options.runMs = 60000;
+        // A benchmark's session runs as long as it is measured.
+        options.runMs = keepAudio ? 60000 : int64_t{1} << 40;
+        options.keepAudio = keepAudio;
         host::startHeadlessForTest(options, script);
         dos::MachineConfig config;
         config.userDir = dir.string();
+        config.dataDir = dataDir;
         machine = std::make_unique<dos::Machine>(config);
         machine->start();
         scope = std::make_unique<dos::Machine::Scope>(*machine);

@@ -1,6 +1,7 @@
 // Off-screen buffers and the copies between them and the display.
 #include <algorithm>
 #include <cstdlib>
+#include <cstdint>
 #include <cstring>
 
 #include "platform/kits/graphics/internal.h"
@@ -58,12 +59,26 @@ bool clip(int sw, int sh, int& x1, int& y1, int& x2, int& y2, int dw, int dh, in
     return x1 <= x2 && y1 <= y2;
 }
 
+// A line combined eight pixels at a time, then the rest one by one.
+template <typename Op>
+void combineWith(uint8_t* d, const uint8_t* s, int n, Op op) {
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t a, b;
+        std::memcpy(&a, d + i, 8);
+        std::memcpy(&b, s + i, 8);
+        a = op(a, b);
+        std::memcpy(d + i, &a, 8);
+    }
+    for (; i < n; ++i) d[i] = static_cast<uint8_t>(op(d[i], s[i]));
+}
+
 void combine(uint8_t* d, const uint8_t* s, int n, int operation) {
     switch (operation) {
-    case kOpAnd: for (int i = 0; i < n; ++i) d[i] &= s[i]; break;
-    case kOpOr: for (int i = 0; i < n; ++i) d[i] |= s[i]; break;
-    case kOpXor: for (int i = 0; i < n; ++i) d[i] ^= s[i]; break;
-    default: std::memcpy(d, s, static_cast<size_t>(n)); break;
+    case kOpAnd: combineWith(d, s, n, [](uint64_t a, uint64_t b) { return a & b; }); break;
+    case kOpOr: combineWith(d, s, n, [](uint64_t a, uint64_t b) { return a | b; }); break;
+    case kOpXor: combineWith(d, s, n, [](uint64_t a, uint64_t b) { return a ^ b; }); break;
+    default: std::memmove(d, s, static_cast<size_t>(n)); break;
     }
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "platform/host/host.h"
 #include "platform/kits/graphics/internal.h"
@@ -150,10 +151,112 @@ int readPixel(int x, int y) {
 
 namespace {
 
-// Scan-line fill: `inside(x, y)` says whether a pixel belongs to the area.
-// Seeds wait in the caller's work area, 4 bytes each.
-template <typename Inside>
-bool scanFill(int x, int y, uint8_t* work, size_t workBytes, Inside inside) {
+// The fill's view of its target a row at a time: a buffer's own rows, or
+// rows of the display read once when first touched and written back, those
+// that changed, at the end.
+class FillSurface {
+public:
+    FillSurface() : target_(kit().draw.target), width_(targetWidth()), height_(targetHeight()) {
+        if (!target_) {
+            copy_.resize(320 * 200);
+            loaded_.assign(200, false);
+            changed_.assign(200, false);
+        }
+    }
+    ~FillSurface() {
+        if (target_) return;
+        for (int y = 0; y < height_; ++y)
+            if (changed_[static_cast<size_t>(y)]) detail::rawWrite(0, y, &copy_[static_cast<size_t>(y) * 320], 320);
+    }
+    FillSurface(const FillSurface&) = delete;
+    FillSurface& operator=(const FillSurface&) = delete;
+    int width() const { return width_; }
+    int height() const { return height_; }
+    uint8_t* row(int y) {
+        if (target_) return target_->pixelAt(0, y);
+        uint8_t* r = &copy_[static_cast<size_t>(y) * 320];
+        if (!loaded_[static_cast<size_t>(y)]) {
+            for (int x = 0; x < 320; ++x) r[x] = detail::rawRead(x, y);
+            loaded_[static_cast<size_t>(y)] = true;
+        }
+        return r;
+    }
+    void fill(int x1, int x2, int y, uint8_t colour) {
+        std::memset(row(y) + x1, colour, static_cast<size_t>(x2 - x1 + 1));
+        if (!target_) changed_[static_cast<size_t>(y)] = true;
+    }
+
+private:
+    Buffer* target_;
+    int width_, height_;
+    std::vector<uint8_t> copy_;
+    std::vector<bool> loaded_, changed_;
+};
+
+// Which of eight pixels (one word, the first in the low byte) belong to the
+// area: the top bit of each such byte set. Exact, byte by byte.
+constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full, kTop = 0x8080808080808080ull;
+inline uint64_t zeroBytes(uint64_t x) { return ~(((x & kLow7) + kLow7) | x | kLow7); }
+inline uint64_t spread(uint8_t v) { return 0x0101010101010101ull * v; }
+
+struct SeedArea {
+    uint64_t seed;
+    explicit SeedArea(uint8_t s) : seed(spread(s)) {}
+    bool operator()(uint8_t v) const { return v == static_cast<uint8_t>(seed); }
+    uint64_t word(uint64_t w) const { return zeroBytes(w ^ seed); }
+};
+
+struct BorderArea {
+    uint64_t border, colour;
+    BorderArea(uint8_t b, uint8_t c) : border(spread(b)), colour(spread(c)) {}
+    bool operator()(uint8_t v) const { return v != static_cast<uint8_t>(border) && v != static_cast<uint8_t>(colour); }
+    uint64_t word(uint64_t w) const { return ~(zeroBytes(w ^ border) | zeroBytes(w ^ colour)) & kTop; }
+};
+
+inline uint64_t load(const uint8_t* p) {
+    uint64_t w;
+    std::memcpy(&w, p, 8);
+    return w;
+}
+
+// The first pixel from x on (up to `last`) that is outside the area, or last + 1.
+template <typename Area>
+int endOfRun(const uint8_t* r, int x, int last, const Area& area) {
+    for (; x + 7 <= last; x += 8) {
+        const uint64_t out = ~area.word(load(r + x)) & kTop;
+        if (out) return x + __builtin_ctzll(out) / 8;
+    }
+    while (x <= last && area(r[x])) ++x;
+    return x;
+}
+
+// The first pixel from x on (up to `last`) that is inside the area, or last + 1.
+template <typename Area>
+int endOfGap(const uint8_t* r, int x, int last, const Area& area) {
+    for (; x + 7 <= last; x += 8) {
+        const uint64_t in = area.word(load(r + x));
+        if (in) return x + __builtin_ctzll(in) / 8;
+    }
+    while (x <= last && !area(r[x])) ++x;
+    return x;
+}
+
+// The last pixel from x down (to 0) that is outside the area, or -1.
+template <typename Area>
+int startOfRun(const uint8_t* r, int x, const Area& area) {
+    for (; x >= 7; x -= 8) {
+        const uint64_t out = ~area.word(load(r + x - 7)) & kTop;
+        if (out) return x - 7 + (63 - __builtin_clzll(out)) / 8;
+    }
+    while (x >= 0 && area(r[x])) --x;
+    return x;
+}
+
+// Scan-line fill of the area around (x, y). Seeds wait in the caller's work
+// area, 4 bytes each: one at the start of every run of the area in the rows
+// above and below a filled span.
+template <typename Area>
+bool scanFill(int x, int y, uint8_t* work, size_t workBytes, const Area& inside) {
     const uint8_t colour = static_cast<uint8_t>(kit().draw.fillColour);
     const size_t capacity = work ? workBytes / 4 : 0;
     size_t count = 0;
@@ -167,26 +270,24 @@ bool scanFill(int x, int y, uint8_t* work, size_t workBytes, Inside inside) {
         ++count;
         return true;
     };
-    const int w = targetWidth(), h = targetHeight();
-    if (x < 0 || y < 0 || x >= w || y >= h || !inside(x, y)) return true;
+    FillSurface surface;
+    const int w = surface.width(), h = surface.height();
+    if (x < 0 || y < 0 || x >= w || y >= h || !inside(surface.row(y)[x])) return true;
     if (!push(x, y)) return false;
     while (count > 0) {
         --count;
         const uint8_t* e = work + count * 4;
-        int px = e[0] | e[1] << 8, py = e[2] | e[3] << 8;
-        if (!inside(px, py)) continue;
-        int left = px, right = px;
-        while (left > 0 && inside(left - 1, py)) --left;
-        while (right < w - 1 && inside(right + 1, py)) ++right;
-        span(left, right, py, colour);
+        const int px = e[0] | e[1] << 8, py = e[2] | e[3] << 8;
+        const uint8_t* r = surface.row(py);
+        if (!inside(r[px])) continue;
+        const int left = startOfRun(r, px, inside) + 1, right = endOfRun(r, px, w - 1, inside) - 1;
+        surface.fill(left, right, py, colour);
         for (int ny : {py - 1, py + 1}) {
             if (ny < 0 || ny >= h) continue;
-            bool inRun = false;
-            for (int nx = left; nx <= right; ++nx) {
-                const bool in = inside(nx, ny);
-                if (in && !inRun && !push(nx, ny)) return false;
-                inRun = in;
-            }
+            const uint8_t* n = surface.row(ny);
+            for (int nx = endOfGap(n, left, right, inside); nx <= right;
+                 nx = endOfGap(n, endOfRun(n, nx, right, inside), right, inside))
+                if (!push(nx, ny)) return false;
         }
     }
     return true;
@@ -200,7 +301,7 @@ bool seedFill(int x, int y, uint8_t* work, size_t workBytes) {
     const uint8_t seed = peek(x, y);
     const uint8_t colour = static_cast<uint8_t>(kit().draw.fillColour);
     if (seed == colour) return true;
-    return scanFill(x, y, work, workBytes, [&](int px, int py) { return peek(px, py) == seed; });
+    return scanFill(x, y, work, workBytes, SeedArea(seed));
 }
 
 bool borderFill(int x, int y, int border, uint8_t* work, size_t workBytes) {
@@ -208,8 +309,7 @@ bool borderFill(int x, int y, int border, uint8_t* work, size_t workBytes) {
     DisplayGuard guard;
     const uint8_t b = static_cast<uint8_t>(border);
     const uint8_t colour = static_cast<uint8_t>(kit().draw.fillColour);
-    return scanFill(x, y, work, workBytes,
-                    [&](int px, int py) { const uint8_t v = peek(px, py); return v != b && v != colour; });
+    return scanFill(x, y, work, workBytes, BorderArea(b, colour));
 }
 
 }  // namespace kits::graphics

@@ -2,7 +2,9 @@
 // the pointer over the display, the event queue and the fills.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -208,6 +210,62 @@ TEST_F(KitOnMachine, FillsStayInsideAndStopWhenTheWorkAreaRunsOut) {
     for (int y = 0; y < 32; y += 2) std::fill(b.pixels + y * 32, b.pixels + y * 32 + 32, 2);
     EXPECT_FALSE(gx::seedFill(0, 0, work.data(), 4));
     gx::selectTarget(nullptr);
+    gx::deleteBuffer(b);
+}
+
+// Fills on the display and in a buffer against a model that floods pixel by
+// pixel, over random blobs, for seed and border fills from several seeds.
+TEST_F(KitOnMachine, FillsOnTheDisplayAndInABufferEqualAPixelFlood) {
+    std::vector<uint8_t> picture(320 * 200);
+    uint32_t r = 1995;
+    auto next = [&] { return (r = r * 1103515245u + 12345u) >> 16; };
+    for (int blob = 0; blob < 400; ++blob) {
+        const int cx = static_cast<int>(next() % 320), cy = static_cast<int>(next() % 200), rad = 3 + static_cast<int>(next() % 25);
+        const uint8_t c = static_cast<uint8_t>(next() % 4);
+        for (int y = std::max(0, cy - rad); y <= std::min(199, cy + rad); ++y)
+            for (int x = std::max(0, cx - rad); x <= std::min(319, cx + rad); ++x)
+                if ((x - cx) * (x - cx) + (y - cy) * (y - cy) <= rad * rad) picture[y * 320 + x] = c;
+    }
+    auto model = [&](int sx, int sy, bool border, uint8_t b, uint8_t colour) {
+        std::vector<uint8_t> out = picture;
+        const uint8_t seed = out[sy * 320 + sx];
+        auto inside = [&](uint8_t v) { return border ? v != b && v != colour : v == seed && seed != colour; };
+        std::vector<std::pair<int, int>> stack{{sx, sy}};
+        while (!stack.empty()) {
+            auto [x, y] = stack.back();
+            stack.pop_back();
+            if (x < 0 || y < 0 || x >= 320 || y >= 200 || !inside(out[y * 320 + x])) continue;
+            out[y * 320 + x] = colour;
+            stack.insert(stack.end(), {{x + 1, y}, {x - 1, y}, {x, y + 1}, {x, y - 1}});
+        }
+        return out;
+    };
+    std::vector<uint8_t> work(64 * 1024);
+    gx::Buffer b;
+    ASSERT_EQ(gx::createBuffer(b, 8, 320, 200), gx::kOk);
+    struct Case {
+        int x, y;
+        bool border;
+    } cases[] = {{0, 0, false}, {160, 100, false}, {319, 199, false}, {77, 33, true}, {200, 150, true}, {5, 190, false}};
+    for (const Case& c : cases) {
+        const std::vector<uint8_t> expected = model(c.x, c.y, c.border, 3, 9);
+        for (bool display : {false, true}) {
+            std::memcpy(b.pixels, picture.data(), picture.size());
+            for (int y = 0; y < 200; ++y) gx::writeDisplay(0, y, &picture[y * 320], 320);
+            gx::selectTarget(display ? nullptr : &b);
+            gx::setFillStyle(1, 9, 0);
+            EXPECT_TRUE(c.border ? gx::borderFill(c.x, c.y, 3, work.data(), work.size())
+                                 : gx::seedFill(c.x, c.y, work.data(), work.size()));
+            gx::selectTarget(nullptr);
+            int wrong = 0;
+            for (int y = 0; y < 200; ++y)
+                for (int x = 0; x < 320; ++x) {
+                    const uint8_t got = display ? gx::displayPixel(x, y) : *b.pixelAt(x, y);
+                    wrong += got != expected[y * 320 + x];
+                }
+            EXPECT_EQ(wrong, 0) << c.x << "," << c.y << (display ? " on the display" : " in a buffer");
+        }
+    }
     gx::deleteBuffer(b);
 }
 
