@@ -5,7 +5,10 @@
 
 #include "math/config.h"
 #include "math/dialogs.h"
+#include "math/frimpane.h"
+#include "math/gamekeys.h"
 #include "math/gamefiles.h"
+#include "math/problems.h"
 #include "math/qbllib.h"
 #include "math/scenes.h"
 #include "math/splash.h"
@@ -43,7 +46,9 @@ public:
     void Tick() override {
         if (program().timer && program().timer->running()) pane_.Step();
     }
-    void Message(int, int) override {}
+    void Message(int code, int argument) override {
+        if (code == 4) pane_.Key(argument);
+    }
 
 private:
     CTitlePane pane_;
@@ -87,6 +92,7 @@ void registerPaneClasses(HINSTANCE instance) {
     wc.hCursor = LoadCursor(HINSTANCE{}, IDC_ARROW);
     wc.lpszClassName = "TITLEWINDOW";
     if (!RegisterClass(&wc)) FatalAppExit(0, "Couldn't register the title window class.");
+    RegisterFrimbulatorClass(instance);
 }
 
 // Entries 10..245 from the colour table (resource 500/6112), the static
@@ -189,6 +195,8 @@ CTitlePane::CTitlePane(HWND parent) {
 
 CTitlePane::~CTitlePane() {
     if (gTitle == this) gTitle = nullptr;
+    calculator_.reset();
+    generator_.reset();
     world_.reset();
     if (window_) DestroyWindow(window_);
 }
@@ -249,12 +257,19 @@ void CTitlePane::Step() {
     SelectPalette(dc, program().palette, FALSE);
     RealizePalette(dc);
     world_->DrawChanged(dc);
-    // The calculator itself comes with the level's panel; until then its
-    // place on the title shows the title picture and the button that closes it.
-    if (mode_ == 1 || mode_ == 3) {
-        ShowTitleFigures(mode_ == 3);
+    if (mode_ == 1) {
+        ShowTitleFigures(false);
         world_->Draw(dc);
-        mode_ = mode_ == 1 ? 2 : 0;
+        OpenCalculator();
+        mode_ = 2;
+    } else if (mode_ == 2) {
+        if (calculator_) calculator_->Step();
+    } else if (mode_ == 3) {
+        calculator_.reset();
+        generator_.reset();
+        ShowTitleFigures(true);
+        world_->Draw(dc);
+        mode_ = 0;
     }
     ReleaseDC(window_, dc);
     ready_ = true;
@@ -262,6 +277,22 @@ void CTitlePane::Step() {
 
 void CTitlePane::Paint(HDC dc) {
     if (world_) world_->Draw(dc);
+    if (calculator_) calculator_->Invalidate();
+}
+
+// The stand-alone calculator for the grade of the settings, with a full
+// gauge and the whole countdown.
+void CTitlePane::OpenCalculator() {
+    const int grade = gConfig ? gConfig->gradeLevel : 300;
+    std::string error;
+    if (!gradeTables().Load(grade, error)) MessageBox(program().mainWindow, error.c_str(), nullptr, MB_OK);
+    generator_ = std::make_unique<TProblemGenerator>(grade / 10 - 10);
+    CModule* owner = program().scenes ? program().scenes->current() : nullptr;
+    calculator_ = std::make_unique<CFrimbulatorPane>(owner, generator_.get(), gDataLib, 15, 100);
+}
+
+void CTitlePane::Key(int key) {
+    if (ready_ && calculator_) calculator_->Key(key);
 }
 
 void CTitlePane::MouseDown(int x, int y) {
@@ -270,6 +301,10 @@ void CTitlePane::MouseDown(int x, int y) {
     pointerX_ = x;
     pointerY_ = y;
     if (pressed_) return;
+    if (mode_ == 2 && calculator_ && !(button(kCloseCalculator) && button(kCloseCalculator)->Contains(x, y))) {
+        calculator_->MouseDown(y, x - 399);
+        return;
+    }
     for (int id : {kCloseCalculator, 601, 605, 604, 603, 602}) {
         CSprite* b = button(id);
         if (b && b->Contains(x, y)) {
@@ -503,6 +538,24 @@ LRESULT mainWindowProc(HWND h, UINT msg, WPARAM w, LPARAM l) {
             return 0;
         case WM_TIMER:
             return 1;
+        case WM_KEYDOWN: {
+            if (w == VK_F1) {
+                showHelp(h, p.helpContext);
+                return 0;
+            }
+            if (w == VK_SHIFT || w == VK_CONTROL) break;
+            int key = TranslateGameKey(static_cast<int>(w), GetKeyState(VK_SHIFT) < 0);
+            if (!key) break;
+            key = ApplyControlKey(key, GetKeyState(VK_CONTROL) < 0);
+            if (p.scenes && p.scenes->current()) p.scenes->current()->Message(4, key);
+            return 0;
+        }
+        case WM_KEYUP: {
+            const int key = TranslateGameKey(static_cast<int>(w), GetKeyState(VK_SHIFT) < 0);
+            if (!key) break;
+            if (p.scenes && p.scenes->current()) p.scenes->current()->Message(5, key);
+            return 0;
+        }
         case MM_WOM_DONE:
             OnWaveDone();
             if (p.scenes && p.scenes->current()) p.scenes->current()->PlayQueuedSound();

@@ -12,6 +12,9 @@
 
 namespace frimble {
 
+class CFrimbulatorPane;
+class TProblemGenerator;
+
 constexpr win16::UINT WM_CHANGESCENE = 1124;
 constexpr win16::UINT WM_SCENEEVENT = 1125;
 constexpr win16::UINT WM_SCENETEXT = 1126;
@@ -59,6 +62,9 @@ public:
     void MouseDown(int x, int y);
     void MouseUp(int x, int y);
     void MouseMove(int x, int y) { pointerX_ = x, pointerY_ = y; }
+    // A game key, for the calculator when it is shown.
+    void Key(int key);
+    CFrimbulatorPane* calculator() { return calculator_.get(); }
     win16::HWND window() const { return window_; }
     int32_t idleDeadline() const { return idleDeadline_; }
     // 0 title, 1 calculator asked for, 2 calculator shown, 3 closing it.
@@ -68,6 +74,7 @@ public:
 private:
     CSprite* button(int id);
     void ShowTitleFigures(bool show);
+    void OpenCalculator();
     win16::HWND window_{};
     std::unique_ptr<CSpriteWorld> world_;
     CSprite decorations_[3];
@@ -79,6 +86,8 @@ private:
     bool ready_ = false;
     int32_t idleDeadline_ = 0;
     int pointerX_ = 0, pointerY_ = 0;
+    std::unique_ptr<TProblemGenerator> generator_;
+    std::unique_ptr<CFrimbulatorPane> calculator_;
 };
 
 // Program-wide objects, made at start-up and freed at shutdown.

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "math/data/calcdata.h"
 #include "tools/midi/smfwriter.h"
 
 namespace frimbledata {
@@ -123,6 +124,7 @@ tavikres::Bytes dataLibrary() {
                   qbl::makeAseq({{0, 0, 12, 4}}, {{0, 0, 0, 0, 0}, {1, 0, 0, 0, 0}, {2, 0, 0, 0, 0}, {3, 0, 0, 0, 0}}));
         }
     }
+    addCalculatorData(w);
     return w.build();
 }
 
@@ -132,6 +134,7 @@ tavikres::Bytes soundLibrary() {
     // 1100 (a life won) plays at 11,025 Hz; 2301 at 7,418 Hz.
     w.add(rsnd, 1100, qbl::makeRsnd(tone(880, 11025, 400)));
     w.add(rsnd, 2301, qbl::makeRsnd(tone(440, 7418, 400)));
+    addCalculatorSounds(w);
     return w.build();
 }
 

@@ -31,14 +31,20 @@ std::vector<uint8_t> slurp(const fs::path& p) {
 TEST(DatatoolQbl, ListsDecodesAndRefuses) {
     std::string out;
     ASSERT_EQ(run("list " + kData + "/data.qbl", &out), 0);
-    // Types by the tag read little-endian: ACEL (L), CBMP (P), ASEQ (Q), RLES (S).
-    EXPECT_EQ(out.rfind("ACEL 601 10\n", 0), 0u) << out;
-    const size_t cbmp = out.find("CBMP 600 "), aseq = out.find("ASEQ 601 "), rles = out.find("RLES 601 ");
-    EXPECT_LT(cbmp, aseq);
-    EXPECT_LT(aseq, rles);
-    EXPECT_NE(rles, std::string::npos);
+    // Types by the tag read little-endian: STR5 (5), GSUB (B), GRAD (D),
+    // ACEL (L), CBMP (PM), STRP (PR), ASEQ (Q), RLES (S).
+    EXPECT_EQ(out.rfind("STR5 2301 ", 0), 0u) << out;
+    size_t at = 0;
+    for (const char* first : {"GSUB 100 ", "GRAD 100 ", "ACEL 601 10\n", "CBMP 600 ", "STRP 1001 ", "ASEQ 601 ",
+                              "RLES 601 "}) {
+        const size_t next = out.find(first);
+        EXPECT_NE(next, std::string::npos) << first;
+        EXPECT_LT(at, next) << first;
+        at = next;
+    }
     ASSERT_EQ(run("list " + kData + "/sound.qbl", &out), 0);
-    EXPECT_EQ(out.substr(0, 10), "RSND 1100 ");
+    EXPECT_EQ(out.substr(0, 10), "RSND 1035 ");
+    EXPECT_NE(out.find("RSND 1100 "), std::string::npos);
 
     const fs::path tmp = fs::temp_directory_path() / ("qbltool_" + std::to_string(getpid()));
     ASSERT_EQ(run("cbmp " + kData + "/data.qbl 600 0 " + tmp.string()), 0);
