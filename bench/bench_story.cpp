@@ -13,6 +13,7 @@
 #include "story/engine/display.h"
 #include "story/engine/lzhuf.h"
 #include "story/engine/sprites.h"
+#include "story/engine/vmem.h"
 
 namespace {
 
@@ -98,6 +99,9 @@ BENCHMARK(BM_UnpackPicture320x200);
 void BM_RefreshScreenAllTiles(benchmark::State& state) {
     dos::Machine machine{dos::MachineConfig{}};
     dos::Machine::Scope scope{machine};
+    story::InitVirtualMemory(1200, 0, {-1});
+    story::InitLockTable();
+    story::MakeBuffers();
     story::MakeDevices(false);
     dos::bios::setVideoMode(0x13);
     for (size_t i = 0; i < story::BufferB().pixels.size(); ++i) story::BufferB().pixels[i] = static_cast<uint8_t>(i * 7);
@@ -106,6 +110,7 @@ void BM_RefreshScreenAllTiles(benchmark::State& state) {
         story::RefreshScreen();
     }
     story::ShutdownDisplay();
+    story::ShutdownVirtualMemory();
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * 2 * 64000));
 }
 BENCHMARK(BM_RefreshScreenAllTiles);

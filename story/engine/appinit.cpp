@@ -4,11 +4,13 @@
 #include "story/engine/app.h"
 #include "story/engine/datafiles.h"
 #include "story/engine/display.h"
+#include "story/engine/document.h"
 #include "story/engine/drawport.h"
 #include "story/engine/events.h"
 #include "story/engine/fileutil.h"
 #include "story/engine/music.h"
 #include "story/engine/startscreen.h"
+#include "story/engine/textedit.h"
 
 namespace story {
 
@@ -68,6 +70,7 @@ void LoadFont(int n) {
     const int first = Sprites().spriteCount();
     LoadSpriteSet(ProgramDirectory() + kFontFiles[n]);
     Fonts()[static_cast<size_t>(n)] = FontEntry{static_cast<int16_t>(first), 1, 1};
+    if (n == 0) MeasureDefaultFont(0);
 }
 
 void LoadFonts() {
@@ -99,6 +102,27 @@ void ReadSceneryFile() {
     if (LoadIndexFile(d.sceneryIndex, ProgramDirectory() + "SCENES.ACT") != 48) ExitWithMessage("Error reading scenery file", 1);
 }
 
+void InitTextRecords() {
+    ActiveText() = nullptr;
+    StoryState& s = Story();
+    const Layout& l = ScreenLayout();
+    auto make = [](Rect frame, int alignment) {
+        Rect text = frame;
+        InsetRect(text, 2, 2);
+        TextRecord* r = NewTextRecord(text, frame);
+        r->alignment = alignment;
+        return r;
+    };
+    for (size_t i = 0; i < s.titleText.size(); ++i) {
+        FreeTextRecord(s.titleText[i]);
+        s.titleText[i] = make(l.titleTextRects[i], 1);
+    }
+    FreeTextRecord(s.stripText);
+    FreeTextRecord(s.fullText);
+    s.stripText = make(l.textStripRect, 0);
+    s.fullText = make(l.fullPageRect, 0);
+}
+
 void ShowTitleCard() {
     FillRect(kToBufferB, 0, 0, 320, 200, 15);
     DrawSprite(17, kToBufferB, 50, 50, false);
@@ -111,8 +135,10 @@ void InitApplication() {
     MakeLayout();
     LoadIconSets();
     ListDrives();
+    InitTextRecords();
     SetCursor(0);
     RefreshScreen();
+    InitObjectLists();
     RunStartScreen();
     FillRect(kToBufferB, 0, 0, 320, 200, 158);
     MarkDirtyRect(0, 0, 320, 200);

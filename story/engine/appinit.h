@@ -42,6 +42,9 @@ void LoadIconSets();
 void ListDrives();
 void ReadSceneryFile();
 void ShowTitleCard();
+// The story's five text records: the three title boxes (centred) and the
+// boxes of the picture page's strip and the text-only page.
+void InitTextRecords();
 void InitApplication();
 
 }  // namespace story

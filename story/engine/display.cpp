@@ -106,6 +106,44 @@ Offscreen& BufferB() {
     return b;
 }
 
+void MakeBuffers() {
+    for (Offscreen* b : {&BufferA(), &BufferB()}) {
+        b->handle = AllocHandle(kOffscreenBytes);
+        uint8_t* block = LockHandle(b->handle);
+        b->width = 320;
+        b->height = 200;
+        b->pixels = std::span<uint8_t>(block + 4, kPixelArea);
+        std::fill(b->pixels.begin(), b->pixels.end(), uint8_t{0});
+    }
+}
+
+const SpriteRecord*& PreviewRecord() {
+    static const SpriteRecord* r = nullptr;
+    return r;
+}
+
+SpriteStreams LockStreams(const SpriteRecord& sprite) {
+    SpriteStreams s;
+    const Offscreen& a = BufferA();
+    if (sprite.handle && sprite.handle == a.handle) {
+        // Straight from buffer A's pixels; its reader checked that they fit.
+        const size_t at = &sprite == PreviewRecord() ? kPreviewOffset : 0;
+        if (at + sprite.streamBytes() > a.pixels.size()) return s;
+        s.code = a.pixels.data() + at;
+    } else if (sprite.handle) {
+        s.code = LockHandle(sprite.handle);
+        s.locked = true;
+    } else if (sprite.block.size() >= sprite.streamBytes()) {
+        s.code = sprite.block.data();
+    }
+    if (s.code) s.pixels = s.code + sprite.codeLength;
+    return s;
+}
+
+void ReleaseStreams(const SpriteRecord& sprite, const SpriteStreams& s) {
+    if (s.locked) UnlockHandle(sprite.handle);
+}
+
 void MakeDevices(bool mouse) {
     dos::Machine& m = dos::machine();
     auto d = std::make_unique<Devices>();
@@ -125,13 +163,9 @@ void InitGraphics() {
     dos::bios::setVideoMode(0x13);
     InstallTimer();
     SetMusicTick(MusicTick);
+    MakeBuffers();
     SetColourCount(256);
     FillRect(kToScreen, 0, 0, 320, 200, 0);
-    for (Offscreen* b : {&BufferA(), &BufferB()}) {
-        b->width = 320;
-        b->height = 200;
-        b->pixels.fill(0);
-    }
     ScreenDirty().fill(0);
     BufferDirty().fill(0);
     loadPalette(CurrentPalette().data());
@@ -151,6 +185,10 @@ void InitGraphics() {
 void ShutdownDisplay() {
     if (dos::hasMachine()) RestoreTimer();
     devices().reset();
+    // The buffers' blocks go with the heap.
+    BufferA() = Offscreen{};
+    BufferB() = Offscreen{};
+    PreviewRecord() = nullptr;
 }
 
 // --- dirty tiles ------------------------------------------------------------
@@ -184,7 +222,7 @@ void MarkDirtyR(const Rect& r) { MarkDirtyRect(r.left, r.top, r.right - r.left, 
 void TilesToScreen(int from, int to) {
     const bool toA = from == kToBufferB && to == kToStaging;
     const bool toScreenNow = from == kToStaging && to == kToScreen;
-    if (!toA && !toScreenNow) return;
+    if ((!toA && !toScreenNow) || BufferA().pixels.empty() || BufferB().pixels.empty()) return;
     DirtyMap& map = toA ? BufferDirty() : ScreenDirty();
     for (int r = 0; r < kTileRows; ++r) {
         const int y = r * 16, h = r == kTileRows - 1 ? 8 : 16;
@@ -226,7 +264,7 @@ void BufferToScreen(const Offscreen& source, int sx, int sy, int tx, int ty, int
     Offscreen* target = bufferOf(kind);
     if (!target || target == &source) return;
     // Kept inside both buffers.
-    if (sx < 0 || sy < 0 || tx < 0 || ty < 0) return;
+    if (sx < 0 || sy < 0 || tx < 0 || ty < 0 || source.pixels.empty() || target->pixels.empty()) return;
     width = std::min({width, source.width - sx, target->width - tx});
     height = std::min({height, source.height - sy, target->height - ty});
     for (int r = 0; r < height; ++r)
@@ -249,20 +287,24 @@ void DrawSprite(const SpriteRecord& sprite, int kind, int x, int y, bool mirrore
         if (!vga) return;
         // The cursor goes straight onto the screen: drawn on a copy of the
         // area it covers.
-        static Offscreen scratch;
+        static std::array<uint8_t, kPixelArea> scratch;
         const int x0 = std::max(x, 0), y0 = std::max(y, 0);
         const int x1 = std::min(x + static_cast<int>(sprite.width), 320), y1 = std::min(y + static_cast<int>(sprite.height), 200);
         if (x0 >= x1 || y0 >= y1) return;
         for (int r = y0; r < y1; ++r)
-            for (int col = x0; col < x1; ++col)
-                scratch.pixels[static_cast<size_t>(r) * 320 + col] = vga->scanPixel(col, r);
-        story::DrawSprite(sprite, Canvas{scratch.pixels.data(), 320, 200}, clip, x, y, mirrored);
-        toScreen(scratch, x0, y0, x1 - x0, y1 - y0);
+            for (int col = x0; col < x1; ++col) scratch[static_cast<size_t>(r) * 320 + col] = vga->scanPixel(col, r);
+        const SpriteStreams s = LockStreams(sprite);
+        DrawSpriteStreams(sprite, s.code, s.pixels, Canvas{scratch.data(), 320, 200}, clip, x, y, mirrored);
+        ReleaseStreams(sprite, s);
+        for (int r = y0; r < y1; ++r)
+            vga->writeSpan(static_cast<uint16_t>(r * 320 + x0), &scratch[static_cast<size_t>(r) * 320 + x0], static_cast<size_t>(x1 - x0));
         return;
     }
     Offscreen* b = bufferOf(kind);
-    if (!b) return;
-    story::DrawSprite(sprite, Canvas{b->pixels.data(), b->width, b->height}, clip, x, y, mirrored);
+    if (!b || b->pixels.empty()) return;
+    const SpriteStreams s = LockStreams(sprite);
+    DrawSpriteStreams(sprite, s.code, s.pixels, Canvas{b->pixels.data(), b->width, b->height}, clip, x, y, mirrored);
+    ReleaseStreams(sprite, s);
 }
 
 void DrawSprite(int n, int kind, int x, int y, bool mirrored) {
@@ -283,14 +325,14 @@ void FillRect(int kind, int x, int y, int width, int height, uint8_t colour) {
         return;
     }
     Offscreen* b = bufferOf(kind);
-    if (!b) return;
+    if (!b || b->pixels.empty()) return;
     for (int r = y0; r < y1; ++r) std::memset(&b->pixels[static_cast<size_t>(r) * 320 + x0], colour, static_cast<size_t>(x1 - x0));
 }
 
 void FillRectR(int kind, const Rect& r, uint8_t colour) { FillRect(kind, r.left, r.top, r.right - r.left, r.bottom - r.top, colour); }
 
 void InvertRect(Offscreen& buffer, int x, int y, int width, int height) {
-    if (x < 0 || y < 0 || x > 319 || y > 199) return;
+    if (buffer.pixels.empty() || x < 0 || y < 0 || x > 319 || y > 199) return;
     if (x + width > 319) width = 319 - x;
     if (y + height > 199) height = 199 - y;
     for (int r = y; r < y + height; ++r) {

@@ -6,10 +6,12 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "story/engine/toolbox.h"
+#include "story/engine/vmem.h"
 
 namespace dos {
 class Mouse;
@@ -30,13 +32,34 @@ enum DrawKind : int {
     kToStaging = 4,  // buffer A too
 };
 
-// An offscreen buffer: its size, then its pixels row after row.
+// An offscreen buffer: a block of 64,100 bytes of the heap, locked for the
+// whole run: width, height, then the pixels row after row.
+constexpr uint32_t kOffscreenBytes = 64100;
+constexpr size_t kPixelArea = 64000;
 struct Offscreen {
     uint16_t width = 320, height = 200;
-    std::array<uint8_t, 64000> pixels{};
+    std::span<uint8_t> pixels;  // the block's 64,000 pixels; empty until made
+    VmHandle handle = 0;
 };
 Offscreen& BufferA();
 Offscreen& BufferB();
+// Allocates and locks buffer A, then buffer B, cleared (the heap must run).
+void MakeBuffers();
+// Buffer A's pixels also serve the file readers as scratch memory, and a
+// sprite record whose handle is buffer A's has its streams there: from the
+// first pixel, or from this offset for the preview record the scenery
+// picker designates.
+constexpr size_t kPreviewOffset = 14900;
+const SpriteRecord*& PreviewRecord();
+// Where a sprite's streams lie: locked (unlock with ReleaseStreams), in
+// buffer A, or in the record itself; null code for a free record.
+struct SpriteStreams {
+    const uint8_t* code = nullptr;
+    const uint8_t* pixels = nullptr;
+    bool locked = false;
+};
+SpriteStreams LockStreams(const SpriteRecord& sprite);
+void ReleaseStreams(const SpriteRecord& sprite, const SpriteStreams& s);
 
 // The machine's devices the display and the input use: made by
 // InitGraphics (tests make them directly); null when not made.

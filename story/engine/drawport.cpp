@@ -181,10 +181,13 @@ void DrawStyledText(const uint8_t* text, const uint8_t* styles, int count, int x
             // A copy of the glyph with its ink through the colour map.
             MakeColourMap(0, 0, map, 0, 256);
             map[kGlyphInk] = TextColour(colour);
+            const SpriteStreams streams = LockStreams(*g);
             SpriteRecord copy = *g;
-            uint8_t* pixels = copy.block.data() + copy.codeLength;
-            for (size_t k = 0; k < copy.pixelLength && copy.codeLength + k < copy.block.size(); ++k)
-                if (map[pixels[k]]) pixels[k] = map[pixels[k]];
+            copy.handle = 0;
+            if (streams.code) copy.block.assign(streams.code, streams.code + g->streamBytes());
+            ReleaseStreams(*g, streams);
+            for (size_t k = copy.codeLength; k < copy.block.size(); ++k)
+                if (map[copy.block[k]]) copy.block[k] = map[copy.block[k]];
             DrawSprite(copy, kind, x, y, false);
         }
         x += CharWidth(c, font);
@@ -207,65 +210,6 @@ void DrawSpriteIn(const SpriteRecord& sprite, uint8_t* target, const Rect& page,
     if (width <= 0 || height <= 0) return;
     const ClipRect clip{0, 0, width, height};
     DrawSprite(sprite, Canvas{target, width, height}, clip, x - page.left, y - page.top, mirrored);
-}
-
-// --- layout ------------------------------------------------------------------
-
-std::array<int16_t, kMaxLines>& LineHeights() {
-    static std::array<int16_t, kMaxLines> h{};
-    return h;
-}
-
-int BreakLines(TextRecord& r) {
-    auto& heights = LineHeights();
-    heights.fill(9);
-    r.lineStarts.fill(0);
-    int k = 1, i = 0, d = 0, x = r.textRect.left;
-    const int length = r.length();
-    while (i < length && k < kMaxLines) {
-        const uint8_t c = r.text[static_cast<size_t>(i)];
-        if (c == ' ' || c == 10) d = i + 1;
-        const int font = r.styles.empty() ? 0 : r.styles[static_cast<size_t>(i)] >> 4;
-        heights[static_cast<size_t>(k - 1)] = static_cast<int16_t>(std::max<int>(heights[static_cast<size_t>(k - 1)], CharHeight(c, font)));
-        const int w = CharWidth(c, font) & 0xFF;
-        if (x + w > r.textRect.right || c == 10) {
-            if (d == r.lineStarts[static_cast<size_t>(k - 1)]) d = i;
-            r.lineStarts[static_cast<size_t>(k)] = static_cast<int16_t>(d);
-            i = d;
-            ++k;
-            x = r.textRect.left;
-        } else {
-            ++i;
-            x += w;
-        }
-    }
-    r.lineCount = k;
-    return k;
-}
-
-int LinesThatFit(int count, const TextRecord& r) {
-    int y = r.textRect.top, fit = 0;
-    for (int i = 0; i < std::min(count, kMaxLines); ++i) {
-        y += LineHeights()[static_cast<size_t>(i)];
-        if (y > r.textRect.bottom) break;
-        ++fit;
-    }
-    return fit;
-}
-
-int LineStartX(int line, const TextRecord& r) {
-    const int from = r.lineStarts[static_cast<size_t>(line)];
-    const int to = line + 1 < r.lineCount ? r.lineStarts[static_cast<size_t>(line + 1)] : r.length();
-    int w = 0;
-    for (int i = from; i < to; ++i) {
-        const uint8_t c = r.text[static_cast<size_t>(i)];
-        if (c > 127 || c == 10) continue;
-        w += CharWidth(c, r.styles.empty() ? 0 : r.styles[static_cast<size_t>(i)] >> 4);
-    }
-    int x = r.alignment == 0 ? r.textRect.left
-            : r.alignment == 1 ? r.textRect.left + (r.textRect.right - r.textRect.left) / 2 - w / 2
-                               : r.textRect.right - w;
-    return std::max<int>(x, r.textRect.left);
 }
 
 void DrawTextBox(const std::string& text, const Rect& rect, int alignment) {

@@ -75,16 +75,24 @@ void MakeColourMap(int firstIndex, int firstValue, uint8_t* table, int count, in
 // width), with x and y on the screen; clipped to the page.
 void DrawSpriteIn(const SpriteRecord& sprite, uint8_t* target, const Rect& page, int x, int y, bool mirrored);
 
-// --- the text records' layout, as the plain-text drawing needs it ----------
+// --- text records (the text engine, textedit.h, edits them) ------------------
 
 constexpr int kMaxLines = 19;
+// A text box: its characters and one style byte each (font in bits 4-7,
+// colour in bits 0-3), laid out in lines within `textRect`, the frame
+// inset by 2. At most `capacity` - 1 characters are ever held.
 struct TextRecord {
     std::vector<uint8_t> text;
-    std::vector<uint8_t> styles;  // empty: none
+    std::vector<uint8_t> styles;  // empty: none (font 0, colour 12)
     Rect textRect, frameRect;
-    int alignment = 0;  // 0 left, 1 centred, 2 right
+    int16_t lineHeight = 0;
+    uint8_t active = 0;
+    int16_t selStart = 0, selEnd = 0;  // the caret, or the anchor and the other end
+    int16_t font = 0;                  // given to typed characters with none before the caret
+    int alignment = 0;                 // 0 left, 1 centred, other right
     std::array<int16_t, kMaxLines> lineStarts{};
-    int lineCount = 0;
+    int lineCount = 1;
+    int capacity = 0;  // 0: no limit (plain texts drawn once)
     int length() const { return static_cast<int>(text.size()); }
 };
 // The tallest character of each line, as the last BreakLines left it.

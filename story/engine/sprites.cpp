@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "codecs/byteorder.h"
+#include "story/engine/vmem.h"
 
 namespace story {
 
@@ -68,7 +69,7 @@ SpriteHeader SpriteHeader::read(const uint8_t* in) {
     return h;
 }
 
-SpriteSetFile ReadSpriteSet(const std::vector<uint8_t>& file, const std::string& path) {
+SpriteSetFile ReadSpriteSet(const std::vector<uint8_t>& file, const std::string& path, uint8_t* window) {
     SpriteSetFile set;
     if (!readInfo(file, set.info)) {
         set.error = problem(path);
@@ -99,13 +100,17 @@ SpriteSetFile ReadSpriteSet(const std::vector<uint8_t>& file, const std::string&
     // front and the next piece is decoded behind it.
     MemorySource src(file.data() + kSetHeader, file.size() - kSetHeader);
     LzhufDecodeChunked decoder;
-    std::vector<uint8_t> window(LzhufDecodeChunked::kChunkArea + LzhufDecodeChunked::kChunkSlack);
+    std::vector<uint8_t> own;
+    if (!window) {
+        own.resize(kSetWindowBytes);
+        window = own.data();
+    }
     size_t filled = 0, at = 0;
     bool started = false;
     auto refill = [&]() -> bool {
         const size_t kept = filled - at;
-        std::memmove(window.data(), window.data() + at, kept);
-        const long n = decoder.next(src, window.data(), window.size(), started ? kept : 0);
+        std::memmove(window, window + at, kept);
+        const long n = decoder.next(src, window, kSetWindowBytes, started ? kept : 0);
         started = true;
         if (n < 0) return false;
         filled = static_cast<size_t>(n);
@@ -120,11 +125,11 @@ SpriteSetFile ReadSpriteSet(const std::vector<uint8_t>& file, const std::string&
         if (filled - at < kSpriteHeaderBytes && !decoder.finished() && !refill()) break;
         if (filled - at < kSpriteHeaderBytes) break;
         SpriteRecord r;
-        SpriteHeader::read(window.data() + at).fill(r);
+        SpriteHeader::read(window + at).fill(r);
         const size_t need = kSpriteHeaderBytes + r.codeLength + r.pixelLength;
         if (filled - at < need && !decoder.finished() && !refill()) break;
         size_t used = 0;
-        if (!takeSprite(window.data() + at, filled - at, r, used)) break;
+        if (!takeSprite(window + at, filled - at, r, used)) break;
         at += used;
         set.sprites.push_back(std::move(r));
     }
@@ -169,14 +174,25 @@ int SpriteTable::add(SpriteSetFile&& set, const std::string& path, std::string& 
         return -1;
     }
     sets_.push_back(Set{static_cast<int>(sprites_.size()), static_cast<int>(set.sprites.size()), set.info.word1,
-                        set.info.word2});
-    for (auto& s : set.sprites) sprites_.push_back(std::move(s));
+                        set.info.word2, VmStarted() ? VmGeneration() : 0});
+    for (auto& s : set.sprites) {
+        // With the heap running, each sprite's streams get a block of it.
+        if (VmStarted() && !s.handle) {
+            s.handle = AllocHandle(static_cast<uint32_t>(s.streamBytes()));
+            std::memcpy(LockHandle(s.handle), s.block.data(), std::min(s.block.size(), s.streamBytes()));
+            UnlockHandle(s.handle);
+            s.block = {};
+        }
+        sprites_.push_back(std::move(s));
+    }
     return static_cast<int>(sets_.size()) - 1;
 }
 
 void SpriteTable::flush(int n) {
     if (n < 0) n = 0;
     while (static_cast<int>(sets_.size()) > n) {
+        for (size_t i = sprites_.size(); i-- > static_cast<size_t>(sets_.back().first);)
+            if (sprites_[i].handle && VmStarted() && sets_.back().heap == VmGeneration()) FreeHandle(sprites_[i].handle);
         sprites_.resize(static_cast<size_t>(sets_.back().first));
         sets_.pop_back();
     }
@@ -228,12 +244,16 @@ bool EncodeSprite(SpriteRecord& r, int width, int height, const uint8_t* pixels)
 }
 
 void DrawSprite(const SpriteRecord& r, Canvas target, const ClipRect& clip, int x, int y, bool mirrored) {
-    if (r.block.empty()) return;
+    if (r.block.size() < r.streamBytes()) return;
+    DrawSpriteStreams(r, r.code(), r.pixels(), target, clip, x, y, mirrored);
+}
+
+void DrawSpriteStreams(const SpriteRecord& r, const uint8_t* code, const uint8_t* pix, Canvas target, const ClipRect& clip, int x,
+                       int y, bool mirrored) {
+    if (!code || r.codeLength == 0) return;
     const int cl = std::max(clip.left, 0), cr = std::min(clip.right, target.width);
     const int ct = std::max(clip.top, 0), cb = std::min({clip.bottom, target.height - 1, 199});
-    const uint8_t* code = r.code();
     const uint8_t* codeEnd = code + r.codeLength;
-    const uint8_t* pix = r.pixels();
     const uint8_t* pixEnd = pix + r.pixelLength;
     int row = 0, col = 0;
     // The code stream, trusted no further than its own length.
@@ -315,11 +335,21 @@ std::vector<uint8_t> PackPixels(const uint8_t* in, size_t count) {
 }
 
 Picture ReadPicture(const std::vector<uint8_t>& file, int n, const std::string& path, size_t maxPixels) {
+    // The stored record: its header and at most two bytes per pixel packed.
+    std::vector<uint8_t> scratch(kPictureHeader + 2 + maxPixels * 2), pixels(maxPixels);
+    Picture pic = ReadPictureInto(file, n, path, scratch.data(), scratch.size(), pixels.data(), maxPixels);
+    if (pic.error.empty()) pic.pixels.assign(pixels.begin(), pixels.begin() + static_cast<long>(size_t{pic.width} * pic.height));
+    return pic;
+}
+
+Picture ReadPictureInto(const std::vector<uint8_t>& file, int n, const std::string& path, uint8_t* scratch, size_t scratchBytes,
+                        uint8_t* out, size_t maxPixels) {
     Picture pic;
-    if (file.size() < 8 || n < 0) {
+    auto bad = [&]() {
         pic.error = problem(path);
         return pic;
-    }
+    };
+    if (file.size() < 8 || n < 0) return bad();
     const std::string kind(file.begin(), file.begin() + 4);
     if (kind != "LZPX" && kind != "UNCP") {
         pic.error = unrecognized(path);
@@ -328,59 +358,32 @@ Picture ReadPicture(const std::vector<uint8_t>& file, int n, const std::string& 
     // The offsets table ends where the first picture begins.
     const uint32_t first = codecs::getLe32(&file[4]);
     const size_t slot = 4 + 4 * static_cast<size_t>(n);
-    if (slot + 4 > file.size() || slot + 4 > std::max<size_t>(first, 8)) {
-        pic.error = problem(path);
-        return pic;
-    }
+    if (slot + 4 > file.size() || slot + 4 > std::max<size_t>(first, 8)) return bad();
     const uint32_t offset = codecs::getLe32(&file[slot]);
-    if (offset >= file.size()) {
-        pic.error = problem(path);
-        return pic;
-    }
-    std::vector<uint8_t> record;
-    const size_t maxRecord = kPictureHeader + 2 + maxPixels * 2;
+    if (offset >= file.size()) return bad();
+    size_t recordBytes = 0;
     if (kind == "LZPX") {
         MemorySource src(file.data() + offset, file.size() - offset);
-        record.resize(std::min<size_t>(maxRecord, 0xFFFFFFFF));
-        const long got = LzhufDecode(src, record.data(), record.size());
-        if (got < 0) {
-            pic.error = problem(path);
-            return pic;
-        }
-        record.resize(static_cast<size_t>(got));
+        const long got = LzhufDecode(src, scratch, scratchBytes);
+        if (got < 0) return bad();
+        recordBytes = static_cast<size_t>(got);
     } else {
-        if (file.size() - offset < 4) {
-            pic.error = problem(path);
-            return pic;
-        }
+        if (file.size() - offset < 4) return bad();
         const uint32_t length = codecs::getLe32(&file[offset]);
-        if (length > file.size() - offset - 4 || length > maxRecord) {
-            pic.error = problem(path);
-            return pic;
-        }
-        record.assign(file.begin() + offset + 4, file.begin() + offset + 4 + length);
+        if (length > file.size() - offset - 4 || length > scratchBytes) return bad();
+        std::memcpy(scratch, file.data() + offset + 4, length);
+        recordBytes = length;
     }
-    if (record.size() < kPictureHeader) {
-        pic.error = problem(path);
-        return pic;
-    }
-    pic.width = codecs::getLe16(&record[0]);
-    pic.height = codecs::getLe16(&record[2]);
-    std::copy_n(record.begin() + 4, 768, pic.palette.begin());
-    const size_t length = codecs::getLe16(&record[1540]);
+    if (recordBytes < kPictureHeader) return bad();
+    pic.width = codecs::getLe16(&scratch[0]);
+    pic.height = codecs::getLe16(&scratch[2]);
+    std::copy_n(scratch + 4, 768, pic.palette.begin());
+    const size_t length = codecs::getLe16(&scratch[1540]);
     const size_t count = size_t{pic.width} * pic.height;
-    if (count > maxPixels || length > record.size() - kPictureHeader) {
-        pic.error = problem(path);
-        return pic;
-    }
-    pic.pixels.assign(count, 0);
-    const uint8_t* data = record.data() + kPictureHeader;
-    const bool ok = pic.width <= 64 ? length >= count && (std::copy_n(data, count, pic.pixels.begin()), true)
-                                    : UnpackPixels(data, length, pic.pixels.data(), count);
-    if (!ok) {
-        pic.pixels.clear();
-        pic.error = problem(path);
-    }
+    if (count > maxPixels || length > recordBytes - kPictureHeader) return bad();
+    const uint8_t* data = scratch + kPictureHeader;
+    const bool ok = pic.width <= 64 ? length >= count && (std::copy_n(data, count, out), true) : UnpackPixels(data, length, out, count);
+    if (!ok) return bad();
     return pic;
 }
 

@@ -31,9 +31,15 @@ struct SpriteRecord {
     uint8_t top = 0, bottom = 0;   // first and last opaque row
     uint8_t tint1 = 0, tint2 = 0;  // header words 7 and 8 (low bytes)
     uint16_t codeLength = 0, pixelLength = 0;
-    std::vector<uint8_t> block;    // empty: the record is free
+    // Where the two streams are: a block of the handle heap (the program's
+    // sprite table and the editor's records), or the record's own bytes (a
+    // set read whole, a sprite made by the encoder). Neither: the record is
+    // free.
+    uint32_t handle = 0;
+    std::vector<uint8_t> block;
     const uint8_t* code() const { return block.data(); }
     const uint8_t* pixels() const { return block.data() + codeLength; }
+    size_t streamBytes() const { return size_t{codeLength} + pixelLength; }
 };
 
 // The 20-byte header of a sprite in a file: ten little-endian words.
@@ -59,8 +65,11 @@ struct SpriteSetFile {
     std::vector<uint32_t> offsets;  // UNCS: each sprite's header offset
     std::string error;
 };
-// Reads a set from its file's bytes; `path` is for messages.
-SpriteSetFile ReadSpriteSet(const std::vector<uint8_t>& file, const std::string& path);
+// Reads a set from its file's bytes; `path` is for messages. A compressed
+// set is decoded through `window` (at least kSetWindowBytes; the program
+// passes buffer A's pixels), or through a window of its own.
+constexpr size_t kSetWindowBytes = LzhufDecodeChunked::kChunkArea + LzhufDecodeChunked::kChunkSlack;
+SpriteSetFile ReadSpriteSet(const std::vector<uint8_t>& file, const std::string& path, uint8_t* window = nullptr);
 // The index of an UNCS file: each sprite's header offset (LoadIndexFile).
 SpriteSetFile ReadIndex(const std::vector<uint8_t>& file, const std::string& path);
 // One sprite at `offset` of a file (SprFromFile); empty block on failure.
@@ -85,6 +94,7 @@ private:
     struct Set {
         int first, count;
         uint16_t word1, word2;
+        uint32_t heap;  // the heap's generation its blocks belong to; 0: none
     };
     std::vector<SpriteRecord> sprites_;
     std::vector<Set> sets_;
@@ -104,8 +114,11 @@ struct ClipRect {
     int left = 0, top = 0, right = 320, bottom = 199;  // right exclusive, bottom inclusive
 };
 // DrawSprite: draws `r` with its top-left corner at (x, y), clipped to
-// `clip` (and the canvas), left-right reversed when mirrored.
+// `clip` (and the canvas), left-right reversed when mirrored. The streams
+// are the record's own bytes, or the ones given.
 void DrawSprite(const SpriteRecord& r, Canvas target, const ClipRect& clip, int x, int y, bool mirrored);
+void DrawSpriteStreams(const SpriteRecord& r, const uint8_t* code, const uint8_t* pixels, Canvas target, const ClipRect& clip,
+                       int x, int y, bool mirrored);
 
 // A picture: size, first palette (6-bit values as stored), pixels.
 struct Picture {
@@ -117,6 +130,11 @@ struct Picture {
 constexpr size_t kPictureHeader = 1542;
 // Picture n of a .pic file's bytes; pictures are at most `maxPixels`.
 Picture ReadPicture(const std::vector<uint8_t>& file, int n, const std::string& path, size_t maxPixels = 64000);
+// The same into memory of the caller's: the stored record goes into
+// `scratch` (of `scratchBytes`; a record that does not fit is refused) and
+// the pixels into `out` (of `maxPixels`); `pic.pixels` stays empty.
+Picture ReadPictureInto(const std::vector<uint8_t>& file, int n, const std::string& path, uint8_t* scratch, size_t scratchBytes,
+                        uint8_t* out, size_t maxPixels);
 // Unpacks a packed pixel block into exactly width x height pixels; false
 // when it runs short or past.
 bool UnpackPixels(const uint8_t* in, size_t length, uint8_t* out, size_t count);

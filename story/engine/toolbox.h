@@ -13,6 +13,7 @@ struct Point {
 
 struct Rect {
     int16_t top = 0, left = 0, bottom = 0, right = 0;
+    bool operator==(const Rect&) const = default;
 };
 
 // Fills the four fields (given in the order left, top, right, bottom).

@@ -158,6 +158,11 @@ Manager& mgr() {
     return m;
 }
 
+uint32_t& generation() {
+    static uint32_t g = 0;
+    return g;
+}
+
 // --- the heap's bytes ---
 
 uint8_t* seg(uint16_t s) { return dos::segmentAddress(mgr().heap) + (uint32_t{s} - mgr().heap) * 16u; }
@@ -432,6 +437,7 @@ std::unique_ptr<Store> makeStore(int kind, const std::string& swapPath) {
 uint32_t InitVirtualMemory(int handles, int wantedPages, const std::vector<int>& stores, const std::string& swapPath) {
     Manager& m = mgr();
     ShutdownVirtualMemory();
+    ++generation();
     uint32_t wanted = static_cast<uint32_t>(std::max(wantedPages, 0));
     for (int kind : stores) {
         if (kind < 0 || wanted == 0) break;
@@ -486,6 +492,8 @@ void ShutdownVirtualMemory() {
 }
 
 bool VmStarted() { return mgr().heap != 0; }
+
+uint32_t VmGeneration() { return generation(); }
 void VmCompactHeap() {
     if (mgr().heap) CompactHeap();
 }

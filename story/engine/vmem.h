@@ -40,6 +40,9 @@ struct VmStatistics {
 uint32_t InitVirtualMemory(int handles, int wantedPages, const std::vector<int>& stores, const std::string& swapPath = "");
 void ShutdownVirtualMemory();
 bool VmStarted();
+// Counts the starts of the manager: a handle kept from an earlier run of
+// it means nothing now.
+uint32_t VmGeneration();
 VmHandle VmNewHandle(uint32_t size, uint8_t flags);
 void VmDisposeHandle(VmHandle h);
 uint8_t* VmLock(VmHandle h);

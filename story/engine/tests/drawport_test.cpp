@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "story/engine/datafiles.h"
 #include "story/engine/display.h"
 #include "story/engine/drawport.h"
+#include "story/engine/tests/block_fonts.h"
 #include "story/engine/tests/own_machine.h"
 
 namespace story {
@@ -18,38 +20,24 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Two fonts of block glyphs in ink 158: font 0 glyphs 4 x 6, font 1 glyphs
-// 6 x 9 ('i' is narrower in both); each glyph has a transparent column.
+// Two fonts of block glyphs (block_fonts.h).
 class Text : public ::testing::Test {
 protected:
     Text() : m(fs::temp_directory_path() / ("fablor-text-" + std::to_string(::getpid()))) {
         app() = AppState{};
+        m.startHeap();
         Sprites().flush(0);
-        BufferB().pixels.fill(0);
+        std::ranges::fill(BufferB().pixels, uint8_t{0});
         BufferDirty().fill(0);
         ScreenDirty().fill(0);
         ResetClip();
         SetPort(nullptr);
         ForeColor(kGlyphInk);
         TextFieldActive() = false;
-        for (int font = 0; font < 2; ++font) {
-            SpriteSetFile set;
-            for (int c = 32; c < 128; ++c) {
-                const int w = (c == 'i' ? 2 : 4 + 2 * font), h = 6 + 3 * font;
-                std::vector<uint8_t> px(static_cast<size_t>(w * h), c == ' ' ? 0 : kGlyphInk);
-                for (int y = 0; y < h; ++y) px[static_cast<size_t>(y * w + w - 1)] = 0;
-                SpriteRecord r;
-                EncodeSprite(r, w, h, px.data());
-                set.sprites.push_back(r);
-            }
-            std::string error;
-            Fonts()[static_cast<size_t>(font)].first = static_cast<int16_t>(Sprites().spriteCount());
-            Sprites().add(std::move(set), "font", error);
-        }
+        LoadBlockFonts();
     }
     ~Text() override {
-        Sprites().flush(0);
-        for (FontEntry& f : Fonts()) f = FontEntry{};
+        ForgetBlockFonts();
         SetPort(nullptr);
     }
     uint8_t B(int x, int y) { return BufferB().pixels[static_cast<size_t>(y) * 320 + x]; }

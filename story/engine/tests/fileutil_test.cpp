@@ -40,6 +40,42 @@ TEST(FablorFiles, AGivenUpDiskErrorIsAPlainFailure) {
     dos::crt::fclose(f);
 }
 
+TEST(FablorFiles, TheFloppyProbe) {
+    OwnMachine m(Root("floppy"));
+    const fs::path disk = Root("floppy-disk");
+    fs::create_directories(disk);
+    m.machine().drives().mountOverlay('A', disk, {});
+    InstallCriticalHandler();
+    CriticalErrorFlag() = false;
+    auto files = [&] {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(disk)) names.push_back(e.path().filename().string());
+        return names;
+    };
+    // A write-protected disk: the probe meets it, nothing is created.
+    m.machine().injectCriticalError('A', 0, 1);
+    EXPECT_EQ(OpenFile("A:\\STORY.QVR", "wb"), nullptr);
+    EXPECT_FALSE(CriticalErrorFlag());
+    EXPECT_TRUE(files().empty());
+    // A good disk: the probe is written and taken back before the file.
+    dos::crt::File* f = OpenFile("a:\\STORY.QVR", "wb");
+    ASSERT_NE(f, nullptr);
+    dos::crt::fclose(f);
+    EXPECT_EQ(files(), (std::vector<std::string>{"STORY.QVR"}));
+    // A full disk takes no new file, but an old one may be rewritten.
+    m.machine().setDiskFreeForTest('A', 100, 512);
+    EXPECT_EQ(OpenFile("A:\\OTHER.QVR", "wb"), nullptr);
+    f = OpenFile("A:\\STORY.QVR", "wb");
+    ASSERT_NE(f, nullptr);
+    dos::crt::fclose(f);
+    // Reading probes nothing.
+    m.machine().injectCriticalError('A', 0, 1);
+    EXPECT_EQ(OpenFile("A:\\STORY.QVR", "rb"), nullptr);
+    EXPECT_NE(f = OpenFile("A:\\STORY.QVR", "rb"), nullptr);
+    dos::crt::fclose(f);
+    fs::remove_all(disk);
+}
+
 TEST(FablorFiles, WritesCountWholeClusters) {
     OwnMachine m(Root("clusters"));
     dos::crt::File* f = OpenFile("C:\\PAGE.DAT", "wb");

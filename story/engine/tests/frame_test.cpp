@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -33,11 +34,12 @@ public:
     explicit Frame(const char* what, const std::string& script = "", bool mouse = true) : m(TempRoot(what), script) {
         app() = AppState{};
         MakeDevices(mouse);
+        m.startHeap();
         dos::bios::setVideoMode(0x13);
         ScreenDirty().fill(0);
         BufferDirty().fill(0);
-        BufferA().pixels.fill(0);
-        BufferB().pixels.fill(0);
+        std::ranges::fill(BufferA().pixels, uint8_t{0});
+        std::ranges::fill(BufferB().pixels, uint8_t{0});
         ResetClip();
         Cursor() = CursorState{};
     }
@@ -101,7 +103,7 @@ TEST(FablorDisplay, MarkDirtyRectCoversOneTileRowMore) {
 TEST(FablorDisplay, RefreshCopiesOnlyDirtyTilesAndDrawsTheCursor) {
     Frame f("refresh");
     dos::Vga& vga = *ScreenCard();
-    BufferB().pixels.fill(7);
+    std::ranges::fill(BufferB().pixels, uint8_t{7});
     MarkDirtyRect(16, 16, 16, 1);  // tile rows 1 and 2 of column 1
     RefreshScreen();
     EXPECT_EQ(vga.scanPixel(16, 16), 7);
@@ -152,7 +154,7 @@ TEST(FablorDisplay, SpritesClipAndMirrorOnTheBuffers) {
         {0, false, {6, 0, 200, 320}, {0, 0, 0}},  // wholly above the clip
     };
     for (const Case& c : cases) {
-        BufferB().pixels.fill(0);
+        std::ranges::fill(BufferB().pixels, uint8_t{0});
         ClipRectangle() = c.clip;
         DrawSprite(s, kToBufferB, c.x, 5, c.mirrored);
         const std::vector<uint8_t> got(BufferB().pixels.begin() + 5 * 320, BufferB().pixels.begin() + 5 * 320 + 3);

@@ -10,6 +10,8 @@
 #include "platform/dos/machine.h"
 #include "platform/dos/runner.h"
 #include "platform/host/host.h"
+#include "story/engine/display.h"
+#include "story/engine/vmem.h"
 
 namespace story {
 
@@ -33,12 +35,26 @@ public:
         scope_ = std::make_unique<dos::Machine::Scope>(*machine_);
     }
     ~OwnMachine() {
+        if (heap_) {
+            BufferA() = Offscreen{};
+            BufferB() = Offscreen{};
+            ShutdownVirtualMemory();
+        }
         scope_.reset();
         machine_.reset();
         host::endSessionForTest();
         std::filesystem::remove_all(root_);
     }
     dos::Machine& machine() { return *machine_; }
+    // The handle heap (no backing store) with its lock table and the two
+    // offscreen buffers in it, as the program's start-up leaves them; given
+    // back with the machine.
+    void startHeap() {
+        InitVirtualMemory(1200, 0, {-1});
+        InitLockTable();
+        MakeBuffers();
+        heap_ = true;
+    }
     // Lets the machine's clock run for `ms` milliseconds.
     // (a wait ends early at input, so it waits on).
     void run(uint64_t ms) {
@@ -48,6 +64,7 @@ public:
 
 private:
     std::filesystem::path root_;
+    bool heap_ = false;
     std::unique_ptr<dos::Machine> machine_;
     std::unique_ptr<dos::Machine::Scope> scope_;
 };
