@@ -1,8 +1,12 @@
 #include "math/image.h"
 
+#include <algorithm>
+
 #include "codecs/blockcodec.h"
 #include "codecs/byteorder.h"
+#include "math/backdrop.h"
 #include "math/qbllib.h"
+#include "math/spriteworld.h"
 
 namespace frimble {
 
@@ -42,23 +46,97 @@ bool LoadPictures(const uint8_t* data, size_t size, std::vector<Picture>& out, s
 }
 
 CImage::CImage(int16_t id, int mode) : id_(id), mode_(mode) {
-    CRsrc res(makeTag("CBMP"), id);
+    Load();
+    SetFrame(0);
+}
+
+CImage::~CImage() = default;
+
+bool CImage::Load() {
+    pictures_.clear();
+    error_.clear();
+    CRsrc res(makeTag("CBMP"), id_);
     if (!res.loaded()) {
         error_ = res.error();
-        return;
+        return ok_ = false;
     }
-    ok_ = LoadPictures(res.data(), res.storedSize(), pictures_, error_);
+    return ok_ = LoadPictures(res.data(), res.storedSize(), pictures_, error_);
 }
 
 Picture* CImage::current() {
     if (current_ < 0 || current_ >= count()) return nullptr;
-    return &pictures_[current_];
+    return &pictures_[static_cast<size_t>(current_)];
 }
 
-void CImage::Draw(const Bitmap& work, int left, int top, int right, int bottom) {
+uint32_t CImage::GetSize() {
+    const Picture* p = current();
+    if (!p) return 0;
+    return static_cast<uint32_t>(p->width) << 16 | static_cast<uint16_t>(p->height);
+}
+
+int16_t CImage::SetId(int16_t id) {
+    const int16_t old = id_;
+    id_ = id;
+    return old;
+}
+
+void CImage::FreeFrame(int k) {
+    if (k >= 0 && k < count()) pictures_[static_cast<size_t>(k)] = Picture{};
+}
+
+void CImage::Draw(const Bitmap& work, const CelRect& r) {
     Picture* p = current();
-    if (!p) return;
-    BlitRect(p->bitmap(), left, top, right, bottom, work, left, top, mode_, 0);
+    if (!p || p->pixels.empty()) return;
+    BlitRect(p->bitmap(), r.left, r.top, r.right, r.bottom, work, r.left, r.top, mode_, 0);
+}
+
+void CImage::DrawToWindow(win16::HWND window, const CelRect& r) {
+    Picture* p = current();
+    if (!p || p->pixels.empty()) return;
+    const int w = std::min(r.right - r.left, p->width), h = std::min(r.bottom - r.top, p->height);
+    ToScreen(p->bitmap(), window, {0, 0, w, h}, {r.left, r.top, r.left + w, r.top + h});
+}
+
+void CImage::Clear(int colour) {
+    Picture* p = current();
+    if (!p || p->pixels.empty()) return;
+    FillBufferRect(p->bitmap(), {0, 0, p->width, p->height}, colour);
+}
+
+CButton::CButton(int16_t id, const CelRect& rect, char key, int picture, int mode)
+    : CImage(id, mode), rect_(rect), key_(key), picture_(picture) {
+    SetFrame(picture_);
+    fitRect();
+}
+
+void CButton::fitRect() {
+    if (pictures_.empty()) return;
+    rect_.right = rect_.left + pictures_[0].width;
+    rect_.bottom = rect_.top + pictures_[0].height;
+}
+
+void CButton::Draw(win16::HWND window) { DrawToWindow(window, rect_); }
+
+bool CButton::Contains(int v, int h) const {
+    return rect_.left <= h && h < rect_.right && rect_.top <= v && v < rect_.bottom;
+}
+
+int CButton::SetPicture(int k) {
+    const int old = picture_;
+    if (k >= 0) {
+        picture_ = k;
+        SetFrame(k);
+    }
+    return old;
+}
+
+void CButton::Reload(int16_t id, char key) {
+    FreeAll();
+    SetId(id);
+    key_ = key;
+    Load();
+    SetFrame(picture_);
+    fitRect();
 }
 
 }  // namespace frimble

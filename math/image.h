@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "math/blitters.h"
+#include "math/celset.h"
+#include "platform/win16/windows.h"
 
 namespace frimble {
 
@@ -36,8 +38,13 @@ bool LoadPictures(const uint8_t* data, size_t size, std::vector<Picture>& out, s
 
 class CImage {
 public:
-    // Loads every picture of 'CBMP' id (mode 1 opaque, else transparent).
+    // Loads every picture of 'CBMP' id (mode 1 opaque, else transparent) and
+    // makes picture 0 the current one.
     CImage(int16_t id, int mode);
+    virtual ~CImage();
+    // Reads the picture set again under the current id; false (and no
+    // pictures) when it cannot be read.
+    bool Load();
     bool ok() const { return ok_; }
     const std::string& error() const { return error_; }
     int count() const { return static_cast<int>(pictures_.size()); }
@@ -45,18 +52,50 @@ public:
     int frame() const { return current_; }
     // The current picture, or null when the index is outside the set.
     Picture* current();
+    // The current picture's height (low word) and width (high word).
+    uint32_t GetSize();
+    // Stores a new id and returns the old one.
+    int16_t SetId(int16_t id);
+    void FreeFrame(int k);
+    void FreeAll() { pictures_.clear(); }
     int16_t id() const { return id_; }
     int mode() const { return mode_; }
     // Copies rect of the current picture into the work buffer at the same place.
-    void Draw(const Bitmap& work, int left, int top, int right, int bottom);
+    void Draw(const Bitmap& work, const CelRect& rect);
+    // Copies the top-left (rect's size) of the current picture into the
+    // window at rect's corner.
+    void DrawToWindow(win16::HWND window, const CelRect& rect);
+    // Fills the current picture with one colour.
+    virtual void Clear(int colour);
 
-private:
+protected:
     int16_t id_;
     int mode_;
-    int current_ = 0;
+    int current_ = -1;
     bool ok_ = false;
     std::string error_;
     std::vector<Picture> pictures_;
+};
+
+// A picture button of the calculator's keypad: where it sits in its window,
+// the key it stands for and the picture it shows.
+class CButton : public CImage {
+public:
+    CButton(int16_t id, const CelRect& rect, char key, int picture, int mode);
+    void Draw(win16::HWND window);
+    const CelRect& GetRect() const { return rect_; }
+    char GetChar() const { return key_; }
+    // Left and top edges inside, right and bottom outside; point is {v, h}.
+    bool Contains(int v, int h) const;
+    // Returns the previous picture; a negative k changes nothing.
+    int SetPicture(int k);
+    void Reload(int16_t id, char key);
+
+private:
+    void fitRect();
+    CelRect rect_;
+    char key_;
+    int picture_;
 };
 
 }  // namespace frimble

@@ -1,6 +1,7 @@
 #include "math/shell.h"
 
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "math/config.h"
@@ -62,12 +63,8 @@ LRESULT titleWindowProc(HWND h, UINT msg, WPARAM w, LPARAM l) {
     switch (msg) {
         case WM_PAINT: {
             PAINTSTRUCT ps;
-            HDC dc = BeginPaint(h, &ps);
-            if (pane && program().palette) {
-                SelectPalette(dc, program().palette, FALSE);
-                RealizePalette(dc);
-                pane->Paint(dc);
-            }
+            BeginPaint(h, &ps);
+            if (pane && program().palette) pane->Paint();
             EndPaint(h, &ps);
             return 0;
         }
@@ -185,9 +182,11 @@ CTitlePane::CTitlePane(HWND parent) {
     window_ = CreateWindow("TITLEWINDOW", "", WS_CHILD | WS_BORDER | WS_VISIBLE, 0, 0, 512, 364, parent, HMENU{},
                            program().instance, nullptr);
     if (!window_) FatalAppExit(0, "Couldn't create the animation window");
-    world_ = std::make_unique<CSpriteWorld>(window_, 0, 0, 512, 364, 40);
-    if (!world_->SetBackdrop(kTitleScene)) FatalAppExit(0, world_->error().c_str());
-    ShowTitleFigures(true);
+    world_ = std::make_unique<CSpriteWorld>(window_, CelRect{0, 0, 512, 364}, CelRect{0, 0, 512, 364});
+    backdrop_ = std::make_unique<CBackGnd>(kTitleScene);
+    backdrop_->Load();
+    world_->SetBackdrop(backdrop_.get());
+    AddTitleFigures();
     idleDeadline_ = (program().timer ? program().timer->clock() : 0) + kIdleTicks;
     gTitle = this;
     InvalidateRect(window_, nullptr, FALSE);
@@ -202,46 +201,41 @@ CTitlePane::~CTitlePane() {
 }
 
 CSprite* CTitlePane::button(int id) {
-    if (id == kCloseCalculator) return closeButton_.added ? &closeButton_ : nullptr;
-    for (CSprite& b : buttons_)
-        if (b.id == id && b.added) return &b;
+    if (id == kCloseCalculator) return closeButton_;
+    for (CSprite* b : buttons_)
+        if (b && b->id() == id) return b;
     return nullptr;
 }
 
 namespace {
 constexpr int kDecorations[3][3] = {{607, 56, 54}, {608, 93, 127}, {609, 380, 109}};
 constexpr int kButtons[5][3] = {{601, 67, 306}, {605, 295, 237}, {604, 127, 237}, {603, 216, 306}, {602, 370, 306}};
+
+// A figure shown at once playing its first look; null when the world has no
+// room for it.
+CSprite* addShown(CSpriteWorld& world, int id, int x, int y) {
+    CSprite* s = world.Add(nullptr, nullptr, x, y, false, static_cast<int16_t>(id));
+    if (!s) return nullptr;
+    s->Show();
+    return s;
+}
 }  // namespace
 
-// The decorations and the five buttons, or (while the calculator is shown)
-// only the button that closes it.
-void CTitlePane::ShowTitleFigures(bool show) {
-    if (show) {
-        for (int i = 0; i < 3; ++i) {
-            world_->Add(decorations_[i], static_cast<int16_t>(kDecorations[i][0]), kDecorations[i][1],
-                        kDecorations[i][2]);
-            decorations_[i].Start(0);
-        }
-        for (int i = 0; i < 5; ++i) {
-            world_->Add(buttons_[i], static_cast<int16_t>(kButtons[i][0]), kButtons[i][1], kButtons[i][2]);
-            buttons_[i].Start(0);
-        }
-        world_->Remove(closeButton_);
-    } else {
-        world_->Add(closeButton_, kCloseCalculator, kButtons[0][1], kButtons[0][2]);
-        closeButton_.Start(0);
-        for (CSprite& d : decorations_) world_->Remove(d);
-        for (CSprite& b : buttons_) world_->Remove(b);
-    }
+void CTitlePane::SetLook(CSprite* b, int look) {
+    if (!b) return;
+    b->nextTime = 0;
+    b->SetSequence(look);
+}
+
+void CTitlePane::AddTitleFigures() {
+    for (int i = 0; i < 3; ++i)
+        decorations_[i] = addShown(*world_, kDecorations[i][0], kDecorations[i][1], kDecorations[i][2]);
+    for (int i = 0; i < 5; ++i) buttons_[i] = addShown(*world_, kButtons[i][0], kButtons[i][1], kButtons[i][2]);
 }
 
 void CTitlePane::Step() {
     if (!world_) return;
-    if (CSprite* b = button(pressed_)) {
-        const int look = b->Contains(pointerX_, pointerY_) ? 1 : 0;
-        if (look != b->sequence) world_->Invalidate();
-        b->Start(look);
-    }
+    if (CSprite* b = button(pressed_)) SetLook(b, b->Contains(pointerX_, pointerY_) ? 1 : 0);
     const int32_t clock = program().timer ? program().timer->clock() : 0;
     if (activity_ || mode_ != 0) {
         idleDeadline_ = clock + kIdleTicks;
@@ -251,15 +245,17 @@ void CTitlePane::Step() {
         PostMessage(program().mainWindow, WM_CHANGESCENE, kSceneIntro, kIntroScene);
         idleDeadline_ = clock + kIdleTicks;  // posted once
     }
-    // The picture is copied again only when a figure changed.
-    world_->Step();
-    HDC dc = GetDC(window_);
-    SelectPalette(dc, program().palette, FALSE);
-    RealizePalette(dc);
-    world_->DrawChanged(dc);
+    // Only the rectangles around figures that changed are copied.
+    world_->DrawFast(nullptr, true, true);
     if (mode_ == 1) {
-        ShowTitleFigures(false);
-        world_->Draw(dc);
+        for (CSprite* f : buttons_)
+            if (f) f->Hide();
+        for (CSprite* f : decorations_)
+            if (f) f->Hide();
+        closeButton_ = addShown(*world_, kCloseCalculator, kButtons[0][1], kButtons[0][2]);
+        world_->DrawFast(nullptr, true, true);
+        for (CSprite*& f : decorations_) world_->Remove(std::exchange(f, nullptr));
+        for (CSprite*& f : buttons_) world_->Remove(std::exchange(f, nullptr));
         OpenCalculator();
         mode_ = 2;
     } else if (mode_ == 2) {
@@ -267,16 +263,19 @@ void CTitlePane::Step() {
     } else if (mode_ == 3) {
         calculator_.reset();
         generator_.reset();
-        ShowTitleFigures(true);
-        world_->Draw(dc);
+        if (closeButton_) closeButton_->Hide();
+        AddTitleFigures();
+        const CelRect pane{0, 0, 512, 364};
+        world_->DrawFast(&pane, false, true);
+        world_->Remove(std::exchange(closeButton_, nullptr));
         mode_ = 0;
     }
-    ReleaseDC(window_, dc);
     ready_ = true;
 }
 
-void CTitlePane::Paint(HDC dc) {
-    if (world_) world_->Draw(dc);
+void CTitlePane::Paint() {
+    const CelRect pane{0, 0, 512, 364};
+    if (world_) world_->DrawFast(&pane, false, true);
     if (calculator_) calculator_->Invalidate();
 }
 
@@ -309,8 +308,7 @@ void CTitlePane::MouseDown(int x, int y) {
         CSprite* b = button(id);
         if (b && b->Contains(x, y)) {
             pressed_ = id;
-            b->Start(1);
-            world_->Invalidate();
+            SetLook(b, 1);
             SetCapture(window_);
             return;
         }
@@ -325,8 +323,7 @@ void CTitlePane::MouseUp(int x, int y) {
     pressed_ = 0;
     if (GetCapture() == window_) ReleaseCapture();
     if (!b) return;
-    b->Start(0);
-    world_->Invalidate();
+    SetLook(b, 0);
     if (!b->Contains(x, y)) return;
     switch (id) {
         case 602:
@@ -618,6 +615,8 @@ void Shutdown() {
     p.scenes.reset();
     ResetSound();
     gTitle = nullptr;
+    gSpriteHooks = {};
+    gToScreenPalette = HPALETTE{};
     if (p.palette) DeleteObject(p.palette);
     p.palette = HPALETTE{};
     p.timer.reset();
@@ -668,6 +667,13 @@ int WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR, int show) {
     if (!p.mainWindow) FatalAppExit(0, "Couldn't create the main window.");
     p.dc = GetDC(p.mainWindow);
     InitPalette(p);
+    gToScreenPalette = p.palette;
+    gSpriteHooks.gameClock = [] { return program().timer ? program().timer->clock() : 0; };
+    gSpriteHooks.milliseconds = [] { return static_cast<uint32_t>(timeGetTime()); };
+    gSpriteHooks.playSound = [](int16_t id, int priority) {
+        if (program().scenes && program().scenes->current()) program().scenes->current()->PlaySound(id, priority);
+    };
+    gSpriteHooks.highestLevel = [] { return program().game ? static_cast<int>(program().game->highestLevel) : 1; };
     registerPaneClasses(instance);
     ProbeMidi();
     CheckVideoMode();

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "math/backdrop.h"
 #include "math/gameclock.h"
 #include "math/gamerecord.h"
 #include "math/sound.h"
@@ -58,7 +59,7 @@ public:
     explicit CTitlePane(win16::HWND parent);
     ~CTitlePane();
     void Step();
-    void Paint(win16::HDC dc);
+    void Paint();
     void MouseDown(int x, int y);
     void MouseUp(int x, int y);
     void MouseMove(int x, int y) { pointerX_ = x, pointerY_ = y; }
@@ -73,13 +74,16 @@ public:
 
 private:
     CSprite* button(int id);
-    void ShowTitleFigures(bool show);
+    void AddTitleFigures();
     void OpenCalculator();
+    // Sets a button's look (0 up, 1 down) at once.
+    static void SetLook(CSprite* button, int look);
     win16::HWND window_{};
+    std::unique_ptr<CBackGnd> backdrop_;
     std::unique_ptr<CSpriteWorld> world_;
-    CSprite decorations_[3];
-    CSprite buttons_[5];
-    CSprite closeButton_;
+    CSprite* decorations_[3] = {};
+    CSprite* buttons_[5] = {};
+    CSprite* closeButton_ = nullptr;
     int pressed_ = 0;
     int mode_ = 0;
     bool activity_ = false;
