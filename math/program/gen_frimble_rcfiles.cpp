@@ -9,6 +9,7 @@
 
 #include "math/data/frimbledata.h"
 #include "tools/rc/iconfile.h"
+#include "tools/wave/wavewriter.h"
 
 namespace {
 
@@ -50,29 +51,8 @@ std::vector<uint8_t> splashPicture() {
     return tools::rc::makeBitmapFile(w, h, px, colours);
 }
 
-// A WAVE file image: 8-bit mono at 11,025 samples a second.
-std::vector<uint8_t> splashSound() {
-    const std::vector<uint8_t> samples = frimbledata::tone(660, 11025, 600);
-    std::vector<uint8_t> out;
-    auto text = [&](const char* s) { out.insert(out.end(), s, s + 4); };
-    auto put32 = [&](uint32_t v) {
-        for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
-    };
-    auto put16 = [&](uint16_t v) {
-        out.push_back(static_cast<uint8_t>(v));
-        out.push_back(static_cast<uint8_t>(v >> 8));
-    };
-    text("RIFF");
-    put32(static_cast<uint32_t>(4 + 8 + 16 + 8 + samples.size()));
-    text("WAVE");
-    text("fmt ");
-    put32(16);
-    put16(1), put16(1), put32(11025), put32(11025), put16(1), put16(8);
-    text("data");
-    put32(static_cast<uint32_t>(samples.size()));
-    out.insert(out.end(), samples.begin(), samples.end());
-    return out;
-}
+// The splash's tune: 8-bit mono at 11,025 samples a second.
+std::vector<uint8_t> splashSound() { return tools::wave::makeWave(frimbledata::tone(660, 11025, 600), 11025); }
 
 }  // namespace
 
