@@ -14,6 +14,7 @@
 
 #include "tools/midi/smfwriter.h"
 #include "tools/ttf/glyphs.h"
+#include "tools/wave/wavewriter.h"
 #include "tools/vestro/archive_writer.h"
 #include "tools/vestro/itemlist_writer.h"
 #include "tools/vestro/spriteset_writer.h"
@@ -219,7 +220,16 @@ SpriteSetDef HubSet(const Glyphs& small, const Glyphs& large) {
                                     "Opening: the storyteller", "Opening: the reveal", "Opening: the end",
                                     "Welcome to the Exhibit Hall", "View 10", "View 11", "View 12", "View 13", "View 14",
                                     "View 15", "View 16", "View 17", "View 18", "View 19", "The Hall"};
-    for (int s = 0; s < 19; ++s) b.frame(s, Room(large, s, views[s]));
+    // The view manager stands at (24, 12): the views are placed from there.
+    for (int s = 0; s < 18; ++s) b.frame(s, Room(large, s, views[s]), 24, 12);
+    // The hall: the doorway to the board behind the receptionist's desk.
+    CelDef hall = Room(large, 18, views[18]);
+    FillBox(hall, 130, 40, 190, 120, 2);
+    FillBox(hall, 134, 44, 186, 120, static_cast<uint8_t>(Hue(4, 4)));
+    Label(hall, small, "Exhibits", 160, 60, 15);
+    FillBox(hall, 196, 128, 250, 152, static_cast<uint8_t>(Hue(1, 6)));
+    FillBox(hall, 196, 126, 250, 129, static_cast<uint8_t>(Hue(1, 12)));
+    b.frame(18, hall, 24, 12);
     // The story teller's speakers (19, 20), items (23), the board close-up (24),
     // the opening's animations (26-29).
     b.frame(19, Person(2, 0, false), 15, 60);
@@ -232,9 +242,18 @@ SpriteSetDef HubSet(const Glyphs& small, const Glyphs& large) {
         Label(item, small, std::to_string(i), 13, 13, 15);
         b.frame(23, item, 13, 26);
     }
-    CelDef board = Blank(200, 120, 0);
-    FillBox(board, 0, 0, 200, 120, static_cast<uint8_t>(Hue(1, 6)));
-    b.frame(24, board, 0, 0);
+    CelDef boardView = Room(large, 4, "");
+    FillBox(boardView, 60, 20, 260, 90, 2);
+    static const int left[5] = {77, 111, 146, 182, 218};
+    for (int c = 0; c < 5; ++c)
+        for (int r = 0; r < 5; ++r)
+            FillBox(boardView, left[c], 33 + 10 * r, left[c] + 22, 41 + 10 * r,
+                    static_cast<uint8_t>(c == 1 && r >= 3 ? Hue(3, 12) : Hue(c + r, 6)));
+    Label(boardView, large, "The Exhibit Board", 160, 110, 15);
+    Label(boardView, small, "Click a green exhibit to visit it", 160, 130, 15);
+    FillBox(boardView, 38, 182, 283, 193, 1);
+    // The board close-up covers the hall.
+    b.frame(24, boardView, 0, 0);
     b.frame(25, Blank(1, 1, 0));
     for (int s = 26; s <= 29; ++s)
         for (int f = 0; f < 4; ++f) {
@@ -259,17 +278,8 @@ SpriteSetDef HubSet(const Glyphs& small, const Glyphs& large) {
         b.frame(32, pic);
     }
     for (int s = 33; s <= 37; ++s) b.frame(s, Blank(1, 1, 0));
-    // The board: 5 x 5 cells of exhibits.
-    CelDef boardView = Room(large, 4, "");
-    FillBox(boardView, 60, 20, 260, 90, 2);
-    static const int left[5] = {77, 111, 146, 182, 218};
-    for (int c = 0; c < 5; ++c)
-        for (int r = 0; r < 5; ++r)
-            FillBox(boardView, left[c], 33 + 10 * r, left[c] + 22, 41 + 10 * r,
-                    static_cast<uint8_t>(c == 1 && r >= 3 ? Hue(3, 12) : Hue(c + r, 6)));
-    Label(boardView, large, "The Exhibit Board", 160, 110, 15);
-    FillBox(boardView, 38, 182, 283, 193, 1);
-    b.frame(38, boardView);
+    // The board as a view of its own.
+    b.frame(38, boardView, 24, 12);
     return b.def;
 }
 
@@ -401,33 +411,7 @@ std::vector<uint8_t> Effect(int n) {
         }
         samples[static_cast<size_t>(i)] = static_cast<uint8_t>(128 + 90 * v * fade);
     }
-    // The canonical 44-byte header.
-    std::vector<uint8_t> w(44, 0);
-    auto u32 = [&](size_t at, uint32_t v) {
-        for (size_t k = 0; k < 4; ++k) w[at + k] = static_cast<uint8_t>(v >> (8 * k));
-    };
-    auto u16 = [&](size_t at, uint16_t v) {
-        w[at] = static_cast<uint8_t>(v);
-        w[at + 1] = static_cast<uint8_t>(v >> 8);
-    };
-    auto tag = [&](size_t at, const char* t) {
-        for (size_t k = 0; k < 4; ++k) w[at + k] = static_cast<uint8_t>(t[k]);
-    };
-    tag(0, "RIFF");
-    u32(4, static_cast<uint32_t>(36 + length));
-    tag(8, "WAVE");
-    tag(12, "fmt ");
-    u32(16, 16);
-    u16(20, 1);
-    u16(22, 1);
-    u32(24, rate);
-    u32(28, rate);
-    u16(32, 1);
-    u16(34, 8);
-    tag(36, "data");
-    u32(40, static_cast<uint32_t>(length));
-    w.insert(w.end(), samples.begin(), samples.end());
-    return w;
+    return tools::wave::makeWave(samples, rate);
 }
 
 const char* FontPath(bool bold) {

@@ -189,6 +189,8 @@ void MouseEventHandler() {
     update();
 }
 
+bool MousePresent() { return m.present; }
+
 int StartMouse(bool request) {
     Busy busy;
     m.present = false;
@@ -282,6 +284,8 @@ void ReadMouse(MouseReport& out) {
 }
 
 void AddButtons(uint16_t bits) { m.buttons |= bits; }
+
+uint16_t ShiftState() { return g_dev.shiftState ? g_dev.shiftState() : 0; }
 
 void HideCursor(const ScreenRect* rect) {
     Busy busy;

@@ -34,6 +34,8 @@ struct InputDevices {
 void BindInputDevices(const InputDevices& devices);
 
 int StartMouse(bool request);
+// Whether the last StartMouse found a driver.
+bool MousePresent();
 void StopMouse();
 void DefineCursor(Handle bitmap, int hotX, int hotY, bool useDefault);
 void SetLimits(const ScreenRect& rect);
@@ -48,6 +50,8 @@ void EnableCursor();
 void HideCursorOverRegion(Handle region);
 // The driver's event handler (int 33h function 0Ch).
 void MouseEventHandler();
+// The keyboard's extended shift state (int 16h function 12h; 0 without a keyboard).
+uint16_t ShiftState();
 bool MouseDrawn();
 ScreenRect CursorRect();
 

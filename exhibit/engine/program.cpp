@@ -115,6 +115,9 @@ int VestroProgram(const std::vector<std::string>& args) {
             SetGameFiles(GameFiles{});
             SetFatalHooks(FatalHooks{});
             ForgetDriver();
+            // A run ended from outside (the window closed, --run-ms) leaves
+            // the archive open: close it while the machine is still there.
+            CloseArchive();
             g_devices = nullptr;
         }
     } unbind;

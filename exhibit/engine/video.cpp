@@ -35,8 +35,10 @@ uint8_t InIndexed(uint16_t port, uint8_t index) {
 }
 
 void SetVideoMode(uint8_t mode) {
-    Vga().setMode(mode);
-    if (mode != 0x13 && g_textHook) g_textHook(mode);
+    // On the machine the BIOS sets every mode (the graphics mode also puts
+    // the VGA on the screen); a bare VGA in tests is set directly.
+    if (g_textHook) g_textHook(mode);
+    else Vga().setMode(mode);
 }
 uint8_t GetVideoMode() { return Vga().mode(); }
 

@@ -25,7 +25,7 @@ uint8_t InIndexed(uint16_t port, uint8_t index);
 // graphics half lives here).
 void SetVideoMode(uint8_t mode);
 uint8_t GetVideoMode();
-// Hook for the text half of mode changes (set by the machine wiring).
+// The BIOS's mode set of the machine (set by the machine wiring).
 void SetTextModeHook(void (*hook)(uint8_t mode));
 
 // Waits while the vertical retrace is on, then until the next one begins.

@@ -1,11 +1,16 @@
-// The module template's decisions that do not depend on the actors: the
-// screen transition of a change of view, the guide's aim at a walk target
-// and the companion's choice of hint.
+// The module template every module is built on: its decisions (the screen
+// transition of a change of view, the guide's aim at a walk target, the
+// companion's choice of hint) and its actors (view manager, guide,
+// companion, doors, information spots, walk areas, walls, mouse tracker,
+// item bag, close-up and puzzle opener).
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <vector>
+
+#include "exhibit/engine/actors.h"
 
 namespace exhibit {
 
@@ -40,5 +45,102 @@ struct HintState {
 // answers whether a list has any item (TextListPresent).
 uint16_t NextHint(HintState& state, int view, const HintTexts& texts, bool hintsOff, bool taskDone,
                   const std::function<bool(uint16_t)>& present);
+
+}  // namespace exhibit
+
+// ---- the template's actors ----
+
+namespace exhibit {
+
+// Module-state entries of the template.
+enum : int {
+    kMsReturnView = 0, kMsPreviousView = 1, kMsCurrentView = 2, kMsRedrawFrame = 3, kMsNoViewLine = 4,
+    kMsCloseUpOpen = 5, kMsCloseUpSet = 6, kMsCloseUpSequence = 7, kMsCloseUpFrame = 8, kMsCloseUpX = 9,
+    kMsCloseUpY = 10, kMsGuideMoving = 13, kMsGuideNextX = 14, kMsGuideNextY = 15, kMsGuideFacing = 16,
+    kMsGuideWantedItem = 17, kMsGuideBoosted = 18, kMsGuideBase = 19, kMsGuideBoostedBase = 20,
+    kMsGuideBoostedSpeedX = 21, kMsGuideBoostedSpeedY = 22, kMsCompanionMute = 23, kMsInfoSpotsOff = 24,
+    kMsDoorsOff = 25, kMsConversing = 31,
+};
+
+// The template's message codes.
+enum : uint16_t {
+    kMsgRedraw = 16, kMsgRedrawShow = 18, kMsgOpenCloseUp = 21, kMsgOpenPuzzle = 23, kMsgPuzzleSolved = 24,
+    kMsgFreeze = 25, kMsgThaw = 26, kMsgSpotClicked = 30, kMsgOpenBag = 31, kMsgHover = 41, kMsgButtons = 42,
+    kMsgButtonsCarrying = 43, kMsgDoorReached = 61, kMsgStand = 131, kMsgStandOther = 132, kMsgWalkTo = 133,
+    kMsgPlace = 134, kMsgArrived = 135, kMsgMoved = 136, kMsgCome = 137, kMsgCompanionStand = 138,
+    kMsgPush = 141, kMsgClearMarks = 151, kMsgSetX = 161, kMsgSetY = 162,
+};
+
+// The message slot (class) of a template message code.
+int MessageSlot(uint16_t code);
+
+// Button bits of the mouse tracker.
+enum : uint16_t {
+    kLeftPressed = 0x01, kLeftHeld = 0x02, kLeftReleased = 0x04, kLeftDouble = 0x08,
+    kRightPressed = 0x10, kRightHeld = 0x20, kRightReleased = 0x40,
+};
+// The tracker's new bits from the old ones and the mouse's button word.
+uint16_t TrackButtons(uint16_t bits, uint16_t mouseButtons);
+
+// The kinds a module gives the template's roles (0: the module has none).
+// The view manager, guide, companion, door and information spot are actor
+// kinds 5, 1, 2, 3, 4 in every module, their zones 1 to 4, the body and
+// floor walls 1 and 2.
+struct TemplateKinds {
+    uint8_t bag = 0, tracker = 0, walkArea = 0, noWalkArea = 0, closeUp = 0, puzzle = 0;
+    uint8_t trackerZone = 0, closeUpZone = 0, puzzleZone = 0, walkWall = 0;
+};
+enum : uint8_t { kKindGuide = 1, kKindCompanion = 2, kKindDoor = 3, kKindInfoSpot = 4, kKindViewManager = 5 };
+
+struct ModuleData {
+    TemplateKinds kinds;
+    std::vector<const SceneRecord*> viewTable;  // entry v: view v's scene (entry 0 unused)
+    std::vector<int16_t> viewPictures;          // entry v: the sequence of set 1
+    std::vector<uint16_t> viewTexts;            // entry 0: the introduction
+    int bagFirstIndex = 32;
+    bool exhibitTexts = false;  // spot indices count from 4 (the exhibits)
+};
+
+// The routine tables of a module: the template's kinds installed, the
+// module's own added by the module.
+struct RoutineTables {
+    std::array<Routine, 256> actorInit{}, actorBehaviour{}, actorMessage{}, zoneInit{}, zoneTest{}, wallTest{};
+    SceneTables tables() const {
+        return SceneTables{actorInit.data(), actorBehaviour.data(), actorMessage.data(),
+                           zoneInit.data(), zoneTest.data(),      wallTest.data()};
+    }
+};
+void InstallTemplate(RoutineTables& tables, const TemplateKinds& kinds);
+
+// The module being run and the template's process-wide values.
+extern const ModuleData* Module;
+extern int16_t ViewBusy, CompanionHintsOff, ViewTaskDone;
+extern HintState Hints;
+extern HintTexts CompanionHints;
+extern uint16_t GuideBlit, CompanionBlit;
+extern Box ViewRect;
+
+// Back to the values of a module's start (the module entry calls it).
+void StartTemplate(const ModuleData& module);
+void DrawView();
+void DrawScreenFrame();
+void ShowTextList(uint16_t id);
+uint16_t TextListPresent(uint16_t id);
+
+// Signals a zone sends to the actors of the zone pass: the owner queues a
+// message in its behaviour, its zone posts it to every actor tested in that
+// frame's zone pass, and the next behaviour of the owner starts a fresh queue.
+void ZoneSend(uint16_t code, int32_t a = 0, int32_t b = 0, uint16_t c = 0, uint16_t d = 0, uint16_t e = 0);
+void ZoneSendPoint(uint16_t code, int x, int y);
+void ClearZoneSends();
+// The zone test that posts the owner's queue (for a module's own zone kinds).
+void PostZoneSends();
+
+// Freeze (25) and thaw (26) of the current actor; true when the message was one.
+bool FreezeOrThaw();
+bool Frozen();
+// The puzzle board (stand-in until the board is built): 1 when solved.
+using PuzzleBoardFn = int (*)(int32_t record, int32_t text);
+extern PuzzleBoardFn PuzzleBoard;
 
 }  // namespace exhibit

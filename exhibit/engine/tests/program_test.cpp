@@ -30,10 +30,10 @@ TEST(VestroProgram, NoArgumentsExits255AndCreatesNoFile) {
     if (code == -1000 || out.find("not available yet") != std::string::npos) GTEST_SKIP() << "no host back end";
     EXPECT_EQ(code, 255);
     EXPECT_TRUE(fs::is_empty(user));
-    // An empty module entry ends with 128 (the message is checked in
+    // A module without an entry ends with 128 (the message is checked in
     // process by the start-up tests), still creating no file.
     out.clear();
-    EXPECT_EQ(RunVestro("--headless --user " + user.string() + " -g0", &out), 128) << out;
+    EXPECT_EQ(RunVestro("--headless --user " + user.string() + " -g4", &out), 128) << out;
     EXPECT_TRUE(fs::is_empty(user));
     fs::remove_all(user);
 }

@@ -97,3 +97,41 @@ TEST(Template, TheCompanionsHints) {
 
 }  // namespace
 }  // namespace exhibit
+
+namespace exhibit {
+namespace {
+
+TEST(Template, TheTrackerReportsPressesHoldsReleasesAndDoubleClicks) {
+    struct Case {
+        uint16_t before, mouse, after;
+        const char* what;
+    } cases[] = {
+        {0x00, 0x0101, 0x03, "a left press: pressed and held"},
+        {0x03, 0x0001, 0x02, "still down: held only"},
+        {0x02, 0x0000, 0x04, "let go: released"},
+        {0x04, 0x0000, 0x00, "nothing after the release"},
+        {0x00, 0x1100, 0x0B, "Enter: a double-click without the button down"},
+        {0x0B, 0x0000, 0x04, "and its release in the next frame"},
+        {0x02, 0x1101, 0x0B, "a double press while held"},
+        {0x00, 0x0202, 0x30, "a right press"},
+        {0x20, 0x0000, 0x40, "the right release"},
+        {0x22, 0x0003, 0x22, "both held: no change to report"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(TrackButtons(c.before, c.mouse), c.after);
+    }
+}
+
+TEST(Template, MessagesGoToTheirSlots) {
+    struct Case {
+        uint16_t code;
+        int slot;
+    } cases[] = {{11, 0}, {14, 0}, {16, 0}, {18, 0}, {21, 1}, {23, 1}, {25, 1}, {26, 1}, {30, 1}, {31, 2},
+                 {41, 3}, {43, 3}, {61, 5}, {131, 12}, {140, 12}, {141, 13}, {151, 14}, {161, 15}, {162, 15},
+                 {15, -1}, {0, -1}};
+    for (const Case& c : cases) EXPECT_EQ(MessageSlot(c.code), c.slot) << c.code;
+}
+
+}  // namespace
+}  // namespace exhibit
