@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 #include "platform/win16/internal.h"
 
@@ -22,6 +23,7 @@ std::string gProgramDir;
 
 struct OpenFileRec {
     int fd = -1;
+    int shareFd = -1;  // holds the open's share locks
 };
 detail::HandleTable<OpenFileRec>& files() {
     static detail::HandleTable<OpenFileRec> table(5);  // 0-4 are DOS's own handles
@@ -114,16 +116,85 @@ int openFlagsOf(int mode) {
     }
 }
 
-HFILE addFd(int fd) {
-    if (fd < 0) return HFILE_ERROR;
+// Share modes between running programs. Each open says what it does and
+// what it denies by read locks on four bytes far past any file's end, then
+// looks for a holder that conflicts; of two opens that meet, the later fails
+// (both may, never neither). The locks belong to the open file description,
+// so two opens in one process meet as two programs would.
+constexpr off_t kShareBytes = off_t{1} << 60;
+enum ShareByte { kReadAccess, kWriteAccess, kDenyRead, kDenyWrite };
+
+bool holdShareByte(int fd, ShareByte b) {
+    struct flock l {};
+    l.l_type = F_RDLCK;
+    l.l_whence = SEEK_SET;
+    l.l_start = kShareBytes + b;
+    l.l_len = 1;
+    return fcntl(fd, F_OFD_SETLK, &l) == 0;
+}
+
+bool heldElsewhere(int fd, ShareByte b) {
+    struct flock l {};
+    l.l_type = F_WRLCK;
+    l.l_whence = SEEK_SET;
+    l.l_start = kShareBytes + b;
+    l.l_len = 1;
+    return fcntl(fd, F_OFD_GETLK, &l) == 0 && l.l_type != F_UNLCK;
+}
+
+// The descriptor holding the share locks of an open of `host` (-1 when the
+// file cannot carry them), or none when another open conflicts.
+std::optional<int> takeShareLocks(const std::string& host, int access, UINT share) {
+    const bool reads = access != OF_WRITE, writes = access != OF_READ;
+    const bool denyRead = share == OF_SHARE_EXCLUSIVE || share == OF_SHARE_DENY_READ;
+    const bool denyWrite = share == OF_SHARE_EXCLUSIVE || share == OF_SHARE_DENY_WRITE;
+    const int fd = open(host.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return -1;
+    bool ok = (!reads || holdShareByte(fd, kReadAccess)) && (!writes || holdShareByte(fd, kWriteAccess)) &&
+              (!denyRead || holdShareByte(fd, kDenyRead)) && (!denyWrite || holdShareByte(fd, kDenyWrite));
+    if (!ok) {
+        close(fd);
+        return -1;  // a file system without locks shares freely
+    }
+    if ((reads && heldElsewhere(fd, kDenyRead)) || (writes && heldElsewhere(fd, kDenyWrite)) ||
+        (denyRead && heldElsewhere(fd, kReadAccess)) || (denyWrite && heldElsewhere(fd, kWriteAccess))) {
+        close(fd);
+        return std::nullopt;
+    }
+    return fd;
+}
+
+HFILE addFd(int fd, int shareFd = -1) {
+    if (fd < 0) {
+        if (shareFd >= 0) close(shareFd);
+        return HFILE_ERROR;
+    }
     auto rec = std::make_unique<OpenFileRec>();
     rec->fd = fd;
+    rec->shareFd = shareFd;
     WORD h = files().add(std::move(rec));
     if (!h) {
         close(fd);
+        if (shareFd >= 0) close(shareFd);
         return HFILE_ERROR;
     }
     return h;
+}
+
+// Opens `host` with `flags` under the share mode; a create (O_CREAT) takes
+// its locks before it empties the file, so it never wipes a file another
+// program holds.
+HFILE openShared(const std::string& host, int flags, int access, UINT share) {
+    const bool truncate = flags & O_TRUNC;
+    const int fd = open(host.c_str(), (flags & ~O_TRUNC) | O_CLOEXEC, 0644);
+    if (fd < 0) return HFILE_ERROR;
+    const std::optional<int> lock = takeShareLocks(host, access, share);
+    if (!lock || (truncate && ftruncate(fd, 0) != 0)) {
+        close(fd);
+        if (lock && *lock >= 0) close(*lock);
+        return HFILE_ERROR;
+    }
+    return addFd(fd, *lock);
 }
 
 bool copyFile(const std::string& from, const std::string& to) {
@@ -300,10 +371,11 @@ bool readWholeFile(const std::string& dosPath, std::vector<uint8_t>& out) {
 HFILE _lopen(LPCSTR path, int mode) {
     if (!path) return HFILE_ERROR;
     int access = mode & 3;
+    const UINT share = static_cast<UINT>(mode) & 0x70;
     if (access == OF_READ) {
         std::string p = hostPathForRead(path);
         if (p.empty() || isDir(p)) return HFILE_ERROR;
-        return addFd(open(p.c_str(), O_RDONLY | O_CLOEXEC));
+        return openShared(p, O_RDONLY, access, share);
     }
     // A write to a file that only the data directory holds works on a copy
     // in the user directory; the data directory is never written.
@@ -313,15 +385,19 @@ HFILE _lopen(LPCSTR path, int mode) {
         std::string r = hostPathForRead(path);
         if (r.empty() || isDir(r) || !copyFile(r, w)) return HFILE_ERROR;
     }
-    return addFd(open(w.c_str(), openFlagsOf(access) | O_CLOEXEC));
+    return openShared(w, openFlagsOf(access), access, share);
 }
 
-HFILE _lcreat(LPCSTR path, int) {
+namespace {
+HFILE createShared(LPCSTR path, UINT share) {
     if (!path) return HFILE_ERROR;
     std::string w = hostPathForWrite(path);
     if (w.empty() || isDir(w)) return HFILE_ERROR;
-    return addFd(open(w.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+    return openShared(w, O_RDWR | O_CREAT | O_TRUNC, OF_READWRITE, share);
 }
+}  // namespace
+
+HFILE _lcreat(LPCSTR path, int) { return createShared(path, OF_SHARE_COMPAT); }
 
 UINT _lread(HFILE h, void* buffer, UINT bytes) {
     OpenFileRec* f = h > 0 && h <= 0xFFFF ? files().get(static_cast<WORD>(h)) : nullptr;
@@ -365,6 +441,7 @@ HFILE _lclose(HFILE h) {
     OpenFileRec* f = h > 0 && h <= 0xFFFF ? files().get(static_cast<WORD>(h)) : nullptr;
     if (!f) return HFILE_ERROR;
     close(f->fd);
+    if (f->shareFd >= 0) close(f->shareFd);
     files().remove(static_cast<WORD>(h));
     return 0;
 }
@@ -396,7 +473,7 @@ HFILE OpenFile(LPCSTR path, OFSTRUCT* of, UINT style) {
         }
         return 1;
     }
-    HFILE h = (style & OF_CREATE) ? _lcreat(path, 0) : _lopen(path, static_cast<int>(style & 0x73));
+    HFILE h = (style & OF_CREATE) ? createShared(path, style & 0x70) : _lopen(path, static_cast<int>(style & 0x73));
     if (h == HFILE_ERROR) {
         of->nErrCode = (style & OF_CREATE) ? 5 : 2;
         return HFILE_ERROR;
@@ -407,7 +484,10 @@ HFILE OpenFile(LPCSTR path, OFSTRUCT* of, UINT style) {
 
 namespace detail {
 void resetFiles() {
-    files().forEach([](WORD, const OpenFileRec& f) { close(f.fd); });
+    files().forEach([](WORD, const OpenFileRec& f) {
+        close(f.fd);
+        if (f.shareFd >= 0) close(f.shareFd);
+    });
     files().clear();
     gDiskFreeForTest = -1;
 }

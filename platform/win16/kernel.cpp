@@ -10,6 +10,18 @@ DWORD GetTickCount() {
 DWORD GetCurrentTime() {
     return GetTickCount();
 }
+void waitMs(DWORD ms) {
+    // Input due on the way wakes the back end early; the wait goes on past
+    // it (it is read later), and ends should the clock stand still.
+    detail::Backend& b = detail::backend();
+    const uint64_t until = b.nowUs() + uint64_t{ms} * 1000;
+    for (uint64_t now = b.nowUs(); now < until;) {
+        b.waitUntil(until);
+        const uint64_t after = b.nowUs();
+        if (after == now) break;
+        now = after;
+    }
+}
 
 DWORD GetVersion() {
     // Windows 3.10 (minor version in the high byte) on DOS 5.00.

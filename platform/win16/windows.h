@@ -62,6 +62,9 @@ UINT GetWindowsDirectory(LPSTR buffer, UINT size);
 UINT GetSystemDirectory(LPSTR buffer, UINT size);
 void FatalAppExit(UINT, LPCSTR message);
 void Yield();
+// The program waits `ms` milliseconds without taking messages (a retry's
+// pause): the clock moves on, the virtual one too in headless runs.
+void waitMs(DWORD ms);
 
 // --- Memory ----------------------------------------------------------------
 

@@ -1,5 +1,6 @@
 // KERNEL: memory blocks, the path mapping, profiles and resources.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -7,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/win16/testing.h"
 #include "platform/win16/windows.h"
 
 using namespace win16;
@@ -162,6 +164,87 @@ TEST_F(Files, ReplacingWriteKeepsTheOldFileOnFailure) {
     size_t entries = 0;
     for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir)) ++entries;
     EXPECT_EQ(entries, 1u);
+}
+
+// Share modes: a second open that conflicts with the first fails, and the
+// first's close frees the file again.
+TEST_F(Files, ShareModesBetweenOpens) {
+    put(base / "user" / "RULE.LST", "0123456789");
+    struct Case {
+        UINT first, second;
+        bool opens;
+    } cases[] = {
+        {OF_READ | OF_SHARE_DENY_WRITE, OF_READ | OF_SHARE_DENY_WRITE, true},
+        {OF_READ | OF_SHARE_DENY_WRITE, OF_READWRITE | OF_SHARE_DENY_WRITE, false},
+        {OF_READWRITE | OF_SHARE_DENY_WRITE, OF_READ | OF_SHARE_DENY_WRITE, false},
+        {OF_READWRITE | OF_SHARE_DENY_WRITE, OF_READ | OF_SHARE_DENY_NONE, true},
+        {OF_READ | OF_SHARE_DENY_NONE, OF_WRITE | OF_SHARE_EXCLUSIVE, false},
+        {OF_WRITE | OF_SHARE_EXCLUSIVE, OF_READ, false},
+        {OF_READ | OF_SHARE_DENY_READ, OF_READ | OF_SHARE_DENY_NONE, false},
+        {OF_READ | OF_SHARE_DENY_READ, OF_WRITE | OF_SHARE_DENY_NONE, true},
+        {OF_READ, OF_READWRITE, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << c.first << " then " << c.second);
+        OFSTRUCT of;
+        const HFILE a = OpenFile("RULE.LST", &of, c.first);
+        ASSERT_NE(a, HFILE_ERROR);
+        const HFILE b = _lopen("RULE.LST", static_cast<int>(c.second));
+        EXPECT_EQ(b != HFILE_ERROR, c.opens);
+        if (b != HFILE_ERROR) _lclose(b);
+        _lclose(a);
+        const HFILE again = _lopen("RULE.LST", static_cast<int>(c.second));
+        EXPECT_NE(again, HFILE_ERROR);
+        _lclose(again);
+    }
+}
+
+// Two programs: while one holds the file with write denied, the other can
+// neither open it for writing nor create it anew, and its refused create
+// leaves the file whole.
+TEST_F(Files, ShareModesAcrossProcesses) {
+    put(base / "user" / "RULE.LST", "0123456789");
+    int ready[2], done[2];
+    ASSERT_EQ(pipe(ready), 0);
+    ASSERT_EQ(pipe(done), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        OFSTRUCT of;
+        const HFILE h = OpenFile("RULE.LST", &of, OF_READWRITE | OF_SHARE_DENY_WRITE);
+        const char ok = h == HFILE_ERROR ? 'n' : 'y';
+        char c = 0;
+        if (write(ready[1], &ok, 1) != 1 || read(done[0], &c, 1) != 1) _exit(2);
+        _exit(0);
+    }
+    char ok = 0;
+    ASSERT_EQ(read(ready[0], &ok, 1), 1);
+    EXPECT_EQ(ok, 'y');
+    OFSTRUCT of;
+    EXPECT_EQ(OpenFile("RULE.LST", &of, OF_READWRITE | OF_SHARE_DENY_WRITE), HFILE_ERROR);
+    EXPECT_EQ(OpenFile("RULE.LST", &of, OF_CREATE | OF_READWRITE | OF_SHARE_DENY_WRITE), HFILE_ERROR);
+    EXPECT_EQ(get(base / "user" / "RULE.LST"), "0123456789");
+    const HFILE reader = _lopen("RULE.LST", OF_READ | OF_SHARE_DENY_NONE);
+    EXPECT_NE(reader, HFILE_ERROR);
+    _lclose(reader);
+    const char go = 'x';
+    ASSERT_EQ(write(done[1], &go, 1), 1);
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_EQ(status, 0);
+    const HFILE created = OpenFile("RULE.LST", &of, OF_CREATE | OF_READWRITE | OF_SHARE_DENY_WRITE);
+    ASSERT_NE(created, HFILE_ERROR);
+    _lclose(created);
+    EXPECT_EQ(get(base / "user" / "RULE.LST"), "");
+    for (int fd : {ready[0], ready[1], done[0], done[1]}) close(fd);
+}
+
+TEST(Kernel, WaitMovesTheClock) {
+    resetForTest();
+    test::useVirtualBackend();
+    const DWORD before = GetTickCount();
+    waitMs(500);
+    EXPECT_EQ(GetTickCount() - before, 500u);
 }
 
 TEST_F(Files, FreeSpaceOfADirectory) {
