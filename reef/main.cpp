@@ -8,8 +8,14 @@
 
 #include "platform/crt/crt.h"
 #include "platform/win16/mmsystem.h"
+#include "reef/about.h"
+#include "reef/attract.h"
 #include "reef/bytes.h"
+#include "reef/game.h"
 #include "reef/music.h"
+#include "reef/pickfish.h"
+#include "reef/rule.h"
+#include "reef/status.h"
 #include "reef/swim.h"
 
 namespace reef {
@@ -28,25 +34,16 @@ bool verbose = true, metric = false;
 std::string rule_list;
 const char* const szAppName = "Pelko Down Under";
 
+HFONT hDiagFont;
+
 namespace {
 
-HFONT hDiagFont;
 constexpr int kInfoButton = 5000;
 enum Command : int {
     kNewGame = 108, kLoadGame = 101, kSaveGame = 104, kSaveAs = 120, kExit = 105, kCloseGame = 109,
     kIntroduction = 110, kInstructions = 111, kAbout = 114, kEditRulers = 112, kFieldGuide = 113,
     kViewRulers = 117, kMusic = 115, kSound = 116, kVerbose = 119, kMetric = 121,
 };
-
-void FillStatusBar() {
-    if (!pBuff) return;
-    for (int y = kPlayHeight; y < kClientHeight; ++y) std::fill_n(pBuff->at(0, y), kClientWidth, 7);
-}
-
-void SetMenuForPlay(bool playing) {
-    HMENU m = GetMenu(hWndMain);
-    for (int id : {kSaveGame, kSaveAs, kCloseGame}) EnableMenuItem(m, static_cast<UINT>(id), playing ? MF_ENABLED : MF_GRAYED);
-}
 
 void Pause(bool pause) {
     mainWndState = pause ? 3 : 2;
@@ -66,7 +63,7 @@ void HandleBtnClick(UINT message, LPARAM l) {
     const POINT p{static_cast<int16_t>(LOWORD(l)), static_cast<int16_t>(HIWORD(l))};
     const bool press = message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN || message == WM_MBUTTONDOWN;
     if ((mainWndState == 2 || mainWndState == 3) && press) ContentFishWindow(p);
-    else if ((mainWndState == 0 || mainWndState == 1) && press) StartGame();
+    else if ((mainWndState == 0 || mainWndState == 1) && press) NewGame(hWndMain, kNewGame);
 }
 
 void HandleMouseMove() {
@@ -86,11 +83,28 @@ void Command(int id) {
     switch (id) {
     case kNewGame:
     case kLoadGame:
-        if (mainWndState <= 1) StartGame();
+        if (mainWndState <= 1) NewGame(hWndMain, id);
+        break;
+    case kSaveGame:
+    case kSaveAs:
+        if (mainWndState >= 2 && mainWndState <= 4 && game.gamType != kPractice) SaveGame(hWndMain, id);
         break;
     case kExit: PostMessage(hWndMain, WM_CLOSE, 0, 0); break;
     case kCloseGame:
-        if (mainWndState >= 2 && mainWndState <= 4) CloseGame();
+        if (mainWndState >= 2 && mainWndState <= 4) QuitGame(kQuitClosed);
+        break;
+    case kIntroduction: DialogBox(hInst, MAKEINTRESOURCE(112), hWndMain, INTRO); break;
+    case kInstructions: DialogBoxParam(hInst, MAKEINTRESOURCE(114), hWndMain, INSTRUCT, 0); break;
+    case kAbout: DialogBox(hInst, MAKEINTRESOURCE(107), hWndMain, ABOUT); break;
+    case kEditRulers: DialogBox(hInst, MAKEINTRESOURCE(108), hWndMain, EDITRULER); break;
+    case kFieldGuide:
+        if (const int list = DialogBox(hInst, MAKEINTRESOURCE(123), hWndMain, LOGCONTENTS); list >= 0)
+            DialogBoxParam(hInst, MAKEINTRESOURCE(125), hWndMain, SHOWITEM, list);
+        break;
+    case kViewRulers:
+        if (mainWndState <= 1)
+            if (const int list = DialogBox(hInst, MAKEINTRESOURCE(110), hWndMain, PICKRULER); list >= 0)
+                ShowHiScorePhase(list);
         break;
     case kMusic:
         Flip(id, musicOn);
@@ -113,10 +127,8 @@ void Command(int id) {
 void Terminate(int state) {
     StopMusic();
     KillSounds();
-    if (state >= 2 && state <= 4) {
-        StopSwim();
-        ReefMgrEnd();
-    }
+    if (state <= 1) AttractKill();
+    if (state >= 2 && state <= 4) QuitGame(kQuitProgram);
     DeleteObject(hDiagFont);
     DeleteBuffer(pBuff);
     pBuff = nullptr;
@@ -229,6 +241,7 @@ void BonusDialog(bool final) {
     const int32_t before = game.score;
     game.nextscore = game.gamType == 2 ? before + 10000 + (game.curFish > 0 ? 5000 : 0)
                                        : before + 20000 + (game.curFish - 1) * 5000;
+    NextScoreSet = true;
     bonusLeft = final ? 20000 : 10000;
     bonusTotal = before;
     newscore = before + bonusLeft;
@@ -262,49 +275,6 @@ void LoadScreen() {
     }
 }
 
-void StartGame() {
-    // The practice list's first creature: RCDATA 127 gives its list number,
-    // FISHRES' RCDATA 3001 its reef kind.
-    int kind = 0;
-    const std::vector<uint8_t> practice = ResourceBytes(hInst, 127);
-    if (practice.size() >= 4 && getLe16(practice.data()) > 0) {
-        const int list = getLe16(practice.data() + 2);
-        const std::vector<uint8_t> kinds = ResourceBytes(hAnimImgInst, 3001);
-        if (kinds.size() >= static_cast<size_t>(2 * list + 2)) {
-            const int v = getLeInt(kinds.data() + 2 * list);
-            if (v >= 0 && v < kNumKinds) kind = v;
-        }
-    }
-    game = GAME{};
-    game.gamType = 0;
-    game.daynight = 1;
-    game.nextscore = 0x7FFFFFFF;
-    ReefMgrInit(kind, 1);
-    ChangeSong(-1);
-    mainWndState = 2;
-    FillStatusBar();
-    InitSwim();
-    if (!hInfoButton)
-        hInfoButton = CreateWindow("BUTTON", "Info", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 444, 322, 64, 18, hWndMain,
-                                   HMENU{static_cast<WORD>(kInfoButton)}, hInst, nullptr);
-    SetMenuForPlay(true);
-    nextTickAt = 0;
-}
-
-void CloseGame() {
-    StopSwim();
-    ReefMgrEnd();
-    if (hInfoButton) DestroyWindow(hInfoButton);
-    hInfoButton = HWND{};
-    mainWndState = 0;
-    current_screen = kNoScreen;
-    LoadScreen();
-    if (screenImg) ImageToBuff(pBuff, screenImg, 0, 0, 0, 0, 0, 0, 0, -1, false);
-    ChangeSong(4);
-    SetMenuForPlay(false);
-    InvalidateRect(hWndMain, nullptr, FALSE);
-}
-
 LRESULT MAINWNDPROC(HWND h, UINT m, WPARAM w, LPARAM l) {
     const int state = mainWndState == 5 ? oldState : mainWndState;
     switch (m) {
@@ -317,7 +287,7 @@ LRESULT MAINWNDPROC(HWND h, UINT m, WPARAM w, LPARAM l) {
             waitforupdate = false;
             const RECT play{0, 0, kClientWidth, kPlayHeight};
             AnimatorUpdate(hGroup, pBuff, screenImg, dc, true, &play);
-            BuffToWind(dc, pBuff, 0, kPlayHeight, {0, kPlayHeight}, kClientWidth, kClientHeight - kPlayHeight);
+            DrawStatusBar(dc, true);
         } else {
             BuffToWind(dc, pBuff, 0, 0, {0, 0}, kClientWidth, state >= 2 ? kPlayHeight : kClientHeight);
         }
@@ -414,6 +384,7 @@ int WINMAIN(HINSTANCE instance, HINSTANCE previous, LPSTR, int show) {
         HDC dc = GetDC(hWndMain);
         LoadPalette(133, dc);
         ReleaseDC(hWndMain, dc);
+        PopFileInitialize(hWndMain);
         DialogBox(instance, MAKEINTRESOURCE(143), hWndMain, SPLASH);
         ShowWindow(hWndMain, show);
         UpdateWindow(hWndMain);
@@ -421,10 +392,7 @@ int WINMAIN(HINSTANCE instance, HINSTANCE previous, LPSTR, int show) {
     LoadAnimInit();
     ReefInit();
     FishInCellInit();
-    mainWndState = 0;
-    LoadScreen();
-    if (screenImg && pBuff) ImageToBuff(pBuff, screenImg, 0, 0, 0, 0, 0, 0, 0, -1, false);
-    if (hWndMain) InvalidateRect(hWndMain, nullptr, FALSE);
+    AttractSetup(0, 0);
     MSG msg;
     for (;;) {
         if (PeekMessage(&msg, HWND{}, 0, 0, PM_REMOVE)) {
@@ -435,13 +403,15 @@ int WINMAIN(HINSTANCE instance, HINSTANCE previous, LPSTR, int show) {
         }
         if (mainWndState == 5) continue;
         CheckMusic();
-        if (mainWndState == 2) {
+        if (mainWndState <= 1) {
+            AttractPhase();
+        } else if (mainWndState == 2) {
             const int now = static_cast<int>(GetTickCount());
             if (now - nextTickAt >= 0) {
                 nextTickAt = now + 50;
                 LetMeOut = false;
                 Swim();
-                if (LetMeOut) CloseGame();
+                if (LetMeOut) QuitGame(kQuitClosed);
             }
         }
     }

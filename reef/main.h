@@ -30,7 +30,6 @@ win16::LRESULT MAINWNDPROC(win16::HWND h, win16::UINT m, win16::WPARAM w, win16:
 void CenterDialog(win16::HWND dialog);
 void MySetCursor(win16::HCURSOR c);
 void LoadScreen();
-void StartGame();
-void CloseGame();
+extern win16::HFONT hDiagFont;
 
 }  // namespace reef

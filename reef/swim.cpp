@@ -8,8 +8,10 @@
 
 #include "platform/crt/crt.h"
 #include "reef/bytes.h"
+#include "reef/game.h"
 #include "reef/main.h"
 #include "reef/music.h"
+#include "reef/status.h"
 
 namespace reef {
 
@@ -477,6 +479,11 @@ void Swim() {
         o = next;
     }
     if (any) MakeAllFish();
+    {
+        HDC dc = GetDC(hWndMain);
+        DrawStatusBar(dc, false);
+        ReleaseDC(hWndMain, dc);
+    }
     if (any && !waitforupdate) {
         for (int s = 0; s < SpongeInfo.num; ++s)
             if (SpongeInfo.table[static_cast<size_t>(s)] >= 0) UpdateSponge(s, true);
@@ -509,7 +516,15 @@ void Swim() {
         }
         ++game.curFish;
         MessageBox(hWndMain, msg.c_str(), "", MB_OK);
-        LetMeOut = true;
+        QuitGame(kQuitDied);
+        return;
+    }
+    if ((game.gamType == kChallenge || game.gamType == kTournament) && game.score >= game.nextscore) {
+        game.score = game.nextscore;
+        ++game.curFish;
+        const int count = game.gamType == kChallenge ? 4 : game.fishList[0];
+        BonusDialog(game.curFish >= count);
+        QuitGame(kQuitTarget);
     }
 }
 

@@ -10,6 +10,7 @@
 #include "reef/bytes.h"
 #include "reef/data/demokinds.h"
 #include "reef/reefinit.h"
+#include "reef/savegame.h"
 #include "tools/midi/smfwriter.h"
 #include "tools/reefres/reefres.h"
 #include "tools/wave/wavewriter.h"
@@ -132,7 +133,7 @@ Canvas Cloud(int step, uint8_t colour) {
 
 // The kinds whose pictures FISHRES holds: every creature kind, the death
 // cloud (78) and the ink cloud (87).
-bool HasSpecial(int kind) { return DemoFishKinds()[static_cast<size_t>(kind)].special != 0; }
+bool HasSpecial(int kind) { return kind == kCreatedFish || DemoFishKinds()[static_cast<size_t>(kind)].special != 0; }
 
 Bytes PhaseListOf(int kind) {
     using Seq = std::vector<uint16_t>;
@@ -144,6 +145,53 @@ Bytes PhaseListOf(int kind) {
         seqs.push_back({7, 6});
     }
     return tools::reefres::WritePhaseList(seqs);
+}
+
+// The created fish in colour scheme 0 (ramp 0): shape 0-6 sets its build,
+// size 0-2 its length.
+Canvas CreatedFish(int shape, int size, int pose) {
+    const int w = 36 + 14 * size, h = 16 + 5 * size + 2 * (shape % 4);
+    Canvas c(w, h, 0);
+    const uint8_t body = Ramp(0, 9), dark = Ramp(0, 4), light = Ramp(0, 13);
+    const double cx = w * 0.55, cy = h / 2.0;
+    double rx = w * (0.34 + 0.02 * shape), ry = h * (0.28 + 0.03 * (shape % 3));
+    if (pose == 2) rx *= 0.45;
+    c.ellipse(cx, cy + (pose == 3 ? -2 : pose == 4 ? 2 : 0), rx, ry, body);
+    const int wag = pose == 1 ? 2 : pose == 0 ? -2 : 0;
+    for (int y = 0; y < h; ++y) {
+        const int len = static_cast<int>((h / 2.0 - std::abs(y - h / 2.0 - wag)) * 0.8);
+        for (int x = 0; x < len && x < w / 4; ++x) c.set(w / 4 - x + 1, y, dark);
+    }
+    for (int x = static_cast<int>(cx - rx * 0.5); x < cx + rx * 0.5; x += 6) c.rect(x, static_cast<int>(cy - ry * 0.7), x + 2, static_cast<int>(cy + ry * 0.7), light);
+    c.ellipse(cx + rx * 0.6, cy - ry * 0.3, 1.5, 1.5, 0);
+    if (pose == 5) c.rect(static_cast<int>(cx + rx * 0.75), static_cast<int>(cy), static_cast<int>(cx + rx + 1), static_cast<int>(cy + 3), 0);
+    if (pose >= 6) c.ellipse(cx, cy, rx * 1.1, ry * 0.2, 255);
+    return c;
+}
+
+// A creature of the field guide shown still: a fan, a coral head or a shape
+// of its own colour, framed by nothing.
+Canvas StillPicture(int n) {
+    Canvas c(90, 70, 0);
+    const uint8_t colour = Ramp(n, 10);
+    if (n % 3 == 0) {
+        for (int i = 0; i < 7; ++i) c.rect(44 - i * 6, 10 + i * 4, 46 + i * 6, 12 + i * 4, colour);
+        c.rect(43, 10, 47, 68, Ramp(n, 5));
+    } else if (n % 3 == 1) {
+        c.ellipse(45, 40, 40, 26, colour);
+        for (int y = 20; y < 62; y += 6) c.rect(12, y, 78, y + 2, Ramp(n, 5));
+    } else {
+        c.ellipse(45, 35, 30, 30, colour);
+        for (int a = 0; a < 8; ++a) c.ellipse(45 + 32 * std::cos(a * 0.785), 35 + 28 * std::sin(a * 0.785), 6, 6, Ramp(n, 13));
+    }
+    return c;
+}
+
+// A picture of one flat colour with a darker frame.
+Canvas Panel(int w, int h, uint8_t fill, uint8_t frame) {
+    Canvas c(w, h, frame);
+    c.rect(3, 3, w - 3, h - 3, fill);
+    return c;
 }
 
 }  // namespace
@@ -173,6 +221,14 @@ std::array<Rgb, 256> DemoPalette() {
             auto ch = [&](uint8_t v) { return static_cast<uint8_t>(std::min(255.0, v * f)); };
             p[static_cast<size_t>(kRamps + r * 16 + i)] = {ch(hues[r].r), ch(hues[r].g), ch(hues[r].b)};
         }
+    // The status bar's colours: its face (11), empty bar cells (14), and the
+    // full, middle and low bars (0x9C, 0xCC, 0xE2, free shades of three ramps;
+    // 0xE2 is also the Reef Rulers' text).
+    p[11] = {206, 196, 160};
+    p[14] = {96, 90, 80};
+    p[0x9C] = {40, 200, 60};
+    p[0xCC] = {250, 210, 30};
+    p[0xE2] = {230, 40, 30};
     for (int i = 240; i < 246; ++i) p[static_cast<size_t>(i)] = {static_cast<uint8_t>(i), static_cast<uint8_t>(i), static_cast<uint8_t>(i)};
     return p;
 }
@@ -203,7 +259,6 @@ std::vector<win16::ResourceEntry> ImgresResources() {
                     if (uint8_t v = fishPic.px[static_cast<size_t>(y) * fishPic.w + x])
                         c.set(60 + k * 70 + x, 120 + (k % 3) * 40 + y, v);
         }
-        c.rect(156, 40, 356, 80, id == 1000 ? 251 : 250);  // the title board
         out.push_back(Named("IMAGE", id, WriteImageList({c.spec(-1)})));
     }
     // Boats: one over screen 0, two kinds over screen 8.
@@ -215,6 +270,26 @@ std::vector<win16::ResourceEntry> ImgresResources() {
         out.push_back(Named("IMAGE", id, WriteImageList({c.spec()})));
     }
     for (int s = 0; s < 9; ++s) out.push_back(Named("IMAGE", 1100 + s, WriteImageList({Background(s).spec(-1)})));
+    // The glossary's fish parts: a big fish with its fins marked.
+    {
+        Canvas c(360, 180, 255);
+        c.ellipse(190, 95, 130, 55, Ramp(2, 9));
+        for (int y = 0; y < 110; ++y) c.rect(20, 40 + y, 20 + std::max(0, 55 - std::abs(y - 55)), 41 + y, Ramp(2, 4));
+        c.ellipse(190, 35, 50, 18, Ramp(2, 5));
+        c.ellipse(200, 150, 30, 12, Ramp(2, 5));
+        c.ellipse(285, 80, 5, 5, 0);
+        for (const auto& [x, y] : {std::pair{190, 12}, {40, 95}, {200, 172}, {300, 80}}) c.rect(x - 3, y - 3, x + 3, y + 3, 249);
+        out.push_back(Named("IMAGE", 1001, WriteImageList({c.spec(-1)})));
+    }
+    // The colour table of the created fish: row r holds scheme r's colours
+    // in the order of scheme 0's.
+    {
+        Canvas c(4, 5, 0);
+        const int shades[4] = {9, 4, 13, 14};
+        for (int r = 0; r < 5; ++r)
+            for (int i = 0; i < 4; ++i) c.set(i, r, Ramp(r, shades[i]));
+        out.push_back(Named("IMAGE", 1003, WriteImageList({c.spec(-1)})));
+    }
     // Overlay 1: a coral head in front of the fish, big enough to hide one.
     {
         Canvas c(140, 90, 0);
@@ -258,6 +333,45 @@ std::vector<win16::ResourceEntry> FishresResources() {
         out.push_back(Named("IMAGE", 2000 + kind, WriteImageList(pics)));
     }
     out.push_back(RcData(3001, ListToKind()));
+    for (int n = 0; n < kListNumbers - kNumKinds; ++n)
+        out.push_back(Named("IMAGE", 2100 + n, WriteImageList({StillPicture(n).spec()})));
+    for (int size = 0; size < 3; ++size)
+        for (int shape = 0; shape < 7; ++shape) {
+            std::vector<PictureSpec> pics;
+            for (int pose = 0; pose < 8; ++pose) pics.push_back(CreatedFish(shape, size, pose).spec());
+            out.push_back(Named("IMAGE", 2200 + size * 7 + shape, WriteImageList(pics)));
+        }
+    // The fish areas' backgrounds: open water for swimmers, the reef floor
+    // for the others.
+    for (int id : {3000, 3004}) {
+        Canvas c(310, 275, kSea);
+        for (int y = 0; y < 275; ++y) c.rect(0, y, 310, y + 1, static_cast<uint8_t>(kSea + 28 - y * 20 / 275));
+        if (id == 3004) c.rect(0, 200, 310, 275, static_cast<uint8_t>(kSand + 6));
+        out.push_back(Named("IMAGE", id, WriteImageList({c.spec(-1)})));
+    }
+    // The rulers banner: six pictures of a ribbon waving.
+    {
+        std::vector<PictureSpec> pics;
+        for (int f = 0; f < 6; ++f) {
+            Canvas c(392, 56, 0);
+            for (int x = 0; x < 392; ++x) {
+                const int y0 = 8 + static_cast<int>(5 * std::sin((x + f * 20) / 30.0));
+                c.rect(x, y0, x + 1, y0 + 40, static_cast<uint8_t>(x < 6 || x > 385 ? 1 : 249));
+                c.rect(x, y0, x + 1, y0 + 3, 1);
+                c.rect(x, y0 + 37, x + 1, y0 + 40, 1);
+            }
+            pics.push_back(c.spec());
+        }
+        out.push_back(Named("IMAGE", 3003, WriteImageList(pics)));
+    }
+    // The title's pictures: the name board behind the creatures, plants and
+    // rocks in front of them.
+    out.push_back(Named("IMAGE", 3200, WriteImageList({Panel(212, 60, 251, 3).spec()})));
+    for (int i = 1; i < 5; ++i) {
+        Canvas c(80 + 20 * i, 62 - 8 * i, 0);
+        c.ellipse(c.w / 2.0, c.h, c.w / 2.0 - 1, c.h - 2, static_cast<uint8_t>(i % 2 ? kRock + 6 + i : kRamps + 5 * 16 + 6 + i));
+        out.push_back(Named("IMAGE", 3200 + i, WriteImageList({c.spec()})));
+    }
     return out;
 }
 
@@ -278,6 +392,7 @@ std::vector<win16::ResourceEntry> DataresResources() {
     for (int k = 0; k < kNumKinds; ++k)
         if (k != kSponge && k != kAlgae && k != kCoral && k != kCreatedFish) out.push_back(RcData(3000 + k, PhaseListOf(k)));
     out.push_back(RcData(3000 + kInkCloud, PhaseListOf(kInkCloud)));
+    for (int shape = 0; shape < 7; ++shape) out.push_back(RcData(3100 + shape, PhaseListOf(kCreatedFish)));
     for (int s = 0; s < 9; ++s) {
         const auto spots = SpongeSpots(s);
         if (!spots.empty()) {
@@ -362,6 +477,7 @@ std::vector<std::pair<std::string, Bytes>> ProgramFiles() {
         out.push_back({"snd" + std::to_string(n) + ".wav", Tone(220.0 + (n - 300) * 40.0, n == 316 ? 0.05 : 0.25, n == 318 ? 11025 : 22050)});
     out.push_back({"kinds.bin", WriteFishKinds(DemoFishKinds())});
     out.push_back({"practice.bin", PracticeList()});
+    for (auto& f : ProgramTexts()) out.push_back(std::move(f));
     return out;
 }
 

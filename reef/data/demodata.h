@@ -26,6 +26,19 @@ std::vector<win16::ResourceEntry> DataresResources();
 // The program's own data files, by resource-script file name.
 std::vector<std::pair<std::string, Bytes>> ProgramFiles();
 
+// INFORES (the field guide's facts, texts and glossary) and ATTRES (the
+// attract sequence's canned animations).
+std::vector<win16::ResourceEntry> InforesResources();
+std::vector<win16::ResourceEntry> AttresResources();
+
+// The field guide's creature N: the kind names, then the creatures shown by
+// still pictures.
+std::string CreatureName(int n);
+// The kind names as program strings 1101 + kind, in resource-script form.
+std::string KindNameStrings();
+// The program's texts (RCDATA 113-117), creature lists and prototype table.
+std::vector<std::pair<std::string, Bytes>> ProgramTexts();
+
 // The songs: file name and Standard MIDI File.
 std::vector<std::pair<std::string, Bytes>> Songs();
 

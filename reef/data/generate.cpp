@@ -29,6 +29,43 @@ std::vector<std::string> cursorRows(char kind) {
     return rows;
 }
 
+std::vector<std::string> sunIcon() {
+    std::vector<std::string> rows(32, std::string(32, '.'));
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) {
+            const int d = (x - 16) * (x - 16) + (y - 16) * (y - 16);
+            if (d < 50) rows[static_cast<size_t>(y)][static_cast<size_t>(x)] = 'E';
+            else if (d < 120 && (x == 16 || y == 16 || x == y || x + y == 32)) rows[static_cast<size_t>(y)][static_cast<size_t>(x)] = 'E';
+        }
+    return rows;
+}
+
+std::vector<std::string> moonIcon() {
+    std::vector<std::string> rows(32, std::string(32, '.'));
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) {
+            const bool in = (x - 16) * (x - 16) + (y - 16) * (y - 16) < 100;
+            const bool bite = (x - 21) * (x - 21) + (y - 13) * (y - 13) < 80;
+            if (in && !bite) rows[static_cast<size_t>(y)][static_cast<size_t>(x)] = 'F';
+        }
+    return rows;
+}
+
+// The balloon's pointer: a triangle to the lower left (0), the upper left
+// (1) or the lower right (2) of the icon.
+std::vector<std::string> pointerIcon(int corner) {
+    std::vector<std::string> rows(32, std::string(32, '.'));
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) {
+            const int yy = corner == 1 ? 15 - y : y, xx = corner == 2 ? 15 - x : x;
+            if (xx <= 15 - yy && xx >= 0 && yy >= 8 - xx / 2 - 8) {
+                const bool edge = xx == 0 || xx == 15 - yy || yy == 0;
+                rows[static_cast<size_t>(y)][static_cast<size_t>(x)] = edge ? '0' : 'F';
+            }
+        }
+    return rows;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -54,6 +91,21 @@ int main(int argc, char** argv) {
     ok &= write(rc / "play.cur", tools::rc::makeCursorFile(cursorRows('p'), 0, 0));
     ok &= write(rc / "hidden.cur", tools::rc::makeCursorFile(cursorRows('h'), 0, 0));
     list += "133 PALETTE \"pelko.pal\"\n23 IMAGE \"logo.img\"\n141 RCDATA \"kinds.bin\"\n127 RCDATA \"practice.bin\"\n";
+    const std::pair<int, const char*> texts[] = {{113, "intro.txt"}, {114, "help1.txt"}, {115, "help2.txt"},
+                                                 {116, "help3.txt"}, {117, "levels.txt"}, {124, "list124.bin"},
+                                                 {128, "list128.bin"}, {130, "list130.bin"}, {131, "list131.bin"},
+                                                 {137, "list137.bin"}, {146, "proto.bin"}};
+    for (const auto& [id, file] : texts) list += std::to_string(id) + " RCDATA \"" + file + "\"\n";
+    // Day and night icons of the status bar, the balloon's pointers.
+    const std::pair<int, std::vector<std::string>> icons[] = {{107, sunIcon()}, {109, moonIcon()},
+                                                              {143, pointerIcon(0)}, {144, pointerIcon(1)},
+                                                              {145, pointerIcon(2)}};
+    for (const auto& [id, rows] : icons) {
+        const std::string file = "icon" + std::to_string(id) + ".ico";
+        ok &= write(rc / file, tools::rc::makeIconFile(rows));
+        list += std::to_string(id) + " ICON \"" + file + "\"\n";
+    }
+    list += KindNameStrings();
     for (int n = 301; n <= 319; ++n) list += std::to_string(n) + " SOUND \"snd" + std::to_string(n) + ".wav\"\n";
     ok &= write(rc / "pelko_data.rc", Bytes(list.begin(), list.end()));
 
@@ -63,7 +115,9 @@ int main(int argc, char** argv) {
         std::vector<win16::ResourceEntry> resources;
     } libs[] = {{"IMGRES.DLL", "IMGRES", ImgresResources()},
                 {"FISHRES.DLL", "FISHRES", FishresResources()},
-                {"DATARES.DLL", "DATARES", DataresResources()}};
+                {"DATARES.DLL", "DATARES", DataresResources()},
+                {"INFORES.DLL", "INFORES", InforesResources()},
+                {"ATTRES.DLL", "ATTRES", AttresResources()}};
     for (auto& l : libs) {
         tools::ne::Library lib;
         lib.moduleName = l.module;

@@ -10,6 +10,7 @@
 #include "platform/win16/backend.h"
 #include "platform/win16/testing.h"
 #include "reef/data/demokinds.h"
+#include "reef/attract.h"
 #include "reef/main.h"
 #include "reef/music.h"
 #include "reef/swim.h"
@@ -319,7 +320,7 @@ std::string KindName(int kind) {
 }
 
 // The player's fish dies: for three seconds the reef plays on, then the
-// message names the cause, the fish is counted and the fish ends.
+// message names the cause, the fish is counted and the game ends.
 TEST_F(PlayWindow, DeathShowsItsCauseAfterThreeSeconds) {
     struct Row {
         int cause, killer;
@@ -353,12 +354,16 @@ TEST_F(PlayWindow, DeathShowsItsCauseAfterThreeSeconds) {
         EXPECT_EQ(box.text.substr(box.text.size() - r.tail.size()), r.tail);
         EXPECT_NE(box.text.find("! "), std::string::npos) << box.text;  // the exclamation comes first
         EXPECT_EQ(game.curFish, 1);
-        EXPECT_TRUE(LetMeOut);
-        // The next fish.
-        fish[0] = FISH_DATA{};
-        NewFish(0, demo::kPracticeKind);
+        EXPECT_EQ(mainWndState, 0);  // the practice game ended with its fish
+        EXPECT_FALSE(hGroup);
+        // A new practice reef.
+        AttractKill();
+        game = GAME{};
+        ReefMgrInit(demo::kPracticeKind, 1);
         fish[0].status = kPlayer;
-        StopSwim();
+        fish[0].where = fish[0].whereto = {250, 150};
+        FixWhere(0);
+        mainWndState = 2;
         InitSwim();
         waitforupdate = false;
     }

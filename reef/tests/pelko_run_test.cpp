@@ -1,5 +1,5 @@
 // The reef game end to end on its demo data, headless: the splash, the title,
-// a click into a practice game, the fish carried into the next screen, the
+// a click into a practice game (the game type, then the fish), the fish carried into the next screen, the
 // pause, and the click that comes too soon after the program is switched back.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -46,12 +46,21 @@ struct PelkoProcess {
 
 // The client area's origin on the 640 x 480 screen.
 constexpr int kLeft = 64, kTop = 88;
+// A practice game with the list's first fish: OK in the game-type dialog,
+// then OK in the fish chooser.
+const std::string kPractice = "wait 300\nkey Enter\nwait 500\nkey Enter\n";
+
+// The main window's caption rows: active, or inactive under a dialog.
+std::vector<uint8_t> CaptionRows(const host::Image& i) {
+    const size_t row = static_cast<size_t>(i.width) * 3;
+    return std::vector<uint8_t>(i.rgb.begin() + static_cast<long>(50 * row), i.rgb.begin() + static_cast<long>(66 * row));
+}
 
 TEST(PelkoRun, SplashTitleReefAndTheNextScreen) {
     if (!fs::exists(std::string(CLASSICS_BINARY_DIR) + "/bin/pelko")) GTEST_SKIP() << "no pelko";
     const std::string script =
         "wait 3990\nshot splash.png\nwait 20\nshot title.png\n"
-        "wait 1000\nclick " + std::to_string(kLeft + 300) + " " + std::to_string(kTop + 200) + "\n"
+        "wait 1000\nclick " + std::to_string(kLeft + 300) + " " + std::to_string(kTop + 200) + "\n" + kPractice +
         "wait 1500\nshot reef.png\n"
         "move " + std::to_string(kLeft + 510) + " " + std::to_string(kTop + 150) + "\n"
         "wait 9000\nshot next.png\n"
@@ -98,26 +107,32 @@ double Power(const std::vector<double>& v, size_t from, size_t n, double hz) {
     return s1 * s1 + s2 * s2 - k * s1 * s2;
 }
 
-// With the music off, the only sound of the crossing is the screen change's
-// (sound 305, the demo's 420 Hz tone): the run is silent until the fish
-// reaches the next screen, and then that tone stands out from its neighbours.
+// With the music off the run is silent until the game starts; then, with
+// the pointer at the right edge, the fish turns (sound 308, 540 Hz) and
+// crosses into the next screen (sound 305, the demo's 420 Hz tone), which
+// stands out from its neighbours where it sounds.
 TEST(PelkoRun, CrossingIntoTheNextScreenSoundsIt) {
     if (!fs::exists(std::string(CLASSICS_BINARY_DIR) + "/bin/pelko")) GTEST_SKIP() << "no pelko";
     const std::string script =
-        "wait 5000\nclick " + std::to_string(kLeft + 300) + " " + std::to_string(kTop + 200) +
-        "\nwait 500\nkey Alt+G\nwait 100\nkey M\nwait 400\nmove " + std::to_string(kLeft + 510) + " " +
+        "wait 4500\nkey Alt+G\nwait 100\nkey M\nwait 400\nclick " + std::to_string(kLeft + 300) + " " +
+        std::to_string(kTop + 200) + "\n" + kPractice + "wait 200\nmove " + std::to_string(kLeft + 510) + " " +
         std::to_string(kTop + 150) + "\nwait 9000\n";
-    PelkoProcess run("crossing", script, 15000);
+    PelkoProcess run("crossing", script, 16000);
     const std::vector<double> left = LeftChannel(run.dir / "run.wav");
-    ASSERT_GE(left.size(), 15000u * 441 / 10);
+    ASSERT_GE(left.size(), 16000u * 441 / 10);
     const size_t window = 441 * 5;  // 50 ms
-    size_t first = 0;
-    for (size_t at = 6000 * 441 / 10; at + window <= left.size() && !first; at += window)
-        if (Loudness(left, at, window) > 200) first = at;
-    ASSERT_GT(first, 6000u * 441 / 10) << "no sound after the music stopped";
-    const double tone = Power(left, first, window, 420);
-    for (double other : {380.0, 460.0, 300.0, 540.0, 900.0})
-        EXPECT_GT(tone, 20 * Power(left, first, window, other)) << other;
+    // The music stopped at 4.6 s, and the game starts at 5.8 s.
+    for (size_t at = 5000 * 441 / 10; at + window <= 5800u * 441 / 10; at += window)
+        EXPECT_LT(Loudness(left, at, window), 200) << at / 44.1 << " ms";
+    size_t crossing = 0;
+    for (size_t at = 5800 * 441 / 10; at + window <= left.size() && !crossing; at += window) {
+        if (Loudness(left, at, window) < 200) continue;
+        const double tone = Power(left, at, window, 420);
+        bool stands = true;
+        for (double other : {380.0, 460.0, 300.0, 540.0, 900.0}) stands &= tone > 20 * Power(left, at, window, other);
+        if (stands) crossing = at;
+    }
+    EXPECT_GT(crossing, 0u) << "the screen change was not heard";
 }
 
 TEST(PelkoRun, AClickSoonAfterTheFocusReturnsIsIgnored) {
@@ -126,9 +141,11 @@ TEST(PelkoRun, AClickSoonAfterTheFocusReturnsIsIgnored) {
     const std::string script = "wait 5000\nshot before.png\nfocus out\nwait 300\nfocus in\nwait 200\nclick " + at +
                                "\nwait 400\nshot ignored.png\nclick " + at + "\nwait 400\nshot playing.png\n";
     PelkoProcess run("focus", script, 7000);
+    // The title plays on; only the second click opens the game-type dialog
+    // over the window.
     const host::Image before = run.shot("before.png");
-    EXPECT_EQ(run.shot("ignored.png").rgb, before.rgb);
-    EXPECT_NE(run.shot("playing.png").rgb, before.rgb);
+    EXPECT_EQ(CaptionRows(run.shot("ignored.png")), CaptionRows(before));
+    EXPECT_NE(CaptionRows(run.shot("playing.png")), CaptionRows(before));
 }
 
 }  // namespace

@@ -1,0 +1,346 @@
+// Games and their pieces: the Reef Rulers file and lists, the Challenge
+// draws, the status bar's arithmetic and texts, the meals, the Create-A-Fish
+// budget and shapes, and the attract sequence's records.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+#include "platform/crt/crt.h"
+#include "platform/win16/backend.h"
+#include "platform/win16/testing.h"
+#include "reef/attract.h"
+#include "reef/bytes.h"
+#include "reef/create.h"
+#include "reef/game.h"
+#include "reef/main.h"
+#include "reef/rule.h"
+#include "reef/status.h"
+#include "tools/reefres/reefres.h"
+
+extern const win16::CompiledResource pelko_resources[];
+extern const unsigned pelko_resources_count;
+
+namespace reef {
+namespace {
+
+using namespace win16;
+namespace fs = std::filesystem;
+
+struct Games : ::testing::Test {
+    fs::path dir = fs::path(CLASSICS_BINARY_DIR) / ("games_test_" + std::to_string(getpid()));
+    void SetUp() override {
+        test::useVirtualBackend();
+        registerProgramResources(pelko_resources, pelko_resources_count);
+        fs::create_directories(dir / "user");
+        setFileRoots((dir / "data").string(), (dir / "user").string());
+        hInst = programInstance();
+        rule_list = "C:\\RULE.LST";
+        game = GAME{};
+        verbose = true;
+    }
+    void TearDown() override {
+        DisposeRulers();
+        resetForTest();
+        fs::remove_all(dir);
+    }
+    std::vector<uint8_t> RuleFile() const {
+        std::ifstream in(dir / "user" / "RULE.LST", std::ios::binary);
+        return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+    }
+    // A list of entries read back from the file.
+    std::vector<std::pair<std::string, uint32_t>> Listed(int list) {
+        LoadRulers();
+        std::vector<std::pair<std::string, uint32_t>> out;
+        for (int i = 0; i < kRulersPerList; ++i)
+            if (!RulerName(list, i).empty()) out.push_back({RulerName(list, i), RulerScore(list, i)});
+        DisposeRulers();
+        return out;
+    }
+};
+
+using Entries = std::vector<std::pair<std::string, uint32_t>>;
+
+TEST_F(Games, RulerListsKeepTheirOrder) {
+    LoadRulers();
+    EXPECT_TRUE(CheckScore(0, 1));  // an empty list takes anything
+    for (uint32_t s : {500u, 300u, 100u}) Check_N_Add(s, 1, "S" + std::to_string(s));
+    Check_N_Add(300, 1, "Tie");  // a tie goes above
+    SaveRulers();
+    EXPECT_EQ(RuleFile().size(), kRulerFileSize);
+    EXPECT_EQ(Listed(1), (Entries{{"S500", 500}, {"Tie", 300}, {"S300", 300}, {"S100", 100}}));
+    // Deleting the second of three leaves the first and the former third.
+    LoadRulers();
+    ClearAllRulers();
+    for (uint32_t s : {30u, 20u, 10u}) Check_N_Add(s, 0, "N" + std::to_string(s));
+    DeleteRuler(0, 1);
+    SaveRulers();
+    EXPECT_EQ(Listed(0), (Entries{{"N30", 30}, {"N10", 10}}));
+    // A full list of higher scores takes no lower one.
+    LoadRulers();
+    for (int i = 0; i < kRulersPerList; ++i) SetRuler(2, i, "High", 1000);
+    EXPECT_FALSE(CheckScore(999, 2));
+    EXPECT_FALSE(Check_N_Add(999, 2, "Low"));
+    EXPECT_TRUE(CheckScore(1000, 2));
+}
+
+TEST_F(Games, NamesEndAtFifteenCharactersWhateverTheFileHolds) {
+    std::vector<uint8_t> file(kRulerFileSize, 'A');  // no NUL anywhere
+    std::ofstream(dir / "user" / "RULE.LST", std::ios::binary).write(reinterpret_cast<const char*>(file.data()), 600);
+    LoadRulers();
+    EXPECT_EQ(RulerName(0, 0), std::string(15, 'A'));
+    // A short file reads as far as it goes; the rest is free.
+    std::ofstream(dir / "user" / "RULE.LST", std::ios::binary | std::ios::trunc).write("Ann\0", 4);
+    LoadRulers();
+    EXPECT_EQ(RulerName(0, 0), "Ann");
+    EXPECT_EQ(RulerScore(0, 0), 0u);
+    EXPECT_EQ(RulerName(2, 9), "");
+}
+
+TEST_F(Games, GetRankRows) {
+    struct Row {
+        uint32_t score, scale;
+        int rank;
+    } rows[] = {{0, 500, 9},     {500, 500, 9},     {501, 500, 8},        {2000, 500, 8},
+                {2001, 500, 7},  {50000, 500, 0},   {50001, 500, 0},      {0xFFFFFFFFu, 500, 0},
+                {0xFFFFFFFFu, 5000, 0}, {8000, 2000, 8}, {4500000, 5000, 0}, {45000, 5000, 7}};
+    for (const Row& r : rows) EXPECT_EQ(GetRank(r.score, r.scale), r.rank) << r.score << " on " << r.scale;
+}
+
+// A clock that really waits, a hundredth of the time asked: two processes
+// retrying a busy file give each other time.
+struct SleepingBackend : detail::Backend {
+    uint64_t now = 0;
+    uint64_t nowUs() override { return now; }
+    void waitUntil(uint64_t untilUs) override {
+        if (untilUs > now) ::usleep(static_cast<useconds_t>((untilUs - now) / 100));
+        now = std::max(now, untilUs);
+    }
+    bool pollEvent(host::Event&) override { return false; }
+    host::Screen scr;
+    host::Screen& screen() override { return scr; }
+    void present() override {}
+};
+
+// Two programs entering scores at once both keep theirs: each takes the file
+// under its lock, re-reads it and writes it back whole.
+TEST_F(Games, TwoProgramsEnteringScoresKeepBoth) {
+    int go[2];
+    ASSERT_EQ(pipe(go), 0);
+    std::vector<pid_t> children;
+    for (int p = 0; p < 2; ++p) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            static SleepingBackend sleeping;
+            detail::setBackend(&sleeping);
+            char c;
+            if (read(go[0], &c, 1) != 1) _exit(3);
+            for (int i = 0; i < 4; ++i) {
+                LoadRulers();
+                Add_N_Save(static_cast<uint32_t>(100 * (p + 1) + i), 0, (p ? "B" : "A") + std::to_string(i));
+                DisposeRulers();
+            }
+            _exit(0);
+        }
+        children.push_back(child);
+    }
+    ASSERT_EQ(write(go[1], "xx", 2), 2);
+    for (pid_t c : children) {
+        int status = 0;
+        waitpid(c, &status, 0);
+        EXPECT_EQ(status, 0);
+    }
+    close(go[0]), close(go[1]);
+    std::set<std::string> names;
+    for (const auto& [name, score] : Listed(0)) names.insert(name);
+    EXPECT_EQ(names, (std::set<std::string>{"A0", "A1", "A2", "A3", "B0", "B1", "B2", "B3"}));
+}
+
+// A file another program holds is retried ten times, 500 ms apart, and the
+// score is given up.
+TEST_F(Games, ABusyFileIsRetriedForFiveSeconds) {
+    LoadRulers();
+    SaveRulers();
+    OFSTRUCT of;
+    const HFILE held = OpenFile("RULE.LST", &of, OF_READWRITE | OF_SHARE_DENY_WRITE);
+    ASSERT_NE(held, HFILE_ERROR);
+    const DWORD before = GetTickCount();
+    Add_N_Save(77, 0, "Lost");
+    EXPECT_EQ(GetTickCount() - before, 5000u);
+    _lclose(held);
+    EXPECT_TRUE(Listed(0).empty());
+}
+
+TEST_F(Games, ChallengeDrawsOneFishFromEachQuarter) {
+    for (int count = 1; count <= 12; ++count) {
+        for (unsigned seed = 1; seed <= 20; ++seed) {
+            crt::srand(seed);
+            const auto drawn = ChallengeDraw(count);
+            std::set<int> distinct;
+            for (int e : drawn) {
+                EXPECT_GE(e, 1) << count;
+                EXPECT_LE(e, count) << count;
+                distinct.insert(e);
+            }
+            if (count >= 4) {
+                EXPECT_EQ(distinct.size(), 4u) << count << " seed " << seed;
+            }
+        }
+    }
+}
+
+TEST_F(Games, TextsOfTheStatusBar) {
+    struct Commas {
+        int64_t v;
+        const char* text;
+    } commas[] = {{0, "0"}, {999, "999"}, {5000, "5,000"}, {123456, "123,456"}, {1234567, "1,234,567"}};
+    for (const Commas& c : commas) EXPECT_EQ(AddCommas(c.v), c.text);
+    struct Score {
+        int32_t v;
+        const char* text;
+    } scores[] = {{3, "0"}, {103, "100"}, {1203, "1,200"}, {13, "13"}, {30, "30"}, {5000, "5,000"}};
+    for (const Score& s : scores) EXPECT_EQ(ScoreText(s.v), s.text);
+    EXPECT_EQ(InsertStrings("^0 That ^1 was delicious!", "Yum!", "Snail"), "Yum! That Snail was delicious!");
+    EXPECT_EQ(InsertStrings("a^xb^", "S", "T"), "aSb");
+    EXPECT_EQ(TargetMessage(5000), "You need to get 5,000 points to make it to the next fish.  Good Luck!");
+}
+
+TEST_F(Games, EveryRowOfTheEatingTable) {
+    struct Row {
+        int code, sound, score, health, energy, message;
+        bool good;
+    } rows[] = {
+        {1, 311, 1000, 0, 0, 1372, true},    {2, 301, 0, 0, 0, 1344, false},     {3, 301, 0, 0, 0, 1345, false},
+        {4, 304, -250, 0, 0, 1346, false},   {5, 304, -500, -200, 0, 1347, false}, {6, 304, -1000, -400, 0, 1348, false},
+        {7, 304, -2000, -600, 0, 1349, false}, {8, 304, -300, 0, 0, 1350, false}, {9, 301, 0, 0, 0, 1351, false},
+        {10, 301, 0, 0, 0, 1352, false},     {11, 311, 500, 0, 300, 1353, true}, {12, 0, 0, 0, 0, 1354, false},
+        {15, 304, -500, 0, 300, 1357, false}, {16, 304, -1000, 0, 0, 1358, false}, {17, 304, -2000, -200, 0, 1359, false},
+        {20, 0, 0, 0, 0, 1362, false},       {25, 304, -250, -200, 0, 1367, false}, {26, 304, -500, -200, 0, 1368, false},
+        {27, 304, -1000, -200, 0, 1369, false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.code);
+        const MealRow m = MealOf(r.code);
+        EXPECT_EQ(m.sound, r.sound);
+        EXPECT_EQ(m.score, r.score);
+        EXPECT_EQ(m.health, r.health);
+        EXPECT_EQ(m.energy, r.energy);
+        EXPECT_EQ(m.message, r.message);
+        EXPECT_EQ(m.good, r.good);
+        for (bool verbose_ : {true, false}) {
+            verbose = verbose_;
+            game.score = 600;
+            fish[0].health = 5000;
+            fish[0].energy = 5000;
+            const std::string text = EatMeal(r.code, 21);
+            EXPECT_EQ(game.score, std::max(0, 600 + r.score));  // never below 0
+            EXPECT_EQ(fish[0].health, 5000 + r.health);
+            EXPECT_EQ(fish[0].energy, 5000 + r.energy);
+            if (verbose) {
+                EXPECT_NE(text, "");
+                if (r.code != 9) {
+                    EXPECT_NE(text.find("Snail"), std::string::npos) << text;
+                }
+            } else {
+                EXPECT_EQ(text, "");
+            }
+        }
+    }
+}
+
+// The tick's increment and a pending meal, the floor and the target's cap.
+TEST_F(Games, TheScoreStaysBetweenZeroAndTheTarget) {
+    fish[0] = FISH_DATA{};
+    fish[0].status = kPlayer;
+    fish[0].energy = 9990;  // 30 energy units
+    fish[0].health = 7980;  // 30 health units: (30 + 30) / 16 = 3 a tick
+    game.score = 100;
+    game.nextscore = 5000;
+    DrawStatusBar(HDC{}, false);
+    EXPECT_EQ(game.score, 103);
+    fish[0].status = kPlayer | kHiding;  // a hidden fish scores nothing
+    DrawStatusBar(HDC{}, false);
+    EXPECT_EQ(game.score, 103);
+    last_food = 107;  // a deadly meal: -2000
+    last_kind = 21;
+    verbose = false;
+    DrawStatusBar(HDC{}, false);
+    EXPECT_EQ(game.score, 0);
+    EXPECT_EQ(last_food, 0);
+    game.score = 4999;
+    fish[0].status = kPlayer;
+    DrawStatusBar(HDC{}, false);
+    EXPECT_EQ(game.score, 5000);
+}
+
+TEST_F(Games, CreateAFishBudgetAndShapes) {
+    // Every size and ability is open at the start (100 points).
+    EXPECT_EQ(DesignCost(0, 0, 1, 1, 1), 100);
+    EXPECT_EQ(SizesWithin(0, 0, 0, kBudget), 3);
+    EXPECT_EQ(AbilitiesWithin(0, 0, 0, kBudget), 5);
+    // Large (800) leaves Poisonous (another 800) out of reach.
+    EXPECT_EQ(AbilitiesWithin(2, 0, 0, kBudget), 4);
+    // A page to the right with 100 points left moves the slider by 2.
+    EXPECT_EQ(ScrollStep(SB_PAGERIGHT, 0, 1, 1400, kBudget), 3);
+    struct Step {
+        UINT code;
+        int thumb, old, next;
+    } steps[] = {{SB_LINELEFT, 0, 1, 1}, {SB_LINERIGHT, 0, 5, 6}, {SB_PAGELEFT, 0, 5, 2}, {SB_PAGERIGHT, 0, 10, 11},
+                 {SB_THUMBPOSITION, 7, 2, 7}, {SB_TOP, 0, 9, 1}, {SB_BOTTOM, 0, 1, 11}};
+    for (const Step& s : steps) EXPECT_EQ(ScrollStep(static_cast<int>(s.code), s.thumb, s.old, 100, kBudget), s.next);
+    struct Shape {
+        int s, e, a, shape;
+    } shapes[] = {{1, 3, 3, 4}, {3, 3, 1, 5}, {3, 1, 3, 6}, {5, 1, 2, 1}, {1, 2, 5, 0}, {1, 5, 2, 2}, {2, 2, 2, 3}, {0, 0, 0, 3}};
+    for (const Shape& s : shapes) EXPECT_EQ(ChooseFishShape(s.s, s.e, s.a), s.shape) << s.s << s.e << s.a;
+}
+
+TEST_F(Games, ThePrototypeTableWithPoisonous) {
+    const std::vector<uint16_t> table = PrototypeTable();
+    ASSERT_EQ(table.size(), 48u);
+    EXPECT_EQ(PrototypeOf(table, 3, 0, false, 1), 10);
+    EXPECT_EQ(PrototypeOf(table, 3, 0, false, 2), 65);
+    EXPECT_EQ(PrototypeOf(table, 3, 0, true, 1), 52);  // row shape + 1
+    EXPECT_EQ(PrototypeOf(table, 6, 2, true, 2), 20);
+    EXPECT_EQ(PrototypeOf(table, 0, 1, false, 2), 5);
+}
+
+TEST_F(Games, RecolouringMovesEachColourToItsColumn) {
+    tools::reefres::PictureSpec p;
+    p.width = 4, p.height = 2, p.transparent = -1;
+    p.pixels = {10, 11, 12, 99, 12, 10, 0, 11};
+    auto list = IMAGE_LIST::Read(tools::reefres::WriteImageList({p}));
+    ASSERT_TRUE(list);
+    const std::vector<std::vector<uint8_t>> colours{{10, 11, 12}, {20, 21, 22}, {30, 31, 32}, {40, 41, 42}, {50, 51, 52}};
+    RecolourImages(*list, colours, 0, 3);
+    const uint8_t* r0 = list->row(0, 0) + 4;
+    const uint8_t* r1 = list->row(0, 1) + 4;
+    EXPECT_EQ(std::vector<uint8_t>(r0, r0 + 4), (std::vector<uint8_t>{40, 41, 42, 99}));
+    EXPECT_EQ(std::vector<uint8_t>(r1, r1 + 4), (std::vector<uint8_t>{42, 40, 0, 41}));
+    RecolourImages(*list, colours, 3, 1);
+    EXPECT_EQ(list->row(0, 0)[4], 20);
+}
+
+TEST_F(Games, AttractRecordsAreCheckedAndOutOfRangeCastsLeftOut) {
+    std::vector<CastRec> cast;
+    auto words = [](std::vector<int> w) {
+        std::vector<uint8_t> b(2 * w.size());
+        for (size_t i = 0; i < w.size(); ++i) putLe16(b.data() + 2 * i, static_cast<uint16_t>(w[i]));
+        return b;
+    };
+    ASSERT_TRUE(ReadCastList(words({3, 1, 5, 0, 0, 200, 5, 0, 0, 2, 90, 0, 1}), cast));
+    ASSERT_EQ(cast.size(), 1u);  // id 200 and picture set 90 are out of range
+    EXPECT_EQ(cast[0].resid, 5);
+    EXPECT_FALSE(ReadCastList(words({2, 1, 5, 0, 0}), cast));  // short
+    std::vector<ScoreRec> frames;
+    ASSERT_TRUE(ReadScoreList(words({2, 1, -5, 7, 2, 9, 9}), frames));
+    EXPECT_EQ(frames[0].x, -5);
+    EXPECT_FALSE(ReadScoreList(words({3, 1, 2, 3}), frames));
+    EXPECT_FALSE(ReadScoreList(words({0}), frames));
+}
+
+}  // namespace
+}  // namespace reef
