@@ -34,6 +34,24 @@ bool Touch(const RECT& a, const RECT& b) {
     return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
 }
 RECT Grow(RECT r, int n) { return {r.left - n, r.top - n, r.right + n, r.bottom + n}; }
+long Area(const RECT& r) { return Empty(r) ? 0 : long{r.right - r.left} * (r.bottom - r.top); }
+
+// Joins the rectangles to copy where one copy of both costs no more than
+// two: each copy to the window has its own price beside its pixels.
+void MergeUpdates(std::vector<RECT>& updates) {
+    constexpr long kCopyPrice = 2048;  // pixels a copy's own cost is worth
+    for (bool joined = true; joined;) {
+        joined = false;
+        for (size_t i = 0; i < updates.size() && !joined; ++i)
+            for (size_t j = i + 1; j < updates.size() && !joined; ++j) {
+                const RECT u = Union(updates[i], updates[j]);
+                if (Area(u) > Area(updates[i]) + Area(updates[j]) + kCopyPrice) continue;
+                updates[i] = u;
+                updates.erase(updates.begin() + static_cast<long>(j));
+                joined = true;
+            }
+    }
+}
 
 }  // namespace
 
@@ -437,11 +455,13 @@ void AnimatorUpdate(Group* g, OFFSCREENBUFFER* buffer, const IMAGE_LIST* backgro
     if (region && dc)
         BuffToWind(dc, buffer, region->left, region->top, {origin.x + region->left, origin.y + region->top},
                    region->right - region->left, region->bottom - region->top);
-    if (dc)
+    if (dc) {
+        MergeUpdates(updates);
         for (const RECT& u : updates)
             if (!Empty(u))
                 BuffToWind(dc, buffer, u.left, u.top, {origin.x + u.left, origin.y + u.top}, u.right - u.left,
                            u.bottom - u.top);
+    }
 }
 
 // --- Rectangle lists ----------------------------------------------------------

@@ -63,9 +63,20 @@ void Text(HDC dc, int x, int y, UINT align, const std::string& s) {
     TextOut(dc, x, y, s.c_str(), static_cast<int>(s.size()));
 }
 
-void Bar(HDC dc, int units, int top) {
-    const BYTE on = units > 10 ? 0x9C : units > 5 ? 0xCC : 0xE2;
-    for (int i = 0; i < 30; ++i) Fill(dc, {200 + 6 * i, top, 204 + 6 * i, top + 8}, i < units ? on : 0x0E);
+BYTE BarColour(int units) { return units > 10 ? 0x9C : units > 5 ? 0xCC : 0xE2; }
+
+// Draws the cells of a bar that change from `before` units (-1: all).
+void Bar(HDC dc, int units, int before, int top) {
+    const BYTE on = BarColour(units);
+    int from = 0, to = 30;
+    if (before >= 0 && BarColour(before) == on) from = std::min(units, before), to = std::max(units, before);
+    HBRUSH onBrush = Brush(on), offBrush = Brush(0x0E);
+    for (int i = from; i < to; ++i) {
+        const RECT cell{200 + 6 * i, top, 204 + 6 * i, top + 8};
+        FillRect(dc, &cell, i < units ? onBrush : offBrush);
+    }
+    DeleteObject(onBrush);
+    DeleteObject(offBrush);
 }
 
 RECT Cell(int screen) {
@@ -167,12 +178,12 @@ void DrawStatusBar(HDC dc, bool full) {
     }
     if (full || e != lastenergy) {
         if (full) Text(dc, 200, 321, TA_RIGHT, "  Energy: ");
-        Bar(dc, e, 323);
+        Bar(dc, e, full ? -1 : lastenergy, 323);
         lastenergy = e;
     }
     if (full || h != lasthealth) {
         if (full) Text(dc, 200, 332, TA_RIGHT, "  Health: ");
-        Bar(dc, h, 333);
+        Bar(dc, h, full ? -1 : lasthealth, 333);
         lasthealth = h;
     }
     const int cell = f.screen < 9 ? f.screen : 0;

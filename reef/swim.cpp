@@ -479,18 +479,14 @@ void Swim() {
         o = next;
     }
     if (any) MakeAllFish();
-    {
-        HDC dc = GetDC(hWndMain);
-        DrawStatusBar(dc, false);
-        ReleaseDC(hWndMain, dc);
-    }
+    HDC dc = GetDC(hWndMain);
+    DrawStatusBar(dc, false);
     if (any && !waitforupdate) {
         for (int s = 0; s < SpongeInfo.num; ++s)
             if (SpongeInfo.table[static_cast<size_t>(s)] >= 0) UpdateSponge(s, true);
-        HDC dc = GetDC(hWndMain);
         AnimatorUpdate(hGroup, pBuff, screenImg, dc, false, nullptr);
-        ReleaseDC(hWndMain, dc);
     }
+    ReleaseDC(hWndMain, dc);
     if (playerDead) {
         if (deadSince < 0) deadSince = TickCount();
         if (TickCount() - deadSince < 180) return;
