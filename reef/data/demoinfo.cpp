@@ -268,7 +268,7 @@ std::vector<std::pair<std::string, Bytes>> ProgramTexts() {
     out.push_back({"list128.bin", List(corals)});
     out.push_back({"list130.bin", List(other)});
     out.push_back({"list131.bin", List(fishList)});
-    out.push_back({"list137.bin", List({0, 9, 10, 13, 26, 41, 54, 70, 3, 6, 17, 34})});
+    out.push_back({"list137.bin", List({1, 4, 11, 23, 37, 52, 75, 5, 24, 25, 28, 35})});
     // The created fish's prototypes: row shape + poisonous, day then night.
     out.push_back({"proto.bin", Words({0, 36, 35, 57, 25, 73, 63, 74, 34, 10, 75, 4, 52, 68, 23, 62, 11, 58, 54, 24, 1, 28, 55, 20, 61, 5, 35, 57, 25, 73, 63, 74, 34, 65, 75, 4, 52, 68, 23, 64, 11, 5, 19, 31, 1, 28, 55, 20})});
     return out;

@@ -135,6 +135,37 @@ TEST(PelkoRun, CrossingIntoTheNextScreenSoundsIt) {
     EXPECT_GT(crossing, 0u) << "the screen change was not heard";
 }
 
+// A Challenge game to its end: the game type, the four fish of the game list
+// (the first to play), the target, play until the fish starves, the death
+// message, the name for the Reef Rulers, and the attract sequence opening on
+// the Challenge rulers page with the new entry; RULE.LST holds it.
+TEST(PelkoRun, AChallengeGameEndsOnTheRulersPage) {
+    if (!fs::exists(std::string(CLASSICS_BINARY_DIR) + "/bin/pelko")) GTEST_SKIP() << "no pelko";
+    std::string script = "wait 5000\nclick " + std::to_string(kLeft + 300) + " " + std::to_string(kTop + 200) +
+                         "\nwait 400\nclick 174 218\nwait 200\nshot challenge.png\nkey Enter\nwait 800\n"
+                         "shot fish.png\nkey Enter\nwait 500\nshot target.png\nkey Enter\nwait 300\nmove 214 148\n";
+    // Enter now and then takes each message and dialog as it comes; the
+    // name goes in with the Enter after the death message.
+    for (int i = 0; i < 53; ++i) {
+        script += "wait 1000\n";
+        if (i == 22) script += "shot play.png\n";
+        if (i % 2 == 0) script += "key Enter\n";
+    }
+    script += "wait 1000\nshot died.png\nwait 1000\nkey Enter\nwait 800\nshot name.png\nwait 1200\n"
+              "type Ann\nkey Enter\nwait 3000\nshot rulers.png\n";
+    PelkoProcess run("challenge", script, 70000);
+    EXPECT_EQ(run.code, 124);
+    for (const char* name : {"challenge", "fish", "target", "play", "died", "name", "rulers"})
+        EXPECT_TRUE(host::testing::MatchesGolden(run.shot(std::string(name) + ".png"),
+                                                 run.golden(std::string("golden_challenge_") + name + ".png")))
+            << name;
+    std::ifstream in(run.dir / "user" / "RULE.LST", std::ios::binary);
+    const std::vector<uint8_t> rules((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_EQ(rules.size(), 600u);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(rules.data())), "Ann");
+    EXPECT_EQ(rules[16] | rules[17] << 8 | rules[18] << 16 | rules[19] << 24, 1964);
+}
+
 TEST(PelkoRun, AClickSoonAfterTheFocusReturnsIsIgnored) {
     if (!fs::exists(std::string(CLASSICS_BINARY_DIR) + "/bin/pelko")) GTEST_SKIP() << "no pelko";
     const std::string at = std::to_string(kLeft + 300) + " " + std::to_string(kTop + 200);
