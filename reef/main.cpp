@@ -15,6 +15,7 @@
 #include "reef/music.h"
 #include "reef/pickfish.h"
 #include "reef/rule.h"
+#include "reef/statinfo.h"
 #include "reef/status.h"
 #include "reef/swim.h"
 
@@ -59,16 +60,26 @@ void HandleKey(int key) {
     }
 }
 
-void HandleBtnClick(UINT message, LPARAM l) {
+void HandleBtnClick(UINT message, WPARAM w, LPARAM l) {
     const POINT p{static_cast<int16_t>(LOWORD(l)), static_cast<int16_t>(HIWORD(l))};
     const bool press = message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN || message == WM_MBUTTONDOWN;
+    if (mainWndState == 4 && !press && !(w & (MK_LBUTTON | MK_RBUTTON | MK_MBUTTON | MK_SHIFT))) {
+        StopClick(hWndMain);
+        MySetCursor(hLastCursor);
+        return;
+    }
     if ((mainWndState == 2 || mainWndState == 3) && press) ContentFishWindow(p);
     else if ((mainWndState == 0 || mainWndState == 1) && press) NewGame(hWndMain, kNewGame);
 }
 
-void HandleMouseMove() {
+void HandleMouseMove(LPARAM l) {
     HCURSOR c = hArrowCursor;
     if (mainWndState == 2) c = (fish[0].status & kHiding) ? hHideCursor : hPlayCursor;
+    if (mainWndState == 3) {
+        const POINT p{static_cast<int16_t>(LOWORD(l)), static_cast<int16_t>(HIWORD(l))};
+        int slot = -1;
+        if (p.y < kPlayHeight && (CheckFishLocs(p) >= 0 || CheckBackLocs(p) >= 0 || FindSponge(p, &slot))) c = hQuestCursor;
+    }
     if (mainWndState == 4) c = HCURSOR{};
     if (mainWndState == 2 || mainWndState == 3) hLastCursor = c;
     MySetCursor(c);
@@ -136,7 +147,7 @@ void Terminate(int state) {
     DisposeImages(screenImg);
     screenImg = nullptr;
     FreePtr();
-    for (HINSTANCE* h : {&hImgInst, &hAnimImgInst, &hFAnimInst})
+    for (HINSTANCE* h : {&hImgInst, &hAnimImgInst, &hFAnimInst, &hPntInst})
         if (h->value > 32) FreeLibrary(*h);
     if (hWndMain) {
         HDC dc = GetDC(hWndMain);
@@ -315,14 +326,14 @@ LRESULT MAINWNDPROC(HWND h, UINT m, WPARAM w, LPARAM l) {
     case WM_COMMAND:
         if (mainWndState != 5) Command(static_cast<int>(w));
         return 0;
-    case WM_MOUSEMOVE: HandleMouseMove(); return 0;
+    case WM_MOUSEMOVE: HandleMouseMove(l); return 0;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONUP:
     case WM_RBUTTONDOWN:
     case WM_RBUTTONUP:
     case WM_MBUTTONDOWN:
     case WM_MBUTTONUP:
-        if (GetActiveWindow() == h && mainWndState != 5 && GetTickCount() - activeAt > 500) HandleBtnClick(m, l);
+        if (GetActiveWindow() == h && mainWndState != 5 && GetTickCount() - activeAt > 500) HandleBtnClick(m, w, l);
         return 0;
     case WM_QUERYNEWPALETTE:
     case WM_PALETTECHANGED: {
@@ -405,6 +416,8 @@ int WINMAIN(HINSTANCE instance, HINSTANCE previous, LPSTR, int show) {
         CheckMusic();
         if (mainWndState <= 1) {
             AttractPhase();
+        } else if (mainWndState == 4) {
+            CheckInfoClick();
         } else if (mainWndState == 2) {
             const int now = static_cast<int>(GetTickCount());
             if (now - nextTickAt >= 0) {

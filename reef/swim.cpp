@@ -11,6 +11,7 @@
 #include "reef/game.h"
 #include "reef/main.h"
 #include "reef/music.h"
+#include "reef/statinfo.h"
 #include "reef/status.h"
 
 namespace reef {
@@ -284,6 +285,7 @@ void InitSwim() {
             hGroup->backR[static_cast<size_t>(k)] = {left, top, left + pic->image(0).width, top + pic->image(0).height};
         }
     LoadScreen();
+    InstallInfo(current_screen);
     InstallSponges(current_screen);
     auto boat = [&](int id, bool right) {
         IMAGE_LIST* b = LoadImages(hImgInst, id, "IMAGE");
@@ -300,6 +302,7 @@ void InitSwim() {
 
 void StopSwim() {
     if (!hGroup) return;
+    ReleaseReefInfo();
     KillAllFish();
     for (int i = 0; i < hGroup->backObjs; ++i) DisposeImages(hGroup->backImage[static_cast<size_t>(i)]);
     hGroup->backObjs = 0;
@@ -528,13 +531,22 @@ void Swim() {
 
 void ContentFishWindow(POINT p) {
     if (p.x < 0 || p.y < 0 || p.x >= kScreenWidth || p.y >= kScreenHeight || !hGroup) return;
-    if (mainWndState != 2) return;  // the balloons of the paused reef come with the information spots
+    int slot = -1;
+    if (mainWndState == 3) {
+        if (const int who = CheckFishLocs(p); who >= 0) return InfoClick(p, who);
+        if (FindSponge(p, &slot)) return SpongeBalloon(p);
+        return InfoClick(p, -1);
+    }
+    if (mainWndState != 2) return;
     for (Object* o = hGroup->lastobject; o; o = o->prevobject) {
         if (!o->reefdata || o->whichfish == 0 || o->killflag || o->shapetype == kDeathCloud) continue;
         if (Inside(Grown(o->nw.rect, 10), p.x, p.y)) return UserFishAttack(o->whichfish);
     }
-    int slot = -1;
-    if (FindSponge(p, &slot) && slot >= 0) UserFishAttack(slot);
+    if (FindSponge(p, &slot) && slot >= 0) return UserFishAttack(slot);
+    if (const int spot = CheckBackLocs(p); spot >= 0) {
+        const POINT origin = CellOrigin();
+        UserFishAttackBackground({static_cast<int16_t>(p.x + origin.x), static_cast<int16_t>(p.y + origin.y)}, GetKind(spot));
+    }
 }
 
 // --- Sponges --------------------------------------------------------------------------

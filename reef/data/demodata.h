@@ -30,6 +30,8 @@ std::vector<std::pair<std::string, Bytes>> ProgramFiles();
 // attract sequence's canned animations).
 std::vector<win16::ResourceEntry> InforesResources();
 std::vector<win16::ResourceEntry> AttresResources();
+// PNTRES: the background's named spots of each screen.
+std::vector<win16::ResourceEntry> PntresResources();
 
 // The field guide's creature N: the kind names, then the creatures shown by
 // still pictures.

@@ -204,6 +204,40 @@ std::vector<win16::ResourceEntry> InforesResources() {
     return out;
 }
 
+std::vector<win16::ResourceEntry> PntresResources() {
+    std::vector<win16::ResourceEntry> out;
+    const char* const names[27] = {"Brain", "Staghorn", "Table", "Mushroom", "Pillar", "Star", "Lettuce",
+                                   "Plate", "Finger", "Elkhorn", "Bubble", "Cauliflower", "Fire", "Boulder",
+                                   "Leather", "Organ Pipe", "Tube", "Bush", "Cup", "Algae", "Grass", "Sponge",
+                                   "Rock", "Sand", "Sea Fan", "Soft Coral", "Sea Whip"};
+    std::map<int, std::string> strings;
+    for (int i = 0; i < 27; ++i) strings[i] = names[i];
+    for (auto& e : StringBundles(strings)) out.push_back(std::move(e));
+    for (int s = 0; s < 9; ++s) {
+        // The rocks and coral heads the background draws (see Background),
+        // each a spot of two rectangles; a sand spot on the bottom row.
+        std::vector<int> rects, kinds, groups{0};
+        for (int i = 0; i < 3 + s % 3; ++i) {
+            const int cx = 60 + ((s * 97 + i * 151) % 400), cy = 200 + ((s * 37 + i * 53) % 110);
+            const int rx = 40 + i * 6, ry = 22 + i * 3;
+            rects.insert(rects.end(), {cx - rx, cy - ry / 2, cx + rx, cy + ry / 2, cx - rx / 2, cy - ry, cx + rx / 2, cy + ry});
+            groups.push_back(static_cast<int>(rects.size() / 4));
+            kinds.push_back(i % 3 == 0 ? (s * 3 + i) % 19 : i % 3 == 1 ? 22 : 24 + s % 3);
+        }
+        if (s / 3 == 2) {
+            rects.insert(rects.end(), {0, 290, 512, 320});
+            groups.push_back(static_cast<int>(rects.size() / 4));
+            kinds.push_back(23);
+        }
+        std::vector<int> groupList{static_cast<int>(kinds.size())};
+        groupList.insert(groupList.end(), groups.begin(), groups.end());
+        out.push_back(RcData(609 + s, Words(rects)));
+        out.push_back(RcData(618 + s, Words(groupList)));
+        out.push_back(RcData(600 + s, Words(kinds)));
+    }
+    return out;
+}
+
 std::vector<win16::ResourceEntry> AttresResources() {
     std::vector<win16::ResourceEntry> out;
     std::vector<int> swimmers;

@@ -117,7 +117,8 @@ int main(int argc, char** argv) {
                 {"FISHRES.DLL", "FISHRES", FishresResources()},
                 {"DATARES.DLL", "DATARES", DataresResources()},
                 {"INFORES.DLL", "INFORES", InforesResources()},
-                {"ATTRES.DLL", "ATTRES", AttresResources()}};
+                {"ATTRES.DLL", "ATTRES", AttresResources()},
+                {"PNTRES.DLL", "PNTRES", PntresResources()}};
     for (auto& l : libs) {
         tools::ne::Library lib;
         lib.moduleName = l.module;

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -18,6 +19,7 @@
 #include "reef/game.h"
 #include "reef/main.h"
 #include "reef/rule.h"
+#include "reef/statinfo.h"
 #include "reef/status.h"
 #include "tools/reefres/reefres.h"
 
@@ -340,6 +342,95 @@ TEST_F(Games, AttractRecordsAreCheckedAndOutOfRangeCastsLeftOut) {
     EXPECT_EQ(frames[0].x, -5);
     EXPECT_FALSE(ReadScoreList(words({3, 1, 2, 3}), frames));
     EXPECT_FALSE(ReadScoreList(words({0}), frames));
+}
+
+TEST_F(Games, BalloonPlacement) {
+    struct Row {
+        POINT p;
+        int w, h;
+        RECT balloon;
+        int icon;
+        POINT iconAt;
+    } rows[] = {
+        {{100, 100}, 80, 20, {102, 66, 202, 96}, 143, {100, 92}},
+        {{480, 100}, 80, 20, {411, 66, 511, 96}, 145, {472, 92}},   // far past the right edge
+        {{415, 100}, 80, 20, {411, 66, 511, 96}, 143, {415, 92}},   // just past it
+        {{100, 20}, 80, 20, {102, 20, 202, 50}, 144, {100, 20}},    // hangs below the point
+        {{480, 20}, 80, 20, {411, 20, 511, 50}, 144, {472, 20}},
+        {{100, 330}, 80, 20, {102, 282, 202, 312}, 143, {100, 308}},  // below the play area
+    };
+    for (const Row& r : rows) {
+        const BalloonPlace b = PlaceBalloon(r.p, r.w, r.h);
+        SCOPED_TRACE(testing::Message() << r.p.x << "," << r.p.y);
+        EXPECT_EQ(b.balloon.left, r.balloon.left);
+        EXPECT_EQ(b.balloon.top, r.balloon.top);
+        EXPECT_EQ(b.balloon.right, r.balloon.right);
+        EXPECT_EQ(b.balloon.bottom, r.balloon.bottom);
+        EXPECT_EQ(b.icon, r.icon);
+        EXPECT_EQ(b.iconAt.x, r.iconAt.x);
+        EXPECT_EQ(b.iconAt.y, r.iconAt.y);
+    }
+}
+
+TEST_F(Games, ActivityTexts) {
+    for (auto& f : fish) f = FISH_DATA{};
+    fish[6].kind = kAlgae;
+    fish[7].kind = 5;
+    struct Row {
+        int kind;
+        uint32_t status;
+        uint16_t target;
+        std::string text;
+    } rows[] = {
+        {3, kEatWhole, 6, "Eating some Algae"},
+        {3, kBite | kAtSpot, 6, "Eating some Algae"},
+        {3, kFleeing, 7, "Fleeing from a Whitemouth Moray Eel"},
+        {3, kPursuing, kNone, "Pursuing a"},
+        {kLureFish, kSpecial, 7, "Luring prey"},
+        {3, kSpecial, 7, "Using its special ability against a"},
+        {3, kHiding, 7, "Hiding"},
+        {3, kHangOut, 7, ""},
+        {3, kHiding | kFleeing, 7, ""},
+    };
+    for (const Row& r : rows) {
+        fish[5].kind = static_cast<uint16_t>(r.kind);
+        fish[5].status = r.status;
+        fish[5].target = r.target;
+        EXPECT_EQ(ActivityText(5), r.text) << std::hex << r.status;
+    }
+    EXPECT_EQ(ActivityText(0), "This is your fish");
+    // The created fish goes by its own name, also as a target.
+    game.gamType = 3;
+    std::strcpy(game.cafName.data(), "Zippy");
+    fish[5].kind = 3, fish[5].status = kPursuing, fish[5].target = 0;
+    std::string name, activity;
+    MakeFishStringer(0, name, activity);
+    EXPECT_EQ(name, "Zippy");
+    MakeFishStringer(5, name, activity);
+    EXPECT_EQ(activity, "Pursuing a Zippy");
+    EXPECT_EQ(fish[5].status, kPursuing);  // the creature is left as it was
+}
+
+TEST_F(Games, InfoSpotsAreCheckedWhole) {
+    auto words = [](std::vector<int> w) {
+        std::vector<uint8_t> b(2 * w.size());
+        for (size_t i = 0; i < w.size(); ++i) putLe16(b.data() + 2 * i, static_cast<uint16_t>(w[i]));
+        return b;
+    };
+    const auto rects = words({0, 0, 10, 10, 20, 20, 30, 30, 50, 50, 60, 60});
+    InfoSpots spots;
+    ASSERT_TRUE(ReadInfoSpots(rects, words({2, 0, 2, 3}), words({4, 22}), spots));
+    EXPECT_EQ(spots.grouprects[0].right, 30);
+    infoSpots = spots;
+    EXPECT_EQ(CheckBackLocs({5, 5}), 0);
+    EXPECT_EQ(CheckBackLocs({15, 15}), -1);  // inside the union, in neither rectangle
+    EXPECT_EQ(CheckBackLocs({55, 55}), 1);
+    EXPECT_EQ(GetKind(1), 22);
+    ReleaseReefInfo();
+    EXPECT_FALSE(ReadInfoSpots(rects, words({2, 0, 2, 4}), words({4, 22}), spots));  // group past the rectangles
+    EXPECT_FALSE(ReadInfoSpots(rects, words({21}), words({}), spots));                // more than 20 spots
+    EXPECT_FALSE(ReadInfoSpots(rects, words({2, 0, 2, 3}), words({4}), spots));       // a spot without its kind
+    EXPECT_FALSE(ReadInfoSpots(rects, words({2, 2, 0, 3}), words({4, 22}), spots));   // a group backwards
 }
 
 }  // namespace

@@ -64,7 +64,9 @@ TEST(PelkoRun, SplashTitleReefAndTheNextScreen) {
         "wait 1500\nshot reef.png\n"
         "move " + std::to_string(kLeft + 510) + " " + std::to_string(kTop + 150) + "\n"
         "wait 9000\nshot next.png\n"
-        "key Esc\nwait 100\nshot pause1.png\nwait 1000\nshot pause2.png\n";
+        "key Esc\nwait 100\nshot pause1.png\nwait 1000\nshot pause2.png\n"
+        "down " + std::to_string(kLeft + 254) + " " + std::to_string(kTop + 274) + "\nwait 100\nshot balloon.png\n"
+        "up " + std::to_string(kLeft + 254) + " " + std::to_string(kTop + 274) + "\nwait 100\nshot closed.png\n";
     PelkoProcess run("main", script, 18000);
     EXPECT_EQ(run.code, 124);
     const host::Image splash = run.shot("splash.png"), title = run.shot("title.png");
@@ -75,6 +77,9 @@ TEST(PelkoRun, SplashTitleReefAndTheNextScreen) {
     // Paused: the button reads "Continue" and the reef stands still.
     EXPECT_TRUE(host::testing::MatchesGolden(run.shot("pause1.png"), run.golden("golden_pause.png")));
     EXPECT_EQ(run.shot("pause1.png").rgb, run.shot("pause2.png").rgb);
+    // A press on the paused reef shows what is there; the release closes it.
+    EXPECT_TRUE(host::testing::MatchesGolden(run.shot("balloon.png"), run.golden("golden_balloon.png")));
+    EXPECT_EQ(run.shot("closed.png").rgb, run.shot("pause2.png").rgb);
     EXPECT_GT(fs::file_size(run.dir / "run.wav"), 44u);
 }
 
