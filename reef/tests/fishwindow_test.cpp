@@ -417,3 +417,63 @@ TEST_F(PlayWindow, TheLowHealthWarningComesOncePerFall) {
 
 }  // namespace
 }  // namespace reef
+
+namespace reef {
+namespace {
+
+// The attract sequence on the virtual clock: animation 0, the page of list
+// 1, animation 1, list 2, animation 2, list 0; each page lasts the banner's
+// rise and a 4-second hold.
+TEST_F(FishWindow, TheAttractSequenceCycles) {
+    WNDCLASS wc;
+    wc.lpfnWndProc = DefWindowProc;
+    wc.lpszClassName = "ReefAttractTest";
+    RegisterClass(&wc);
+    hWndMain = CreateWindow("ReefAttractTest", "", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 520, 400, HWND{}, HMENU{}, hInst,
+                            nullptr);
+    rule_list = "C:\\RULE.LST";
+    AttractSetup(0, 0);
+    ASSERT_EQ(mainWndState, 0);
+    EXPECT_TRUE(ChannelInUse(1));
+    EXPECT_TRUE(ChannelInUse(29));
+    // Steps every 10 ms of virtual time, noting each change of what shows.
+    struct Change {
+        int state, list;
+        uint64_t atMs;
+    };
+    std::vector<Change> changes{{0, whichanim, 0}};
+    const uint64_t start = test::nowUs();
+    for (int i = 0; i < 10000 && changes.size() < 7; ++i) {
+        AttractPhase();
+        if (mainWndState != changes.back().state)
+            changes.push_back({mainWndState, whichanim, (test::nowUs() - start) / 1000});
+        detail::backend().waitUntil(test::nowUs() + 10000);
+        if (mainWndState == 0 && whichanim == 2) {
+            // The third animation lacks its channel 3; the others play.
+            EXPECT_FALSE(ChannelInUse(3));
+            EXPECT_TRUE(ChannelInUse(4));
+        }
+    }
+    ASSERT_EQ(changes.size(), 7u);
+    const int lists[] = {0, 1, 1, 2, 2, 0, 0};
+    for (size_t i = 0; i < changes.size(); ++i) {
+        EXPECT_EQ(changes[i].state, static_cast<int>(i % 2)) << i;
+        EXPECT_EQ(changes[i].list, lists[i]) << i;
+    }
+    // A page: the banner rises from 330 to 5 or less by 3 every 100 ms, then
+    // holds for 4 s.
+    const uint64_t page = changes[2].atMs - changes[1].atMs;
+    EXPECT_GE(page, 109 * 100u + 4000u);
+    EXPECT_LE(page, 109 * 100u + 4000u + 300u);
+    // View Reef Rulers opens a list's page at once.
+    ShowHiScorePhase(2);
+    EXPECT_EQ(mainWndState, 1);
+    EXPECT_EQ(whichanim, 2);
+    EXPECT_EQ(RulerBannerY(), 327);
+    AttractKill();
+    DestroyWindow(hWndMain);
+    hWndMain = HWND{};
+}
+
+}  // namespace
+}  // namespace reef

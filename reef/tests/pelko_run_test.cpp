@@ -171,6 +171,35 @@ TEST(PelkoRun, AChallengeGameEndsOnTheRulersPage) {
     EXPECT_EQ(rules[16] | rules[17] << 8 | rules[18] << 16 | rules[19] << 24, 1964);
 }
 
+// The instructions from the Help menu (three pages), then a Tournament game:
+// its first fish starves with a score for the Reef Rulers, "Continue On"
+// goes on with the next fish at score 0, and Close Game's Cancel keeps the
+// game while No ends it.
+TEST(PelkoRun, ATournamentGoesOnWithTheNextFish) {
+    if (!fs::exists(std::string(CLASSICS_BINARY_DIR) + "/bin/pelko")) GTEST_SKIP() << "no pelko";
+    std::string script =
+        "wait 4500\nkey Alt+H\nwait 100\nkey I\nwait 400\nshot help1.png\nkey Enter\nwait 200\nkey Enter\n"
+        "wait 200\nshot help3.png\nkey Enter\nwait 300\nclick " + std::to_string(kLeft + 300) + " " +
+        std::to_string(kTop + 200) + "\nwait 400\nclick 174 246\nwait 200\nkey Enter\nwait 800\n"
+        "shot fish.png\nkey Enter\nwait 500\nkey Enter\nwait 300\nmove 214 148\n";
+    for (int i = 0; i < 54; ++i) {
+        script += "wait 1000\n";
+        if (i % 2 == 0 && i < 43) script += "key Enter\n";
+    }
+    script += "shot died.png\nkey Enter\nwait 800\nshot congratulations.png\nkey Tab\nkey Space\nwait 800\n"
+              "shot next.png\nkey Enter\nwait 500\nshot target.png\nkey Enter\nwait 2000\nshot play.png\n"
+              "key Alt+F\nwait 100\nkey C\nwait 300\nshot question.png\nkey Esc\nwait 500\nshot kept.png\n"
+              "key Alt+F\nwait 100\nkey C\nwait 300\nkey N\nwait 1000\nshot attract.png\n";
+    PelkoProcess run("tournament", script, 75000);
+    EXPECT_EQ(run.code, 124);
+    for (const char* name : {"help1", "help3", "fish", "died", "congratulations", "next", "target", "play",
+                             "question", "kept", "attract"})
+        EXPECT_TRUE(host::testing::MatchesGolden(run.shot(std::string(name) + ".png"),
+                                                 run.golden(std::string("golden_tournament_") + name + ".png")))
+            << name;
+    EXPECT_FALSE(fs::exists(run.dir / "user" / "RULE.LST"));  // the score was given up
+}
+
 TEST(PelkoRun, AClickSoonAfterTheFocusReturnsIsIgnored) {
     if (!fs::exists(std::string(CLASSICS_BINARY_DIR) + "/bin/pelko")) GTEST_SKIP() << "no pelko";
     const std::string at = std::to_string(kLeft + 300) + " " + std::to_string(kTop + 200);
