@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "math/problems.h"
 #include "platform/win16/windows.h"
 
 namespace frimble {
@@ -107,6 +108,7 @@ void CConfig::SetBland(int on) {
 }
 void CConfig::SetGradeLevel(int grade) {
     gradeLevel = static_cast<int16_t>(grade);
+    LoadGradeTables(grade);
     writeNumber(kGame, "GradeLevel", grade);
 }
 

@@ -10,6 +10,7 @@
 #include "codecs/byteorder.h"
 #include "math/qbllib.h"
 #include "platform/crt/crt.h"
+#include "platform/win16/windows.h"
 
 namespace frimble {
 
@@ -272,6 +273,13 @@ bool GradeTables::Load(int gradeLevel, std::string& error) {
 GradeTables& gradeTables() {
     static GradeTables tables;
     return tables;
+}
+
+bool LoadGradeTables(int gradeLevel) {
+    std::string error;
+    if (gradeTables().Load(gradeLevel, error)) return true;
+    win16::MessageBox(win16::HWND{}, error.c_str(), nullptr, win16::MB_OK);
+    return false;
 }
 
 // ---- the generator ----

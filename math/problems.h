@@ -98,6 +98,8 @@ struct GradeTables {
     bool Load(int gradeLevel, std::string& error);
 };
 GradeTables& gradeTables();
+// Loads the game's tables for a grade; a failure shows the resource error.
+bool LoadGradeTables(int gradeLevel);
 
 // An encounter's numbers: up to five values, each with a second draw of 0..1.
 struct EncounterRecord {

@@ -283,8 +283,7 @@ void CTitlePane::Paint() {
 // gauge and the whole countdown.
 void CTitlePane::OpenCalculator() {
     const int grade = gConfig ? gConfig->gradeLevel : 300;
-    std::string error;
-    if (!gradeTables().Load(grade, error)) MessageBox(program().mainWindow, error.c_str(), nullptr, MB_OK);
+    LoadGradeTables(grade);
     generator_ = std::make_unique<TProblemGenerator>(grade / 10 - 10);
     CModule* owner = program().scenes ? program().scenes->current() : nullptr;
     calculator_ = std::make_unique<CFrimbulatorPane>(owner, generator_.get(), gDataLib, 15, 100);
@@ -419,6 +418,7 @@ void Command(Program& p, HWND h, int id) {
             break;
         case 101:
             if (p.game && LoadGame(*p.game) == 0) {
+                LoadGradeTables(p.game->gradeLevel);
                 if (p.scenes) p.scenes->Change(p.game->sceneType, p.game->sceneId);
                 p.helpContext = p.game->sceneType == kSceneLevel ? 508 : 0;
                 InvalidateRect(h, nullptr, TRUE);

@@ -446,6 +446,66 @@ TEST_F(Panel, TheTutorialsSwitches) {
     EXPECT_NE(picture(), before);
 }
 
+// The intro's tutorial on the grade-3.4 keypad: its own presses go by key
+// index and clear an allowed-keys text that lacks their key; the player's
+// keys are held to that text.
+TEST_F(Panel, TheTutorialsRoad) {
+    const std::string allKeys = "0.=123+456-789\xD7\xF7" "C<\xAF%()ASDFT", digitKeys = "0.=123+456-789C<\xAF%()ASDF";
+    auto tutorialPress = [&](int i) {
+        const std::string& allowed = pane->allowedKeys();
+        if (!allowed.empty() && allowed.find(pane->keyAt(i)) == std::string::npos) pane->SetAllowedKeys("");
+        pane->PressKey(i);
+    };
+    enum { kEquals = 3, kThree = 6, kPlus = 7, kC = 16, kT = 28, kP = 29, kE = 30 };
+    pane->SetAllowedKeys("N");
+    pane->BlinkKeyT(true);
+    tutorialPress(kT);
+    pane->SetAllowedKeys("N");
+    pane->BlinkKeyT(false);
+    EXPECT_EQ(pane->State(), kFrimbulate);
+    for (int i : {kThree, kPlus, kThree, kT}) tutorialPress(i);
+    pane->SetAllowedKeys("N");
+    EXPECT_EQ(pane->resultWord(), 2);  // 3+3 is too small for 10
+    pane->SetResultWord(8);
+    pane->Key('5');
+    EXPECT_EQ(pane->entry(), "");
+    // The player's turn: every key but the modes' P and E.
+    pane->SetAllowedKeys(allKeys);
+    tutorialPress(kT);
+    tutorialPress(kC);
+    for (int k : {'4', '+', '6'}) pane->Key(k);
+    pane->Key(152);  // E is not allowed
+    EXPECT_EQ(pane->State(), kFrimbulate);
+    pane->Key(' ');
+    EXPECT_EQ(pane->resultWord(), 0);
+    // Zoruviz, and "=" (index 3, the telephone's P) hangs up.
+    pane->Reset();
+    tutorialPress(kC);
+    pane->SetAllowedKeys("N");
+    pane->Speak(2601);
+    EXPECT_TRUE(pane->speaking());
+    tutorialPress(kP);
+    EXPECT_EQ(pane->State(), kCalling);
+    tutorialPress(kEquals);
+    EXPECT_EQ(pane->State(), kCalculator);
+    pane->Reset();
+    pane->FlashGauge(true);
+    pane->FlashGauge(false);
+    // Energizing: the player's "=" is what the tutorial waits for.
+    tutorialPress(kE);
+    pane->SetAllowedKeys(digitKeys);
+    EXPECT_EQ(pane->State(), kEnergize);
+    EXPECT_EQ(pane->LastKey(), 'E');
+    pane->Key('7');
+    EXPECT_EQ(pane->LastKey(), '7');
+    pane->Key(13);
+    EXPECT_EQ(pane->LastKey(), '=');
+    EXPECT_EQ(pane->LastKey(), 0);
+    tutorialPress(kE);
+    tutorialPress(kE);
+    EXPECT_EQ(pane->State(), kEnergize);
+}
+
 TEST(GameKeys, TranslationAndControl) {
     struct Case {
         int vk;
