@@ -7,7 +7,6 @@
 #include "math/config.h"
 #include "math/dialogs.h"
 #include "math/frimpane.h"
-#include "math/gamekeys.h"
 #include "math/gamefiles.h"
 #include "math/problems.h"
 #include "math/qbllib.h"

@@ -238,27 +238,25 @@ void addCalculatorData(tavikres::LibraryWriter& w) {
         looks.push_back(lit);
         w.add(tag("CBMP"), b.id, tavikres::makeCbmp(looks));
     }
-    // The panel's face, its windows and frames.
-    Pixels panel = blank(112, 363, colour(1, 2, 3));
-    frame(panel, colour(3, 4, 5), colour(0, 0, 1));
-    w.add(tag("CBMP"), 10003, tavikres::makeCbmp({panel}));
-    Pixels lcd = blank(100, 22, colour(3, 4, 3));
-    frame(lcd, colour(0, 1, 0), colour(5, 5, 5));
-    w.add(tag("CBMP"), 10004, tavikres::makeCbmp({lcd}));
-    Pixels message = blank(104, 62, colour(0, 0, 1));
-    frame(message, colour(0, 0, 0), colour(3, 4, 5));
-    w.add(tag("CBMP"), 10007, tavikres::makeCbmp({message}));
-    Pixels gaugeFrame = blank(64, 20, colour(0, 0, 0));
-    frame(gaugeFrame, colour(3, 3, 3), colour(5, 5, 5));
-    w.add(tag("CBMP"), 10008, tavikres::makeCbmp({gaugeFrame}));
-    Pixels plate = blank(100, 176, colour(1, 1, 2));
-    frame(plate, colour(0, 0, 0), colour(3, 3, 4));
-    w.add(tag("CBMP"), 10009, tavikres::makeCbmp({plate}));
-    Pixels bigPlate = blank(106, 38, colour(1, 1, 2));
-    frame(bigPlate, colour(0, 0, 0), colour(3, 3, 4));
-    w.add(tag("CBMP"), 10010, tavikres::makeCbmp({bigPlate}));
-    Pixels memory = blank(100, 14, colour(1, 2, 3));
-    w.add(tag("CBMP"), 10170, tavikres::makeCbmp({memory}));
+    // The panel's face, its windows and frames: a colour with a light and a dark edge.
+    const struct {
+        uint16_t id;
+        int w, h;
+        uint8_t face, light, dark;
+    } plates[] = {
+        {10003, 112, 363, colour(1, 2, 3), colour(3, 4, 5), colour(0, 0, 1)},
+        {10004, 100, 22, colour(3, 4, 3), colour(0, 1, 0), colour(5, 5, 5)},
+        {10007, 104, 62, colour(0, 0, 1), colour(0, 0, 0), colour(3, 4, 5)},
+        {10008, 64, 20, colour(0, 0, 0), colour(3, 3, 3), colour(5, 5, 5)},
+        {10009, 100, 176, colour(1, 1, 2), colour(0, 0, 0), colour(3, 3, 4)},
+        {10010, 106, 38, colour(1, 1, 2), colour(0, 0, 0), colour(3, 3, 4)},
+        {10170, 100, 14, colour(1, 2, 3), colour(1, 2, 3), colour(1, 2, 3)},
+    };
+    for (const auto& p : plates) {
+        Pixels plate = blank(p.w, p.h, p.face);
+        frame(plate, p.light, p.dark);
+        w.add(tag("CBMP"), p.id, tavikres::makeCbmp({plate}));
+    }
     // The energy gauge: frame k shows 15 - k cells; 16 is the empty blink.
     std::vector<Pixels> gauge;
     for (int k = 0; k <= 16; ++k) {

@@ -25,6 +25,17 @@ inline host::Image shot(const std::string& file) {
     return img;
 }
 
+// The pitch of the headless session's rendered audio between two times in
+// milliseconds, from its rising zero crossings; -1 when not rendered.
+inline double renderedPitch(int fromMs, int toMs) {
+    const auto& a = host::renderedAudio();
+    const size_t from = static_cast<size_t>(fromMs) * 441 / 10, to = static_cast<size_t>(toMs) * 441 / 10;
+    if (to * 2 > a.size()) return -1;
+    int rising = 0;
+    for (size_t i = from + 1; i < to; ++i) rising += a[2 * (i - 1)] < 0 && a[2 * i] >= 0;
+    return rising * 1000.0 / (toMs - fromMs);
+}
+
 struct FrimbleRun : win16::test::ProgramRun {
     int bitsPixel = 8;        // the display's colour depth
     long long diskFree = -1;  // the free bytes every drive reports (-1: the real ones)

@@ -11,7 +11,6 @@
 #include "math/config.h"
 #include "math/data/frimbledata.h"
 #include "math/frimpane.h"
-#include "math/gamekeys.h"
 #include "math/problems.h"
 #include "math/qbllib.h"
 #include "math/shell.h"
@@ -506,23 +505,7 @@ TEST_F(Panel, TheTutorialsRoad) {
     EXPECT_EQ(pane->State(), kEnergize);
 }
 
-TEST(GameKeys, TranslationAndControl) {
-    struct Case {
-        int vk;
-        bool shift, ctrl;
-        int game;
-    } cases[] = {
-        {'7', false, false, '7'}, {'3', true, false, 156}, {'5', true, false, 155}, {'8', true, false, 42},
-        {'9', true, false, 153},  {'0', true, false, 154}, {'1', true, false, 0},   {8, false, false, 8},
-        {13, false, false, 13},   {3, false, false, 149},  {18, false, false, 150}, {32, false, false, 32},
-        {'C', false, false, 'c'}, {'C', false, true, 149}, {'R', false, true, 150}, {'Q', false, false, 'Q'},
-        {96, false, false, '0'},  {106, false, false, 42}, {107, false, false, 43}, {107, false, true, 147},
-        {109, false, false, 45},  {189, false, true, 148}, {110, false, false, 46}, {111, false, true, 146},
-        {187, false, false, 61},  {187, true, false, 43},  {221, false, false, 152}, {222, false, false, 151},
-        {112, false, false, 0},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(ApplyControlKey(TranslateGameKey(c.vk, c.shift), c.ctrl), c.game) << c.vk;
+TEST(GameKeys, AsPanelKeys) {
     struct PanelCase {
         int key, state;
         char c;

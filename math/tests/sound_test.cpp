@@ -63,16 +63,7 @@ struct SceneSound : ::testing::Test {
             win16::mmPoll();
         }
     }
-    // The pitch of the rendered audio between two times, from its rising
-    // zero crossings.
-    static double pitch(int fromMs, int toMs) {
-        const auto& a = host::renderedAudio();
-        const size_t from = static_cast<size_t>(fromMs) * 441 / 10, to = static_cast<size_t>(toMs) * 441 / 10;
-        if (to * 2 > a.size()) return -1;
-        int rising = 0;
-        for (size_t i = from + 1; i < to; ++i) rising += a[2 * (i - 1)] < 0 && a[2 * i] >= 0;
-        return rising * 1000.0 / (toMs - fromMs);
-    }
+    static double pitch(int fromMs, int toMs) { return frimble_test::renderedPitch(fromMs, toMs); }
 };
 
 TEST_F(SceneSound, EffectsPlayAtTheirRates) {

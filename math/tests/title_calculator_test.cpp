@@ -7,7 +7,6 @@
 #include "math/frimpane.h"
 #include "math/scenes.h"
 #include "math/tests/frimble_run.h"
-#include "platform/host/testing/audio.h"
 #include "platform/host/testing/golden.h"
 
 namespace {
@@ -58,16 +57,6 @@ std::pair<int, int> keyPoint(int index) {
     return {kPanelX + (r.left + r.right) / 2, kPanelY + (r.top + r.bottom) / 2};
 }
 
-// The pitch of the rendered audio between two times, from its rising zero crossings.
-double pitch(int fromMs, int toMs) {
-    const auto& a = host::renderedAudio();
-    const size_t from = static_cast<size_t>(fromMs) * 441 / 10, to = static_cast<size_t>(toMs) * 441 / 10;
-    if (to * 2 > a.size()) return -1;
-    int rising = 0;
-    for (size_t i = from + 1; i < to; ++i) rising += a[2 * (i - 1)] < 0 && a[2 * i] >= 0;
-    return rising * 1000.0 / (toMs - fromMs);
-}
-
 TEST_F(FrimbleRun, TheTitlesCalculator) {
     // 12+3 = 15, then 15 into the memory by a click on D; T, an equation
     // of 10, T again; E and a wait for the clock; E ends it; P calls Zoruviz.
@@ -99,7 +88,7 @@ TEST_F(FrimbleRun, TheTitlesCalculator) {
     EXPECT_EQ(shot(path("closed.png")).rgb.size(), shot(kGolden + "title.png").rgb.size());
     // Her speech (sound 2303, a 500 Hz tone written for 7,418 samples a
     // second) sounds at 500 Hz.
-    EXPECT_NEAR(pitch(at + 100, at + 1500), 500, 15);
+    EXPECT_NEAR(frimble_test::renderedPitch(at + 100, at + 1500), 500, 15);
 }
 
 }  // namespace
