@@ -11,7 +11,8 @@
 // literals copied a word at a time), the copy to the display 3x, the redraw
 // of 40 masked actors 10x (the kit combines eight pixels at a time), the
 // flood fill 17x (runs found and skipped a word of pixels at a time). The
-// tune costs the FM emulator's time plus the machine's 70 pictures a second.
+// tune costs the FM emulator's time plus the machine's 70 pictures a second
+// (1.5x the emulator alone; the pictures are presented a line at a time).
 #include <benchmark/benchmark.h>
 
 #include <cstring>

@@ -193,9 +193,7 @@ int SetUpDisplay() {
 
 void GrafOpen(const std::vector<std::string>& args) {
     gx::beginTimer(0);
-    dos::Machine& m = dos::machine();
-    const uint32_t conventional = m.config().dosKb * 1024;
-    InitFarHeap(conventional > kProgramImageBytes ? conventional - kProgramImageBytes : 0);
+    StartFarHeap();
     checkMemory();
     dos::crt::atexit(ShutDown);
     ScanCommandLine(args);
@@ -214,7 +212,7 @@ void GrafOpen(const std::vector<std::string>& args) {
     fs().pointerV = static_cast<int16_t>(y);
     ReadConfiguration();
     StartSound();
-    dos::crt::srand(static_cast<uint32_t>(m.timeOfDay()));
+    dos::crt::srand(static_cast<uint32_t>(dos::machine().timeOfDay()));
     LoadPanelImages();
 }
 

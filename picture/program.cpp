@@ -37,7 +37,7 @@ int GlimmrpdProgram(const std::vector<std::string>& args) {
             ResClose();
             ResetSoundManager();
             gx::unbind();
-            InitFarHeap(0);  // what the program held goes back, as DOS takes it at the end
+            EndFarHeap();  // what the program held goes back, as DOS takes it at the end
         }
     } unbind;
     InitScreenTable();

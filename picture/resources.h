@@ -16,8 +16,11 @@ namespace picture {
 namespace gx = kits::graphics;
 
 // --- mymalloc: every allocation of the program ------------------------------
-// Blocks come from the far heap, whose size is the machine's free
-// conventional memory less the program's own image.
+// Blocks come from the far heap: the machine's free conventional memory less
+// the program's own image.
+void StartFarHeap();  // the program's start: an empty heap
+void EndFarHeap();    // the program's end: every block back
+// Tests: an empty heap of `bytes` free.
 void InitFarHeap(uint32_t bytes);
 void* mymalloc(size_t size);
 void* mycalloc(size_t count, size_t size);

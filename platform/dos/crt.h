@@ -96,6 +96,21 @@ int atexit(void (*routine)());
 // program's end does; tests and exec's children use it).
 void runExitRoutines();
 
+// The far heap: blocks handed out in whole paragraphs from the machine's
+// free conventional memory (--dos-kb) less the program's own image, so the
+// free figure falls as the program allocates and a small --dos-kb runs out.
+// Every block goes back at the end of the machine.
+void setProgramImageBytes(uint32_t bytes);  // the image's size (64 KB until set)
+void* farmalloc(size_t size);               // null when the heap lacks it, or for 0
+void* farcalloc(size_t count, size_t size);
+void* farrealloc(void* block, size_t size);  // null (the block kept) when it cannot grow
+void farfree(void* block);                   // blocks not of the heap are ignored
+uint32_t farcoreleft();                      // bytes free
+bool isFarBlock(const void* block);
+void freeFarHeap();  // every block back, as DOS takes them at the program's end
+// Tests: the free figure set to the byte from now on (blocks in use stay).
+void setFarCoreLeftForTest(uint32_t bytes);
+
 // sprintf into a std::string.
 std::string format(const char* format, ...) __attribute__((format(printf, 1, 2)));
 std::string vformat(const char* format, va_list args);

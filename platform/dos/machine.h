@@ -52,6 +52,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/dos/paths.h"
@@ -228,6 +229,20 @@ public:
     // The C runtime's exit routines (crt.h), with the exec depth of the
     // program that registered each.
     std::vector<std::pair<int, void (*)()>> exitRoutines;
+
+    // The C runtime's far heap (crt.h): its size when a test set it, the
+    // program's image, the bytes in use in whole paragraphs, and each block
+    // with the bytes asked for.
+    struct FarHeap {
+        std::optional<uint32_t> size;
+        uint32_t imageBytes = 64 * 1024;
+        uint32_t used = 0;
+        struct Block {
+            std::unique_ptr<uint8_t[]> bytes;
+            size_t size = 0;
+        };
+        std::unordered_map<const void*, Block> blocks;
+    } farHeap;
 
     // Set by int 1Bh's default handler; DOS looks at it on console input.
     bool breakPending = false;

@@ -221,8 +221,31 @@ void Vga::present() {
         s.height = 200;
         s.pixels.assign(320 * 200, 0);
     }
-    for (int y = 0; y < 200; ++y)
-        for (int x = 0; x < 320; ++x) s.pixels[static_cast<size_t>(y) * 320 + x] = scanPixel(x, y) & pelMask_;
+    // As scanPixel has it, a line at a time: each line's start and panning once.
+    const uint32_t stride = static_cast<uint32_t>(crtc_[0x13]) * 2, start = displayStart();
+    const uint32_t pan = static_cast<uint32_t>(panning());
+    for (uint32_t y = 0; y < 200; ++y) {
+        uint8_t* out = &s.pixels[y * 320];
+        const uint32_t line = start + y * stride;
+        if (pan == 0 && (line & 0xFFFF) + 80 <= 0x10000 && pelMask_ == 0xFF) {
+            // The common case: four planes side by side, no wrap.
+            const uint8_t* p0 = &planes_[0][line & 0xFFFF];
+            const uint8_t* p1 = &planes_[1][line & 0xFFFF];
+            const uint8_t* p2 = &planes_[2][line & 0xFFFF];
+            const uint8_t* p3 = &planes_[3][line & 0xFFFF];
+            for (uint32_t q = 0; q < 80; ++q) {
+                out[4 * q] = p0[q];
+                out[4 * q + 1] = p1[q];
+                out[4 * q + 2] = p2[q];
+                out[4 * q + 3] = p3[q];
+            }
+            continue;
+        }
+        for (uint32_t x = 0; x < 320; ++x) {
+            const uint32_t col = x + pan;
+            out[x] = planes_[col & 3][(line + col / 4) & 0xFFFF] & pelMask_;
+        }
+    }
     for (int i = 0; i < 256; ++i) {
         auto e = [&](int c) { return static_cast<uint8_t>(dac_[i][c] << 2 | dac_[i][c] >> 4); };
         s.palette[i] = host::Rgb{e(0), e(1), e(2)};

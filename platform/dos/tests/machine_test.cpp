@@ -253,6 +253,40 @@ TEST_F(MachineTest, ExitRoutinesRunLastFirstAtEveryEnd) {
     crt::runExitRoutines();
 }
 
+// The far heap: what --dos-kb leaves after the program's image, taken in
+// whole paragraphs; the test hook sets the free figure to the byte.
+TEST_F(MachineTest, FarHeapCountsAgainstConventionalMemory) {
+    Start("", "", [](MachineConfig& c) { c.dosKb = 200; });
+    crt::setProgramImageBytes(160 * 1024);
+    EXPECT_EQ(crt::farcoreleft(), 40u * 1024);
+    void* a = crt::farmalloc(1);
+    void* b = crt::farmalloc(33);
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(crt::farcoreleft(), 40u * 1024 - 16 - 48);
+    EXPECT_EQ(crt::farmalloc(40 * 1024), nullptr);
+    EXPECT_EQ(crt::farmalloc(0), nullptr);
+    // A block that cannot grow stays as it was.
+    static_cast<uint8_t*>(b)[32] = 7;
+    EXPECT_EQ(crt::farrealloc(b, 41 * 1024), nullptr);
+    EXPECT_TRUE(crt::isFarBlock(b));
+    void* c = crt::farrealloc(b, 100);
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(static_cast<uint8_t*>(c)[32], 7);
+    EXPECT_FALSE(crt::isFarBlock(b));
+    EXPECT_EQ(crt::farcoreleft(), 40u * 1024 - 16 - 112);
+    int local = 0;
+    crt::farfree(&local);  // not the heap's: ignored
+    crt::farfree(a);
+    EXPECT_EQ(crt::farcoreleft(), 40u * 1024 - 112);
+    crt::setFarCoreLeftForTest(1000);
+    EXPECT_EQ(crt::farcoreleft(), 1000u);
+    EXPECT_EQ(crt::farmalloc(1000), nullptr);  // 1,008 bytes in paragraphs
+    EXPECT_NE(crt::farmalloc(992), nullptr);
+    EXPECT_EQ(crt::farcoreleft(), 8u);
+    crt::freeFarHeap();
+    EXPECT_EQ(crt::farcoreleft(), 1000u + 112);
+}
+
 }  // namespace
 }  // namespace dos
 

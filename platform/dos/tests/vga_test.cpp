@@ -89,6 +89,38 @@ TEST(Vga, LatchedCopyMovesFourPlanesAtOnce) {
     EXPECT_EQ(v.read(80), 12);
 }
 
+// The picture presented equals what the CRT controller scans out, pixel by
+// pixel, whatever the start, the line offset, the panning and the pel mask.
+TEST(Vga, PresentShowsWhatTheControllerScans) {
+    struct Case {
+        uint16_t start;
+        uint8_t offset, pan, mask;
+    } cases[] = {{0, 40, 0, 0xFF}, {160, 80, 0, 0xFF}, {160, 80, 3, 0xFF}, {0xFFF0, 40, 0, 0xFF}, {7, 40, 0, 0x0F}};
+    for (const Case& c : cases) {
+        Vga v;
+        host::Screen screen;
+        v.setScreen(&screen);
+        Unchain(v);
+        uint32_t r = 7;
+        for (int p = 0; p < 4; ++p) {
+            v.outWord(0x3C4, static_cast<uint16_t>(0x02 | (0x100 << p)));
+            for (uint32_t o = 0; o < 0x10000; o += 3) v.write(static_cast<uint16_t>(o), static_cast<uint8_t>((r = r * 1103515245u + 12345u) >> 16));
+        }
+        v.outWord(0x3D4, static_cast<uint16_t>(0x0C | (c.start & 0xFF00)));
+        v.outWord(0x3D4, static_cast<uint16_t>(0x0D | (c.start & 0xFF) << 8));
+        v.outWord(0x3D4, static_cast<uint16_t>(0x13 | c.offset << 8));
+        v.in(0x3DA);
+        v.out(0x3C0, 0x33);
+        v.out(0x3C0, static_cast<uint8_t>(c.pan * 2));
+        v.out(0x3C6, c.mask);
+        v.present();
+        int wrong = 0;
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < 320; ++x) wrong += screen.pixels[static_cast<size_t>(y) * 320 + x] != (v.scanPixel(x, y) & c.mask);
+        EXPECT_EQ(wrong, 0) << "start " << c.start << " pan " << int(c.pan);
+    }
+}
+
 TEST(Vga, DacTakesSixBitValuesAndPresentExpandsThem) {
     Vga v;
     host::Screen screen;
