@@ -8,7 +8,7 @@
 #include <sstream>
 #include <string>
 
-#include "tools/selectp/pdt.h"
+#include "platform/kits/printer/pdt.h"
 
 namespace fs = std::filesystem;
 
@@ -38,7 +38,7 @@ int main(int argc, char** argv) {
         std::cerr << "gen_instglim_disc: cannot read " << argv[2] << "\n";
         return 1;
     }
-    selectp::Pdt table;
+    kits::printer::Pdt table;
     std::string line;
     while (std::getline(list, line)) {
         line = Trim(line);
@@ -54,11 +54,13 @@ int main(int argc, char** argv) {
             std::cerr << "gen_instglim_disc: bad printer line: " << line << "\n";
             return 1;
         }
-        table.records.push_back(selectp::MakeRecord(Trim(name), type[0], colour[0]));
+        table.records.push_back(kits::printer::MakeRecord(Trim(name), type[0], colour[0]));
+        for (int choice = 0; choice < 3; ++choice)
+            kits::printer::SetMode(table.records.back(), choice, kits::printer::DemoMode(choice));
     }
     std::error_code ec;
     fs::create_directories(out / "GLIMMRPD", ec);
-    auto bytes = selectp::WritePdt(table);
+    auto bytes = kits::printer::WritePdt(table);
     bool ok = Write(out / "GLIMMRPD" / "BD.PDT", std::string(bytes.begin(), bytes.end()));
     ok = ok && Write(out / "GLIMMRPD" / "MAIN.RES", "Stand-in for the picture program's main resource file.\r\n");
     ok = ok && Write(out / "GLIMMRPD" / "MCGA.RES", "Stand-in for the picture program's screen resource file.\r\n");

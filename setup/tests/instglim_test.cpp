@@ -4,7 +4,7 @@
 
 #include "setup/instglim.h"
 #include "setup/tests/setup_support.h"
-#include "tools/selectp/pdt.h"
+#include "platform/kits/printer/pdt.h"
 #include "tools/selectp/selectp.h"
 
 namespace setup {
@@ -17,10 +17,10 @@ using testing::ReadBytes;
 using testing::WriteBytes;
 
 std::string PrinterTable() {
-    selectp::Pdt t;
-    t.records = {selectp::MakeRecord("Dot matrix 9 pin"), selectp::MakeRecord("Ink jet colour", 'E', 'M'),
-                 selectp::MakeRecord("Laser", 'P', 'K')};
-    auto bytes = selectp::WritePdt(t);
+    kits::printer::Pdt t;
+    t.records = {kits::printer::MakeRecord("Dot matrix 9 pin"), kits::printer::MakeRecord("Ink jet colour", 'E', 'M'),
+                 kits::printer::MakeRecord("Laser", 'P', 'K')};
+    auto bytes = kits::printer::WritePdt(t);
     return std::string(bytes.begin(), bytes.end());
 }
 

@@ -4,13 +4,16 @@
 #include "platform/dos/files.h"
 #include "platform/dos/keyboard.h"
 #include "platform/kits/textwin.h"
-#include "tools/selectp/pdt.h"
+#include "platform/kits/printer/pdt.h"
 
 namespace selectp {
 
 namespace {
 
 namespace tw = kits::textwin;
+using kits::printer::PrinterName;
+using kits::printer::ReadPdt;
+using kits::printer::SetInstalled;
 
 constexpr const char* kTable = "BD.PDT";
 // Far more than any printer table holds.

@@ -6,7 +6,7 @@
 #include "platform/dos/machine.h"
 #include "platform/dos/runner.h"
 #include "platform/host/host.h"
-#include "tools/selectp/pdt.h"
+#include "platform/kits/printer/pdt.h"
 #include "tools/selectp/selectp.h"
 
 namespace selectp {

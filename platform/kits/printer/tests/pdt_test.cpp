@@ -2,9 +2,9 @@
 // rewritten in the header, and damaged tables are refused.
 #include <gtest/gtest.h>
 
-#include "tools/selectp/pdt.h"
+#include "platform/kits/printer/pdt.h"
 
-namespace selectp {
+namespace kits::printer {
 namespace {
 
 Pdt ThreePrinters() {
@@ -54,4 +54,4 @@ TEST(Pdt, RefusesDamagedTables) {
 }
 
 }  // namespace
-}  // namespace selectp
+}  // namespace kits::printer

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-namespace selectp {
+namespace kits::printer {
 
 constexpr size_t kHeaderSize = 8;
 constexpr size_t kMaxRecord = 1204;
@@ -32,8 +32,22 @@ std::vector<uint8_t> WritePdt(const Pdt& table);
 std::string PrinterName(const std::vector<uint8_t>& record);
 // A record with a name, a type letter and a colour letter (the rest zero).
 std::vector<uint8_t> MakeRecord(const std::string& name, char type = 'D', char colour = 'K');
+
+// A mode entry of a record (resolution choice 0 to 2, 12 bytes from byte
+// 76): W0 the dots per inch down the sheet, W1 across, then the printable
+// width and height in dots; the last four bytes are unused.
+struct Mode {
+    uint16_t dpiDown = 0, dpiAcross = 0, width = 0, height = 0;
+};
+constexpr size_t kModesAt = 76, kModeSize = 12, kModes = 3;
+// The entry of `choice`; zero when the record is too short for it.
+Mode ReadMode(const std::vector<uint8_t>& record, int choice);
+// Writes the entry, growing the record to hold it.
+void SetMode(std::vector<uint8_t>& record, int choice, const Mode& mode);
+// The demo tables' modes: 75, 150 and 300 dots per inch on 10.5 x 8 printable inches.
+Mode DemoMode(int choice);
 // Rewrites the installed number in a table's bytes; false when it is no table
 // or `n` is not between 1 and the count.
 bool SetInstalled(std::vector<uint8_t>& bytes, int n);
 
-}  // namespace selectp
+}  // namespace kits::printer

@@ -1,10 +1,10 @@
 // The printer description table (see pdt.h).
-#include "tools/selectp/pdt.h"
+#include "platform/kits/printer/pdt.h"
 
 #include <algorithm>
 #include <cstring>
 
-namespace selectp {
+namespace kits::printer {
 
 namespace {
 
@@ -84,6 +84,27 @@ std::vector<uint8_t> MakeRecord(const std::string& name, char type, char colour)
     return r;
 }
 
+Mode ReadMode(const std::vector<uint8_t>& record, int choice) {
+    const size_t at = kModesAt + static_cast<size_t>(choice) * kModeSize;
+    if (choice < 0 || choice >= static_cast<int>(kModes) || record.size() < at + 8) return {};
+    return Mode{get16(record, at), get16(record, at + 2), get16(record, at + 4), get16(record, at + 6)};
+}
+
+void SetMode(std::vector<uint8_t>& record, int choice, const Mode& mode) {
+    if (choice < 0 || choice >= static_cast<int>(kModes)) return;
+    const size_t at = kModesAt + static_cast<size_t>(choice) * kModeSize;
+    if (record.size() < at + kModeSize) record.resize(at + kModeSize, 0);
+    put16(record, at, mode.dpiDown);
+    put16(record, at + 2, mode.dpiAcross);
+    put16(record, at + 4, mode.width);
+    put16(record, at + 6, mode.height);
+}
+
+Mode DemoMode(int choice) {
+    const uint16_t dpi = choice == 0 ? 75 : choice == 1 ? 150 : 300;
+    return Mode{dpi, dpi, static_cast<uint16_t>(dpi * 21 / 2), static_cast<uint16_t>(dpi * 8)};
+}
+
 bool SetInstalled(std::vector<uint8_t>& bytes, int n) {
     auto t = ReadPdt(bytes);
     if (!t || n < 1 || n > static_cast<int>(t->records.size())) return false;
@@ -91,4 +112,4 @@ bool SetInstalled(std::vector<uint8_t>& bytes, int n) {
     return true;
 }
 
-}  // namespace selectp
+}  // namespace kits::printer
