@@ -60,7 +60,9 @@ void resetAll(const Options& options) {
     s.session.options = options;
     s.input = InputState{};
     s.source = nullptr;
-    s.rendered.clear();
+    // The last session's audio goes, its memory with it: a long run's would
+    // otherwise stay with the process.
+    std::vector<int16_t>().swap(s.rendered);
     Screen& scr = screen();
     scr = Screen{};
     scr.setPixels(640, 480);

@@ -71,6 +71,9 @@ TEST_F(HeadlessAudio, FramesBeforeTheSourceAreSilence) {
     ASSERT_EQ(audio.size(), 2u * 882);
     EXPECT_EQ(audio[2 * 440], 0);
     EXPECT_EQ(audio[2 * 441], 1000);
+    // The next session lets go of the kept audio, its memory too.
+    host::startHeadlessForTest({}, "");
+    EXPECT_EQ(host::renderedAudio().capacity(), 0u);
 }
 
 TEST(HeadlessAudioOut, RunWritesAWavOfTheWholeRun) {
