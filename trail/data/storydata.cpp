@@ -183,6 +183,7 @@ std::vector<TreeRecordDef> storeTree() {
         ask(3, "The warm outfit, 100 dollars.", {220, 102, 100}), say("A good choice. Here it is."), kEnd,
         ask(3, "The best outfit, 9000 dollars.", {220, 103, 9000}), say("The best there is."), kEnd,
         ask(3, "An axe for the winter, 5 dollars.", {220, 109, 5}), say("A good sharp axe."), kEnd,
+        ask(2, "That is all I need."), kEnd,
         kEnd,
         ask(2, "Food for the trail, 50 dollars.", {210, 50, 200}), say("Two hundred pounds of food."), kEnd,
         ask(2, "A tent and food, 80 dollars.", {200, 80, 100}), say("A tent, and food to go with it."), kEnd,

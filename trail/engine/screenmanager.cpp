@@ -36,6 +36,10 @@ void Screen::mouseMoved(Point) { shell().setCursor(0); }
 void registerScreenClass(uint16_t id, ScreenCreator creator) { classes()[id] = std::move(creator); }
 void clearScreenClasses() { classes().clear(); }
 bool hasScreenClass(uint16_t id) { return classes().count(id) > 0; }
+ScreenCreator screenClass(uint16_t id) {
+    auto it = classes().find(id);
+    return it == classes().end() ? ScreenCreator{} : it->second;
+}
 
 ScreenManager::ScreenManager() { busy_ = 0; }
 

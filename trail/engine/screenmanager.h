@@ -27,6 +27,8 @@ using ScreenCreator = std::function<Screen*(uint16_t value, uint16_t current)>;
 void registerScreenClass(uint16_t id, ScreenCreator creator);
 void clearScreenClasses();
 bool hasScreenClass(uint16_t id);
+// The creator registered for an id (empty when none).
+ScreenCreator screenClass(uint16_t id);
 
 class ScreenManager : public RootObject {
 public:

@@ -20,6 +20,8 @@
 #include "trail/game/newspaper_screen.h"
 #include "trail/game/picture_screens.h"
 #include "trail/game/place_screen.h"
+#include "trail/game/screen_classes.h"
+#include "trail/game/screens.h"
 #include "trail/game/talk_screen.h"
 #include "trail/game/tests/demo_run.h"
 
@@ -307,11 +309,11 @@ std::string saveAndLoad(bool first) {
 // resumes on the map); claim 8 again, the adviser's question answered with
 // the season's work, saved and loaded during the season; the season's last
 // scene, the newspaper figure, the outcome talk, the paper and the list.
-std::string fromTheTown() {
+std::string fromTheTown(bool firstSave = true) {
     const std::string cheechako = clickAt(210, 251);
     std::string script = clickAt(500, 270) + answer();  // the claims office: the claim map
     script += "move " + std::to_string(kLeft + 300) + " " + std::to_string(kTop + 30) + "\n" + answer();
-    script += saveAndLoad(true);
+    script += saveAndLoad(firstSave);
     script += cheechako + wait(1500) + answer();
     for (int i = 0; i < 4; ++i) script += clickAt(75 * (i + 2) + 37, 120 + 15) + wait(500) + answer();
     script += saveAndLoad(false);
@@ -358,6 +360,150 @@ TEST_F(JourneyEnd, SpeechlessEdition) {
     const std::string landing = wait(20000) + "type Ann\nkey Enter\n" + wait(1500) + clickAt(140, 370) + wait(2000);
     run(landing + pictureSign() + wait(1500) + fromTheTown(), 200000, journeyEntry);
     expectTheEnd();
+}
+
+
+// ---- the whole journey ----
+//
+// New Game to the high-score list in one run: the partner, a ticket and the
+// outfit at the landing, the ship, place 5000, the trail on foot, the winter
+// camp with its plan and its wait, the raft, the rapids and the world map, the
+// gold town, the claims and the season, the newspaper and the list. On each
+// place and travel screen on the way the game is saved and loaded, and goes
+// on from the screen it was saved on.
+
+// The player's hand on the world map: to the right past the first rocks,
+// then straight up (the clicks of the journey's script move it too, for a
+// moment, until this puts it back).
+uint32_t gWorldMapSince = 0;
+void steerTheBoat(win16::HWND, win16::UINT, win16::UINT, win16::DWORD) {
+    const Screen* s = gScreenManager ? gScreenManager->current() : nullptr;
+    if (!s || s->id != 600) {
+        gWorldMapSince = 0;
+        return;
+    }
+    const uint32_t now = win16::GetTickCount();
+    if (!gWorldMapSince) gWorldMapSince = now;
+    if (now - gWorldMapSince < 2000) win16::SetCursorPos(kLeft + 447, kTop + 300);
+    else win16::SetCursorPos(kLeft + 224, kTop);
+}
+
+// Every screen the real classes make, in order; the season's gold as before.
+int wholeJourneyEntry(win16::HINSTANCE instance, win16::HINSTANCE previous, win16::LPSTR line, int show) {
+    gKeys.clear();
+    gSelected.clear();
+    gSeasonGold.clear();
+    registerGameScreens();
+    registerTravelScreens();
+    for (uint16_t id = 200; id <= 2400; id = static_cast<uint16_t>(id + 100)) {
+        ScreenCreator made = screenClass(id);
+        if (!made) continue;
+        registerScreenClass(id, [id, made](uint16_t value, uint16_t current) -> Screen* {
+            gKeys.push_back(screenKey(id, value));
+            if (id == 800) gSeasonGold.push_back(gGameContext->supply(kGold));
+            if (id == 900) return new HighScores(value);
+            return made(value, current);
+        });
+    }
+    gWorldMapSince = 0;
+    win16::SetTimer(win16::HWND{}, 0, 50, steerTheBoat);
+    const int result = WinMain(instance, previous, line, show);
+    clearScreenClasses();
+    return result;
+}
+
+// Answer i of a conversation (0 the first, at the top).
+std::string choice(int i) { return wait(5000) + clickAt(250, 310 + 25 * i) + wait(1000); }
+// Travel time: a click now and then closes a scene and a partner's remark
+// (at `h`, away from the signs of the place the travel ends at).
+std::string onTheWay(int seconds, int h = 500) {
+    std::string s;
+    for (int i = 0; i < seconds; ++i) s += wait(1000) + clickAt(20, 20) + wait(100) + clickAt(h, 310);
+    return s;
+}
+
+// The journey's script after the landing; `shots` names the pictures of the
+// winter camp's plan and of the camp waiting for spring (empty: none).
+std::string wholeJourney(const std::string& toTheLanding, const std::string& shots = "") {
+    auto shot = [&shots](const char* name) { return shots.empty() ? "" : "shot " + shots + name + "\n"; };
+    std::string s = toTheLanding;
+    s += clickAt(90, 250) + choice(0) + choice(1);                                       // partner 2
+    s += wait(1500) + clickAt(90, 250) + choice(1) + choice(0) + choice(3) + choice(3);  // steerage to 5000
+    s += wait(1500) + clickAt(230, 250) + choice(0) + choice(0) + choice(2) + choice(3);  // outfit and axe
+    s += choice(1) + choice(1) + choice(1) + choice(1) + choice(3);                       // food
+    s += wait(1500) + saveAndLoad(true);
+    s += clickAt(370, 260) + onTheWay(3) + saveAndLoad(false) + onTheWay(11);  // the ship to 5000
+    s += saveAndLoad(false) + clickAt(300, 250) + onTheWay(40) + saveAndLoad(false) + onTheWay(130);  // on foot
+    s += saveAndLoad(false) + clickAt(200, 250) + wait(1000) + shot("plan.png");  // the winter camp's plan
+    s += clickAt(77, 100) + wait(300) + clickAt(440, 240) + wait(1000);
+    s += onTheWay(5) + shot("waiting.png") + onTheWay(25) + choice(0) + wait(500);  // spring: the raft
+    s += onTheWay(2, 300) + saveAndLoad(false) + onTheWay(100, 300);  // the raft, the rapids, the world map
+    s += saveAndLoad(false);
+    return s + fromTheTown(false);
+}
+
+struct WholeJourney : DemoRun {
+    // The screens made, without the partner's remarks on the days' events.
+    std::vector<uint32_t> road() const {
+        std::vector<uint32_t> r;
+        for (uint32_t k : gKeys)
+            if (k != screenKey(300, 415)) r.push_back(k);
+        return r;
+    }
+    void expectTheJourney() {
+        // Each place and travel screen saved on comes back by the load (twice
+        // in a row, or once more after a scene), and the claims' as before.
+        const std::vector<uint32_t> expected = {
+            screenKey(1000, 0),     screenKey(500, 1),      screenKey(200, 4000),   screenKey(300, 3100),
+            screenKey(300, 3100),   screenKey(300, 4100),   screenKey(200, 4000),   screenKey(400, 31000),
+            screenKey(1700, 31101), screenKey(400, 31000),  screenKey(1700, 31102), screenKey(1700, 31103),
+            screenKey(200, 5000),   screenKey(200, 5000),   screenKey(400, 32000),  screenKey(1700, 32200),
+            screenKey(1700, 32201), screenKey(400, 32000),  screenKey(1700, 32202), screenKey(1700, 32203),
+            screenKey(200, 19000),  screenKey(200, 19000),  screenKey(2200, 0),     screenKey(300, 19700),
+            screenKey(400, 33000),  screenKey(400, 33000),  screenKey(1700, 33201), screenKey(1700, 33202),
+            screenKey(1700, 33203), screenKey(600, 39000),  screenKey(400, 33000),  screenKey(200, 21000),
+            screenKey(200, 21000),  screenKey(300, 21020),  screenKey(2100, 0),     screenKey(300, 580),
+            screenKey(2100, 21000), screenKey(700, 8),      screenKey(300, 580),    screenKey(300, 580),
+            screenKey(2100, 21000), screenKey(700, 8),      screenKey(300, 580),    screenKey(800, 0),
+            screenKey(800, 21000),  screenKey(1700, 42066), screenKey(1100, 0),     screenKey(300, 35802),
+            screenKey(900, 1),      screenKey(1000, 1),
+        };
+        std::string keys;
+        for (uint32_t k : road()) keys += std::to_string(k >> 16) + ":" + std::to_string(k & 0xFFFF) + " ";
+        EXPECT_EQ(road(), expected) << keys;
+        // The season's gold found before its save came back with the load.
+        ASSERT_EQ(gSeasonGold.size(), 2u);
+        EXPECT_GT(gSeasonGold[1], gSeasonGold[0]);
+        // The new entry is the one highlighted, in the list and in tavik.ini.
+        ASSERT_EQ(gSelected.size(), 1u);
+        ASSERT_GE(gSelected[0], 0);
+        const std::string ini = file("tavik.ini");
+        const std::string n = std::to_string(gSelected[0]);
+        EXPECT_NE(ini.find("Entries=6"), std::string::npos) << ini;
+        EXPECT_NE(ini.find("Name" + n + "=Ann"), std::string::npos) << ini;
+        const size_t date = ini.find("Date" + n + "=");
+        ASSERT_NE(date, std::string::npos) << ini;
+        const char first = ini[date + 5 + n.size()];
+        EXPECT_TRUE(first >= 'A' && first <= 'Z') << ini;  // the date the party reached the gold fields
+    }
+};
+
+TEST_F(WholeJourney, FullEdition) {
+    run(wholeJourney(toTheLanding(), path("")), 900000, wholeJourneyEntry);
+    expectTheJourney();
+    for (const char* name : {"plan.png", "waiting.png"}) {
+        host::Image image;
+        ASSERT_TRUE(host::readPng(path(name), image)) << name;
+        EXPECT_TRUE(host::testing::MatchesGolden(image, std::string(CLASSICS_TEST_DIR) + "/golden/winter_" + name))
+            << name;
+    }
+}
+
+TEST_F(WholeJourney, SpeechlessEdition) {
+    dataDir = std::string(CLASSICS_BINARY_DIR) + "/data/tavik-nospeech";
+    run(wholeJourney(wait(20000) + "type Ann\nkey Enter\n" + wait(1500) + clickAt(140, 370) + wait(2000)), 900000,
+        wholeJourneyEntry);
+    expectTheJourney();
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // half an hour of virtual time (music, the scene's sprites, every tick) with
 // the peak memory under 64 MiB.
 #include <gtest/gtest.h>
+#include <malloc.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -9,6 +10,8 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+
+#include "platform/host/host.h"
 
 namespace {
 
@@ -37,6 +40,12 @@ TEST(LongStay, HalfAnHourAtTheLandingStaysUnder64MiB) {
     std::ofstream(dir / "script.txt") << "wait 9000\nclick 320 260\nwait 3000\ntype Ann\nkey Enter\nwait 1500\n"
                                          "click 160 430\nwait 1800000\n";
     const std::string data = std::string(CLASSICS_BINARY_DIR) + "/data/tavik";
+    // The child's peak starts from what this process holds when it forks: an
+    // empty session lets go of the audio the last test's run kept, and the
+    // heap gives back what earlier tests freed, so the program's own is measured.
+    host::startHeadlessForTest(host::Options{}, "");
+    host::endSessionForTest();
+    malloc_trim(0);
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
