@@ -69,6 +69,7 @@ RECT ColourButton(HWND d, int i) {
 }
 
 void PaintClrBtn(HWND d, int i, HDC dc) {
+    if (hPal) SelectPalette(dc, hPal, FALSE);  // the schemes are palette indices
     const RECT r = ColourButton(d, i);
     const bool current = i == game.cafColor;
     HBRUSH frame = CreateSolidBrush(current ? RGB(0, 0, 0) : GetSysColor(COLOR_WINDOW));

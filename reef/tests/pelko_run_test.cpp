@@ -200,6 +200,30 @@ TEST(PelkoRun, ATournamentGoesOnWithTheNextFish) {
     EXPECT_FALSE(fs::exists(run.dir / "user" / "RULE.LST"));  // the score was given up
 }
 
+// A Create-A-Fish game: the design in blue, play, Save As, Close Game (No),
+// Load Game: the fish returns in its colour where it was. Then a Practice
+// game closes without a question.
+TEST(PelkoRun, ACreatedFishIsSavedAndLoadedInItsColour) {
+    if (!fs::exists(std::string(CLASSICS_BINARY_DIR) + "/bin/pelko")) GTEST_SKIP() << "no pelko";
+    const std::string start = "click " + std::to_string(kLeft + 300) + " " + std::to_string(kTop + 200) + "\n";
+    const std::string script =
+        "wait 5000\nshot title.png\n" + start + "wait 400\nclick 174 274\nwait 200\nkey Enter\nwait 800\n"
+        "click 100 241\nwait 300\nshot design.png\nkey Enter\nwait 1500\nshot play.png\n"
+        "key Alt+F\nwait 100\nkey A\nwait 500\ntype fish1\nkey Enter\nwait 500\n"
+        "key Alt+F\nwait 100\nkey C\nwait 300\nkey N\nwait 1000\n"
+        "key Alt+F\nwait 100\nkey L\nwait 500\ntype fish1.gam\nkey Enter\nwait 1500\nshot loaded.png\n"
+        "key Alt+F\nwait 100\nkey C\nwait 300\nkey N\nwait 1000\n" + start + kPractice +
+        "wait 1000\nkey Alt+F\nwait 100\nkey C\nwait 500\nshot closed.png\n";
+    PelkoProcess run("created", script, 22000);
+    EXPECT_EQ(run.code, 124);
+    for (const char* name : {"design", "play", "loaded"})
+        EXPECT_TRUE(host::testing::MatchesGolden(run.shot(std::string(name) + ".png"),
+                                                 run.golden(std::string("golden_created_") + name + ".png")))
+            << name;
+    EXPECT_EQ(fs::file_size(run.dir / "user" / "fish1.gam"), 5776u);
+    EXPECT_EQ(CaptionRows(run.shot("closed.png")), CaptionRows(run.shot("title.png")));  // no question
+}
+
 TEST(PelkoRun, AClickSoonAfterTheFocusReturnsIsIgnored) {
     if (!fs::exists(std::string(CLASSICS_BINARY_DIR) + "/bin/pelko")) GTEST_SKIP() << "no pelko";
     const std::string at = std::to_string(kLeft + 300) + " " + std::to_string(kTop + 200);
