@@ -1,5 +1,6 @@
-// Makes the story maker's demo data set: QVR.CFG and qvr.pic (pictures 0 to
-// 11: the editor screens, the opening, the start screen), placeholder
+// Makes the story maker's demo data set: QVR.CFG, qvr.pic (pictures 0 to
+// 11: the editor screens, the opening, the start screen), the sprite sets,
+// the music, the menu and help text file and the dialog file; placeholder
 // pictures drawn by code.
 #include <algorithm>
 #include <cstdio>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "platform/kits/music/music.h"
+#include "story/data/toolbox_data.h"
 #include "tools/story/songs.h"
 #include "tools/story/writers.h"
 #include "tools/ttf/glyphs.h"
@@ -19,8 +21,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A palette: 0 black, 1-63 a blue sky ramp, 64-127 a green ramp, 128-191 a
-// warm ramp, 192-255 greys; 158 the ink of the text.
+// A palette: 0-15 the sixteen colours of the PC (7 and 8 the greys of
+// buttons, 15 white, 4 red), 16-63 a blue sky ramp, 64-127 a green ramp,
+// 128-191 a warm ramp, 192-255 greys; 51 the page's paper, 108 the text
+// selection, 158 the ink of the fonts; the sixteen text colours at 161-250
+// (12, the text's own, is black).
 std::vector<uint8_t> Palette() {
     std::vector<uint8_t> p(768);
     for (int i = 1; i < 256; ++i) {
@@ -33,9 +38,20 @@ std::vector<uint8_t> Palette() {
         default: c[0] = c[1] = c[2] = static_cast<uint8_t>(k); break;
         }
     }
-    p[158 * 3] = 10;
-    p[158 * 3 + 1] = 8;
-    p[158 * 3 + 2] = 30;
+    static const uint8_t kPc[16][3] = {{0, 0, 0},   {0, 0, 42},  {0, 42, 0},  {0, 42, 42},  {42, 0, 0},  {42, 0, 42},  {42, 21, 0},  {42, 42, 42},
+                                       {21, 21, 21}, {21, 21, 63}, {21, 63, 21}, {21, 63, 63}, {63, 21, 21}, {63, 21, 63}, {63, 63, 21}, {63, 63, 63}};
+    const auto set = [&](int i, uint8_t r, uint8_t g, uint8_t b) {
+        p[static_cast<size_t>(i) * 3] = r;
+        p[static_cast<size_t>(i) * 3 + 1] = g;
+        p[static_cast<size_t>(i) * 3 + 2] = b;
+    };
+    for (int i = 0; i < 16; ++i) set(i, kPc[i][0], kPc[i][1], kPc[i][2]);
+    set(51, 63, 63, 56);
+    set(108, 44, 52, 63);
+    set(158, 10, 8, 30);
+    set(213, 0, 0, 40);
+    set(219, 30, 30, 30);
+    set(231, 0, 0, 0);
     return p;
 }
 
@@ -70,28 +86,10 @@ struct Canvas {
 // screens and the opening's backgrounds.
 Canvas Scene(int n) {
     Canvas c;
-    for (int y = 0; y < 200; ++y) c.fill(0, y, 320, y + 1, static_cast<uint8_t>(y < 120 ? 1 + y / 3 : 64 + (y - 120) / 2));
+    for (int y = 0; y < 200; ++y) c.fill(0, y, 320, y + 1, static_cast<uint8_t>(y < 120 ? 16 + y / 4 : 64 + (y - 120) / 2));
     c.fill(0, 0, 320, 14, 200);  // menu bar
     for (int i = 0; i < 6; ++i) c.fill(8 + i * 50, 4, 40 + i * 50, 10, 158);
     c.number(n, 296, 180, 3, 158);
-    return c;
-}
-
-// The start screen: an open book with the five choices of the start menu.
-Canvas StartScreen() {
-    Canvas c = Scene(11);
-    c.fill(0, 0, 320, 14, 20);
-    c.fill(40, 28, 280, 180, 140);   // the book's cover
-    c.fill(48, 34, 158, 172, 250);   // left page
-    c.fill(162, 34, 272, 172, 250);  // right page
-    c.fill(158, 34, 162, 172, 170);  // the spine
-    for (int i = 0; i < 5; ++i) {
-        const int y = 44 + i * 25;
-        c.fill(176, y, 258, y + 19, static_cast<uint8_t>(70 + i * 8));
-        c.digit(i + 1, 182, y + 2, 3, 158);
-        c.fill(196, y + 8, 250, y + 11, 158);  // the choice's words
-    }
-    for (int i = 0; i < 6; ++i) c.fill(60, 50 + i * 18, 146, 53 + i * 18, 220);
     return c;
 }
 
@@ -292,7 +290,7 @@ std::vector<story::SpriteRecord> IconSet() {
     std::vector<story::SpriteRecord> s;
     for (int i = 0; i < 12; ++i) {
         Bitmap b(32, 32);
-        b.oval(0, 0, 32, 32, static_cast<uint8_t>(160 + i * 7));
+        b.oval(0, 0, 32, 32, static_cast<uint8_t>(130 + i * 5));
         b.number(i, 10, 11, 2, 158);
         s.push_back(b.sprite());
     }
@@ -361,6 +359,35 @@ std::vector<story::SpriteRecord> SceneSet(int count) {
     return s;
 }
 
+// The start screen: an open book whose right-hand page holds the five
+// choices, each in its band: 65-250 across, bands from rows 11, 42, 75,
+// 110 and 147 to 182.
+Canvas StartScreen() {
+    Canvas c = Scene(11);
+    c.fill(0, 0, 320, 14, 20);
+    c.fill(20, 4, 300, 192, 140);    // the book's cover
+    c.fill(26, 8, 60, 188, 250);     // the left page's edge
+    c.fill(60, 8, 62, 188, 170);     // the spine
+    c.fill(62, 8, 294, 188, 250);    // the right page
+    const ttf::Glyphs g = Face(kSans, 14);
+    const char* const kChoices[5] = {"Start a new story", "Finish a story", "Print a story", "Read a story", "Quit"};
+    const int kTops[6] = {11, 42, 75, 110, 147, 182};
+    for (int i = 0; i < 5; ++i) {
+        const int top = kTops[i] + 3, bottom = kTops[i + 1] - 2;
+        c.fill(68, top, 248, bottom, static_cast<uint8_t>(92 + i * 5));
+        c.fill(72, top + 3, 96, bottom - 3, 250);
+        c.digit(i + 1, 79, (top + bottom) / 2 - 7, 3, 158);
+        Bitmap words(150, g.height);
+        words.text(g, kChoices[i], 0, 0, 158);
+        for (int y = 0; y < words.h; ++y)
+            for (int x = 0; x < words.w; ++x)
+                if (uint8_t v = words.px[static_cast<size_t>(y * ((words.w + 1) & ~1) + x)])
+                    c.px[static_cast<size_t>((top + bottom) / 2 - g.height / 2 + y) * 320 + 104 + x] = v;
+    }
+    for (int i = 0; i < 9; ++i) c.fill(32, 20 + i * 18, 56, 22 + i * 18, 220);
+    return c;
+}
+
 // The nine fonts: the glyphs of 32 to 127 in ink 158.
 struct FontFile {
     const char* name;
@@ -368,25 +395,36 @@ struct FontFile {
     int pixels;
 };
 const FontFile kFonts[9] = {
-    {"GENEVA10.ACT", kSans, 10},
-    {"GENEVA14.ACT", kSans, 14},
-    {"ZAPFCHAN.ACT", "/usr/share/fonts/truetype/dejavu/DejaVuSerif-Italic.ttf", 14},
-    {"BOOKMAN.ACT", "/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf", 12},
-    {"PALATINO.ACT", "/usr/share/fonts/truetype/liberation/LiberationSerif-Regular.ttf", 12},
-    {"BOOKBOLD.ACT", "/usr/share/fonts/truetype/dejavu/DejaVuSerif-Bold.ttf", 12},
-    {"PALABOLD.ACT", "/usr/share/fonts/truetype/liberation/LiberationSerif-Bold.ttf", 12},
-    {"BOOKITAL.ACT", "/usr/share/fonts/truetype/dejavu/DejaVuSerif-Italic.ttf", 12},
-    {"PALAITAL.ACT", "/usr/share/fonts/truetype/liberation/LiberationSerif-Italic.ttf", 12},
+    {"GENEVA10.ACT", kSans, 8},
+    {"GENEVA14.ACT", kSans, 10},
+    {"ZAPFCHAN.ACT", "/usr/share/fonts/truetype/dejavu/DejaVuSerif-Italic.ttf", 10},
+    {"BOOKMAN.ACT", "/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf", 9},
+    {"PALATINO.ACT", "/usr/share/fonts/truetype/liberation/LiberationSerif-Regular.ttf", 11},
+    {"BOOKBOLD.ACT", "/usr/share/fonts/truetype/dejavu/DejaVuSerif-Bold.ttf", 9},
+    {"PALABOLD.ACT", "/usr/share/fonts/truetype/liberation/LiberationSerif-Bold.ttf", 11},
+    {"BOOKITAL.ACT", "/usr/share/fonts/truetype/dejavu/DejaVuSerif-Italic.ttf", 9},
+    {"PALAITAL.ACT", "/usr/share/fonts/truetype/liberation/LiberationSerif-Italic.ttf", 11},
 };
 
+// Every glyph keeps the rows from the highest ink of the face to its
+// lowest, so that lines of text sit close as the menus and dialogs want.
 std::vector<story::SpriteRecord> FontSet(const FontFile& f) {
     const ttf::Glyphs g = Face(f.face, f.pixels);
-    std::vector<story::SpriteRecord> s;
-    for (size_t i = 0; i < g.ink.size(); ++i) {
-        Bitmap b(g.widths[i], g.height);
+    int top = g.height, bottom = 0;
+    for (size_t i = 0; i < g.ink.size(); ++i)
         for (int y = 0; y < g.height; ++y)
             for (int x = 0; x < g.widths[i]; ++x)
-                if (g.ink[i][static_cast<size_t>(y * g.widths[i] + x)]) b.fill(x, y, x + 1, y + 1, 158);
+                if (g.ink[i][static_cast<size_t>(y * g.widths[i] + x)]) {
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y + 1);
+                }
+    if (top >= bottom) top = 0, bottom = g.height;
+    std::vector<story::SpriteRecord> s;
+    for (size_t i = 0; i < g.ink.size(); ++i) {
+        Bitmap b(g.widths[i], bottom - top);
+        for (int y = top; y < bottom; ++y)
+            for (int x = 0; x < g.widths[i]; ++x)
+                if (g.ink[i][static_cast<size_t>(y * g.widths[i] + x)]) b.fill(x, y - top, x + 1, y - top + 1, 158);
         s.push_back(b.sprite());
     }
     return s;
@@ -492,6 +530,7 @@ int main(int argc, char** argv) {
                     Write(dir / "ICONS.ACT", storytools::WriteSpriteSet("LZSP", IconSet())) &&
                     Write(dir / "BORDERS.ACT", storytools::WriteSpriteSet("UNCS", BorderSet())) &&
                     Write(dir / "SCENES.ACT", storytools::WriteSpriteSet("UNCS", SceneSet(48))) &&
+                    Write(dir / "FABLOR.RES", storydata::MenuFile()) && Write(dir / "DIALOGS.RES", storydata::DialogFile()) &&
                     WriteSets(dir) && WriteMusic(dir);
     if (!ok) {
         std::fprintf(stderr, "gen_fablor_data: cannot write into %s\n", dir.c_str());

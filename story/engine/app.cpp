@@ -10,6 +10,9 @@
 #include "platform/dos/system.h"
 #include "platform/dos/video.h"
 #include "story/engine/display.h"
+#include "story/engine/editorlink.h"
+#include "story/engine/events.h"
+#include "story/engine/menubar.h"
 #include "story/engine/appinit.h"
 #include "story/engine/music.h"
 #include "story/engine/opening.h"
@@ -219,9 +222,17 @@ int FablorMain(const std::vector<std::string>& args) {
     InitGraphics();
     PlayIntro();
     InitApplication();
-    // The main loop: nothing is open yet, so a pass only polls; it rests in
-    // the layer until the next tick or input.
-    while (!app().quit) IdlePass();
+    // The main loop: a pass turns to the page asked for, polls one event
+    // and routes it; with nothing to do it rests in the layer until the
+    // next tick or input.
+    while (!app().quit) {
+        PageTurnStep();
+        EventRecord e;
+        if (PollEvent(0xFFFF, e))
+            DispatchEvent(e);
+        else
+            IdlePass();
+    }
     QuitProgram();
 }
 

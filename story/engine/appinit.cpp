@@ -8,7 +8,10 @@
 #include "story/engine/drawport.h"
 #include "story/engine/events.h"
 #include "story/engine/fileutil.h"
+#include "story/engine/editorlink.h"
+#include "story/engine/menubar.h"
 #include "story/engine/music.h"
+#include "story/engine/prefs.h"
 #include "story/engine/startscreen.h"
 #include "story/engine/textedit.h"
 
@@ -134,12 +137,15 @@ void ShowTitleCard() {
 void InitApplication() {
     MakeLayout();
     LoadIconSets();
+    LoadPreferences();
     ListDrives();
+    LoadMenuTitles();
     InitTextRecords();
     SetCursor(0);
     RefreshScreen();
     InitObjectLists();
-    RunStartScreen();
+    StartScreen();
+    if (app().quit) return;
     FillRect(kToBufferB, 0, 0, 320, 200, 158);
     MarkDirtyRect(0, 0, 320, 200);
     SetCursor(2);
@@ -148,6 +154,8 @@ void InitApplication() {
     LoadFonts();
     StopMusic();
     ReadSceneryFile();
+    ClearUndo();
+    DrawMenuBar();
     FadePalette();
     if (!app().quiet) FreeOpeningMusic();
 }

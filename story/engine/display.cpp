@@ -13,6 +13,7 @@
 #include "story/engine/app.h"
 #include "story/engine/appinit.h"
 #include "story/engine/datafiles.h"
+#include "story/engine/dialogs.h"
 #include "story/engine/drawport.h"
 #include "story/engine/events.h"
 #include "story/engine/music.h"
@@ -174,11 +175,9 @@ void InitGraphics() {
     InitCursors();
     LoadBackgroundPicture();
     LoadFont(0);
+    LoadDialogFile();
     ClipRectangle() = kScreenRect;
-    // The main port: everything below the menu bar.
-    static DrawPort pageWindow;
-    pageWindow = MakePort(Rect{14, 0, 200, 320});
-    SetPort(&pageWindow);
+    OpenPageWindow();
     ShowTitleCard();
 }
 

@@ -8,16 +8,12 @@
 #include "platform/dos/paths.h"
 #include "platform/dos/system.h"
 #include "story/engine/app.h"
+#include "story/engine/dialogs.h"
 #include "story/engine/events.h"
 
 namespace story {
 
 namespace {
-
-std::string& lastAlert() {
-    static std::string s;
-    return s;
-}
 
 // Takes and clears the flag.
 bool takeCritical() {
@@ -204,7 +200,5 @@ bool CopyFile(std::vector<uint8_t>* buffer, const std::string& destination, cons
     return ok;
 }
 
-void ShowAlert(const std::string& text) { lastAlert() = text; }
-const std::string& LastAlert() { return lastAlert(); }
 
 }  // namespace story

@@ -37,10 +37,4 @@ uint32_t FileSize(const std::string& path);
 // size without one); shows its own messages.
 bool CopyFile(std::vector<uint8_t>* buffer, const std::string& destination, const std::string& source);
 
-// The alert of the dialog manager, as the file routines need it: shows the
-// text until the user answers.
-void ShowAlert(const std::string& text);
-// The last alert's text (for tests).
-const std::string& LastAlert();
-
 }  // namespace story

@@ -19,6 +19,7 @@
 #include "platform/host/testing/golden.h"
 #include "story/engine/app.h"
 #include "story/engine/tests/own_machine.h"
+#include "story/engine/tests/run_fablor.h"
 
 namespace story {
 namespace {
@@ -29,33 +30,6 @@ std::string ReadText(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
 }
-
-class Fablor : public ::testing::Test {
-protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("fablor-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir / "user");
-        fs::create_directories(dir / "data");
-        const fs::path demo = fs::path(CLASSICS_BINARY_DIR) / "data" / "fablor";
-        for (const auto& e : fs::directory_iterator(demo)) fs::copy_file(e.path(), dir / "data" / e.path().filename());
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
-    // Runs fablor with a script; returns the exit code, fills `out`.
-    int Run(const std::string& script, const std::string& args, std::string& out) {
-        std::ofstream(dir / "run.script") << script;
-        const std::string cmd = std::string(CLASSICS_BINARY_DIR) + "/bin/fablor --headless --data " + (dir / "data").string() +
-                                " --user " + (dir / "user").string() + " --script " + (dir / "run.script").string() +
-                                " --run-ms " + (script.find("wait 2000") != std::string::npos ? "1500 " : "30000 ") + args + " 2>&1";
-        const auto r = classics::testing::runCommand(cmd);
-        out += r.output;
-        return r.status;
-    }
-
-    fs::path dir;
-};
 
 // The title card, the arrival, the looping scene with its prompt, and the
 // start screen once a key has stopped the scene; Esc then ends the program.
@@ -99,7 +73,7 @@ TEST_F(Fablor, SceneryFileOfTheWrongLengthStopsTheStart) {
         f.put(static_cast<char>(count));
         f.close();
         std::string out;
-        EXPECT_EQ(Run("wait 1000\nkey Space\nwait 7000\nkey 1\nwait 3000\n", "", out), 1) << out;
+        EXPECT_EQ(Run(std::string(kToStartScreen) + "key Enter\nwait 3000\n", "", out), 1) << out;
         EXPECT_NE(out.find(count == 47 ? "Error reading scenery file" : "Problem reading file"), std::string::npos) << out;
     }
 }
@@ -111,13 +85,16 @@ TEST_F(Fablor, ARunCutShortLeavesNoSwapFile) {
         EXPECT_EQ(e.path().filename().string().find("QVRTMP"), std::string::npos) << e.path();
 }
 
-TEST_F(Fablor, ChoicesOneToFourRunOnAndFiveQuits) {
+// The pointer starts on choice 1; Tab goes on to the next choice and from
+// choice 5 back to 1; Enter acts at the pointer.
+TEST_F(Fablor, StartScreenChoicesByTheKeys) {
     std::string out;
-    // Choice 2 goes on into the main loop, which rests until Ctrl-Break.
-    EXPECT_EQ(Run("wait 1000\nkey Space\nwait 7000\nkey 2\nwait 3000\nkey Ctrl+ScrollLock\nwait 100\n", "", out), 0) << out;
+    // Choice 1 (after five Tabs) starts a story: the main loop runs until Ctrl-Break.
+    EXPECT_EQ(Run(std::string(kToStartScreen) + "key Tab\nkey Tab\nkey Tab\nkey Tab\nkey Tab\nkey Enter\nwait 3000\nkey Ctrl+ScrollLock\nwait 100\n", "", out), 0)
+        << out;
     EXPECT_NE(out.find("CTRL-Break pressed to exit Fablorn."), std::string::npos) << out;
     out.clear();
-    EXPECT_EQ(Run("wait 1000\nkey Space\nwait 7000\nkey 5\n", "", out), 0) << out;
+    EXPECT_EQ(Run(std::string(kToStartScreen) + "key Tab\nkey Tab\nkey Tab\nkey Tab\nkey Enter\n", "", out), 0) << out;
     EXPECT_NE(out.find("We hope you enjoyed QVR!"), std::string::npos) << out;
 }
 

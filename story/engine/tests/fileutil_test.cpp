@@ -11,6 +11,7 @@
 #include "platform/dos/crt.h"
 #include "platform/dos/files.h"
 #include "story/engine/app.h"
+#include "story/engine/dialogs.h"
 #include "story/engine/fileutil.h"
 #include "story/engine/tests/own_machine.h"
 

@@ -1,0 +1,58 @@
+// The items of a dialog: drawn by kind, a press followed, the item under
+// the pointer framed, and the small changes dialogs make to their items.
+// Paint uses the port's back colour, frames its fore colour, texts are
+// laid out in the item's rectangle with a justification.
+#pragma once
+
+#include <string>
+
+#include "story/engine/dialogs.h"
+
+namespace story {
+
+void DrawItems(DialogRecord& d);
+void DrawItem(DialogItem& item, DialogRecord& d);
+void DrawPressedButton(DialogItem& item, DialogRecord& d);
+// Follows a press on the item: its number, or 0 when released outside.
+int TrackItem(DialogItem& item, Point local, DialogRecord& d, bool shift);
+void UpdateHighlight(DialogRecord& d);
+void FrameItem(const DialogItem& item, bool on);
+// After RunModalDialog: toggles a check box, sets a radio button.
+void ClickItem(int number, DialogRecord& d);
+void SetRadio(int number, DialogRecord& d, bool on);
+void ToggleCheckBox(int number, DialogRecord& d);
+void HideItem(DialogItem& item);
+void ShowItem(DialogItem& item, DialogRecord& d);
+void SetItemState(DialogItem& item, uint8_t state, DialogRecord& d);
+void DrawItemText(int number, const std::string& text, int colour, int justification, DialogRecord& d);
+DialogItem* FindItemAt(Point local, DialogRecord& d);
+DialogItem* FindHighlightedItem(DialogRecord& d);
+// The item under the pointer, or the default item.
+int ItemUnderPointer(DialogRecord& d);
+// The item Tab goes to from item `number`.
+DialogItem* NextItem(int number, DialogRecord& d);
+
+// Text in colour n (0-15) in a local rectangle, with a justification
+// (0 left, 1 centred, other right); lines break at spaces and "|".
+void DrawTextIn(const std::string& text, const Rect& local, int colour, int justification);
+
+// The rectangle tracker of buttons drawn as a frame: a one-pixel frame in
+// `colour` around the local rectangle while the pointer is inside; true
+// when the button is released inside.
+bool TrackButton(int number, const Rect& r, uint8_t colour);
+
+// --- the edit field (dialogtext.cpp) ----------------------------------------
+
+std::unique_ptr<EditText> NewEditText(const Rect& frame);
+void SetEditText(EditText& e, const std::string& text);
+void DrawEditText(EditText& e);
+void ActivateEditText(EditText& e);
+void DeactivateEditText(EditText& e);
+void SelectAllEditText(EditText& e);
+// One typed key (the low byte, or the extended key word).
+void EditTextKey(EditText& e, int key);
+void EditTextClick(EditText& e, Point local, bool shift);
+void EditTextIdle(EditText& e);
+int EditCharAtPoint(const EditText& e, Point local);
+
+}  // namespace story

@@ -1,0 +1,85 @@
+// The dialog manager: dialogs made from the dialog file by their id, drawn
+// over the screen, run modally until an item is hit and disposed (the
+// caller redraws what lay beneath); the alert of the whole program; the
+// page window. The items themselves are dialogitems.h.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "story/engine/dialogfile.h"
+#include "story/engine/drawport.h"
+#include "story/engine/events.h"
+
+namespace story {
+
+// One item of an open dialog.
+struct DialogItem {
+    int16_t number = 0;
+    Rect rect;  // local
+    uint8_t visible = 1, state = 0;
+    int16_t value = 0, spare1 = 0, spare2 = 0;
+    int16_t kind = 0;
+    std::string text;
+};
+
+// The edit field of a dialog: a plain text record of the box's capacity
+// with its selection and caret.
+struct EditText {
+    Rect frameRect, textRect;  // local
+    std::string text;
+    int selStart = 0, selEnd = 0;
+    bool active = false;
+    size_t capacity = 0;
+    uint32_t lastBlink = 0;
+    uint8_t caretColour = 158;
+};
+
+// A window: its drawing port and what its creator keeps with it.
+struct WindowRecord {
+    DrawPort port;
+    int16_t word = 8;
+    uint8_t creator = 0;
+    uint8_t flags[2] = {1, 1};
+};
+
+struct DialogRecord {
+    WindowRecord window;
+    uint16_t id = 0;
+    std::vector<DialogItem> items;
+    std::unique_ptr<EditText> edit;  // the active edit field, if any
+    int16_t defaultItem = 0;
+};
+using DialogPtr = std::unique_ptr<DialogRecord>;
+
+// Start-up: DIALOGS.RES of the program's directory read whole (missing:
+// "Could not find DIALOGS.RES."), then dialog 140 drawn once.
+void LoadDialogFile();
+// The resident file (tests may set it).
+std::vector<uint8_t>& DialogFileBytes();
+// The id of the dialog now open, 0 when none.
+uint16_t& CurrentDialogId();
+
+// The page window: everything below the menu bar.
+void OpenPageWindow();
+WindowRecord& PageWindow();
+void NewWindow(WindowRecord& w, const Rect& screenRect, uint8_t creator);
+
+DialogPtr NewDialog(uint16_t id);
+// Runs until an item is hit; answers its number.
+int RunModalDialog(DialogRecord& d);
+int DialogEvent(const EventRecord& e, DialogRecord& d);
+void DisposeDialog(DialogPtr& d);
+void RedrawDialog(DialogRecord& d);
+DialogItem* GetDialogItem(DialogRecord& d, int number);
+Rect GetItemRect(DialogRecord& d, int number);
+
+// The alert: the message in dialog 141, with its Cancel when asked;
+// answers 1 for Cancel, another number for OK.
+int ShowAlert(const std::string& message, bool withCancel = false);
+// The last alert's message (for tests).
+const std::string& LastAlert();
+
+}  // namespace story

@@ -1,0 +1,103 @@
+// The toolbox on a machine of the test's own, set up as the program's
+// start-up sets it up (display, timer, cursors, fonts, icons, the dialog
+// file, the menu titles, the page window), with scripted input. The
+// script's mouse moves are relative (a real mouse's are): its first event
+// only anchors the host pointer, later ones move the program's pointer by
+// their difference, and a press lands where the program's pointer is.
+// The set-up takes about a second of the machine's time (and a new story's
+// fade-out and the page's fade-in two more); scripts start after five.
+#pragma once
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "platform/dos/video.h"
+#include "platform/host/testing/golden.h"
+#include "story/engine/app.h"
+#include "story/engine/appinit.h"
+#include "story/engine/datafiles.h"
+#include "story/engine/dialogs.h"
+#include "story/engine/display.h"
+#include "story/engine/drawport.h"
+#include "story/engine/events.h"
+#include "story/engine/menubar.h"
+#include "story/engine/prefs.h"
+#include "story/engine/tests/own_machine.h"
+
+namespace story {
+
+class Toolbox {
+  public:
+    explicit Toolbox(const std::string& what, const std::string& script = "")
+        : root(std::filesystem::temp_directory_path() /
+               ("fablor-tb-" + what + "-" + std::to_string(::getpid()))),
+          m(root, script) {
+        app() = AppState{};
+        app().programPath = "C:\\FABLOR.EXE";
+        app().configPath = "C:QVR.CFG";
+        app().soundDevice = kDeviceNone;
+        app().quiet = true;
+        app().musicOff = true;
+        MakeDevices(true);
+        dos::bios::setVideoMode(0x13);
+        InstallTimer();
+        ScreenDirty().fill(0);
+        BufferDirty().fill(0);
+        BufferA().pixels.fill(0);
+        BufferB().pixels.fill(0);
+        ResetClip();
+        Cursor() = CursorState{};
+        FlushActs(0);
+        Fonts() = {};
+        InitCursors();
+        LoadFont(0);
+        LoadDialogFile();
+        OpenPageWindow();
+        MakeLayout();
+        LoadIconSets();
+        LoadFonts();
+        LoadMenuTitles();
+        LoadPreferences();
+        ShowPicture(0);
+        ShowCursor();
+    }
+    ~Toolbox() {
+        ShutdownDisplay();
+        FlushActs(0);
+        Fonts() = {};
+        MenuBar() = MenuBarState{};
+        CurrentDialogId() = 0;
+        SetPort(nullptr);
+    }
+    // The shot a script took, against its stored picture.
+    ::testing::AssertionResult Shot(const std::string& name) {
+        host::Image image;
+        if (!host::readPng(path(name), image)) return ::testing::AssertionFailure() << "no shot " << name;
+        return host::testing::MatchesGolden(image,
+                                            std::string(CLASSICS_TEST_DIR) + "/golden/" + name + ".png");
+    }
+    std::string path(const std::string& name) const { return (root / (name + ".png")).string(); }
+    std::filesystem::path root;
+    OwnMachine m;
+};
+
+// The shot command of a script, into the fixture's directory.
+inline std::string ShotAt(const std::string& what, const std::string& name) {
+    return "shot " +
+           (std::filesystem::temp_directory_path() /
+            ("fablor-tb-" + what + "-" + std::to_string(::getpid())) / (name + ".png"))
+               .string() +
+           "\n";
+}
+
+inline EventRecord KeyEvent(int message, uint16_t modifiers = 0) {
+    EventRecord e;
+    e.type = kKeyDown;
+    e.message = message;
+    e.modifiers = modifiers;
+    return e;
+}
+
+}  // namespace story
