@@ -6,6 +6,7 @@
 #include "story/engine/display.h"
 #include "story/engine/editorlink.h"
 #include "story/engine/fileutil.h"
+#include "story/engine/textedit.h"
 
 namespace story {
 
@@ -125,6 +126,8 @@ void LoadDialogFile() {
     const std::string path = ProgramDirectory() + "DIALOGS.RES";
     if (!dos::fileExists(path)) ExitWithMessage("Could not find DIALOGS.RES.\n", 1);
     DialogFileBytes() = ReadDataFile(path);
+    // The text engine's questions and the story's messages are alerts.
+    StoryAlert() = [](const std::string& text, bool withCancel) { return ShowAlert(text, withCancel) != 1; };
     // The disk-error box, drawn once; the title card covers it.
     static DialogPtr diskErrorBox;
     diskErrorBox = NewDialog(kDiskErrorBox);

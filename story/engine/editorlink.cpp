@@ -9,20 +9,22 @@
 #include "story/engine/appinit.h"
 #include "story/engine/dialogs.h"
 #include "story/engine/display.h"
+#include "story/engine/document.h"
 #include "story/engine/menubar.h"
 #include "story/engine/music.h"
 #include "story/engine/prefs.h"
 #include "story/engine/startscreen.h"
+#include "story/engine/textedit.h"
 
 namespace story {
 
 namespace {
 
+// What the story's records do not hold yet: its path, whether its page is
+// shown, the undo record.
 struct StandInStory {
-    bool open = false, modified = false, reading = false, shown = false;
-    int pageCount = 0, currentPage = 0;
+    bool shown = false;
     std::string path;
-    int titleMusic = 0, endingMusic = 0;
     int undoKind = 0;
     bool redone = false;
 };
@@ -36,22 +38,22 @@ const char kNoStories[] = "Stories cannot be opened, read or printed yet.";
 
 }  // namespace
 
-bool StoryOpen() { return story().open; }
-bool StoryModified() { return story().modified; }
-void SetStoryModified(bool modified) { story().modified = modified; }
-bool ReadingMode() { return story().reading; }
-int PageCount() { return story().pageCount; }
-int CurrentPage() { return story().currentPage; }
+bool StoryOpen() { return Story().storyOpen; }
+bool StoryModified() { return Story().storyModified; }
+void SetStoryModified(bool modified) { Story().storyModified = modified; }
+bool ReadingMode() { return Story().readingMode; }
+int PageCount() { return Story().pageCount; }
+int CurrentPage() { return Story().currentPage; }
 std::string StoryFileName() {
     const std::string& p = story().path;
     const size_t cut = p.find_last_of("\\:");
     return cut == std::string::npos ? p : p.substr(cut + 1);
 }
-int TitleMusic() { return story().titleMusic; }
-int EndingMusic() { return story().endingMusic; }
+int TitleMusic() { return Story().header.titleMusic; }
+int EndingMusic() { return Story().header.endingMusic; }
 void SetStoryMusic(int title, int ending) {
-    story().titleMusic = title;
-    story().endingMusic = ending;
+    Story().header.titleMusic = static_cast<int16_t>(title);
+    Story().header.endingMusic = static_cast<int16_t>(ending);
 }
 
 int UndoKind() { return story().undoKind; }
@@ -62,7 +64,7 @@ void ClearUndo() {
 }
 
 void RedrawScreen() {
-    if (!story().open) return;
+    if (!StoryOpen()) return;
     const Layout& l = ScreenLayout();
     FillRect(kToBufferB, 0, 14, 320, 186, 158);
     Rect page = l.fullPageRect;
@@ -74,7 +76,7 @@ void RedrawScreen() {
 }
 
 void PageTurnStep() {
-    if (!story().open || story().shown) return;
+    if (!StoryOpen() || story().shown) return;
     story().shown = true;
     SetCursor(0);
     ShowCursor();
@@ -83,12 +85,11 @@ void PageTurnStep() {
 }
 
 void FileMenuStates() {
-    const StandInStory& s = story();
     EnableItem(kFileMenu, 0);
-    if (s.reading) {
+    if (ReadingMode()) {
         for (int i : {4, 5, 6, 8}) DisableItem(kFileMenu, i);
-    } else if (s.open) {
-        if (!s.modified || StoryFileName() == "UNTITLED.QVR") DisableItem(kFileMenu, 6);
+    } else if (StoryOpen()) {
+        if (!StoryModified() || StoryFileName() == "UNTITLED.QVR") DisableItem(kFileMenu, 6);
     } else {
         for (int i : {3, 4, 5, 6, 12, 13}) DisableItem(kFileMenu, i);
     }
@@ -97,7 +98,7 @@ void FileMenuStates() {
 }
 
 void EditMenuState() {
-    if (!story().open || story().reading) {
+    if (!StoryOpen() || ReadingMode()) {
         DisableItem(kEditMenu, 0);
         return;
     }
@@ -106,7 +107,7 @@ void EditMenuState() {
 }
 
 void PageMenuState() {
-    if (!story().open || story().reading) {
+    if (!StoryOpen() || ReadingMode()) {
         DisableItem(kPageMenu, 0);
         return;
     }
@@ -115,8 +116,33 @@ void PageMenuState() {
     CheckItem(kPageMenu, 9, Prefs().colourRegion == 1);
 }
 
-// No text box is being edited: the whole Font menu is greyed.
-void FontMenuState() { DisableItem(kFontMenu, 0); }
+namespace {
+// The Font menu as the loaded menu shows it.
+FontMenuItems loadedFontMenu() {
+    FontMenuItems m;
+    m.menuEnabled = true;
+    for (int i = 1; i <= 9; ++i) {
+        m.enabled[static_cast<size_t>(i)] = ItemEnabled(kFontMenu, i);
+        m.checked[static_cast<size_t>(i)] = ItemChecked(kFontMenu, i);
+    }
+    return m;
+}
+}  // namespace
+
+void FontMenuState() {
+    const FontMenuItems state = FontMenuStateFor(ActiveText(), ReadingMode());
+    if (!state.menuEnabled) {
+        DisableItem(kFontMenu, 0);
+        return;
+    }
+    for (int i = 1; i <= 9; ++i) {
+        if (state.enabled[static_cast<size_t>(i)])
+            EnableItem(kFontMenu, i);
+        else
+            DisableItem(kFontMenu, i);
+        CheckItem(kFontMenu, i, state.checked[static_cast<size_t>(i)]);
+    }
+}
 
 void FileMenuCommand(int item) {
     switch (item) {
@@ -127,7 +153,7 @@ void FileMenuCommand(int item) {
             OpenStory();
             break;
         case 3:
-            story().open = false;
+            Story().storyOpen = false;
             FadePalette();
             FillRect(kToBufferB, 0, 0, 320, 200, 51);
             MarkDirtyRect(0, 0, 320, 200);
@@ -164,26 +190,32 @@ void PageMenuCommand(int item) {
             const int n = PageNumberDialog(static_cast<uint16_t>(132 + item - 13));
             RedrawScreen();
             ClearUndo();
-            if (item == 15 && n != -1 && n != story().currentPage) story().currentPage = n;
+            if (item == 15 && n != -1 && n != CurrentPage()) Story().currentPage = static_cast<int16_t>(n);
             break;
         }
         case 17:
-            if (MusicDialog()) story().modified = true;
+            if (MusicDialog()) SetStoryModified(true);
             break;
         default:
             break;
     }
 }
 
-void FontCommand(int) {}
+void FontCommand(int item) {
+    if (MenuBar().loaded == kFontMenu) FontCommandOn(item, loadedFontMenu());
+}
 
 bool NewStory() {
     FadePalette();
-    StandInStory& s = story();
-    s = StandInStory{};
-    s.open = true;
+    StoryState& s = Story();
+    s.storyOpen = true;
+    s.storyModified = s.readingMode = false;
+    s.header = StoryHeader{};
     s.pageCount = 1;
-    s.path = ConfigDirectory() + "UNTITLED.QVR";
+    s.currentPage = 0;
+    s.editMode = 2;
+    story() = StandInStory{};
+    story().path = ConfigDirectory() + "UNTITLED.QVR";
     SetPort(&PageWindow().port);
     return true;
 }

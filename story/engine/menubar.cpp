@@ -426,25 +426,6 @@ uint32_t MenuKey(const EventRecord& e) {
     return 0;
 }
 
-void FontMenuChecks(int b) {
-    EnableItem(kFontMenu, 0);
-    for (int i = 1; i <= 9; ++i) CheckItem(kFontMenu, i, false);
-    if (b >= 0 && b <= 4) {
-        CheckItem(kFontMenu, b + 1, true);
-        CheckItem(kFontMenu, 7, true);
-        if (b <= 2) {
-            DisableItem(kFontMenu, 8);
-            DisableItem(kFontMenu, 9);
-        }
-        return;
-    }
-    static const int kChecks[4][2] = {{4, 8}, {5, 8}, {4, 9}, {5, 9}};
-    if (b >= 5 && b <= 8) {
-        CheckItem(kFontMenu, kChecks[b - 5][0], true);
-        CheckItem(kFontMenu, kChecks[b - 5][1], true);
-    }
-}
-
 void CheckFontItem(int item) {
     if (item >= 1 && item <= 5) {
         for (int i = 1; i <= 5; ++i) CheckItem(kFontMenu, i, i == item);

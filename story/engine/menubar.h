@@ -69,8 +69,6 @@ uint32_t MenuSelect(Point p);
 uint32_t MenuKey(const EventRecord& e);
 // The Font menu's checks after choosing an item.
 void CheckFontItem(int item);
-// The Font menu's checks and greying for a text of font b (0-8).
-void FontMenuChecks(int b);
 
 // The main loop's routing of menus (the Ctrl keys choose a menu).
 void OpenMenuFromKey(int character);

@@ -10,6 +10,7 @@
 #include "story/engine/display.h"
 #include "story/engine/editorlink.h"
 #include "story/engine/fileutil.h"
+#include "story/engine/textedit.h"
 
 namespace story {
 
@@ -93,12 +94,14 @@ std::array<uint8_t, kPreferencesBytes> PreferencesBytes(const Preferences& p) {
 
 void LoadPreferences() {
     Prefs() = Preferences{};
+    DefaultFont() = 0;
     dos::crt::File* f = dos::crt::fopen(prefsPath(), "rb");
     if (!f) return;
     uint8_t bytes[kPreferencesBytes] = {};
     const size_t got = dos::crt::fread(bytes, 1, sizeof bytes, f);
     dos::crt::fclose(f);
     Prefs() = ParsePreferences(bytes, got);
+    DefaultFont() = Prefs().defaultFont;
 }
 
 bool PreferencesDialog() {
@@ -142,6 +145,7 @@ bool PreferencesDialog() {
         p.printSize = w.printSize;
         p.objectToFront = w.objectToFront;
         p.dropResetsSize = w.dropResetsSize;
+        DefaultFont() = p.defaultFont;
     }
     RedrawScreen();
     return hit == kOk;

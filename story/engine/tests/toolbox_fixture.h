@@ -10,6 +10,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -25,6 +26,7 @@
 #include "story/engine/menubar.h"
 #include "story/engine/prefs.h"
 #include "story/engine/tests/own_machine.h"
+#include "story/engine/textedit.h"
 
 namespace story {
 
@@ -41,12 +43,13 @@ class Toolbox {
         app().quiet = true;
         app().musicOff = true;
         MakeDevices(true);
+        m.startHeap();
         dos::bios::setVideoMode(0x13);
         InstallTimer();
         ScreenDirty().fill(0);
         BufferDirty().fill(0);
-        BufferA().pixels.fill(0);
-        BufferB().pixels.fill(0);
+        std::ranges::fill(BufferA().pixels, uint8_t{0});
+        std::ranges::fill(BufferB().pixels, uint8_t{0});
         ResetClip();
         Cursor() = CursorState{};
         FlushActs(0);
@@ -69,6 +72,8 @@ class Toolbox {
         Fonts() = {};
         MenuBar() = MenuBarState{};
         CurrentDialogId() = 0;
+        DialogFileBytes().clear();
+        StoryAlert() = nullptr;
         SetPort(nullptr);
     }
     // The shot a script took, against its stored picture.

@@ -11,6 +11,7 @@
 #include "story/engine/help.h"
 #include "story/engine/startscreen.h"
 #include "story/engine/tests/toolbox_fixture.h"
+#include "story/engine/textedit.h"
 #include "tools/story/resfiles.h"
 
 namespace story {
@@ -219,9 +220,12 @@ TEST(FablorMenus, UndoItemText) {
     EXPECT_EQ(UndoItemText(spec, 9, false), "Undo   <ALT-Z>");
 }
 
-TEST(FablorMenus, FontMenuChecks) {
+TEST(FablorMenus, FontMenuChecksFollowTheTextBeingEdited) {
     Toolbox t("fonts");
     LoadMenu(kFontMenu);
+    EXPECT_FALSE(ItemEnabled(kFontMenu, 1));  // no text: all greyed
+    TextRecord text;
+    ActiveText() = &text;
     struct Case {
         int font;
         std::vector<int> checked, disabled;
@@ -230,7 +234,8 @@ TEST(FablorMenus, FontMenuChecks) {
         {5, {4, 8}, {6}},       {6, {5, 8}, {6}},       {7, {4, 9}, {6}}, {8, {5, 9}, {6}},
     };
     for (const Case& c : cases) {
-        FontMenuChecks(c.font);
+        text.font = static_cast<int16_t>(c.font);
+        LoadMenu(kFontMenu);
         for (int i = 1; i <= 9; ++i) {
             EXPECT_EQ(ItemChecked(kFontMenu, i),
                       std::find(c.checked.begin(), c.checked.end(), i) != c.checked.end())
@@ -240,9 +245,13 @@ TEST(FablorMenus, FontMenuChecks) {
                 << c.font << " " << i;
         }
     }
+    ActiveText() = nullptr;
     // Choosing moves the checks: a font of the first three forces plain;
     // a style without Bookman or Palatino checked stays plain.
-    FontMenuChecks(5);  // Bookman bold
+    text.font = 5;  // Bookman bold
+    ActiveText() = &text;
+    LoadMenu(kFontMenu);
+    ActiveText() = nullptr;
     CheckFontItem(2);
     EXPECT_TRUE(ItemChecked(kFontMenu, 2) && ItemChecked(kFontMenu, 7));
     EXPECT_FALSE(ItemChecked(kFontMenu, 4) || ItemChecked(kFontMenu, 8));
