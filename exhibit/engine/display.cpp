@@ -418,9 +418,15 @@ void DispEx(const DisplayList& list) {
         case STOPMOUSE: StopMouse(); break;
         case READMOUSE: {
             readKeyboard();
+            // A disabled mouse reports no buttons and leaves the caller's position as it was.
+            auto* out = static_cast<int16_t*>(ptr(0));
             MouseReport m;
+            if (out) {
+                m.x = out[0];
+                m.y = out[1];
+            }
             ReadMouse(m);
-            if (auto* out = static_cast<int16_t*>(ptr(0))) {
+            if (out) {
                 out[0] = m.x;
                 out[1] = m.y;
                 out[2] = static_cast<int16_t>(m.buttons);

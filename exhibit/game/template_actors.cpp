@@ -4,7 +4,6 @@
 // messages marked in the frame before; zones carry an actor's signals to the
 // others in the zone pass.
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 
 #include "exhibit/engine/bitmap.h"

@@ -1,7 +1,6 @@
 #include "exhibit/hub/hub.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
