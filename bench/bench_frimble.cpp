@@ -12,6 +12,7 @@
 #include "math/celset.h"
 #include "math/data/frimbledata.h"
 #include "math/image.h"
+#include "math/spriteworld.h"
 #include "platform/win16/testing.h"
 #include "platform/win16/windows.h"
 
@@ -83,8 +84,8 @@ BENCHMARK(BM_BlitRect392x310)->Arg(1)->Arg(0);
 void BM_Memcpy392x310(benchmark::State& state) { memcpyBytes(state, 392 * 310); }
 BENCHMARK(BM_Memcpy392x310);
 
-// The bottom-up 8-bit work buffer with its table of palette indices, copied
-// into a window as the sprite world's ToScreen does.
+// The sprite world's copy of its 392 x 310 view from the bottom-up 8-bit
+// work buffer into the pane's window, through the game palette.
 void BM_ToScreen392x310(benchmark::State& state) {
     using namespace win16;
     test::useVirtualBackend();
@@ -95,25 +96,13 @@ void BM_ToScreen392x310(benchmark::State& state) {
     RegisterClass(&wc);
     HWND w = CreateWindow("BenchPane", "", WS_POPUP | WS_VISIBLE, 0, 0, 400, 320, HWND{}, HMENU{}, programInstance(),
                           nullptr);
-    struct {
-        BITMAPINFOHEADER header;
-        uint16_t indices[256];
-    } dib{};
-    dib.header.biSize = sizeof(BITMAPINFOHEADER);
-    dib.header.biWidth = 392;
-    dib.header.biHeight = 310;
-    dib.header.biPlanes = 1;
-    dib.header.biBitCount = 8;
-    for (int i = 0; i < 256; ++i) dib.indices[i] = static_cast<uint16_t>(i);
-    std::vector<uint8_t> work(392 * 310);
-    for (size_t i = 0; i < work.size(); ++i) work[i] = static_cast<uint8_t>(10 + i % 200);
-    HDC dc = GetDC(w);
+    WorkBuffer work;
+    PrepGroup(work, {0, 0, 392, 310});
+    for (size_t i = 0; i < work.block.size(); ++i) work.block[i] = static_cast<uint8_t>(10 + i % 200);
     for (auto _ : state) {
-        SetDIBitsToDevice(dc, 0, 0, 392, 310, 0, 0, 0, 310, work.data(), reinterpret_cast<const BITMAPINFO*>(&dib),
-                          DIB_PAL_COLORS);
+        ToScreen(work, w, {0, 0, 392, 310}, {0, 0, 392, 310});
         benchmark::ClobberMemory();
     }
-    ReleaseDC(w, dc);
     DestroyWindow(w);
     resetForTest();
     state.SetBytesProcessed(state.iterations() * 392 * 310);
