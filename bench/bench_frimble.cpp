@@ -96,6 +96,17 @@ void BM_ToScreen392x310(benchmark::State& state) {
     RegisterClass(&wc);
     HWND w = CreateWindow("BenchPane", "", WS_POPUP | WS_VISIBLE, 0, 0, 400, 320, HWND{}, HMENU{}, programInstance(),
                           nullptr);
+    // The game's palette: the static colours of the system, the rest its own.
+    std::vector<uint8_t> bytes(sizeof(LOGPALETTE) + 256 * sizeof(PALETTEENTRY));
+    auto* log = reinterpret_cast<LOGPALETTE*>(bytes.data());
+    log->palVersion = 0x300;
+    log->palNumEntries = 256;
+    HDC screen = GetDC(w);
+    GetSystemPaletteEntries(screen, 0, 256, log->palPalEntry);
+    ReleaseDC(w, screen);
+    for (int i = 10; i <= 245; ++i)
+        log->palPalEntry[i] = {static_cast<BYTE>(i), static_cast<BYTE>(255 - i), static_cast<BYTE>(i / 2), PC_NOCOLLAPSE};
+    gToScreenPalette = CreatePalette(log);
     WorkBuffer work;
     PrepGroup(work, {0, 0, 392, 310});
     for (size_t i = 0; i < work.block.size(); ++i) work.block[i] = static_cast<uint8_t>(10 + i % 200);
@@ -104,6 +115,8 @@ void BM_ToScreen392x310(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
     DestroyWindow(w);
+    DeleteObject(gToScreenPalette);
+    gToScreenPalette = HPALETTE{};
     resetForTest();
     state.SetBytesProcessed(state.iterations() * 392 * 310);
 }

@@ -381,6 +381,16 @@ bool parseDib(const BITMAPINFO* bmi, UINT usage, DibInfo& out) {
 // The translation of a DIB's colour table into hardware indices for a DC.
 void dibTranslation(const DibInfo& info, UINT usage, const DC& dc, uint8_t xlat[256]) {
     for (int i = 0; i < 256; ++i) xlat[i] = static_cast<uint8_t>(i);
+    if (usage == DIB_PAL_COLORS && dc.kind != DcKind::Dib) {
+        // Palette indices through the DC's palette, looked up once.
+        GdiObject* pal = gdiObject(dc.s.palette, ObjKind::Palette);
+        const std::vector<uint8_t>* map = pal ? &paletteMap(*pal) : nullptr;
+        for (int i = 0; i < info.colours && i < 256; ++i) {
+            const WORD w = static_cast<WORD>(info.table[i * 2] | (info.table[i * 2 + 1] << 8));
+            xlat[i] = map && w < map->size() ? (*map)[w] : 0;
+        }
+        return;
+    }
     for (int i = 0; i < info.colours && i < 256; ++i) {
         if (usage == DIB_PAL_COLORS) {
             WORD w = static_cast<WORD>(info.table[i * 2] | (info.table[i * 2 + 1] << 8));
@@ -709,6 +719,44 @@ HBITMAP CreateDIBitmap(HDC h, const BITMAPINFOHEADER* bih, DWORD init, const voi
 }
 
 namespace {
+// An unstretched copy of 8-bit DIB rows: each row goes straight from the
+// caller's memory into the target through the colour translation (a plain
+// copy when that is the identity), clipped to the target's rectangles and to
+// the rows the caller handed over. `top` counts rows from the picture's top.
+// False for a monochrome target, which takes the general path.
+bool copyDibRows(HDC h, const DC& dc, const DibInfo& info, const uint8_t* bits, int dx, int dy, int sx, int top,
+                int sw, int sh, int bandTop, int bandBottom, int bandFirst, const uint8_t xlat[256]) {
+    Target t;
+    if (!targetOf(h, t) || t.mono) return false;
+    const int height = std::abs(info.height);
+    const POINT p = toDevice(dc, dx, dy);
+    const int x0 = p.x + t.originX, y0 = p.y + t.originY;
+    // Where on the target the source has pixels: inside the picture and the band.
+    const int firstRow = std::max({top, 0, bandTop}), endRow = std::min({top + sh, height, bandBottom});
+    const int firstCol = std::max(sx, 0), endCol = std::min(sx + sw, info.width);
+    if (firstRow >= endRow || firstCol >= endCol) return true;
+    const RECT area{x0 + firstCol - sx, y0 + firstRow - top, x0 + endCol - sx, y0 + endRow - top};
+    bool identity = true;
+    for (int i = 0; i < 256 && identity; ++i) identity = xlat[i] == i;
+    for (const RECT& c : t.clip) {
+        RECT r = rectAnd(rectAnd(area, c), RECT{0, 0, t.width, t.height});
+        if (rectEmpty(r)) continue;
+        const size_t n = static_cast<size_t>(r.right - r.left);
+        for (int y = r.top; y < r.bottom; ++y) {
+            const int rowTop = top + (y - y0);
+            const int memRow = (info.height > 0 ? height - 1 - rowTop : rowTop) - bandFirst;
+            const uint8_t* in = bits + static_cast<ptrdiff_t>(memRow) * info.stride + (sx + r.left - x0);
+            uint8_t* out = t.rowAt(y) + r.left;
+            if (identity) {
+                std::memcpy(out, in, n);
+            } else {
+                for (size_t i = 0; i < n; ++i) out[i] = xlat[in[i]];
+            }
+        }
+    }
+    return true;
+}
+
 int dibToDevice(HDC h, int dx, int dy, int dw, int dh, int sx, int sy, int sw, int sh, const void* bits,
                 const BITMAPINFO* bmi, UINT usage, DWORD rop, int bandFirst, int bandRows) {
     DC* dc = dcOf(h);
@@ -731,6 +779,10 @@ int dibToDevice(HDC h, int dx, int dy, int dw, int dh, int sx, int sy, int sw, i
     }
     uint8_t xlat[256];
     dibTranslation(info, usage, *dc, xlat);
+    if (info.bits == 8 && rop == SRCCOPY && dw == sw && dh == sh &&
+        copyDibRows(h, *dc, info, static_cast<const uint8_t*>(bits), dx, dy, sx, top, sw, sh, bandTop, bandBottom,
+                    bandFirst, xlat))
+        return sh;
     // Convert the rows of the source rectangle, top first.
     std::vector<uint8_t> px(static_cast<size_t>(info.width) * static_cast<size_t>(sh), 0);
     for (int r = 0; r < sh; ++r) {

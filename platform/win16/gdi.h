@@ -44,6 +44,15 @@ struct Palette {
     std::vector<PALETTEENTRY> entries;
     std::vector<uint8_t> map;  // logical index -> hardware index, after realisation
     bool realized = false;
+    // The entries and the hardware palette right after the last realisation
+    // in the foreground: realising again over the same state changes nothing.
+    struct Realised {
+        std::vector<PALETTEENTRY> entries;
+        std::array<PALETTEENTRY, 256> hw{};
+        std::array<bool, 256> used{};
+        int nextFree = 0;
+    };
+    std::optional<Realised> lastForeground;
 };
 
 struct Bitmap {

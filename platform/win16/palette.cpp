@@ -2,6 +2,8 @@
 // colours sit at 0-9 and 246-255; the foreground palette takes the 236 slots
 // between, in order, so an identity palette (statics at their places, the
 // rest PC_NOCOLLAPSE) shows index i as entry i.
+#include <cstring>
+
 #include "platform/win16/backend.h"
 #include "platform/win16/gdi.h"
 
@@ -163,6 +165,15 @@ UINT RealizePalette(HDC h) {
     bool foreground = !dc->paletteBackground && dc->kind != DcKind::Memory &&
                       (dc->kind == DcKind::Display || paletteForeground(dc->hwnd));
     PalState& s = ps();
+    // The game realises its palette before every copy to a window: over an
+    // unchanged screen palette that is a no-op.
+    auto same = [](const auto& a, const auto& b) {
+        return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(a[0])) == 0;
+    };
+    if (foreground && p.realized && p.map.size() == p.entries.size() && p.lastForeground &&
+        p.lastForeground->nextFree == s.nextFree && same(p.lastForeground->entries, p.entries) &&
+        same(p.lastForeground->hw, s.hw) && same(p.lastForeground->used, s.used))
+        return 0;
     auto before = s.hw;
     p.map.assign(p.entries.size(), 0);
     if (foreground) {
@@ -197,6 +208,8 @@ UINT RealizePalette(HDC h) {
         p.map[i] = static_cast<uint8_t>(slot);
     }
     p.realized = true;
+    if (foreground) p.lastForeground = Palette::Realised{p.entries, s.hw, s.used, s.nextFree};
+    else p.lastForeground.reset();
     bool hwChanged = false;
     for (size_t i = 0; i < 256 && !hwChanged; ++i)
         hwChanged = before[i].peRed != s.hw[i].peRed || before[i].peGreen != s.hw[i].peGreen ||

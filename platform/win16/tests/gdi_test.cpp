@@ -320,3 +320,77 @@ TEST_F(Gdi, DeviceCapsOfAn8BitPaletteDevice) {
     EXPECT_EQ(GetDeviceCaps(dc, LOGPIXELSY), 96);
     ReleaseDC(HWND{}, dc);
 }
+
+// A copy of 8-bit DIB rows into a window goes through the DC's palette
+// straight onto the screen: only the rows of a SetDIBitsToDevice band, only
+// the window's visible part (a popup over it hides a corner), each pixel as
+// a per-pixel model gives it.
+TEST_F(Gdi, DibRowsReachOnlyTheVisibleWindowAndTheirBand) {
+    WNDCLASS wc{};
+    wc.lpfnWndProc = DefWindowProc;
+    wc.hInstance = programInstance();
+    wc.lpszClassName = "DibPane";
+    RegisterClass(&wc);
+    HWND pane = CreateWindow("DibPane", "", WS_POPUP | WS_VISIBLE, 20, 10, 40, 30, HWND{}, HMENU{}, programInstance(),
+                             nullptr);
+    HWND cover = CreateWindow("DibPane", "", WS_POPUP | WS_VISIBLE, 50, 30, 30, 30, HWND{}, HMENU{},
+                              programInstance(), nullptr);
+    UpdateWindow(pane);
+    UpdateWindow(cover);
+    // A palette whose entries sit at their own places, but for entry 100 at 101 and back.
+    std::vector<uint8_t> buf(sizeof(LOGPALETTE) + 256 * sizeof(PALETTEENTRY));
+    auto* lp = reinterpret_cast<LOGPALETTE*>(buf.data());
+    lp->palVersion = 0x300;
+    lp->palNumEntries = 256;
+    HDC dc = GetDC(pane);
+    GetSystemPaletteEntries(dc, 0, 256, lp->palPalEntry);
+    for (int i = 10; i < 246; ++i)
+        lp->palPalEntry[i] = {static_cast<BYTE>(i), static_cast<BYTE>(i), static_cast<BYTE>(255 - i), PC_NOCOLLAPSE};
+    HPALETTE pal = CreatePalette(lp);
+    SelectPalette(dc, pal, FALSE);
+    RealizePalette(dc);
+    for (bool swapped : {false, true}) {
+        // A 48 x 40 bottom-up DIB of palette indices 0..255.
+        struct {
+            BITMAPINFOHEADER h;
+            uint16_t idx[256];
+        } info{};
+        info.h.biSize = sizeof(BITMAPINFOHEADER);
+        info.h.biWidth = 48;
+        info.h.biHeight = 40;
+        info.h.biPlanes = 1;
+        info.h.biBitCount = 8;
+        for (int i = 0; i < 256; ++i) info.idx[i] = static_cast<uint16_t>(i);
+        if (swapped) std::swap(info.idx[100], info.idx[101]);
+        std::vector<uint8_t> bits(48 * 40);
+        for (size_t i = 0; i < bits.size(); ++i) bits[i] = static_cast<uint8_t>(90 + i % 23);
+        const std::vector<uint8_t> before = test::screen().pixels;
+        // Rows 8..19 from the bottom, a 30 x 25 area from DIB point (5, 3) to window point (4, 2).
+        EXPECT_EQ(SetDIBitsToDevice(dc, 4, 2, 30, 25, 5, 3, 8, 12, bits.data() + 8 * 48,
+                                    reinterpret_cast<const BITMAPINFO*>(&info), DIB_PAL_COLORS),
+                  12);
+        POINT origin{0, 0};
+        ClientToScreen(pane, &origin);
+        for (int y = 0; y < 480; ++y) {
+            for (int x = 0; x < 640; ++x) {
+                const size_t at = static_cast<size_t>(y) * 640 + static_cast<size_t>(x);
+                const int wx = x - origin.x, wy = y - origin.y;
+                // Window point (wx, wy) shows DIB column 5 + wx - 4 and the
+                // row 3 + (25 - 1 - (wy - 2)) from the bottom.
+                const int col = 5 + wx - 4, row = 3 + 24 - (wy - 2);
+                const bool inside = wx >= 4 && wx < 34 && wy >= 2 && wy < 27 && row >= 8 && row < 20 && wx < 40 &&
+                                    wy < 30 && !(x >= 50 && y >= 30);
+                int want = before[at];
+                if (inside) {
+                    want = bits[static_cast<size_t>(row) * 48 + static_cast<size_t>(col)];
+                    if (swapped && (want == 100 || want == 101)) want ^= 1;
+                }
+                ASSERT_EQ(test::screen().pixels[at], want) << x << "," << y << (swapped ? " swapped" : "");
+            }
+        }
+    }
+    ReleaseDC(pane, dc);
+    DestroyWindow(cover);
+    DestroyWindow(pane);
+    DeleteObject(pal);
+}
