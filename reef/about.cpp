@@ -36,6 +36,22 @@ BOOL WhiteDialogColour(WPARAM dc) {
     return static_cast<BOOL>(GetStockObject(WHITE_BRUSH).value);
 }
 
+void PaintLogo(HDC dc) {
+    IMAGE_LIST* logo = LoadImages(hInst, 23, "IMAGE");
+    OFFSCREENBUFFER* b = CreateBuffer(250, 75);
+    if (logo && b) {
+        for (int y = 0; y < 75; ++y) std::fill_n(b->at(0, y), 250, 255);
+        ImageToBuff(b, logo, 0, 0, 0, 0, 0, 0, 0, -1, false);
+        if (hPal) {
+            SelectPalette(dc, hPal, FALSE);
+            RealizePalette(dc);
+        }
+        StretchDIBits(dc, 10, 20, 210, 55, 0, 75 - 55, 210, 55, b->bits(), b->info(), DIB_PAL_COLORS, SRCCOPY);
+    }
+    DeleteBuffer(b);
+    DisposeImages(logo);
+}
+
 BOOL ABOUT(HWND d, UINT m, WPARAM w, LPARAM) {
     switch (m) {
     case WM_INITDIALOG: CenterDialog(d); return TRUE;
@@ -43,19 +59,7 @@ BOOL ABOUT(HWND d, UINT m, WPARAM w, LPARAM) {
     case WM_PAINT: {
         PAINTSTRUCT ps;
         HDC dc = BeginPaint(d, &ps);
-        IMAGE_LIST* logo = LoadImages(hInst, 23, "IMAGE");
-        OFFSCREENBUFFER* b = CreateBuffer(250, 75);
-        if (logo && b) {
-            for (int y = 0; y < 75; ++y) std::fill_n(b->at(0, y), 250, 255);
-            ImageToBuff(b, logo, 0, 0, 0, 0, 0, 0, 0, -1, false);
-            if (hPal) {
-                SelectPalette(dc, hPal, FALSE);
-                RealizePalette(dc);
-            }
-            StretchDIBits(dc, 10, 20, 210, 55, 0, 75 - 55, 210, 55, b->bits(), b->info(), DIB_PAL_COLORS, SRCCOPY);
-        }
-        DeleteBuffer(b);
-        DisposeImages(logo);
+        PaintLogo(dc);
         std::string credits;
         for (int id = 10; id <= 18; ++id) credits += (id > 10 ? "\n" : "") + LoadStr(id);
         RECT r{8, 55, 196, 135};

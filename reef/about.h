@@ -19,6 +19,9 @@ bool ReadText(std::span<const uint8_t> bytes, std::string& out);
 std::vector<int> InstructionPages(bool levels);
 int InstructionTitle(int pages, int page);
 
+// The program's logo ("IMAGE" 23) at (10, 20), 210 x 55 (splash, About).
+void PaintLogo(win16::HDC dc);
+
 win16::BOOL ABOUT(win16::HWND d, win16::UINT m, win16::WPARAM w, win16::LPARAM l);
 win16::BOOL INTRO(win16::HWND d, win16::UINT m, win16::WPARAM w, win16::LPARAM l);
 win16::BOOL INSTRUCT(win16::HWND d, win16::UINT m, win16::WPARAM w, win16::LPARAM l);

@@ -117,23 +117,11 @@ int ReCalcTot(HWND d, int budget) {
 }
 
 void DrawItem_2(const DRAWITEMSTRUCT& di) {
-    if (di.itemID == static_cast<UINT>(-1)) return;
     const bool sizes = di.CtlID == kSize;
     const int i = static_cast<int>(di.itemID);
-    if (i >= (sizes ? 3 : 5)) return;
-    const bool selected = di.itemState & ODS_SELECTED;
-    const bool grey = i >= (sizes ? sizmax : ablmax);
-    HBRUSH b = CreateSolidBrush(GetSysColor(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
-    FillRect(di.hDC, &di.rcItem, b);
-    DeleteObject(b);
-    SetBkMode(di.hDC, TRANSPARENT);
-    SetTextColor(di.hDC, GetSysColor(grey ? COLOR_GRAYTEXT : selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
-    const std::string name = sizes ? kSizeNames[i] : kAbilityNames[i];
+    if (di.itemID == static_cast<UINT>(-1) || i >= (sizes ? 3 : 5)) return;
     const std::string cost = std::to_string(sizes ? sizPnt[static_cast<size_t>(i)] : ablPnt[static_cast<size_t>(i)]);
-    TextOut(di.hDC, di.rcItem.left + 2, di.rcItem.top, name.c_str(), static_cast<int>(name.size()));
-    RECT right = di.rcItem;
-    right.right -= 2;
-    DrawText(di.hDC, cost.c_str(), -1, &right, DT_RIGHT | DT_SINGLELINE);
+    DrawOwnerItem(di, i >= (sizes ? sizmax : ablmax), sizes ? kSizeNames[i] : kAbilityNames[i], cost);
 }
 
 int& SliderOf(int id) { return id == kSpeedBar ? speedPos : id == kEnduranceBar ? endurancePos : agilityPos; }
@@ -269,10 +257,12 @@ BOOL CREATE(HWND d, UINT m, WPARAM w, LPARAM l) {
         EndPaint(d, &ps);
         return TRUE;
     }
-    case WM_TIMER: DoFishPhase_2(d); return TRUE;
-    case WM_ACTIVATE:
-        if (LOWORD(w) == WA_INACTIVE) StopMusic();
-        return FALSE;
+    case WM_TIMER:
+    case WM_ACTIVATE: {
+        BOOL result = FALSE;
+        FishAreaMessage(d, m, w, result);
+        return result;
+    }
     case WM_LBUTTONDOWN: {
         const POINT p{static_cast<int16_t>(LOWORD(static_cast<uintptr_t>(l))), static_cast<int16_t>(HIWORD(static_cast<uintptr_t>(l)))};
         for (int i = 0; i < 5; ++i) {

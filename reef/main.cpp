@@ -165,19 +165,7 @@ BOOL SPLASH(HWND d, UINT m, WPARAM, LPARAM) {
     case WM_PAINT: {
         PAINTSTRUCT ps;
         HDC dc = BeginPaint(d, &ps);
-        IMAGE_LIST* logo = LoadImages(hInst, 23, "IMAGE");
-        OFFSCREENBUFFER* b = CreateBuffer(250, 75);
-        if (logo && b) {
-            for (int y = 0; y < 75; ++y) std::fill_n(b->at(0, y), 250, 255);
-            ImageToBuff(b, logo, 0, 0, 0, 0, 0, 0, 0, -1, false);
-            if (hPal) {
-                SelectPalette(dc, hPal, FALSE);
-                RealizePalette(dc);
-            }
-            StretchDIBits(dc, 10, 20, 210, 55, 0, 75 - 55, 210, 55, b->bits(), b->info(), DIB_PAL_COLORS, SRCCOPY);
-        }
-        DeleteBuffer(b);
-        DisposeImages(logo);
+        PaintLogo(dc);
         EndPaint(d, &ps);
         return TRUE;
     }

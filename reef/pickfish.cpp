@@ -206,6 +206,40 @@ void SetFishStuff(HWND dialog, int n) {
     RepaintArea(dialog);
 }
 
+bool FishAreaMessage(HWND d, UINT m, WPARAM w, BOOL& result) {
+    switch (m) {
+    case WM_CTLCOLOR: result = WhiteDialogColour(w); return true;
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(d, &ps);
+        PaintFish_2(dc);
+        EndPaint(d, &ps);
+        result = TRUE;
+        return true;
+    }
+    case WM_TIMER: DoFishPhase_2(d); result = TRUE; return true;
+    case WM_ACTIVATE:
+        if (LOWORD(w) == WA_INACTIVE) StopMusic();
+        result = FALSE;
+        return true;
+    default: return false;
+    }
+}
+
+void DrawOwnerItem(const DRAWITEMSTRUCT& di, bool grey, const std::string& name, const std::string& right) {
+    const bool selected = di.itemState & ODS_SELECTED;
+    HBRUSH b = CreateSolidBrush(GetSysColor(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
+    FillRect(di.hDC, &di.rcItem, b);
+    DeleteObject(b);
+    SetBkMode(di.hDC, TRANSPARENT);
+    SetTextColor(di.hDC, GetSysColor(grey ? COLOR_GRAYTEXT : selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+    TextOut(di.hDC, di.rcItem.left + 2, di.rcItem.top, name.c_str(), static_cast<int>(name.size()));
+    if (right.empty()) return;
+    RECT r = di.rcItem;
+    r.right -= 2;
+    DrawText(di.hDC, right.c_str(), -1, &r, DT_RIGHT | DT_SINGLELINE);
+}
+
 // --- The fish chooser ------------------------------------------------------------------
 
 namespace {
@@ -227,15 +261,8 @@ int ListNumberOf(int entry) {
 
 void DrawChooserItem(const DRAWITEMSTRUCT& di) {
     if (di.itemID == static_cast<UINT>(-1)) return;
-    const bool selected = di.itemState & ODS_SELECTED;
     const bool grey = game.gamType != kPractice && static_cast<int>(di.itemID) != chooserCurrent;
-    HBRUSH b = CreateSolidBrush(GetSysColor(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
-    FillRect(di.hDC, &di.rcItem, b);
-    DeleteObject(b);
-    SetBkMode(di.hDC, TRANSPARENT);
-    SetTextColor(di.hDC, GetSysColor(grey ? COLOR_GRAYTEXT : selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
-    const std::string name = CommonName(ListNumberOf(EntryOfItem(static_cast<int>(di.itemID))));
-    TextOut(di.hDC, di.rcItem.left + 2, di.rcItem.top, name.c_str(), static_cast<int>(name.size()));
+    DrawOwnerItem(di, grey, CommonName(ListNumberOf(EntryOfItem(static_cast<int>(di.itemID)))));
 }
 
 void ChooserResult(HWND d, bool ok) {
@@ -251,6 +278,7 @@ void ChooserResult(HWND d, bool ok) {
 }  // namespace
 
 BOOL PICKFISHDIAG(HWND d, UINT m, WPARAM w, LPARAM l) {
+    if (BOOL result; FishAreaMessage(d, m, w, result)) return result;
     switch (m) {
     case WM_INITDIALOG: {
         CenterDialog(d);
@@ -274,21 +302,9 @@ BOOL PICKFISHDIAG(HWND d, UINT m, WPARAM w, LPARAM l) {
         if (items) SetFishStuff(d, ListNumberOf(EntryOfItem(chooserCurrent)));
         return TRUE;
     }
-    case WM_CTLCOLOR: return WhiteDialogColour(w);
     case WM_DRAWITEM:
         DrawChooserItem(*reinterpret_cast<const DRAWITEMSTRUCT*>(l));
         return TRUE;
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(d, &ps);
-        PaintFish_2(dc);
-        EndPaint(d, &ps);
-        return TRUE;
-    }
-    case WM_TIMER: DoFishPhase_2(d); return TRUE;
-    case WM_ACTIVATE:
-        if (LOWORD(w) == WA_INACTIVE) StopMusic();
-        return FALSE;
     case WM_COMMAND:
         if (w == kChooser && HIWORD(l) == CBN_SELCHANGE) {
             const int sel = static_cast<int>(SendDlgItemMessage(d, kChooser, CB_GETCURSEL, 0, 0));
@@ -339,6 +355,7 @@ std::vector<int> guideList;
 }  // namespace
 
 BOOL SHOWITEM(HWND d, UINT m, WPARAM w, LPARAM l) {
+    if (BOOL result; FishAreaMessage(d, m, w, result)) return result;
     switch (m) {
     case WM_INITDIALOG:
         CenterDialog(d);
@@ -349,18 +366,6 @@ BOOL SHOWITEM(HWND d, UINT m, WPARAM w, LPARAM l) {
         SendDlgItemMessage(d, kItems, CB_SETCURSEL, 0, 0);
         if (!guideList.empty()) SetFishStuff(d, guideList[0]);
         return TRUE;
-    case WM_CTLCOLOR: return WhiteDialogColour(w);
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(d, &ps);
-        PaintFish_2(dc);
-        EndPaint(d, &ps);
-        return TRUE;
-    }
-    case WM_TIMER: DoFishPhase_2(d); return TRUE;
-    case WM_ACTIVATE:
-        if (LOWORD(w) == WA_INACTIVE) StopMusic();
-        return FALSE;
     case WM_COMMAND:
         if (w == kItems && HIWORD(l) == CBN_SELCHANGE) {
             const int sel = static_cast<int>(SendDlgItemMessage(d, kItems, CB_GETCURSEL, 0, 0));

@@ -43,6 +43,13 @@ std::string CommonName(int n);
 bool CatchFishImg(int kind);
 void LetFishGo(int kind);
 
+// The messages every fish-area dialog answers alike (colours, painting the
+// area, the timer, losing the focus); false for any other.
+bool FishAreaMessage(win16::HWND d, win16::UINT m, win16::WPARAM w, win16::BOOL& result);
+// An owner-drawn list entry: the name at the left, `right` right-aligned,
+// grey when it cannot be chosen.
+void DrawOwnerItem(const win16::DRAWITEMSTRUCT& di, bool grey, const std::string& name, const std::string& right = {});
+
 win16::BOOL PICKFISHDIAG(win16::HWND d, win16::UINT m, win16::WPARAM w, win16::LPARAM l);
 win16::BOOL LOGCONTENTS(win16::HWND d, win16::UINT m, win16::WPARAM w, win16::LPARAM l);
 win16::BOOL SHOWITEM(win16::HWND d, win16::UINT m, win16::WPARAM w, win16::LPARAM l);

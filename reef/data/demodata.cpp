@@ -58,13 +58,6 @@ win16::ResourceEntry Named(const char* type, int id, Bytes bytes) {
     e.bytes = std::move(bytes);
     return e;
 }
-win16::ResourceEntry RcData(int id, Bytes bytes) {
-    win16::ResourceEntry e;
-    e.type.number = win16::RT_RCDATA;
-    e.name.number = static_cast<uint16_t>(id);
-    e.bytes = std::move(bytes);
-    return e;
-}
 
 // A reef screen: water darkening downwards, the sand floor where the reef
 // meets the bottom row of screens, rocks, and a colour cast per screen.
@@ -195,6 +188,14 @@ Canvas Panel(int w, int h, uint8_t fill, uint8_t frame) {
 }
 
 }  // namespace
+
+win16::ResourceEntry RcData(int id, Bytes bytes) {
+    win16::ResourceEntry e;
+    e.type.number = win16::RT_RCDATA;
+    e.name.number = static_cast<uint16_t>(id);
+    e.bytes = std::move(bytes);
+    return e;
+}
 
 std::array<Rgb, 256> DemoPalette() {
     std::array<Rgb, 256> p{};

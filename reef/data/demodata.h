@@ -18,6 +18,9 @@ struct Rgb {
 };
 std::array<Rgb, 256> DemoPalette();
 
+// An RCDATA resource of a library.
+win16::ResourceEntry RcData(int id, Bytes bytes);
+
 // The libraries' resources.
 std::vector<win16::ResourceEntry> ImgresResources();
 std::vector<win16::ResourceEntry> FishresResources();

@@ -111,13 +111,6 @@ Bytes Text(const std::string& s) {
     return b;
 }
 
-win16::ResourceEntry RcData(int id, Bytes bytes) {
-    win16::ResourceEntry e;
-    e.type.number = win16::RT_RCDATA;
-    e.name.number = static_cast<uint16_t>(id);
-    e.bytes = std::move(bytes);
-    return e;
-}
 
 Bytes Words(const std::vector<int>& words) {
     Bytes b(2 * words.size());
