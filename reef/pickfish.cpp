@@ -385,6 +385,7 @@ namespace {
 constexpr int kGlossText = 1000, kGlossBack = 1014, kGlossNext = 1015, kGlossDone = 1016, kGlossHeading = 1030;
 constexpr int kGlossPages = 5;
 int glossPage = 0;
+bool glossLoaded = false;  // the glossary loaded INFORES itself
 
 RECT PictureBox(HWND d) {
     RECT r{1, 10, 221, 130};
@@ -435,7 +436,8 @@ BOOL GLOSSARY(HWND d, UINT m, WPARAM w, LPARAM) {
     switch (m) {
     case WM_INITDIALOG:
         CenterDialog(d);
-        if (hInfoInst.value <= 32) hInfoInst = LoadLibrary("INFORES.DLL");
+        glossLoaded = hInfoInst.value <= 32;
+        if (glossLoaded) hInfoInst = LoadLibrary("INFORES.DLL");
         glossPage = 0;
         ShowGlossPage(d);
         return FALSE;
@@ -457,6 +459,10 @@ BOOL GLOSSARY(HWND d, UINT m, WPARAM w, LPARAM) {
             EndDialog(d, 0);
         }
         return TRUE;
+    case WM_DESTROY:
+        if (glossLoaded && hInfoInst.value > 32) FreeLibrary(hInfoInst);
+        if (glossLoaded) hInfoInst = HINSTANCE{};
+        return FALSE;
     default: return FALSE;
     }
 }

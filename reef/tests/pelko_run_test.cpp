@@ -224,6 +224,24 @@ TEST(PelkoRun, ACreatedFishIsSavedAndLoadedInItsColour) {
     EXPECT_EQ(CaptionRows(run.shot("closed.png")), CaptionRows(run.shot("title.png")));  // no question
 }
 
+// The field guide with Metric on: the index's first creature with its
+// length in centimetres, its last one shown by a still picture, and the
+// glossary's pages up to the sixth, the picture of a fish's parts.
+TEST(PelkoRun, TheFieldGuideAndItsGlossary) {
+    if (!fs::exists(std::string(CLASSICS_BINARY_DIR) + "/bin/pelko")) GTEST_SKIP() << "no pelko";
+    const std::string script =
+        "wait 5000\nkey Alt+G\nwait 100\nkey T\nwait 200\nkey Alt+H\nwait 100\nkey F\nwait 500\n"
+        "click 440 220\nwait 800\nshot first.png\nkey End\nwait 800\nshot still.png\nkey Esc\nwait 500\n"
+        "key Alt+H\nwait 100\nkey F\nwait 500\nclick 440 256\nwait 500\nshot glossary1.png\n"
+        "key Enter\nkey Enter\nkey Enter\nkey Enter\nkey Enter\nwait 500\nshot glossary6.png\n";
+    PelkoProcess run("guide", script, 10000);
+    EXPECT_EQ(run.code, 124);
+    for (const char* name : {"first", "still", "glossary1", "glossary6"})
+        EXPECT_TRUE(host::testing::MatchesGolden(run.shot(std::string(name) + ".png"),
+                                                 run.golden(std::string("golden_guide_") + name + ".png")))
+            << name;
+}
+
 TEST(PelkoRun, AClickSoonAfterTheFocusReturnsIsIgnored) {
     if (!fs::exists(std::string(CLASSICS_BINARY_DIR) + "/bin/pelko")) GTEST_SKIP() << "no pelko";
     const std::string at = std::to_string(kLeft + 300) + " " + std::to_string(kTop + 200);
