@@ -113,6 +113,18 @@ void InitPalette(Program& p) {
     RealizePalette(p.dc);
 }
 
+void CreateGameFonts(Program& p) {
+    auto arial = [](int height, int width, int weight, BYTE underline) {
+        return CreateFont(height, width, 0, 0, weight, 0, underline, 0, 0, OUT_TT_ONLY_PRECIS, 0, PROOF_QUALITY, 0,
+                          "Arial");
+    };
+    p.bigBold = arial(20, 8, 700, 0);
+    p.bigNormal = arial(20, 8, 400, 0);
+    p.bigUnderlined = arial(20, 8, 700, 1);
+    p.smallBold = arial(14, 6, 700, 0);
+    SelectObject(p.dc, p.bigBold);
+}
+
 }  // namespace
 
 CTitlePane* TitlePane() { return gTitle; }
@@ -618,6 +630,11 @@ void Shutdown() {
     gToScreenPalette = HPALETTE{};
     if (p.palette) DeleteObject(p.palette);
     p.palette = HPALETTE{};
+    if (p.dc) SelectObject(p.dc, GetStockObject(SYSTEM_FONT));
+    for (HFONT* f : {&p.bigBold, &p.bigNormal, &p.bigUnderlined, &p.smallBold}) {
+        if (*f) DeleteObject(*f);
+        *f = HFONT{};
+    }
     p.timer.reset();
     p.game.reset();
     delete gDataLib;
@@ -666,6 +683,7 @@ int WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR, int show) {
     if (!p.mainWindow) FatalAppExit(0, "Couldn't create the main window.");
     p.dc = GetDC(p.mainWindow);
     InitPalette(p);
+    CreateGameFonts(p);
     gToScreenPalette = p.palette;
     gSpriteHooks.gameClock = [] { return program().timer ? program().timer->clock() : 0; };
     gSpriteHooks.milliseconds = [] { return static_cast<uint32_t>(timeGetTime()); };

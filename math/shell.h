@@ -100,6 +100,9 @@ struct Program {
     win16::HWND mainWindow{};
     win16::HDC dc{};
     win16::HPALETTE palette{};
+    // The game's fonts: "Arial" 20 high and 8 wide (bold, normal, underlined)
+    // and 14 high and 6 wide (bold).
+    win16::HFONT bigBold{}, bigNormal{}, bigUnderlined{}, smallBold{};
     std::unique_ptr<CFrimGame> game;
     std::unique_ptr<GameTimer> timer;
     std::unique_ptr<CModuleManager> scenes;

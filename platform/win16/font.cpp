@@ -23,6 +23,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/win16/font.h"
@@ -79,7 +80,8 @@ FT_Face openFace(const std::string& path, int em, int xEm = 0) {
 }
 
 std::string familyKey(const LOGFONT& lf) {
-    return upper(lf.lfFaceName) + "|" + std::to_string(lf.lfHeight) + "|" + std::to_string(lf.lfWeight) + "|" +
+    return upper(lf.lfFaceName) + "|" + std::to_string(lf.lfHeight) + "|" + std::to_string(std::abs(lf.lfWidth)) +
+           "|" + std::to_string(lf.lfWeight) + "|" +
            std::to_string(lf.lfItalic) + std::to_string(lf.lfUnderline) + std::to_string(lf.lfStrikeOut) +
            std::to_string(lf.lfPitchAndFamily);
 }
@@ -158,6 +160,15 @@ RealFont* realFont(HFONT h) {
     std::string asked = upper(lf.lfFaceName);
     bool narrow = asked == "SYSTEM" || asked == "MS SANS SERIF" || asked == "HELV";
     int xEm = narrow && em <= 24 ? std::max(1, (em * 9 + 5) / 10) : 0;
+    // A requested width is the average character width: the face is
+    // stretched or narrowed until its 'x' advances that far.
+    if (const int wanted = std::min(std::abs(lf.lfWidth), 512); wanted > 0) {
+        FT_Face probe = openFace(file, em);
+        if (probe && FT_IS_SCALABLE(probe) && FT_Load_Char(probe, 'x', FT_LOAD_DEFAULT) == 0) {
+            const int natural = static_cast<int>((probe->glyph->advance.x + 32) >> 6);
+            if (natural > 0) xEm = std::clamp((em * wanted + natural / 2) / natural, 1, 1024);
+        }
+    }
     rf->ftFace = openFace(file, em, xEm);
     FT_Face f = static_cast<FT_Face>(rf->ftFace);
     if (f) {

@@ -394,3 +394,37 @@ TEST_F(Gdi, DibRowsReachOnlyTheVisibleWindowAndTheirBand) {
     DestroyWindow(pane);
     DeleteObject(pal);
 }
+
+// A requested width is honoured as the average character width; 0 keeps the
+// face's own proportions, and the sign does not matter.
+TEST_F(Gdi, FontsTakeTheirRequestedWidth) {
+    HDC dc = CreateCompatibleDC(HDC{});
+    auto measure = [&](int height, int width, int& average, int& extent) {
+        HFONT f = CreateFont(height, width, 0, 0, FW_BOLD, 0, 0, 0, 0, OUT_TT_ONLY_PRECIS, 0, PROOF_QUALITY, 0, "Arial");
+        HGDIOBJ old = SelectObject(dc, f);
+        TEXTMETRIC tm;
+        GetTextMetrics(dc, &tm);
+        average = tm.tmAveCharWidth;
+        SIZE size;
+        GetTextExtentPoint(dc, "Frimble 1234", 12, &size);
+        extent = size.cx;
+        EXPECT_EQ(tm.tmHeight, height);
+        SelectObject(dc, old);
+        DeleteObject(f);
+    };
+    int natural, naturalExtent;
+    measure(20, 0, natural, naturalExtent);
+    int previous = 0;
+    for (int width : {4, 6, 8, 12}) {
+        int average, extent;
+        measure(20, width, average, extent);
+        EXPECT_NEAR(average, width, 1) << width;
+        EXPECT_GT(extent, previous) << width;
+        previous = extent;
+        int negative, negativeExtent;
+        measure(20, -width, negative, negativeExtent);
+        EXPECT_EQ(negative, average);
+    }
+    EXPECT_GT(natural, 6);
+    DeleteDC(dc);
+}
