@@ -10,9 +10,12 @@
 
 #include "platform/dos/machine.h"
 #include "platform/dos/video.h"
+#include "story/engine/datafiles.h"
 #include "story/engine/display.h"
+#include "story/engine/drawport.h"
 #include "story/engine/lzhuf.h"
 #include "story/engine/sprites.h"
+#include "story/engine/textedit.h"
 #include "story/engine/vmem.h"
 
 namespace {
@@ -125,5 +128,53 @@ void BM_MemcpyTwoScreens(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * 2 * 64000));
 }
 BENCHMARK(BM_MemcpyTwoScreens);
+
+// A full text-only page: 2,267 characters in the box of 252 x 167 pixels,
+// glyphs of 1 x 8 (2 x 9 with the fonts' spacing), drawn whole each time;
+// against a copy of the 64,000-byte page buffer.
+void BM_DrawTextFullPage(benchmark::State& state) {
+    dos::Machine machine{dos::MachineConfig{}};
+    dos::Machine::Scope scope{machine};
+    story::InitVirtualMemory(1200, 0, {-1});
+    story::InitLockTable();
+    story::MakeBuffers();
+    story::SpriteSetFile set;
+    for (int c = 32; c < 128; ++c) {
+        std::vector<uint8_t> px(8, static_cast<uint8_t>(c == ' ' ? 0 : story::kGlyphInk));
+        story::SpriteRecord r;
+        story::EncodeSprite(r, 1, 8, px.data());
+        set.sprites.push_back(r);
+    }
+    std::string error;
+    story::Fonts()[0].first = static_cast<int16_t>(story::Sprites().spriteCount());
+    story::Sprites().add(std::move(set), "font", error);
+    story::TextRecord* r = story::NewTextRecord(story::Rect{2, 66, 169, 318}, story::Rect{0, 64, 171, 320});
+    std::vector<uint8_t> text(2267);
+    for (size_t i = 0; i < text.size(); ++i) text[i] = static_cast<uint8_t>('a' + i % 26);
+    r->text = text;
+    r->styles.assign(text.size(), uint8_t{3});
+    for (auto _ : state) {
+        story::DrawText(*r);
+        benchmark::ClobberMemory();
+    }
+    if (r->length() != 2267) state.SkipWithError("the page's text did not fit");
+    story::FreeTextRecord(r);
+    story::Sprites().flush(0);
+    story::Fonts()[0] = story::FontEntry{};
+    story::ShutdownDisplay();
+    story::ShutdownVirtualMemory();
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * 64000));
+}
+BENCHMARK(BM_DrawTextFullPage);
+
+void BM_MemcpyPageBuffer(benchmark::State& state) {
+    std::vector<uint8_t> from(64000, 7), to(64000);
+    for (auto _ : state) {
+        std::memcpy(to.data(), from.data(), from.size());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * 64000));
+}
+BENCHMARK(BM_MemcpyPageBuffer);
 
 }  // namespace

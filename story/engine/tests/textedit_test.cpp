@@ -10,6 +10,7 @@
 
 #include "platform/dos/crt.h"
 #include "platform/dos/files.h"
+#include "platform/host/testing/golden.h"
 #include "story/engine/app.h"
 #include "story/engine/appinit.h"
 #include "story/engine/display.h"
@@ -379,6 +380,76 @@ TEST_F(DoubleClick, WithinTwentyTicksAndTwoPixelsSelectsAWord) {
         EXPECT_EQ(r.selEnd, c.selEnd);
         m.run(200);
     }
+}
+
+}  // namespace
+}  // namespace story
+
+namespace story {
+namespace {
+
+// The demo data's fonts, picture 0's palette, and buffer B as a picture.
+class DemoText : public ::testing::Test {
+protected:
+    DemoText() : m(fs::temp_directory_path() / ("fablor-demotext-" + std::to_string(::getpid()))) {
+        app() = AppState{};
+        app().programPath = "C:\\FABLOR.EXE";
+        m.startHeap();
+        Sprites().flush(0);
+        ResetClip();
+        Story() = StoryState{};
+        StoryAlert() = nullptr;
+        ActiveText() = nullptr;
+        LoadBackgroundPicture();
+        for (int n = 0; n < kFontCount; ++n) LoadFont(n);
+        page = MakePort(Rect{14, 0, 200, 320});
+        SetPort(&page);
+    }
+    ~DemoText() override {
+        SetPort(nullptr);
+        ForgetBlockFonts();
+    }
+    host::Image Shot() {
+        host::Image image;
+        image.width = 320;
+        image.height = 200;
+        for (uint8_t p : BufferB().pixels)
+            for (int c = 0; c < 3; ++c) image.rgb.push_back(static_cast<uint8_t>(TargetPalette()[p * 3u + c] * 255 / 63));
+        return image;
+    }
+    // Appends text in a font and a colour.
+    static void Add(TextRecord& r, const std::string& text, int font, int colour) {
+        r.font = static_cast<int16_t>(font);
+        CurrentTextColour() = colour;
+        r.selStart = r.selEnd = static_cast<int16_t>(r.length());
+        AppendText(U(text), static_cast<int>(text.size()), r);
+    }
+    OwnMachine m;
+    DrawPort page;
+};
+
+TEST_F(DemoText, BoxesInTheStorysFonts) {
+    std::ranges::fill(BufferB().pixels, uint8_t{51});
+    MakeLayout();
+    InitTextRecords();
+    StoryState& s = Story();
+    TextRecord& title = *s.titleText[0];
+    Add(title, "The Lost Kite", 1, 4);
+    TextRecord& author = *s.titleText[1];
+    Add(author, "by Sam ", 4, 9);
+    Add(author, "and Pip", 8, 2);
+    TextRecord& strip = *s.stripText;
+    Add(strip, "Once upon a time a girl flew a red kite. ", 3, 0);
+    Add(strip, "The wind ", 5, 11);
+    Add(strip, "took it!", 2, 13);
+    strip.selStart = 31;
+    strip.selEnd = 34;  // "red"
+    ActiveText() = &title;
+    title.active = 1;
+    for (TextRecord* r : {&title, &author, &strip}) DrawText(*r);
+    EXPECT_EQ(strip.lineCount, 2);
+    EXPECT_EQ(s.pageCount, 0);  // it all fits: no overflow page
+    EXPECT_TRUE(host::testing::MatchesGolden(Shot(), std::string(CLASSICS_TEST_DIR) + "/golden/text_boxes.png"));
 }
 
 }  // namespace
