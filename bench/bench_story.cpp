@@ -138,6 +138,7 @@ void BM_DrawTextFullPage(benchmark::State& state) {
     story::InitVirtualMemory(1200, 0, {-1});
     story::InitLockTable();
     story::MakeBuffers();
+    story::MakeTextWork();
     story::SpriteSetFile set;
     for (int c = 32; c < 128; ++c) {
         std::vector<uint8_t> px(8, static_cast<uint8_t>(c == ' ' ? 0 : story::kGlyphInk));

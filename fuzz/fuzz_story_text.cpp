@@ -25,7 +25,8 @@ void loadFonts() {
         story::SpriteSetFile set;
         for (int c = 32; c < 128; ++c) {
             const int w = 3 + font + c % 3, h = 5 + 3 * font;
-            std::vector<uint8_t> px(static_cast<size_t>(w * h), c == ' ' ? 0 : story::kGlyphInk);
+            // Rows of the width taken to the next even number.
+            std::vector<uint8_t> px(static_cast<size_t>(((w + 1) & ~1) * h), c == ' ' ? 0 : story::kGlyphInk);
             story::SpriteRecord r;
             story::EncodeSprite(r, w, h, px.data());
             set.sprites.push_back(r);
@@ -44,6 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     story::InitVirtualMemory(1200, 0, {-1});
     story::InitLockTable();
     story::MakeBuffers();
+    story::MakeTextWork();
     loadFonts();
     story::Story() = story::StoryState{};
     story::InitObjectLists();

@@ -116,14 +116,21 @@ void InitTextRecords() {
         r->alignment = alignment;
         return r;
     };
-    for (size_t i = 0; i < s.titleText.size(); ++i) {
-        FreeTextRecord(s.titleText[i]);
-        s.titleText[i] = make(l.titleTextRects[i], 1);
+    FreeTextRecords();
+    for (size_t i = 0; i < s.titleText.size(); ++i) s.titleText[i] = make(l.titleTextRects[i], 1);
+    s.stripText = make(l.textStripRect, 0);
+    s.fullText = make(l.fullPageRect, 0);
+}
+
+void FreeTextRecords() {
+    StoryState& s = Story();
+    for (TextRecord*& r : s.titleText) {
+        FreeTextRecord(r);
+        r = nullptr;
     }
     FreeTextRecord(s.stripText);
     FreeTextRecord(s.fullText);
-    s.stripText = make(l.textStripRect, 0);
-    s.fullText = make(l.fullPageRect, 0);
+    s.stripText = s.fullText = nullptr;
 }
 
 void ShowTitleCard() {

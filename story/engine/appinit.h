@@ -45,6 +45,7 @@ void ShowTitleCard();
 // The story's five text records: the three title boxes (centred) and the
 // boxes of the picture page's strip and the text-only page.
 void InitTextRecords();
+void FreeTextRecords();
 void InitApplication();
 
 }  // namespace story

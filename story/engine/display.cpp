@@ -179,6 +179,7 @@ void InitGraphics() {
     ClipRectangle() = kScreenRect;
     OpenPageWindow();
     ShowTitleCard();
+    MakeTextWork();
 }
 
 void ShutdownDisplay() {
@@ -278,7 +279,9 @@ Rect& ClipRectangle() {
 
 void ResetClip() { ClipRectangle() = kScreenRect; }
 
-void DrawSprite(const SpriteRecord& sprite, int kind, int x, int y, bool mirrored) {
+void DrawSpriteFrom(const SpriteRecord& sprite, const uint8_t* code, int kind, int x, int y, bool mirrored) {
+    if (!code) return;
+    const uint8_t* pixels = code + sprite.codeLength;
     const Rect& c = ClipRectangle();
     const story::ClipRect clip{c.left, c.top, c.right, c.bottom};
     if (kind == kToScreen) {
@@ -292,17 +295,19 @@ void DrawSprite(const SpriteRecord& sprite, int kind, int x, int y, bool mirrore
         if (x0 >= x1 || y0 >= y1) return;
         for (int r = y0; r < y1; ++r)
             for (int col = x0; col < x1; ++col) scratch[static_cast<size_t>(r) * 320 + col] = vga->scanPixel(col, r);
-        const SpriteStreams s = LockStreams(sprite);
-        DrawSpriteStreams(sprite, s.code, s.pixels, Canvas{scratch.data(), 320, 200}, clip, x, y, mirrored);
-        ReleaseStreams(sprite, s);
+        DrawSpriteStreams(sprite, code, pixels, Canvas{scratch.data(), 320, 200}, clip, x, y, mirrored);
         for (int r = y0; r < y1; ++r)
             vga->writeSpan(static_cast<uint16_t>(r * 320 + x0), &scratch[static_cast<size_t>(r) * 320 + x0], static_cast<size_t>(x1 - x0));
         return;
     }
     Offscreen* b = bufferOf(kind);
     if (!b || b->pixels.empty()) return;
+    DrawSpriteStreams(sprite, code, pixels, Canvas{b->pixels.data(), b->width, b->height}, clip, x, y, mirrored);
+}
+
+void DrawSprite(const SpriteRecord& sprite, int kind, int x, int y, bool mirrored) {
     const SpriteStreams s = LockStreams(sprite);
-    DrawSpriteStreams(sprite, s.code, s.pixels, Canvas{b->pixels.data(), b->width, b->height}, clip, x, y, mirrored);
+    DrawSpriteFrom(sprite, s.code, kind, x, y, mirrored);
     ReleaseStreams(sprite, s);
 }
 

@@ -91,6 +91,8 @@ Rect& ClipRectangle();
 void ResetClip();
 void DrawSprite(const SpriteRecord& sprite, int kind, int x, int y, bool mirrored);
 void DrawSprite(int n, int kind, int x, int y, bool mirrored);
+// The same with the sprite's streams at hand (a copy being recoloured).
+void DrawSpriteFrom(const SpriteRecord& sprite, const uint8_t* code, int kind, int x, int y, bool mirrored);
 void FillRect(int kind, int x, int y, int width, int height, uint8_t colour);
 void FillRectR(int kind, const Rect& r, uint8_t colour);
 void InvertRect(Offscreen& buffer, int x, int y, int width, int height);

@@ -5,6 +5,7 @@
 #include "story/engine/datafiles.h"
 #include "story/engine/display.h"
 #include "story/engine/sprites.h"
+#include "story/engine/vmem.h"
 
 namespace story {
 
@@ -31,6 +32,55 @@ const SpriteRecord* glyph(uint8_t c, int font) {
     const int n = f.first + c - 32;
     if (f.first < 0 || n >= Sprites().spriteCount()) return nullptr;
     return &Sprites()[n];
+}
+
+// The recolouring's blocks, locked for the whole run.
+struct TextWork {
+    uint8_t* colourMap = nullptr;
+    uint8_t* block = nullptr;
+    uint32_t heap = 0;  // the heap's generation they belong to
+};
+
+TextWork& textWork() {
+    static TextWork w;
+    return w;
+}
+
+// The blocks, when they belong to the running heap.
+const TextWork* work() {
+    const TextWork& w = textWork();
+    return w.block && VmStarted() && w.heap == VmGeneration() ? &w : nullptr;
+}
+
+// A copy of the glyph with its ink 158 in the text colour, drawn.
+void drawRecoloured(const SpriteRecord& g, uint8_t colour, int kind, int x, int y) {
+    const TextWork* w = work();
+    const size_t bytes = g.streamBytes();
+    const SpriteStreams streams = LockStreams(g);
+    if (!streams.code) return;
+    // The work block, or a block of the glyph's own size for the draw.
+    VmHandle own = 0;
+    std::vector<uint8_t> host;
+    uint8_t* to = nullptr;
+    if (w && bytes <= kTextWorkBytes) {
+        to = w->block;
+    } else if (VmStarted()) {
+        own = AllocHandle(static_cast<uint32_t>(bytes));
+        to = LockHandle(own);
+    } else {
+        host.resize(bytes);
+        to = host.data();
+    }
+    std::copy_n(streams.code, bytes, to);
+    ReleaseStreams(g, streams);
+    uint8_t local[256];
+    uint8_t* map = w ? w->colourMap : local;
+    MakeColourMap(0, 0, map, 0, 256);
+    map[kGlyphInk] = colour;
+    for (size_t k = g.codeLength; k < bytes; ++k)
+        if (map[to[k]]) to[k] = map[to[k]];
+    DrawSpriteFrom(g, to, kind, x, y, false);
+    FreeHandle(own);
 }
 
 }  // namespace
@@ -168,30 +218,25 @@ void MakeColourMap(int firstIndex, int firstValue, uint8_t* table, int count, in
 }
 
 void DrawStyledText(const uint8_t* text, const uint8_t* styles, int count, int x, int y, int kind) {
-    uint8_t map[256];
     for (int i = 0; i < count; ++i) {
         const uint8_t c = text[i];
         if (c > 127 || c == 10 || c == 13) continue;
         const int font = styles ? styles[i] >> 4 : 0;
         const int colour = styles ? styles[i] & 15 : 12;
         const SpriteRecord* g = glyph(c, font);
-        if (g && colour == 12) {
+        if (g && colour == 12)
             DrawSprite(*g, kind, x, y, false);
-        } else if (g) {
-            // A copy of the glyph with its ink through the colour map.
-            MakeColourMap(0, 0, map, 0, 256);
-            map[kGlyphInk] = TextColour(colour);
-            const SpriteStreams streams = LockStreams(*g);
-            SpriteRecord copy = *g;
-            copy.handle = 0;
-            if (streams.code) copy.block.assign(streams.code, streams.code + g->streamBytes());
-            ReleaseStreams(*g, streams);
-            for (size_t k = copy.codeLength; k < copy.block.size(); ++k)
-                if (map[copy.block[k]]) copy.block[k] = map[copy.block[k]];
-            DrawSprite(copy, kind, x, y, false);
-        }
+        else if (g)
+            drawRecoloured(*g, TextColour(colour), kind, x, y);
         x += CharWidth(c, font);
     }
+}
+
+void MakeTextWork() {
+    TextWork& w = textWork();
+    w.colourMap = LockHandle(AllocClear(256));
+    w.block = LockHandle(AllocHandle(kTextWorkBytes));
+    w.heap = VmGeneration();
 }
 
 void DrawTextLine(const uint8_t* text, int first, int count) {

@@ -71,6 +71,12 @@ int MaxCharHeight(const uint8_t* text, int count, int font);
 void DrawStyledText(const uint8_t* text, const uint8_t* styles, int count, int x, int y, int kind);
 void DrawTextLine(const uint8_t* text, int first, int count);
 void MakeColourMap(int firstIndex, int firstValue, uint8_t* table, int count, int length);
+// The heap blocks of the recolouring: the 256-byte colour map and the
+// 7,400-byte block a glyph is copied into (a larger glyph gets a block of
+// its own for the draw). Without them a glyph is recoloured in a block of
+// its own.
+constexpr uint32_t kTextWorkBytes = 7400;
+void MakeTextWork();
 // Draws a sprite into a page-sized block of pixels (rows of the page's
 // width), with x and y on the screen; clipped to the page.
 void DrawSpriteIn(const SpriteRecord& sprite, uint8_t* target, const Rect& page, int x, int y, bool mirrored);

@@ -26,6 +26,7 @@ protected:
         InitObjectLists();
         StoryAlert() = nullptr;
     }
+    ~Document() override { FreeTextRecords(); }
     static ObjectRecord At(int left, int top, int right, int bottom, int16_t entry) {
         ObjectRecord r;
         r.set = 2;

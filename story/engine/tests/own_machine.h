@@ -11,6 +11,7 @@
 #include "platform/dos/runner.h"
 #include "platform/host/host.h"
 #include "story/engine/display.h"
+#include "story/engine/drawport.h"
 #include "story/engine/vmem.h"
 
 namespace story {
@@ -53,6 +54,7 @@ public:
         InitVirtualMemory(1200, 0, {-1});
         InitLockTable();
         MakeBuffers();
+        MakeTextWork();
         heap_ = true;
     }
     // Lets the machine's clock run for `ms` milliseconds.

@@ -44,6 +44,7 @@ protected:
         ActiveText() = nullptr;
     }
     ~TextEngine() override {
+        FreeTextRecords();
         for (TextRecord* r : owned) FreeTextRecord(r);
         FreeTextRecord(TextClipboard());
         ForgetBlockFonts();
@@ -406,6 +407,7 @@ protected:
         SetPort(&page);
     }
     ~DemoText() override {
+        FreeTextRecords();
         SetPort(nullptr);
         ForgetBlockFonts();
     }
