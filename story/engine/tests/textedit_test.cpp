@@ -436,9 +436,9 @@ TEST_F(DemoText, BoxesInTheStorysFonts) {
     InitTextRecords();
     StoryState& s = Story();
     TextRecord& title = *s.titleText[0];
-    Add(title, "The Lost Kite", 1, 4);
+    Add(title, "The Lost Kite", 1, 9);
     TextRecord& author = *s.titleText[1];
-    Add(author, "by Sam ", 4, 9);
+    Add(author, "by Sam ", 4, 11);
     Add(author, "and Pip", 8, 2);
     TextRecord& strip = *s.stripText;
     Add(strip, "Once upon a time a girl flew a red kite. ", 3, 0);
