@@ -9,6 +9,7 @@
 #include "platform/dos/system.h"
 #include "story/engine/app.h"
 #include "story/engine/dialogs.h"
+#include "story/engine/editorlink.h"
 #include "story/engine/events.h"
 
 namespace story {
@@ -47,9 +48,8 @@ PathParts split(const std::string& path) {
 
 uint32_t clusters(uint32_t bytes, uint32_t cluster) { return (bytes + cluster - 1) / cluster; }
 
-void redraw() {
-    // The page view puts the screen back after an alert (its own issue).
-}
+// The screen as it was before the alert.
+void redraw() { RedrawScreen(); }
 
 }  // namespace
 

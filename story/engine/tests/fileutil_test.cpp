@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -11,6 +12,9 @@
 #include "platform/dos/crt.h"
 #include "platform/dos/files.h"
 #include "story/engine/app.h"
+#include "story/engine/appinit.h"
+#include "story/engine/display.h"
+#include "story/engine/document.h"
 #include "story/engine/dialogs.h"
 #include "story/engine/fileutil.h"
 #include "story/engine/tests/own_machine.h"
@@ -117,15 +121,27 @@ TEST(FablorFiles, CopyThroughABufferAndItsMessages) {
         EXPECT_EQ(back, data) << name;
         dos::crt::fclose(f);
     }
-    EXPECT_FALSE(CopyFile(&buffer, "C:\\COPY3.DAT", "D:\\PICS\\NONE.PIC"));
-    EXPECT_EQ(LastAlert(), "Could not find file NONE.PIC for copying. Make sure it is at D:\\PICS\\.");
-    EXPECT_FALSE(CopyFile(&buffer, "D:\\COPY.DAT", "C:\\BIG.DAT"));
-    EXPECT_EQ(LastAlert(),
-              "Could not create file D:\\COPY.DAT to copy to. Make sure you have write access and space available at D:\\.");
-    m.machine().setDiskFreeForTest('C', 8192, 512);
-    EXPECT_FALSE(CopyFile(&buffer, "C:\\COPY4.DAT", "C:\\BIG.DAT"));
-    EXPECT_EQ(LastAlert(), "Could not write to file C:\\COPY4.DAT. Make sure you have disk space available at C:\\.");
+    // Each failure says so, and the open story's page is drawn again.
+    m.startHeap();
+    MakeLayout();
+    Story().storyOpen = true;
+    struct Case {
+        std::string destination, source, alert;
+    } cases[] = {
+        {"C:\\COPY3.DAT", "D:\\PICS\\NONE.PIC", "Could not find file NONE.PIC for copying. Make sure it is at D:\\PICS\\."},
+        {"D:\\COPY.DAT", "C:\\BIG.DAT",
+         "Could not create file D:\\COPY.DAT to copy to. Make sure you have write access and space available at D:\\."},
+        {"C:\\COPY4.DAT", "C:\\BIG.DAT", "Could not write to file C:\\COPY4.DAT. Make sure you have disk space available at C:\\."},
+    };
+    for (const Case& c : cases) {
+        if (c.destination == "C:\\COPY4.DAT") m.machine().setDiskFreeForTest('C', 8192, 512);
+        std::ranges::fill(BufferB().pixels, uint8_t{0});
+        EXPECT_FALSE(CopyFile(&buffer, c.destination, c.source));
+        EXPECT_EQ(LastAlert(), c.alert);
+        EXPECT_EQ(BufferB().pixels[100 * 320 + 160], 51) << c.alert;
+    }
     EXPECT_FALSE(dos::fileExists("C:\\COPY4.DAT"));
+    Story() = StoryState{};
 }
 
 TEST(FablorFiles, AMissingDataFileEndsTheProgram) {
