@@ -1,4 +1,4 @@
-// Writes the picture program's demo data: MAIN.RES and MCGA.RES into a directory.
+// Writes the picture program's demo data: MAIN.RES, MCGA.RES and BD.PDT into a directory.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -12,7 +12,8 @@ int main(int argc, char** argv) {
     }
     const std::filesystem::path dir(argv[1]);
     std::filesystem::create_directories(dir);
-    for (const auto& [name, bytes] : {std::pair{"MAIN.RES", glimmrpd_demo::MainRes()}, std::pair{"MCGA.RES", glimmrpd_demo::McgaRes()}}) {
+    for (const auto& [name, bytes] : {std::pair{"MAIN.RES", glimmrpd_demo::MainRes()}, std::pair{"MCGA.RES", glimmrpd_demo::McgaRes()},
+                                      std::pair{"BD.PDT", glimmrpd_demo::PrinterTable()}}) {
         std::ofstream out(dir / name, std::ios::binary);
         out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
         if (!out) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/host/host.h"
+#include "platform/kits/printer/pdt.h"
 #include "tools/glimres/bank.h"
 #include "tools/glimres/pakf.h"
 #include "tools/glimres/pcx.h"
@@ -175,6 +176,31 @@ Picture hubPicture() {
     return pictureOf(c);
 }
 
+// Set 1020: the stop panel (148 x 56) over the two halves of the progress
+// panel (148 and 161 x 18), one under the other.
+constexpr int kStopW = 148, kStopH = 56, kHalfW = 161, kHalfH = 18;
+Picture printPanels() {
+    Canvas c(kHalfW, kStopH + 2 * kHalfH, 0);
+    c.fill(0, 0, kStopW - 1, kStopH - 1, kLightGrey);
+    c.frame(0, 0, kStopW - 1, kStopH - 1, kBlack);
+    c.centred(kStopW / 2, 8, "Stop printing?", kBlack);
+    // The continue and stop buttons at x 34..65 and 79..110, y 29..43.
+    c.fill(34, 29, 65, 43, kLightGreen);
+    c.frame(34, 29, 65, 43, kBlack);
+    c.centred(50, 33, "No", kBlack);
+    c.fill(79, 29, 110, 43, kLightRed);
+    c.frame(79, 29, 110, 43, kBlack);
+    c.centred(95, 33, "Yes", kBlack);
+    const int y1 = kStopH, y2 = kStopH + kHalfH;
+    c.fill(0, y1, kStopW - 1, y1 + kHalfH - 1, kGrey);
+    c.text(8, y1 + 5, "Printing", kWhite);
+    c.fill(0, y2, kHalfW - 1, y2 + kHalfH - 1, kGrey);
+    // The bar's groove, x 147..296 and y 187..195 on the screen, across both halves.
+    c.fill(142, y1 + 5, 147, y1 + 13, kBlack);
+    c.fill(0, y2 + 5, 143, y2 + 13, kBlack);
+    return pictureOf(c);
+}
+
 std::map<uint16_t, Picture> makePictures() {
     std::map<uint16_t, Picture> p;
     for (const SetOfFrames& s : kSets) {
@@ -199,6 +225,7 @@ std::map<uint16_t, Picture> makePictures() {
         std::copy(piece.pixels.begin() + y * 320, piece.pixels.begin() + (y + 1) * 320,
                   title.px.begin() + (64 + y) * 320);
     p[1500] = pictureOf(title);
+    p[1020] = printPanels();
     p[2000] = hubPicture();
     return p;
 }
@@ -212,6 +239,12 @@ std::vector<glimres::FrameRef> framesOf(uint16_t id) {
     }
     if (id == 2000) {
         refs.push_back({2000, 0, 0, 199, 319});
+        return refs;
+    }
+    if (id == 1020) {
+        refs.push_back({1020, 0, 0, kStopH - 1, kStopW - 1});
+        refs.push_back({1020, kStopH, 0, kStopH + kHalfH - 1, kStopW - 1});
+        refs.push_back({1020, kStopH + kHalfH, 0, kStopH + 2 * kHalfH - 1, kHalfW - 1});
         return refs;
     }
     for (const SetOfFrames& s : kSets) {
@@ -345,9 +378,29 @@ std::vector<uint8_t> McgaRes() {
     for (const auto& [id, pic] : Pictures()) w.add("PCXF", id, glimres::WritePcx(pic.width, pic.height, pic.pixels, palette));
     for (const auto& [id, pic] : Pictures())
         if (Packed(id)) w.add("PAKF", id, glimres::PackImage(pic.width, pic.height, pic.pixels));
-    for (uint16_t id : {1010, 1500, 1902, 1903, 1904, 1905, 1906, 1907, 1908, 1909, 1910, 1911, 1912, 2000, 2001, 2002, 2003})
+    for (uint16_t id : {1010, 1020, 1500, 1902, 1903, 1904, 1905, 1906, 1907, 1908, 1909, 1910, 1911, 1912, 2000, 2001, 2002, 2003})
         w.add("BTMP", id, glimres::FrameTable(framesOf(id)));
     return w.bytes();
+}
+
+std::vector<uint8_t> PrinterTable() {
+    kits::printer::Pdt t;
+    t.installed = 2;
+    const struct {
+        const char* name;
+        char type, colour;
+    } printers[] = {
+        {"Dot matrix 9 pin", 'D', 'K'},
+        {"Ink jet colour", 'E', 'M'},
+        {"HP DeskJet 500c colour", 'E', 'Y'},  // the one whose red and blue change places
+        {"Laser page printer", 'P', 'K'},
+        {"Colour ribbon 24 pin", 'D', 'R'},
+    };
+    for (const auto& p : printers) {
+        t.records.push_back(kits::printer::MakeRecord(p.name, p.type, p.colour));
+        for (int c = 0; c < 3; ++c) kits::printer::SetMode(t.records.back(), c, kits::printer::DemoMode(c));
+    }
+    return kits::printer::WritePdt(t);
 }
 
 }  // namespace glimmrpd_demo

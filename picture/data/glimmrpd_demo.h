@@ -21,5 +21,8 @@ bool Packed(uint16_t id);
 std::vector<uint8_t> Palette(uint16_t id);  // 768 bytes, 0..63
 std::vector<uint8_t> MainRes();
 std::vector<uint8_t> McgaRes();
+// BD.PDT: five printers of 75, 150 and 300 dots per inch on 10.5 x 8
+// printable inches; the second installed.
+std::vector<uint8_t> PrinterTable();
 
 }  // namespace glimmrpd_demo

@@ -220,6 +220,18 @@ int loadPrinter(int n) {
     return 0;
 }
 
+void loadedName(char* name32) {
+    std::memset(name32, 0, 32);
+    if (!kit().record) return;
+    const std::string name = PrinterName(*kit().record);
+    std::memcpy(name32, name.data(), std::min<size_t>(name.size(), kNameSize));
+}
+
+char loadedColourLetter() {
+    const auto& r = kit().record;
+    return r && r->size() > 65 ? static_cast<char>((*r)[65]) : 0;
+}
+
 int setResolution(int choice) {
     if (injected()) return -1;
     if (choice < 0 || choice > 2) return fail(kErrArgument);

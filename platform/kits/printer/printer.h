@@ -50,6 +50,10 @@ int printerName(int n, char* name32);
 int installPrinter(int n);
 // Makes printer n (n <= 0: the installed one) the printer of the next jobs.
 int loadPrinter(int n);
+// The loaded printer's name into 32 bytes and its colour letter (empty and
+// 0 when none is loaded).
+void loadedName(char* name32);
+char loadedColourLetter();
 
 // The loaded printer's settings.
 int setResolution(int choice);  // 0 to 2: the record's mode entry

@@ -85,6 +85,9 @@ TEST_F(PrinterKit, TableQueriesInstallAndErrors) {
     EXPECT_EQ(installedPrinter(), 0);
     // The loaded printer's mode entry answers the resolution and size.
     ASSERT_EQ(loadPrinter(3), 0);
+    loadedName(name);
+    EXPECT_STREQ(name, "Laser");
+    EXPECT_EQ(loadedColourLetter(), 'K');
     int across = 0, down = 0, width = 0, height = 0;
     for (int choice : {0, 1, 2}) {
         ASSERT_EQ(setResolution(choice), 0);
