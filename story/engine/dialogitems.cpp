@@ -148,6 +148,7 @@ void DrawItem(DialogItem& item, DialogRecord& d) {
         case kEditTextItem:
             fill(r, 51);
             FrameRect(r);
+            FreeEditText(d);
             d.edit = NewEditText(r);
             SetEditText(*d.edit, item.text);
             break;

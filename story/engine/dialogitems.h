@@ -41,18 +41,20 @@ void DrawTextIn(const std::string& text, const Rect& local, int colour, int just
 // when the button is released inside.
 bool TrackButton(int number, const Rect& r, uint8_t colour);
 
-// --- the edit field (dialogtext.cpp) ----------------------------------------
+// --- the edit field (dialogtext.cpp), a record of the text engine --------
 
-std::unique_ptr<EditText> NewEditText(const Rect& frame);
-void SetEditText(EditText& e, const std::string& text);
-void DrawEditText(EditText& e);
-void ActivateEditText(EditText& e);
-void DeactivateEditText(EditText& e);
-void SelectAllEditText(EditText& e);
-// One typed key (the low byte, or the extended key word).
-void EditTextKey(EditText& e, int key);
-void EditTextClick(EditText& e, Point local, bool shift);
-void EditTextIdle(EditText& e);
-int EditCharAtPoint(const EditText& e, Point local);
+// A record for the item's rectangle inset by 2 on each side.
+TextRecord* NewEditText(const Rect& frame);
+// Deactivates and frees the dialog's edit record.
+void FreeEditText(DialogRecord& d);
+// The field's text replaced, in colour 12, the caret at its end.
+void SetEditText(TextRecord& e, const std::string& text);
+std::string EditTextString(const TextRecord& e);
+void ActivateEditText(TextRecord& e);
+void DeactivateEditText(TextRecord& e);
+void SelectAllEditText(TextRecord& e);
+// One typed key: the low byte, or the extended key word.
+void EditTextKey(TextRecord& e, int key);
+void EditTextClick(TextRecord& e, Point local, bool shift);
 
 }  // namespace story

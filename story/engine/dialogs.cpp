@@ -112,6 +112,8 @@ int dialogKey(const EventRecord& e, DialogRecord& d) {
 
 }  // namespace
 
+DialogRecord::~DialogRecord() { FreeEditText(*this); }
+
 std::vector<uint8_t>& DialogFileBytes() {
     static std::vector<uint8_t> file;
     return file;
@@ -193,7 +195,7 @@ int RunModalDialog(DialogRecord& d) {
     if (d.items.empty()) return d.defaultItem > 0 ? d.defaultItem : 1;
     for (;;) {
         SetPort(&d.window.port);
-        if (d.edit) EditTextIdle(*d.edit);
+        if (d.edit) TextIdle();
         EventRecord e;
         if (!PollEvent(0xFFFF, e)) {
             IdlePass();
@@ -243,8 +245,7 @@ int DialogEvent(const EventRecord& e, DialogRecord& d) {
 
 void DisposeDialog(DialogPtr& d) {
     if (!d) return;
-    if (d->edit) DeactivateEditText(*d->edit);
-    d->edit.reset();
+    FreeEditText(*d);
     SetPort(&PageWindow().port);
     CurrentDialogId() = 0;
     ClearUndo();

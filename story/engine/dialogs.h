@@ -25,18 +25,6 @@ struct DialogItem {
     std::string text;
 };
 
-// The edit field of a dialog: a plain text record of the box's capacity
-// with its selection and caret.
-struct EditText {
-    Rect frameRect, textRect;  // local
-    std::string text;
-    int selStart = 0, selEnd = 0;
-    bool active = false;
-    size_t capacity = 0;
-    uint32_t lastBlink = 0;
-    uint8_t caretColour = 158;
-};
-
 // A window: its drawing port and what its creator keeps with it.
 struct WindowRecord {
     DrawPort port;
@@ -49,8 +37,12 @@ struct DialogRecord {
     WindowRecord window;
     uint16_t id = 0;
     std::vector<DialogItem> items;
-    std::unique_ptr<EditText> edit;  // the active edit field, if any
+    TextRecord* edit = nullptr;  // the edit field's text record (the last drawn), if any
     int16_t defaultItem = 0;
+    DialogRecord() = default;
+    DialogRecord(const DialogRecord&) = delete;
+    DialogRecord& operator=(const DialogRecord&) = delete;
+    ~DialogRecord();
 };
 using DialogPtr = std::unique_ptr<DialogRecord>;
 

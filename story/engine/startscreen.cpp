@@ -196,7 +196,7 @@ int PageNumberDialog(uint16_t id) {
         } else if (hit == 2 && d->edit) {
             long n = 0;
             bool digits = true;
-            for (char c : d->edit->text) {
+            for (char c : EditTextString(*d->edit)) {
                 if (c < '0' || c > '9')
                     digits = false;
                 else if (n <= 100000)

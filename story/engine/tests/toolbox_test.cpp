@@ -114,8 +114,8 @@ TEST(FablorDialogs, ItemsTrackedAsTheyArePressed) {
     DialogPtr d = NewDialog(900);
     // Of two edit fields the last drawn is the one edited.
     ASSERT_TRUE(d->edit);
-    EXPECT_EQ(d->edit->frameRect.left, 120);
-    EXPECT_EQ(d->edit->text, "second");
+    EXPECT_EQ(d->edit->frameRect.left, 122);
+    EXPECT_EQ(EditTextString(*d->edit), "second");
     // A "|" is a line break.
     EXPECT_EQ(GetDialogItem(*d, 7)->text, "Line one\nLine two");
     // (a) A press on the disabled button goes to the text under it.
@@ -134,7 +134,7 @@ TEST(FablorDialogs, ItemsTrackedAsTheyArePressed) {
 
 TEST(FablorDialogs, PageNumbersTakeDigitsOnly) {
     Toolbox t("pages",
-              "wait 5000\nkey Enter\nwait 500\ntype 1\nkey Enter\nwait 300\nkey Enter\nwait 300\nmove 100 "
+              "wait 5000\n" + ShotAt("pages", "page_number") + "key Enter\nwait 500\ntype 1\nkey Enter\nwait 300\nkey Enter\nwait 300\nmove 100 "
               "100\nwait 10\nmove 10 100\nwait 10\nkey Enter\n");
     NewStory();
     PageTurnStep();
@@ -153,8 +153,9 @@ TEST(FablorDialogs, PageNumbersTakeDigitsOnly) {
     ASSERT_TRUE(d->edit);
     ActivateEditText(*d->edit);
     for (int key : {int{'4'}, int{'a'}, int{'2'}, int{' '}, 8, int{'7'}}) DialogEvent(KeyEvent(key), *d);
-    EXPECT_EQ(d->edit->text, "47");
+    EXPECT_EQ(EditTextString(*d->edit), "47");
     DisposeDialog(d);
+    EXPECT_TRUE(t.Shot("page_number"));
 }
 
 TEST(FablorDialogs, MusicDialogCancelKeepsTheStorysMusic) {
