@@ -133,9 +133,9 @@ TEST(FablorDialogs, ItemsTrackedAsTheyArePressed) {
 }
 
 TEST(FablorDialogs, PageNumbersTakeDigitsOnly) {
-    Toolbox t("pages",
-              "wait 5000\n" + ShotAt("pages", "page_number") + "key Enter\nwait 500\ntype 1\nkey Enter\nwait 300\nkey Enter\nwait 300\nmove 100 "
-              "100\nwait 10\nmove 10 100\nwait 10\nkey Enter\n");
+    Toolbox t("pages", "wait 5000\n" + ShotAt("pages", "page_number") +
+                           "key Enter\nwait 500\ntype 1\nkey Enter\nwait 300\nkey Enter\nwait 300\nmove 100 "
+                           "100\nwait 10\nmove 10 100\nwait 10\nkey Enter\n");
     NewStory();
     PageTurnStep();
     ASSERT_EQ(PageCount(), 1);  // the title page alone: the last page is 0
@@ -200,10 +200,22 @@ TEST(FablorMenus, KeysBetweenMenusAndGreyedItems) {
 }
 
 TEST(FablorMenus, ChosenByTheMouse) {
-    // The pointer is put on the File title; 22 rows down is item 2.
-    Toolbox t("mouse", "wait 5000\nmove 100 100\nwait 300\nclick 100 122\n");
+    // Each menu opened by a press on its title and by its Ctrl key, closed
+    // by Esc; then File again, and 22 rows below its title is item 2.
+    std::string script = "wait 5000\n";
+    for (int i = 0; i < 12; ++i) script += "key Esc\n";
+    Toolbox t("mouse", script + "wait 1000\nmove 100 100\nwait 300\nclick 100 122\n");
     NewStory();
     PageTurnStep();
+    static const int kCtrl[6] = {1, 6, 5, 7, 20, 8};  // Ctrl+A, F, E, G, T, H
+    for (int n = 1; n <= 6; ++n) {
+        const Rect title = MenuBar().titleRects[static_cast<size_t>(n - 1)];
+        EXPECT_EQ(MenuSelect(Point{7, static_cast<int16_t>(title.left + 2)}), 0u) << n;
+        EXPECT_EQ(MenuBar().loaded, n);
+        HiliteMenu(0);
+        OpenMenuFromKey(kCtrl[n - 1]);
+        EXPECT_EQ(MenuBar().loaded, n);
+    }
     const Rect title = MenuBar().titleRects[1];
     const Point p{7, static_cast<int16_t>(title.left + 4)};
     SetMouseLoc(p);
