@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <immintrin.h>
 #include <unordered_map>
 #include <vector>
 
@@ -350,9 +351,61 @@ void linearSpans(Bitmap& d, const Bitmap& s, const ScreenRect& area, int dx0, in
     }
 }
 
-// A memory bitmap onto a display page: each row is made in a buffer, then
-// written a plane at a time, so the map mask is set four times a row rather
-// than once a pixel.
+// Sixteen pixels into four bytes of each plane from byte `at` on.
+__attribute__((target("ssse3"))) inline void dealChunk(uint8_t* const planes[4], size_t at, const uint8_t* s, int t) {
+    const __m128i deal = _mm_setr_epi8(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15);
+    __m128i v = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s)), deal);
+    if (t >= 0) {
+        uint32_t old[4];
+        for (int p = 0; p < 4; ++p) std::memcpy(&old[p], planes[p] + at, 4);
+        __m128i o = _mm_loadu_si128(reinterpret_cast<const __m128i*>(old));
+        __m128i same = _mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(t)));
+        v = _mm_or_si128(_mm_and_si128(same, o), _mm_andnot_si128(same, v));
+    }
+    uint32_t out[4];
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), v);
+    for (int p = 0; p < 4; ++p) std::memcpy(planes[p] + at, &out[p], 4);
+}
+
+// A row of `n` pixels into unchained memory: pixel k goes to plane
+// (X + k) & 3, byte (X + k) >> 2 from `row` (the row's first byte in the
+// planes); pixels equal to `t` (below 0: none) keep what is there. Sixteen
+// pixels at a time are dealt into four bytes of each plane by one shuffle.
+__attribute__((target("ssse3"))) void rowToPlanesWide(uint8_t* const planes[4], size_t row, int X,
+                                                       const uint8_t* s, int n, int t) {
+    int k = 0;
+    auto one = [&](int i) {
+        int at = X + i;
+        uint8_t v = s[i];
+        if (t < 0 || v != t) planes[at & 3][row + static_cast<size_t>(at >> 2)] = v;
+    };
+    for (; k < n && ((X + k) & 3); ++k) one(k);
+    for (; k + 16 <= n; k += 16) dealChunk(planes, row + static_cast<size_t>((X + k) >> 2), s + k, t);
+    // The rest by one more chunk over pixels already done (they are stored
+    // again as they are), as far as it lies on a plane boundary.
+    int last = n - 16 - ((X + n - 16) & 3);
+    if (k < n && last >= 0 && last + 16 > k && ((X + last) & 3) == 0) {
+        dealChunk(planes, row + static_cast<size_t>((X + last) >> 2), s + last, t);
+        k = last + 16;
+    }
+    for (; k < n; ++k) one(k);
+}
+
+void rowToPlanes(uint8_t* const planes[4], size_t row, int X, const uint8_t* s, int n, int t) {
+    static const bool wide = __builtin_cpu_supports("ssse3");
+    if (wide) {
+        rowToPlanesWide(planes, row, X, s, n, t);
+        return;
+    }
+    for (int k = 0; k < n; ++k) {
+        int at = X + k;
+        if (t < 0 || s[k] != t) planes[at & 3][row + static_cast<size_t>(at >> 2)] = s[k];
+    }
+}
+
+// A memory bitmap onto a display page: each row goes a plane at a time,
+// straight into the plane's memory when the VGA's write path stores bytes
+// unchanged (the engine keeps it so), else through the map mask pixel by pixel.
 void memoryToPage(Bitmap& d, const Bitmap& s, const ScreenRect& area, int dx0, int dy0, const ScreenRect& src,
                   uint16_t flags, const std::array<uint8_t, 256>* table) {
     int mode = (flags >> 8) & 0x0F;
@@ -361,24 +414,45 @@ void memoryToPage(Bitmap& d, const Bitmap& s, const ScreenRect& area, int dx0, i
     if (span.empty()) return;
     int n = span.width();
     uint16_t pen = PenColour();
-    std::vector<uint8_t> row(static_cast<size_t>(n)), keep(static_cast<size_t>(n));
     dos::Vga& vga = Vga();
+    bool direct = vga.plainWrites();
+    uint8_t* const planes[4] = {vga.planeMemory(0), vga.planeMemory(1), vga.planeMemory(2), vga.planeMemory(3)};
+    // Plain and copy blits of an unmirrored row read the source in place.
+    bool inPlace = direct && !mirrorX && (mode == 0 || mode == 1);
+    std::vector<uint8_t> row(inPlace ? 0 : static_cast<size_t>(n) + 3), keep(inPlace ? 0 : static_cast<size_t>(n) + 3);
     for (int y = span.y0; y < span.y1; ++y) {
         int sy = mirrorY ? span.sy0 - (y - span.y0) : span.sy0 + (y - span.y0);
         const uint8_t* srow = s.pixels + static_cast<ptrdiff_t>(sy - s.bounds.top) * s.stride - s.bounds.left;
-        for (int k = 0; k < n; ++k) {
-            uint8_t v = srow[mirrorX ? span.sx0 - k : span.sx0 + k];
-            keep[k] = mode == 1 || v != s.transparent;
-            if (mode == 2) v = static_cast<uint8_t>(((span.x0 + k + y) & 1) ? pen >> 8 : pen);
-            else if (mode == 4 || mode == 8) v = (*table)[v];
-            row[k] = v;
+        const uint8_t* values = srow + span.sx0;
+        if (!inPlace) {
+            for (int k = 0; k < n; ++k) {
+                uint8_t v = srow[mirrorX ? span.sx0 - k : span.sx0 + k];
+                keep[static_cast<size_t>(k)] = mode == 1 || v != s.transparent;
+                if (mode == 2) v = static_cast<uint8_t>(((span.x0 + k + y) & 1) ? pen >> 8 : pen);
+                else if (mode == 4 || mode == 8) v = (*table)[v];
+                row[static_cast<size_t>(k)] = v;
+            }
+            values = row.data();
+        }
+        if (direct && (inPlace || mode == 1)) {
+            // Unmasked or masked by the source's transparent colour alone.
+            int X = span.x0 - d.bounds.left;
+            size_t rowStart = static_cast<size_t>(d.vgaOffset) + static_cast<size_t>(y - d.bounds.top) * d.stride;
+            rowToPlanes(planes, rowStart, X, values, n, mode == 1 ? -1 : (inPlace ? s.transparent : -1));
+            continue;
         }
         for (int plane = 0; plane < 4; ++plane) {
             int first = span.x0 + ((plane - (span.x0 - d.bounds.left)) & 3);
             if (first >= span.x1) continue;
+            if (direct) {
+                uint8_t* dst = planes[plane] + planarAddress(d, first, y);
+                for (int x = first, i = 0; x < span.x1; x += 4, ++i)
+                    if (keep[static_cast<size_t>(x - span.x0)]) dst[i] = row[static_cast<size_t>(x - span.x0)];
+                continue;
+            }
             selectPlane(plane);
             for (int x = first; x < span.x1; x += 4)
-                if (keep[x - span.x0]) vga.write(planarAddress(d, x, y), row[x - span.x0]);
+                if (keep[static_cast<size_t>(x - span.x0)]) vga.write(planarAddress(d, x, y), row[static_cast<size_t>(x - span.x0)]);
         }
     }
 }

@@ -55,6 +55,13 @@ public:
     // (a string move into video memory); fast in chain-4.
     void writeSpan(uint16_t offset, const uint8_t* values, size_t count);
     uint8_t read(uint16_t offset);
+    // One plane's 64 KB for a blitter that writes unchained memory a plane at
+    // a time with the plain write path (write mode 0, bit mask FF, the map
+    // mask on that plane alone): a row span is stored at once, as the string
+    // moves of such a blitter would store it.
+    uint8_t* planeMemory(int p) { return planes_[p & 3].data(); }
+    // Whether writes through `write` store the CPU's byte unchanged.
+    bool plainWrites() const { return !(seq_[4] & 0x08) && (gc_[5] & 3) == 0 && gc_[8] == 0xFF; }
 
     // The CRT controller's view: the pixel it would show at (x, y).
     uint8_t scanPixel(int x, int y) const;
