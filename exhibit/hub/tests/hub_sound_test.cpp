@@ -1,0 +1,69 @@
+// The hub's sound on each driver of VESTRO.CFG, measured in the headless
+// run's --audio-out: the songs play on every card, the effects (the guide's
+// footsteps in the title) on the cards with a sample channel, and nothing
+// sounds without a driver.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tools/datatool/testing.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kData = std::string(CLASSICS_BINARY_DIR) + "/data/vestro";
+
+// Root mean square of the 16-bit samples after the 44-byte header.
+double Loudness(const fs::path& wave) {
+    std::ifstream in(wave, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    if (bytes.size() <= 44) return -1;
+    double sum = 0;
+    size_t n = (bytes.size() - 44) / 2;
+    for (size_t i = 0; i < n; ++i) {
+        auto v = static_cast<int16_t>(static_cast<uint8_t>(bytes[44 + 2 * i]) | static_cast<uint8_t>(bytes[45 + 2 * i]) << 8);
+        sum += double(v) * v;
+    }
+    return std::sqrt(sum / static_cast<double>(n));
+}
+
+TEST(HubSound, EachDriverPlaysAndNoDriverIsSilent) {
+    if (!fs::exists(kData + "/vestro.NDX")) GTEST_SKIP() << "demo data not built";
+    struct Case {
+        const char* config;
+        bool heard;
+    } cases[] = {
+        {"-sADLIB -m1 -w1", true},
+        {"-sSBL -p220 -i7 -d1 -m1 -w0", true},
+        {"-sSBPRO -p220 -i7 -d1 -m1 -w0", true},
+        {"-sSPEAKER -m1 -w0", true},
+        {"-sSBL -p220 -i7 -d1 -m0 -w1", true},
+        {"-sSBPRO -p220 -i7 -d1 -m0 -w1", true},
+        {"-sSPEAKER -m0 -w1", true},
+        {"-sNODRV -m1 -w1", false},
+    };
+    const fs::path dir = fs::temp_directory_path() / ("vestro_sound_" + std::to_string(getpid()));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.config);
+        fs::remove_all(dir);
+        fs::create_directories(dir / "user");
+        std::ofstream(dir / "user" / "VESTRO.CFG") << c.config;
+        const auto r = classics::testing::runCommand("cd " + dir.string() + " && " +
+                                                     classics::testing::builtProgram("vestro") + " --headless --data " +
+                                                     kData + " --user user --run-ms 4000 --audio-out out.wav -g0 2>&1");
+        EXPECT_EQ(r.status, 124) << r.output;
+        double rms = Loudness(dir / "out.wav");
+        if (c.heard) EXPECT_GT(rms, 50.0);
+        else EXPECT_EQ(rms, 0.0);
+    }
+    fs::remove_all(dir);
+}
+
+}  // namespace
