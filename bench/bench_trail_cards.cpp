@@ -1,8 +1,8 @@
 // links: trail_game trail_engine tavikres tavik_data
 // One idle tick of the card game on the demo data with ten cards moving (the
 // deal of five to each hand: the stage's animation and its update into the
-// off-screen picture, then the copy of that frame), against memcpy of the
-// 600 x 400 frame.
+// off-screen picture, then the copy of the rectangles it changed, as to the
+// window), against memcpy of the 600 x 400 frame.
 #include <benchmark/benchmark.h>
 
 #include "bench/trail_demo_stage.h"

@@ -1,7 +1,7 @@
 // links: trail_game trail_engine tavikres tavik_data
 // One idle tick of place 4000 on the demo data with its script sprites (the
 // stage's animation and its update into the off-screen picture, then the
-// copy of that frame), against memcpy of the 600 x 400 frame.
+// copy of the rectangles it changed), against memcpy of the 600 x 400 frame.
 #include <benchmark/benchmark.h>
 
 #include "bench/trail_demo_stage.h"

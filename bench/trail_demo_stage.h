@@ -1,6 +1,6 @@
 // The trail game's demo library on a main stage of 600 x 400, with the
 // picture cache and a millisecond clock the benchmark moves, for a screen to
-// be built on; and the copy of the stage's frame that a tick ends with.
+// be built on; and the copy of the changed rectangles that a tick ends with.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -58,15 +58,20 @@ public:
 
     trail::Stage& stage() { return *stage_; }
 
-    // One idle tick: 55 ms on, the stage animated and updated, its frame copied out.
+    // One idle tick: 55 ms on, the stage animated and updated, and the
+    // rectangles it changed copied out (as the stage copies them to the window).
     void tick() {
         milliseconds() += 55;
         stage_->update(nullptr, true);
         trail::Picture& off = *stage_->offscreen;
         const uint8_t* pixels = off.lockPixels();
-        for (int y = 0; y < kHeight && pixels; ++y)
-            std::memcpy(frame_.data() + static_cast<size_t>(y) * kWidth, pixels + static_cast<size_t>(y) * off.rowLength,
-                        kWidth);
+        const trail::RectRegion& drawn = *stage_->drawnRegion;
+        for (int i = 0; i < drawn.count() && pixels; ++i) {
+            const trail::Rect r = drawn.rectAt(i);
+            for (int y = r.top; y < r.bottom; ++y)
+                std::memcpy(frame_.data() + static_cast<size_t>(y) * kWidth + r.left,
+                            pixels + static_cast<size_t>(y) * off.rowLength + r.left, static_cast<size_t>(r.right - r.left));
+        }
         off.unlockPixels();
     }
     const uint8_t* frame() const { return frame_.data(); }

@@ -21,17 +21,26 @@ void opaqueCopy(const uint8_t* src, ptrdiff_t srcStride, uint8_t* dest, ptrdiff_
 void transparentCopy(const uint8_t* src, ptrdiff_t srcStride, uint8_t* dest, ptrdiff_t destStride, int width,
                      int height) {
     if (width <= 0 || height <= 0) return;
+    constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
     for (int y = 0; y < height; ++y, src += srcStride, dest += destStride) {
         int x = 0;
-        // Four bytes a step: a wholly transparent word is skipped at once.
-        for (; x + 4 <= width; x += 4) {
-            uint32_t w;
-            std::memcpy(&w, src + x, 4);
+        // Eight bytes a step: a wholly transparent word is skipped, a wholly
+        // opaque one copied, and a mixed one merged through its mask of
+        // transparent (zero) bytes.
+        for (; x + 8 <= width; x += 8) {
+            uint64_t w;
+            std::memcpy(&w, src + x, 8);
             if (w == 0) continue;
-            if (src[x]) dest[x] = src[x];
-            if (src[x + 1]) dest[x + 1] = src[x + 1];
-            if (src[x + 2]) dest[x + 2] = src[x + 2];
-            if (src[x + 3]) dest[x + 3] = src[x + 3];
+            const uint64_t zero = ~(((w & kLow7) + kLow7) | w | kLow7);  // 0x80 in each zero byte
+            if (zero == 0) {
+                std::memcpy(dest + x, &w, 8);
+                continue;
+            }
+            const uint64_t keep = (zero >> 7) * 0xFF;
+            uint64_t d;
+            std::memcpy(&d, dest + x, 8);
+            d = (d & keep) | (w & ~keep);
+            std::memcpy(dest + x, &d, 8);
         }
         for (; x < width; ++x) {
             if (src[x]) dest[x] = src[x];

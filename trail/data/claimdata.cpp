@@ -2,6 +2,7 @@
 // areas, each claim's mine, the claim's ground with the digger, the finds and
 // the partners, the partners' remarks while digging, and the season of work
 // with its scenes.
+#include <algorithm>
 #include "tools/psnd/demosounds.h"
 #include "tools/psnd/psndwriter.h"
 #include "trail/data/demodraw.h"
@@ -250,8 +251,13 @@ void addClaims(tavikres::LibraryWriter& library, uint16_t /*edition*/) {
         library.add(makeTag("CMIN"), static_cast<uint16_t>(claims::kFirstMineId + i), mineBytes(i));
 
     Pixels ground = labelledPicture(600, 400, 43000, "THE CLAIM", 4);
-    for (int r = 0; r <= claims::kRows; ++r) fillRect(ground, 0, 120 + 30 * r, 600, 1, artColour(90, 60, 30));
-    for (int c = 0; c <= claims::kColumns; ++c) fillRect(ground, 75 * c, 120, 1, 150, artColour(90, 60, 30));
+    // The digging grid, inside the picture's frame: the figures that stand
+    // past the stage's edges show against the frame alone.
+    constexpr int kFrame = 10;
+    for (int r = 0; r <= claims::kRows; ++r)
+        fillRect(ground, kFrame, 120 + 30 * r, 600 - 2 * kFrame, 1, artColour(90, 60, 30));
+    for (int c = 0; c <= claims::kColumns; ++c)
+        fillRect(ground, std::clamp(75 * c, kFrame, 599 - kFrame), 120, 1, 150, artColour(90, 60, 30));
     library.add(makeTag("CBMP"), 43000, tavikres::makeCbmp({ground}));
     addAnimation(library, claimFigures());
     for (int partner = 1; partner <= 4; ++partner) addAnimation(library, partnerFigure(partner));

@@ -343,5 +343,27 @@ TEST(PixelRoutines, CopiesSkipZeroAndMirror) {
     EXPECT_EQ(0, std::memcmp(dest, src, sizeof src));
 }
 
+// Rows wider than a word: whole words that are transparent, opaque or mixed
+// (zeros next to 0x80 and 0x01, whose bits a word test could confuse), and
+// the bytes past the last whole word, against a byte-by-byte copy.
+TEST(PixelRoutines, TransparentCopyOfWideRowsMatchesByteByByte) {
+    const uint8_t kinds[] = {0, 1, 0x7F, 0x80, 0x81, 0xFF};
+    uint32_t state = 12345;
+    auto next = [&state] { return state = state * 1103515245u + 12345u; };
+    for (int width : {7, 8, 9, 16, 23, 40}) {
+        std::vector<uint8_t> src(static_cast<size_t>(width) * 3), dest(src.size()), want(src.size());
+        for (int round = 0; round < 50; ++round) {
+            for (size_t i = 0; i < src.size(); ++i) {
+                // Rounds 0 and 1: all transparent and all opaque words.
+                src[i] = round == 0 ? 0 : round == 1 ? 0x80 : kinds[(next() >> 16) % 6];
+                dest[i] = want[i] = static_cast<uint8_t>(next() >> 20);
+                if (src[i]) want[i] = src[i];
+            }
+            transparentCopy(src.data(), width, dest.data(), width, width, 3);
+            EXPECT_EQ(dest, want) << width << " " << round;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace trail

@@ -13,6 +13,9 @@
 #include "platform/crt/crt.h"
 #include "tools/datatool/testing.h"
 #include "tools/tavikres/tavikres.h"
+#include "trail/engine/celsource.h"
+#include "trail/engine/picture.h"
+#include "trail/engine/resourcefile.h"
 #include "trail/game/claims.h"
 #include "trail/game/game_context.h"
 #include "trail/game/le_bytes.h"
@@ -219,6 +222,33 @@ TEST(ClaimNamesAndAreas, TextsEndAtTheirFieldsAndTheData) {
     EXPECT_EQ(areas[0].id, 23);
     EXPECT_TRUE(areaAt(areas, 15, 15));
     EXPECT_FALSE(areaAt(areas, 10, 15));  // edges are outside
+}
+
+// The claim's picture keeps its digging grid inside its frame: where the
+// figures stand past the stage's left and right edges, the frame alone shows.
+TEST(ClaimPicture, TheGridStaysInsideTheFrame) {
+    auto file = ResourceFile::openPath(std::string(CLASSICS_BINARY_DIR) + "/data/tavik/TAVIKRES");
+    ASSERT_TRUE(file && file->hasLibrary());
+    registerStandardTemplates(*file);
+    ResourceBlock block(makeTag("CBMP"), 43000, file.get());
+    CbmpCelGroup cels(block, 43000);
+    Rect r;
+    Picture* picture = cels.celPicture(0, r);
+    ASSERT_NE(picture, nullptr);
+    ASSERT_EQ(picture->width(), 600);
+    const uint8_t* px = picture->lockPixels();
+    ASSERT_NE(px, nullptr);
+    const uint8_t frame = px[0];
+    int outside = 0, grid = 0;
+    for (int y = 0; y < picture->height(); ++y)
+        for (int x = 0; x < 600; ++x) {
+            const uint8_t p = px[static_cast<ptrdiff_t>(y) * picture->rowLength + x];
+            if ((x < 10 || x >= 590) && p != frame) ++outside;
+            if (y == 150 && x >= 10 && x < 590 && p != frame) ++grid;  // a row of the grid, inside
+        }
+    picture->unlockPixels();
+    EXPECT_EQ(outside, 0);
+    EXPECT_GT(grid, 500);
 }
 
 TEST(SeasonGold, PerDayAndTheSupply) {
