@@ -16,6 +16,7 @@
 #include "story/engine/appinit.h"
 #include "story/engine/music.h"
 #include "story/engine/opening.h"
+#include "story/engine/textedit.h"
 #include "story/engine/vmem.h"
 
 namespace story {
@@ -222,11 +223,12 @@ int FablorMain(const std::vector<std::string>& args) {
     InitGraphics();
     PlayIntro();
     InitApplication();
-    // The main loop: a pass turns to the page asked for, polls one event
-    // and routes it; with nothing to do it rests in the layer until the
-    // next tick or input.
+    // The main loop: a pass turns to the page asked for, blinks the caret
+    // of the text being edited, polls one event and routes it; with nothing
+    // to do it rests in the layer until the next tick or input.
     while (!app().quit) {
         PageTurnStep();
+        TextIdle();
         EventRecord e;
         if (PollEvent(0xFFFF, e))
             DispatchEvent(e);

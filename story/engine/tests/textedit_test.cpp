@@ -358,6 +358,34 @@ TEST_F(TextEngine, DrawnWithItsSelectionAndFrame) {
     EXPECT_EQ(B(18, 18), kGlyphInk);  // a page box's frame
 }
 
+TEST_F(TextEngine, TheCaretBlinksEverySixteenTicks) {
+    InstallTimer();
+    TextRecord& r = Box(20, 20, 120, 60);
+    Set(r, "ab");
+    r.selStart = r.selEnd = 1;  // after "a": the caret's column is 24
+    ActiveText() = &r;
+    r.active = 1;
+    // The first blink, then one 16 ticks or more after it, none sooner.
+    for (int i = 0; i < 40 && B(24, 21) == 0; ++i) {
+        m.run(17);
+        TextIdle();
+    }
+    const uint8_t first = B(24, 21);
+    ASSERT_TRUE(first == 51 || first == 158);
+    m.run(150);  // 9 ticks
+    TextIdle();
+    EXPECT_EQ(B(24, 21), first);
+    m.run(150);
+    TextIdle();
+    EXPECT_EQ(B(24, 21), first == 51 ? 158 : 51);
+    const uint8_t shown = B(24, 21);
+    r.selEnd = 2;  // a range: no caret
+    m.run(300);
+    TextIdle();
+    EXPECT_EQ(B(24, 21), shown);
+    ActiveText() = nullptr;
+}
+
 class DoubleClick : public TextEngine {
 protected:
     DoubleClick() : TextEngine("move 160 100\nwait 1\ndown 22 21\nwait 30\nup 22 21\nwait 60\nclick 23 22\nwait 400\ndown 22 21\nwait 30\nup 22 21\nwait 60\nclick 40 21\n") {}
