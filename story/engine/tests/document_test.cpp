@@ -24,9 +24,21 @@ protected:
         m.startHeap();
         Story() = StoryState{};
         InitObjectLists();
+        alerts().clear();
+        StoryAlert() = [](const std::string& text, bool) {
+            alerts().push_back(text);
+            return true;
+        };
+    }
+    // The alerts shown, in order.
+    static std::vector<std::string>& alerts() {
+        static std::vector<std::string> a;
+        return a;
+    }
+    ~Document() override {
+        FreeTextRecords();
         StoryAlert() = nullptr;
     }
-    ~Document() override { FreeTextRecords(); }
     static ObjectRecord At(int left, int top, int right, int bottom, int16_t entry) {
         ObjectRecord r;
         r.set = 2;
@@ -72,7 +84,7 @@ TEST_F(Document, InsertAppendAndRemove) {
     RemoveObject(l, 0);
     RemoveObject(l, 7);
     EXPECT_EQ(Entries(l), (std::vector<int16_t>{2, 3}));
-    EXPECT_TRUE(LastStoryAlert().empty());
+    EXPECT_TRUE(alerts().empty());
 }
 
 TEST_F(Document, AFullListTakesNoFiftyFirst) {
@@ -82,9 +94,9 @@ TEST_F(Document, AFullListTakesNoFiftyFirst) {
     InsertObject(l, At(0, 0, 1, 1, 99), 3);
     EXPECT_EQ(l.count, kListCapacity);
     EXPECT_EQ(GetObject(l, 3).entry, 3);
-    EXPECT_TRUE(LastStoryAlert().empty());
+    EXPECT_TRUE(alerts().empty());
     InsertObject(l, At(0, 0, 1, 1, 99), kListCapacity);
-    EXPECT_EQ(LastStoryAlert(), kNoRoomMessage);
+    EXPECT_EQ(alerts(), (std::vector<std::string>{kNoRoomMessage}));
     // The copying operations say so too, and stop at the first refusal.
     ObjectList& target = Story().undoObjects;
     for (int i = 0; i < kListCapacity - 1; ++i) AppendObject(target, At(0, 0, 1, 1, 0));
@@ -96,15 +108,11 @@ TEST_F(Document, AFullListTakesNoFiftyFirst) {
     }
     ObjectList small;
     InitObjectList(small, 2);
-    std::string shown;
-    StoryAlert() = [](const std::string& text, bool) {
-        EXPECT_EQ(text, kNoRoomMessage);
-        return true;
-    };
     CopySelectedObjects(l, small);
     EXPECT_EQ(Entries(small), (std::vector<int16_t>{0, 1}));
     AppendAllSelected(small, target);
     EXPECT_EQ(target.count, kListCapacity);
+    EXPECT_EQ(alerts().size(), 3u);  // each copy stopped at its first refusal
     EXPECT_EQ(GetObject(target, kListCapacity - 1).selected, 1);
     // Into the clipboard, which is cleared first; moving removes them.
     MoveSelectedObjects(l, s.objectClipboard);

@@ -243,7 +243,8 @@ TEST_F(TextEngine, ABoxThatOverflowsAsksFirst) {
     words.pop_back();
     Set(title, words);
     title.selStart = title.selEnd = static_cast<int16_t>(title.length());
-    static bool answer = false;
+    static bool answer;
+    answer = false;
     StoryAlert() = [](const std::string&, bool withCancel) {
         EXPECT_TRUE(withCancel);
         return answer;
