@@ -20,6 +20,7 @@
 #include "platform/kits/graphics/graphics.h"
 #include "platform/kits/printer/pdt.h"
 #include "platform/kits/printer/printer.h"
+#include "platform/kits/printer/tests/printout.h"
 
 namespace picture {
 namespace {
@@ -37,14 +38,6 @@ void Paint(const Rect& r) {
 }
 void RedrawCallback() { Paint(RedrawRect().empty() ? kSceneRect : RedrawRect()); }
 
-std::string RunTool(const std::string& command) {
-    std::string out;
-    FILE* p = popen(command.c_str(), "r");
-    char buffer[512];
-    while (size_t n = fread(buffer, 1, sizeof buffer, p)) out.append(buffer, n);
-    pclose(p);
-    return out;
-}
 
 struct PrintRig {
     Screen13 screen;
@@ -79,15 +72,7 @@ struct PrintRig {
     }
     // The printout's one image through pdfimages, as RGB.
     std::vector<uint8_t> image(const fs::path& pdf, int& w, int& h) {
-        const fs::path prefix = screen.dir / "img";
-        RunTool("pdfimages " + pdf.string() + " " + prefix.string());
-        const std::string s = [&] {
-            auto b = testing::ReadBytes(prefix.string() + "-000.ppm");
-            return std::string(b.begin(), b.end());
-        }();
-        int maxval = 0, used = 0;
-        if (std::sscanf(s.c_str(), "P6 %d %d %d%n", &w, &h, &maxval, &used) != 3) return {};
-        return std::vector<uint8_t>(s.begin() + used + 1, s.end());
+        return kits::printer::testing::PdfImage(pdf, screen.dir / "img", w, h);
     }
     // The rectangle through the palette, × 255 / 63, red and blue exchanged or not.
     std::vector<uint8_t> expected(const Rect& r, bool exchanged) {
@@ -116,7 +101,7 @@ TEST(PrintDisplayRect, APageOfThePrintableSizeWithThePicture) {
         PrintDisplayRect(kColouringPrintRect);
         const fs::path pdf = rig.printout(1);
         ASSERT_TRUE(fs::exists(pdf)) << c.printer;
-        const std::string info = RunTool("pdfinfo " + pdf.string());
+        const std::string info = kits::printer::testing::PdfInfo(pdf);
         EXPECT_NE(info.find("Pages:           1"), std::string::npos) << info;
         EXPECT_NE(info.find("Page size:       755.52 x 576 pts"), std::string::npos) << info;
         int w = 0, h = 0;

@@ -12,6 +12,7 @@
 #include "platform/dos/tests/dos_fixture.h"
 #include "platform/kits/printer/pdt.h"
 #include "platform/kits/printer/printer.h"
+#include "platform/kits/printer/tests/printout.h"
 
 namespace kits::printer {
 namespace {
@@ -41,15 +42,6 @@ protected:
     }
     void PutTable(const std::vector<uint8_t>& bytes) {
         dos::testing::WriteText(user / "BD.PDT", std::string(bytes.begin(), bytes.end()));
-    }
-    std::string Run(const std::string& command) {
-        std::string out;
-        FILE* p = popen(command.c_str(), "r");
-        if (!p) return out;
-        char buffer[512];
-        while (size_t n = fread(buffer, 1, sizeof buffer, p)) out.append(buffer, n);
-        pclose(p);
-        return out;
     }
 };
 
@@ -115,13 +107,6 @@ TEST_F(PrinterKit, TableQueriesInstallAndErrors) {
 int Raster(int x, int y) { return (x + 2 * y) % 4; }
 const uint8_t kPalette[12] = {0, 0, 0, 63, 0, 0, 0, 63, 0, 0, 0, 63};
 
-// The page's image, as pdfimages gives it (P6, 8 bits).
-std::vector<uint8_t> Ppm(const std::string& path, int& width, int& height) {
-    const std::string s = ReadText(path);
-    int maxval = 0, used = 0;
-    if (std::sscanf(s.c_str(), "P6 %d %d %d%n", &width, &height, &maxval, &used) != 3) return {};
-    return std::vector<uint8_t>(s.begin() + used + 1, s.end());
-}
 
 TEST_F(PrinterKit, JobsBecomePdfPrintouts) {
     PutTable(Table(2));
@@ -152,14 +137,13 @@ TEST_F(PrinterKit, JobsBecomePdfPrintouts) {
     freeWork();
     const std::string pdf = (user / "printouts" / "LPT1-001.pdf").string();
     ASSERT_TRUE(fs::exists(pdf));
-    const std::string info = Run("pdfinfo " + pdf);
+    const std::string info = testing::PdfInfo(pdf);
     EXPECT_NE(info.find("Pages:           1"), std::string::npos) << info;
     EXPECT_NE(info.find("Page size:       755.52 x 576 pts"), std::string::npos) << info;  // 787 x 600 dots at 75 dpi
-    const std::string list = Run("pdfimages -list " + pdf);
+    const std::string list = classics::testing::runCommand("pdfimages -list " + pdf).output;
     EXPECT_NE(list.find("     8     4  rgb"), std::string::npos) << list;
-    Run("pdfimages " + pdf + " " + (root / "img").string());
     int w = 0, h = 0;
-    const std::vector<uint8_t> rgb = Ppm((root / "img-000.ppm").string(), w, h);
+    const std::vector<uint8_t> rgb = testing::PdfImage(pdf, root / "img", w, h);
     ASSERT_EQ(w, 8);
     ASSERT_EQ(h, 4);
     ASSERT_EQ(rgb.size(), 8u * 4 * 3);
@@ -177,7 +161,7 @@ TEST_F(PrinterKit, JobsBecomePdfPrintouts) {
     ASSERT_EQ(printArea(0, 0, 3, 3), 0);
     ASSERT_EQ(ejectPage(), 0);
     ASSERT_EQ(endJob(), 0);
-    EXPECT_NE(Run("pdfinfo " + (user / "printouts" / "LPT1-002.pdf").string()).find("Pages:           1"), std::string::npos);
+    EXPECT_NE(testing::PdfInfo(user / "printouts" / "LPT1-002.pdf").find("Pages:           1"), std::string::npos);
     ASSERT_EQ(beginJob("COM2"), 0);
     ASSERT_EQ(printArea(0, 0, 3, 3), 0);
     ASSERT_EQ(endJob(), 0);
