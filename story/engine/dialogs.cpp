@@ -12,7 +12,6 @@ namespace story {
 
 namespace {
 
-constexpr uint16_t kStartMenu = 130;
 constexpr uint16_t kAlert = 141;
 constexpr uint16_t kDiskErrorBox = 140;
 

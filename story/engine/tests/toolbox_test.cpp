@@ -278,7 +278,6 @@ TEST(FablorMenus, FontMenuChecksFollowTheTextBeingEdited) {
 }
 
 TEST(FablorPreferences, FileFieldsAndDefaults) {
-    const Preferences defaults;
     struct Case {
         std::vector<uint8_t> bytes;
         int font, layout, size, front, drop, region;
