@@ -3,19 +3,25 @@
 // BitBlastTrans and FishToBuff over 512 x 320, BuffToWind of 512 x 342, and
 // one reef tick with ten fish shown (the manager tick, the fish moved, the
 // animator's redraw) and the program's play tick (Swim) on the demo
-// libraries with ten fish shown, beside that BuffToWind in the same run.
+// libraries with ten fish shown, beside that BuffToWind in the same run; an
+// attract frame with 29 channels, and the drawing of a full Reef Rulers list.
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
 #include <cstring>
+#include <filesystem>
 
 #include "platform/crt/crt.h"
 #include "platform/win16/backend.h"
 #include "platform/win16/testing.h"
 #include "reef/animator.h"
+#include "reef/attract.h"
 #include "reef/data/demodata.h"
 #include "reef/data/demokinds.h"
 #include "reef/main.h"
 #include "reef/reefmgr.h"
+#include "reef/rule.h"
 #include "reef/swim.h"
 #include "tools/reefres/reefres.h"
 
@@ -144,7 +150,7 @@ struct DemoLibraries {
     DemoLibraries() {
         const std::pair<const char*, std::vector<win16::ResourceEntry>> libs[] = {
             {"IMGRES", demo::ImgresResources()}, {"FISHRES", demo::FishresResources()},
-            {"DATARES", demo::DataresResources()}};
+            {"DATARES", demo::DataresResources()}, {"ATTRES", demo::AttresResources()}};
         for (const auto& [name, resources] : libs) {
             entries.push_back(resources);
             std::vector<win16::CompiledResource> table;
@@ -224,5 +230,68 @@ void BM_PlayTickSwim(benchmark::State& state) {
     pBuff = nullptr;
 }
 BENCHMARK(BM_PlayTickSwim);
+
+// One frame of the attract sequence's first animation, its 29 channels
+// drawn over the title, beside memcpy of the 512 x 342 buffer.
+void BM_AttractFrame29Channels(benchmark::State& state) {
+    Window w;
+    DemoLibraries libraries;
+    hWndMain = w.hwnd;
+    hImgInst = win16::LoadLibrary("IMGRES.DLL");
+    hAnimImgInst = win16::LoadLibrary("FISHRES.DLL");
+    pBuff = CreateBuffer(512, 342);
+    AttractSetup(0, 0);
+    int channels = 0;
+    for (int c = 1; c <= kChannels; ++c) channels += ChannelInUse(c);
+    for (auto _ : state) {
+        if (mainWndState != 0 || currentframe > 50) {
+            state.PauseTiming();
+            AttractSetup(0, 0);
+            state.ResumeTiming();
+        }
+        AttractPhase();
+        win16::detail::backend().waitUntil(win16::test::nowUs() + 100000);
+    }
+    state.counters["channels"] = channels;
+    AttractKill();
+    DeleteBuffer(pBuff);
+    pBuff = nullptr;
+}
+BENCHMARK(BM_AttractFrame29Channels);
+
+void BM_Memcpy512x342(benchmark::State& state) {
+    std::vector<uint8_t> a(512 * 342, 1), b(512 * 342);
+    for (auto _ : state) {
+        std::memcpy(b.data(), a.data(), a.size());
+        benchmark::DoNotOptimize(b.data());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * 512 * 342);
+}
+BENCHMARK(BM_Memcpy512x342);
+
+// PrintRuler of a full list into the buffer (through the DIB driver), and
+// BuffToWind of the whole buffer in the same run.
+void BM_PrintRulerFullList(benchmark::State& state) {
+    Window w;
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("bench_rulers_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    win16::setFileRoots(dir.string(), dir.string());
+    rule_list = "C:\\RULE.LST";
+    LoadRulers();
+    for (int i = 0; i < kRulersPerList; ++i) SetRuler(0, i, "Ruler " + std::to_string(i), 90000u - 7000u * i);
+    SaveRulers();
+    DisposeRulers();
+    OFFSCREENBUFFER* buf = CreateBuffer(512, 342);
+    win16::HDC dc = CreateDIBDC(buf);
+    for (auto _ : state) {
+        if (state.range(0)) BuffToWind(w.dc, buf, 0, 0, {0, 0}, 512, 342);
+        else PrintRuler(dc, 0, {30, 70, 482, 342});
+    }
+    win16::DeleteDC(dc);
+    DeleteBuffer(buf);
+    std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_PrintRulerFullList)->Arg(0)->Arg(1);
 
 }  // namespace
