@@ -229,25 +229,24 @@ void CSpriteWorld::moveBuffer() {
     buffer_ = {left, top, left + bufferSize_.right, top + bufferSize_.bottom};
 }
 
+namespace {
+// The scroll along one axis that brings `at` back inside the follow box
+// (near..far from the view's start), in whole 8s, never past 0 or `limit`.
+int scrollFor(int at, int start, int end, int near, int far, int limit) {
+    if (start + near > at) return -std::min((start + near - at) & ~7, start);
+    if (start + far >= at) return 0;
+    const int excess = (at - start - far) & ~7;
+    return end < limit - excess ? excess : limit - end;
+}
+}  // namespace
+
 void CSpriteWorld::follow(bool update) {
     scrollX_ = scrollY_ = 0;
     if (!tracked_) return;
     if (update) tracked_->Update();
     const int x = tracked_->x, y = tracked_->y;
-    if (view_.left + margins_.left > x) {
-        const int excess = (view_.left + margins_.left - x) & ~7;
-        scrollX_ = -std::min(excess, view_.left);
-    } else if (view_.left + margins_.right < x) {
-        const int excess = (x - view_.left - margins_.right) & ~7;
-        scrollX_ = view_.right < kWorldWidth - excess ? excess : kWorldWidth - view_.right;
-    }
-    if (view_.top + margins_.top > y) {
-        const int excess = (view_.top + margins_.top - y) & ~7;
-        scrollY_ = -std::min(excess, view_.top);
-    } else if (view_.top + margins_.bottom < y) {
-        const int excess = (y - view_.top - margins_.bottom) & ~7;
-        scrollY_ = view_.bottom < kWorldHeight - excess ? excess : kWorldHeight - view_.bottom;
-    }
+    scrollX_ = scrollFor(x, view_.left, view_.right, margins_.left, margins_.right, kWorldWidth);
+    scrollY_ = scrollFor(y, view_.top, view_.bottom, margins_.top, margins_.bottom, kWorldHeight);
     view_ = Moved(view_, scrollX_, scrollY_);
     if (scrollX_ || scrollY_) moveBuffer();
 }
