@@ -9,6 +9,7 @@
 #include "math/backdrop.h"
 #include "math/spriteworld.h"
 #include "math/textbox.h"
+#include "platform/win16/testing.h"
 #include "math/tests/world_library.h"
 
 namespace frimble {
@@ -142,6 +143,37 @@ TEST_F(Backdrops, ButtonsAndTextBoxes) {
     EXPECT_EQ(box.GetText(buffer, 7), 17);
     EXPECT_EQ(std::string(buffer, 8), "Frimblex");  // no terminator when it does not fit
     EXPECT_EQ(box.SetRect({1, 2, 3, 4}), (CelRect{0, 0, 100, 20}));
+}
+
+}  // namespace
+}  // namespace frimble
+
+namespace frimble {
+namespace {
+
+// A spoken text scrolls at most 10 rows a call and stops with its last line
+// (and 10 rows more) at the bottom of the 143-row window; a short one stays.
+TEST(TextScroll, MovesTenRowsAtMostAndStopsAtTheEnd) {
+    win16::test::useVirtualBackend();
+    std::string longText;
+    for (int i = 0; i < 40; ++i) longText += "Frimble says hello to everyone. ";
+    {
+        CTextScroll scroll(win16::HWND{}, win16::HFONT{}, longText.c_str());
+        ASSERT_GT(scroll.maximum(), 30);
+        scroll.Scroll(50);
+        EXPECT_EQ(scroll.offset(), 10);
+        scroll.Scroll(3);
+        EXPECT_EQ(scroll.offset(), 13);
+        for (int i = 0; i < 200; ++i) scroll.Scroll(10);
+        EXPECT_EQ(scroll.offset(), scroll.maximum());
+    }
+    {
+        CTextScroll scroll(win16::HWND{}, win16::HFONT{}, "Hi!");
+        EXPECT_EQ(scroll.maximum(), 0);
+        scroll.Scroll(10);
+        EXPECT_EQ(scroll.offset(), 0);
+    }
+    win16::resetForTest();
 }
 
 }  // namespace
