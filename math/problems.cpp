@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -33,6 +34,9 @@ int digitAt(int32_t v, int place) {
 }
 
 int32_t powerOfTen(int places) { return places == 1 ? 10 : places == 2 ? 100 : 1000; }
+
+// A product the problem can hold (the tables' ranges may reach 65535 each).
+bool fits(int64_t v) { return v >= INT32_MIN && v <= INT32_MAX; }
 
 std::string format(const char* f, auto... values) {
     char text[160];
@@ -408,7 +412,8 @@ int TProblemGenerator::genSubtract(const ParamBlock& b) {
 }
 
 int TProblemGenerator::genMultiply(const ParamBlock& b) {
-    FRIMBLE_DRAW_UNTIL(a_ = Range(b.low1, b.high1); b_ = Range(b.low2, b.high2); answer_ = a_ * b_;
+    FRIMBLE_DRAW_UNTIL(a_ = Range(b.low1, b.high1); b_ = Range(b.low2, b.high2);
+                       if (!fits(static_cast<int64_t>(a_) * b_)) continue; answer_ = a_ * b_;
                        if (b.test && b.test < b_ && b_ % 10) continue;
                        if (!emptyRange(b.lowResult, b.highResult) && !withinResult(b, answer_)) continue;
                        if (!storyMode_ && ProductCarries(a_, b_) > b.regroup) continue; break;)
@@ -479,6 +484,7 @@ int TProblemGenerator::genMixedTimes(const ParamBlock& b) {
                        c_ = Range(b.low2, b.high2); d_ = Range(b.low2, b.high2); if (b_ == 0 || d_ == 0) continue;
                        v = (w_ + static_cast<double>(a_) / b_) * (static_cast<double>(c_) / d_);
                        if (!withinResult(b, v)) continue;
+                       if (!fits(static_cast<int64_t>(w_) * b_ + a_)) continue;
                        if (!story && ProductCarries(b_, d_) + ProductCarries(w_ * b_ + a_, c_) > b.regroup) continue;
                        break;)
     storyMode_ = story;
@@ -536,6 +542,7 @@ int TProblemGenerator::genDecimal(const ParamBlock& b, int k) {
                 if (!story && SubtractionBorrows(a_, b_) > b.regroup) continue;
                 break;
             case 14:
+                if (!fits(static_cast<int64_t>(a_) * b_)) continue;
                 value = a_ * b_;
                 if (!withinResult(b, value)) continue;
                 if (b.test && a_ < 10 && a_ > b.test) continue;

@@ -253,6 +253,39 @@ TEST(GradeData, PickDrawsWithoutRepeatsUntilCleared) {
     for (int n = 0; n < 5; ++n) EXPECT_EQ(d.Pick(), 1005);
 }
 
+// The writers and the readers are each other's inverse.
+TEST(GradeTables, WrittenTablesReadBack) {
+    for (int grade : {100, 340, 690}) {
+        const qbl::GsubTable t = frimbledata::gsubTable(grade);
+        frimble::SubLevelData d;
+        std::string error;
+        const auto bytes = qbl::makeGsub(t);
+        ASSERT_TRUE(d.Parse(bytes.data(), bytes.size(), error)) << error;
+        EXPECT_EQ(d.id(), grade);
+        for (int k = 0; k < frimble::kProblemTypes; ++k) {
+            const ParamBlock& b = d.block(k);
+            const qbl::GsubBlock& w = t.blocks[static_cast<size_t>(k)];
+            EXPECT_EQ(std::vector<int>({b.low1, b.high1, b.low2, b.high2, b.lowResult, b.highResult, b.test, b.count,
+                                        b.regroup}),
+                      std::vector<int>({w.low1, w.high1, w.low2, w.high2, w.lowResult, w.highResult, w.test, w.count,
+                                        w.regroup}))
+                << grade << " type " << k;
+        }
+        EXPECT_EQ(d.encounter().smallestTotal, t.smallestTotal);
+        EXPECT_EQ(d.encounter().largestTotal, t.largestTotal);
+        EXPECT_EQ(d.encounter().mostValues, t.mostValues);
+        EXPECT_EQ(d.encounter().operations, t.operations);
+        EXPECT_EQ(d.types(), t.types);
+        frimble::GradeData g;
+        const auto ids = frimbledata::gradTemplates(grade);
+        const auto grad = qbl::makeGrad(static_cast<uint16_t>(grade / 100 * 100), ids);
+        ASSERT_TRUE(g.Parse(grad.data(), grad.size(), error)) << error;
+        EXPECT_EQ(g.id(), grade / 100 * 100);
+        ASSERT_EQ(g.count(), static_cast<int>(ids.size()));
+        for (int i = 0; i < g.count(); ++i) EXPECT_EQ(g.at(i), ids[static_cast<size_t>(i)]);
+    }
+}
+
 TEST(GradeTables, BadTablesAreRefused) {
     auto gsub = [](auto change) {
         qbl::GsubTable t = frimbledata::gsubTable(340);
@@ -365,6 +398,14 @@ TEST(ProblemGenerator, UnreachableTablesGiveUpInsteadOfLooping) {
     g2.MakeProblem(buffer, sizeof buffer, &type);
     EXPECT_EQ(type, -1);
     EXPECT_STREQ(buffer, "");
+    // Products beyond 32 bits are never asked.
+    GradeTables huge = tables([](qbl::GsubTable& t) {
+        t.blocks[4] = {60000, 65535, 60000, 65535, 0, 0, 0, 0, 99};
+        t.blocks[10] = {60000, 65535, 60000, 65535, 0, 60000, 0, 0, 99};
+    });
+    TProblemGenerator g4(24, &huge);
+    EXPECT_EQ(g4.Generate(4), 1);
+    EXPECT_EQ(g4.Generate(10), 1);
     // A range 1..1 in story mode.
     GradeTables ones = tables([](qbl::GsubTable& t) { t.blocks[1] = {1, 1, 1, 1, 2, 2, 0, 0, 9}; });
     TProblemGenerator g3(24, &ones);
