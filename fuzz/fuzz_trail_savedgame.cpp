@@ -6,40 +6,23 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
-#include <optional>
 #include <string>
 #include <vector>
 
+#include "fuzz/trail_saved_game.h"
 #include "trail/game/daily_simulation.h"
 #include "trail/game/game_context.h"
 #include "trail/game/game_document.h"
-#include "trail/game/game_services.h"
 #include "trail/game/journal_store.h"
 
-namespace {
-
-class QuietUi : public trail::GameUi {
-public:
-    int messageBox(std::string_view, std::string_view, unsigned) override { return trail::mb::IDYES; }
-    std::optional<std::string> chooseFile(trail::FileDialog, std::string_view) override { return std::nullopt; }
-    void beep() override {}
-};
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    std::vector<uint8_t> file(data, data + size);
-    if (size > 0 && (data[0] & 1)) {
-        if (file.size() < trail::savefile::kFileBytes) file.resize(trail::savefile::kFileBytes);
-        const auto header = trail::savefile::programHeader();
-        std::copy(header.begin(), header.end(), file.begin());
-    }
+    const std::vector<uint8_t> file = fuzzing::trailSavedGame(data, size);
 
     static trail::StringTable strings;
     trail::PreferenceFlags prefs;
     prefs.metricUnits = size > 1 ? data[1] & 1 : 0;
     trail::ScreenWords words;
-    QuietUi ui;
+    fuzzing::QuietTrailUi ui;
     trail::GameContext context;
     trail::JournalStore journal(context, strings, prefs);
     trail::GameDocument document(context, journal, strings, ui, nullptr, words);
