@@ -162,7 +162,7 @@ void SetScroll(int start) {
     OutByte(0x3C0, static_cast<uint8_t>((start & 3) * 2));
     OutIndexed(0x3D4, 0x0C, static_cast<uint8_t>(start / 1024));
     OutIndexed(0x3D4, 0x0D, static_cast<uint8_t>((start / 4) & 0xFF));
-    while (!(InByte(0x3DA) & 0x08)) {}
+    WaitRetraceOn();
 }
 
 void SwapShownPages() { std::swap(g.pages[kSCR], g.pages[kMEM]); }

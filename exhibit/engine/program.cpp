@@ -113,6 +113,7 @@ int VestroProgram(const std::vector<std::string>& args) {
             BindInputDevices(InputDevices{});
             SetFileOpener(nullptr);
             SetGameFiles(GameFiles{});
+            SetRetraceWaitHook(nullptr);
             SetFatalHooks(FatalHooks{});
             ForgetDriver();
             // A run ended from outside (the window closed, --run-ms) leaves
@@ -135,6 +136,15 @@ int VestroProgram(const std::vector<std::string>& args) {
     SetFileOpener([](const std::string& name) { return DosFile::open(name); });
     SetGameFiles(GameFiles{readGameFile, writeGameFile});
     SetTextModeHook([](uint8_t mode) { dos::bios::setVideoMode(mode); });
+    SetRetraceWaitHook([](bool onIsEnough) {
+        // Where a poll of the status port would end.
+        dos::Machine& machine = dos::machine();
+        uint64_t now = machine.nowUs(), phase = now % dos::Vga::kFrameUs;
+        if (onIsEnough && phase >= dos::Vga::kRetraceStartUs && phase < dos::Vga::kRetraceEndUs) return;
+        uint64_t start = now - phase + dos::Vga::kRetraceStartUs;
+        if (start <= now) start += dos::Vga::kFrameUs;
+        while (machine.nowUs() < start) machine.waitUntil(start);
+    });
 
     FatalHooks hooks;
     hooks.shutdown = [] {

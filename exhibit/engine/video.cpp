@@ -8,6 +8,7 @@ namespace exhibit {
 namespace {
 dos::Vga* g_vga = nullptr;
 void (*g_textHook)(uint8_t) = nullptr;
+void (*g_retraceHook)(bool) = nullptr;
 }  // namespace
 
 void BindVga(dos::Vga* vga) { g_vga = vga; }
@@ -42,9 +43,21 @@ void SetVideoMode(uint8_t mode) {
 }
 uint8_t GetVideoMode() { return Vga().mode(); }
 
+void SetRetraceWaitHook(void (*hook)(bool)) { g_retraceHook = hook; }
+
 void WaitRetrace() {
+    if (g_retraceHook) {
+        g_retraceHook(false);
+        return;
+    }
     while (InByte(0x3DA) & 0x08) {}
     while (!(InByte(0x3DA) & 0x08)) {}
+}
+
+void WaitRetraceOn() {
+    if (g_retraceHook) g_retraceHook(true);
+    else
+        while (!(InByte(0x3DA) & 0x08)) {}
 }
 
 void LoadDac(Handle palette, int level) {

@@ -30,6 +30,12 @@ void SetTextModeHook(void (*hook)(uint8_t mode));
 
 // Waits while the vertical retrace is on, then until the next one begins.
 void WaitRetrace();
+// Waits until the vertical retrace is on (at once when it is).
+void WaitRetraceOn();
+// The machine's wait for a retrace (set by the machine wiring): the next
+// start, or none when `onIsEnough` and the retrace is on. The retrace is too
+// short to catch by polling in a real window.
+void SetRetraceWaitHook(void (*hook)(bool onIsEnough));
 // Palette blocks: a 16-bit count and count entries {r, g, b, spare}, 0-255.
 void LoadDac(Handle palette, int level);
 
