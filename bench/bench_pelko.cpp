@@ -90,8 +90,15 @@ struct Window {
         hwnd = win16::CreateWindow("ReefBench", "", win16::WS_POPUP | win16::WS_VISIBLE, 0, 0, 512, 342, win16::HWND{},
                                    win16::HMENU{}, win16::programInstance(), nullptr);
         dc = win16::GetDC(hwnd);
+        // The game's palette selected and realised in the window as the
+        // program does at start: its copies to the window then need no
+        // colour translation.
+        std::vector<win16::PALETTEENTRY> colours;
+        for (const auto& c : demo::DemoPalette()) colours.push_back({c.r, c.g, c.b, 0});
+        UsePalette(colours, dc);
     }
     ~Window() {
+        DeletePalette(dc);
         win16::ReleaseDC(hwnd, dc);
         win16::resetForTest();
     }

@@ -96,6 +96,8 @@ void BitBlastImage(const IMAGE_LIST& src, int si, IMAGE_LIST& dest, int di, cons
 // damaged file.
 bool ReadRiffPalette(std::span<const uint8_t> bytes, std::vector<win16::PALETTEENTRY>& out);
 int LoadPalette(int id, win16::HDC dc);
+// Selects and realises these colours as the game's palette (hPal) in `dc`.
+int UsePalette(std::span<const win16::PALETTEENTRY> colours, win16::HDC dc);
 void DeletePalette(win16::HDC dc);
 extern win16::HPALETTE hPal;
 

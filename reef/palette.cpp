@@ -30,11 +30,20 @@ bool ReadRiffPalette(std::span<const uint8_t> b, std::vector<PALETTEENTRY>& out)
 int LoadPalette(int, HDC dc) {
     std::vector<PALETTEENTRY> entries;
     if (!ReadRiffPalette(ResourceBytes(programInstance(), 133, "PALETTE"), entries)) return 0;
-    std::vector<uint8_t> block(sizeof(LOGPALETTE) + entries.size() * sizeof(PALETTEENTRY));
+    return UsePalette(entries, dc);
+}
+
+int UsePalette(std::span<const PALETTEENTRY> colours, HDC dc) {
+    std::vector<uint8_t> block(sizeof(LOGPALETTE) + colours.size() * sizeof(PALETTEENTRY));
     auto* lp = reinterpret_cast<LOGPALETTE*>(block.data());
     lp->palVersion = 0x300;
-    lp->palNumEntries = static_cast<WORD>(entries.size());
-    std::memcpy(lp->palPalEntry, entries.data(), entries.size() * sizeof(PALETTEENTRY));
+    lp->palNumEntries = static_cast<WORD>(colours.size());
+    std::memcpy(lp->palPalEntry, colours.data(), colours.size() * sizeof(PALETTEENTRY));
+    // The pictures' indices are the screen's: every entry between the static
+    // colours keeps a slot of its own, even where two share a colour, so the
+    // game's palette realises as the identity and its copies to the window
+    // need no translation.
+    for (size_t i = 10; i < colours.size() && i < 246; ++i) lp->palPalEntry[i].peFlags = PC_NOCOLLAPSE;
     HPALETTE pal = CreatePalette(lp);
     if (!pal) return 0;
     HPALETTE previous = SelectPalette(dc, pal, FALSE);

@@ -1,6 +1,8 @@
 // Picture lists and the blitters: what lands where in the buffer.
 #include <gtest/gtest.h>
 
+#include "platform/win16/testing.h"
+#include "reef/data/demodata.h"
 #include "reef/image.h"
 #include "tools/reefres/reefres.h"
 
@@ -157,6 +159,38 @@ TEST(Blitters, WideRowsMatchThePixelByPixelRule) {
                 }
             DeleteBuffer(b);
         }
+}
+
+// The game's palette, with colours shared between entries (the demo's spare
+// blacks), realises as the identity: a copy of every index to the window
+// lands on the screen as that same index.
+TEST(Blitters, BuffToWindUnderTheGamesPaletteKeepsEveryIndex) {
+    win16::test::useVirtualBackend();
+    win16::WNDCLASS wc;
+    wc.lpfnWndProc = win16::DefWindowProc;
+    wc.lpszClassName = "ReefPalette";
+    win16::RegisterClass(&wc);
+    win16::HWND w = win16::CreateWindow("ReefPalette", "", win16::WS_POPUP | win16::WS_VISIBLE, 0, 0, 256, 2,
+                                        win16::HWND{}, win16::HMENU{}, win16::programInstance(), nullptr);
+    win16::HDC dc = win16::GetDC(w);
+    std::vector<win16::PALETTEENTRY> colours;
+    for (const auto& c : demo::DemoPalette()) colours.push_back({c.r, c.g, c.b, 0});
+    ASSERT_EQ(UsePalette(colours, dc), 1);
+    OFFSCREENBUFFER* b = CreateBuffer(256, 2);
+    for (int x = 0; x < 256; ++x) *b->at(x, 0) = *b->at(x, 1) = static_cast<uint8_t>(x);
+    BuffToWind(dc, b, 0, 0, {0, 0}, 256, 2);
+    const host::Screen& s = win16::test::screen();
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 256; ++x) {
+            EXPECT_EQ(s.pixels[static_cast<size_t>(y) * s.width + x], x) << x << "," << y;
+            const auto& c = colours[static_cast<size_t>(x)];
+            EXPECT_EQ((std::array<int, 3>{s.palette[x].r, s.palette[x].g, s.palette[x].b}),
+                      (std::array<int, 3>{c.peRed, c.peGreen, c.peBlue})) << x;
+        }
+    DeleteBuffer(b);
+    DeletePalette(dc);
+    win16::ReleaseDC(w, dc);
+    win16::resetForTest();
 }
 
 }  // namespace
