@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 
 #include "platform/crt/crt.h"
@@ -87,6 +88,58 @@ TEST_F(Games, RulerListsKeepTheirOrder) {
     EXPECT_FALSE(CheckScore(999, 2));
     EXPECT_FALSE(Check_N_Add(999, 2, "Low"));
     EXPECT_TRUE(CheckScore(1000, 2));
+}
+
+// Entering a score at a game's end: a full list of higher scores refuses it
+// with no dialog at all; a name left blank is stored as "Unknown Fish".
+TEST_F(Games, EnteringAScoreAsksForANameOnlyWhenTheListTakesIt) {
+    constexpr uint16_t kEnter = 0x1C;
+    game.gamType = kChallenge;
+    LoadRulers();
+    for (int i = 0; i < kRulersPerList; ++i) SetRuler(0, i, "High", 1000);
+    SaveRulers();
+    DisposeRulers();
+    const Entries full = Listed(0);
+    test::pushKey(kEnter);  // would accept a name dialog if one came up
+    EXPECT_EQ(AddRuler(hInst, HWND{}, 0, 999, 0), 0);
+    test::pump();
+    EXPECT_EQ(Listed(0), full);
+    // OK on an empty name field.
+    test::pushKey(kEnter);
+    EXPECT_EQ(AddRuler(hInst, HWND{}, 1, 500, 0), 1);
+    EXPECT_EQ(Listed(1), (Entries{{"Unknown Fish", 500}}));
+}
+
+// With every list empty the page carries one line under its title, centred
+// in the lower half; one entry takes it away.
+TEST_F(Games, AnEmptyRulersPageSaysThereAreNone) {
+    const RECT page{30, 70, 482, 342};
+    auto draw = [&](const std::function<void(HDC)>& paint) {
+        OFFSCREENBUFFER* b = CreateBuffer(512, 342);
+        HDC dc = CreateDIBDC(b);
+        paint(dc);
+        DeleteDC(dc);
+        std::vector<uint8_t> lower;
+        for (int y = (page.top + page.bottom) / 2; y < page.bottom; ++y) lower.insert(lower.end(), b->at(0, y), b->at(0, y) + 512);
+        DeleteBuffer(b);
+        return lower;
+    };
+    const auto empty = draw([&](HDC dc) { PrintRuler(dc, 1, page); });
+    // The same line drawn alone where the page puts it.
+    const auto expected = draw([&](HDC dc) {
+        SetTextColor(dc, PALETTEINDEX(0xE2));
+        SetBkMode(dc, TRANSPARENT);
+        RECT lower{page.left, (page.top + page.bottom) / 2, page.right, page.bottom};
+        DrawText(dc, "There are currently no Reef Rulers.", -1, &lower, DT_CENTER | DT_WORDBREAK);
+    });
+    EXPECT_NE(std::count(empty.begin(), empty.end(), 0xE2), 0);
+    EXPECT_EQ(empty, expected);
+    LoadRulers();
+    SetRuler(1, 0, "Ann", 700);
+    SaveRulers();
+    DisposeRulers();
+    const auto one = draw([&](HDC dc) { PrintRuler(dc, 1, page); });
+    EXPECT_EQ(std::count(one.begin(), one.end(), 0xE2), 0);
 }
 
 TEST_F(Games, NamesEndAtFifteenCharactersWhateverTheFileHolds) {
