@@ -175,6 +175,34 @@ TEST(PelkoRun, AChallengeGameEndsOnTheRulersPage) {
 // its first fish starves with a score for the Reef Rulers, "Continue On"
 // goes on with the next fish at score 0, and Close Game's Cancel keeps the
 // game while No ends it.
+// The game-type dialog's Instructions... button opens the help in four
+// pages, the levels page first; Done returns to the game-type dialog.
+TEST(PelkoRun, InstructionsFromTheGameTypeDialogRunFourPages) {
+    if (!fs::exists(std::string(CLASSICS_BINARY_DIR) + "/bin/pelko")) GTEST_SKIP() << "no pelko";
+    const std::string script = "wait 5100\nclick " + std::to_string(kLeft + 300) + " " + std::to_string(kTop + 200) +
+                               "\nwait 400\nkey Tab\nkey Tab\nkey Tab\nwait 100\nshot type.png\nkey Space\nwait 300\n"
+                               "shot page1.png\nkey Enter\nwait 200\nkey Enter\nwait 200\nshot page3.png\n"
+                               "key Enter\nwait 200\nshot page4.png\nkey Enter\nwait 300\n"
+                               "shot back.png\n";
+    PelkoProcess run("instructions", script, 8000);
+    EXPECT_EQ(run.code, 124);
+    EXPECT_TRUE(host::testing::MatchesGolden(run.shot("page1.png"), run.golden("golden_instructions_four1.png")));
+    EXPECT_TRUE(host::testing::MatchesGolden(run.shot("page4.png"), run.golden("golden_instructions_four4.png")));
+    // The third of four pages is the second page of the three-page help.
+    EXPECT_NE(run.shot("page3.png").rgb, run.shot("page4.png").rgb);
+    // Enter on the last page's Done (which has the focus) closes the help
+    // only: the game-type dialog is back as it was (the reef behind it moves).
+    auto dialog = [](const host::Image& i) {
+        std::vector<uint8_t> rows;
+        for (int y = 122; y < 358; ++y) {
+            const auto at = i.rgb.begin() + (static_cast<long>(y) * i.width + 136) * 3;
+            rows.insert(rows.end(), at, at + (504 - 136) * 3);
+        }
+        return rows;
+    };
+    EXPECT_EQ(dialog(run.shot("back.png")), dialog(run.shot("type.png")));
+}
+
 TEST(PelkoRun, ATournamentGoesOnWithTheNextFish) {
     if (!fs::exists(std::string(CLASSICS_BINARY_DIR) + "/bin/pelko")) GTEST_SKIP() << "no pelko";
     std::string script =
