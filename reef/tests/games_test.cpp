@@ -353,6 +353,47 @@ TEST_F(Games, CreateAFishBudgetAndShapes) {
     for (const Shape& s : shapes) EXPECT_EQ(ChooseFishShape(s.s, s.e, s.a), s.shape) << s.s << s.e << s.a;
 }
 
+// The Create-A-Fish dialog itself: a size or ability the points cannot pay
+// for is not taken (the list keeps its choice), and a slider stops where the
+// points run out.
+TEST_F(Games, CreateAFishDialogRefusesWhatThePointsCannotPay) {
+    constexpr int kSize = 1037, kAbility = 1038, kSpeed = 1036, kAgility = 1045, kRemaining = 1019;
+    HWND d = CreateDialogParam(hInst, MAKEINTRESOURCE(122), HWND{}, CREATE, 0);
+    ASSERT_TRUE(d);
+    EXPECT_EQ(GetDlgItemInt(d, kRemaining, nullptr, FALSE), 1400u);
+    struct Step {
+        bool slider;
+        int id, value, shown;  // a list's new choice, or a slider's SB_ code
+        unsigned remaining;
+    } steps[] = {
+        {false, kSize, 2, 2, 700},                  // Large
+        {false, kAbility, kPoisonous, 0, 700},      // 800 more: refused
+        {false, kAbility, 3, 3, 100},
+        {true, kSpeed, SB_BOTTOM, 3, 0},            // two steps are all 100 points pay
+        {true, kSpeed, SB_LINERIGHT, 3, 0},         // none left
+        {false, kSize, 1, 1, 400},                  // a smaller size is always taken
+        {true, kAgility, SB_PAGERIGHT, 4, 250},
+        {true, kAgility, SB_THUMBPOSITION, 9, 0},   // asked for 11: five steps paid
+        {false, kSize, 2, 1, 0},                    // Large again: refused
+        {true, kAgility, SB_LINELEFT, 8, 50},
+    };
+    for (const Step& s : steps) {
+        HWND control = GetDlgItem(d, s.id);
+        if (s.slider) {
+            SendMessage(d, WM_HSCROLL, static_cast<WPARAM>(s.value),
+                        MAKELONG(static_cast<WORD>(s.value == SB_THUMBPOSITION ? 11 : 0), control.value));
+            EXPECT_EQ(GetScrollPos(control, SB_CTL), s.shown) << s.id << " " << s.value;
+        } else {
+            SendMessage(control, CB_SETCURSEL, static_cast<WPARAM>(s.value), 0);
+            SendMessage(d, WM_COMMAND, static_cast<WPARAM>(s.id), MAKELONG(control.value, CBN_SELCHANGE));
+            EXPECT_EQ(SendMessage(control, CB_GETCURSEL, 0, 0), s.shown) << s.id << " " << s.value;
+        }
+        EXPECT_EQ(GetDlgItemInt(d, kRemaining, nullptr, FALSE), s.remaining) << s.id << " " << s.value;
+    }
+    SendMessage(d, WM_COMMAND, IDCANCEL, 0);
+    DestroyWindow(d);
+}
+
 TEST_F(Games, ThePrototypeTableWithPoisonous) {
     const std::vector<uint16_t> table = PrototypeTable();
     ASSERT_EQ(table.size(), 48u);
