@@ -13,6 +13,8 @@
 #include "reef/attract.h"
 #include "reef/main.h"
 #include "reef/music.h"
+#include "reef/game.h"
+#include "reef/pickfish.h"
 #include "reef/swim.h"
 
 extern const win16::CompiledResource pelko_resources[];
@@ -265,6 +267,43 @@ TEST_F(FishWindow, BonusCountsAHundredPointsEveryTwentyMilliseconds) {
     EXPECT_EQ(LoadedSound(), 316);
     DestroyWindow(hWndMain);
     hWndMain = HWND{};
+}
+
+// The field guide shares a creature's pictures with whoever holds them and
+// loads them once: choosing the shown creature again keeps them, closing the
+// guide gives back only its own claim, and the last claim frees them.
+TEST_F(FishWindow, TheFieldGuideLoadsACreaturesPicturesOnce) {
+    const std::vector<int> fishList = CreatureList(131);
+    ASSERT_FALSE(fishList.empty());
+    const int kind = ConvertAlphFishNum(fishList[0]);
+    ASSERT_GE(kind, 0);
+    constexpr int kMarker = 4321;  // survives only while the pictures are not reloaded
+    for (const bool onTheReef : {false, true}) {
+        SCOPED_TRACE(onTheReef ? "also on the reef" : "only in the guide");
+        if (onTheReef) {
+            ASSERT_TRUE(CatchFishImg(kind));
+        }
+        const int others = onTheReef ? 1 : 0;
+        HWND d = CreateDialogParam(hInst, MAKEINTRESOURCE(125), HWND{}, SHOWITEM, 131);
+        ASSERT_TRUE(d);
+        PhaseInfoRec& p = Phases[static_cast<size_t>(kind)];
+        ASSERT_NE(p.images, nullptr);
+        EXPECT_EQ(p.need, others + 1);
+        const int frames = p.frames;
+        p.frames = kMarker;
+        // The same creature chosen again.
+        HWND items = GetDlgItem(d, 1045);
+        SendMessage(items, CB_SETCURSEL, 0, 0);
+        SendMessage(d, WM_COMMAND, 1045, MAKELONG(items.value, CBN_SELCHANGE));
+        EXPECT_EQ(p.frames, kMarker);
+        EXPECT_EQ(p.need, others + 1);
+        p.frames = frames;
+        DestroyWindow(d);
+        EXPECT_EQ(p.need, others);
+        EXPECT_EQ(p.images != nullptr, onTheReef);
+        if (onTheReef) LetFishGo(kind);
+        EXPECT_EQ(p.images, nullptr);
+    }
 }
 
 // The end-of-fish tests play a practice reef on screen 0 in a main window.
