@@ -35,6 +35,7 @@ struct Options {
     // A test's session keeps it unless it says false.
     std::optional<bool> keepAudio;
     std::vector<std::pair<char, std::string>> drives;  // --drive L=DIR
+    std::string writableDrives;  // the letters given as --drive L=DIR,rw
     std::string cwd;                                    // --cwd L:\PATH
     std::optional<uint32_t> dosKb;    // --dos-kb N: DOS programs' free conventional memory
     std::optional<uint32_t> xmsKb;    // --xms-kb N: DOS programs' extended memory (0: no driver)

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
 
 #include "platform/host/host.h"
 #include "platform/host/host_internal.h"
@@ -152,13 +153,23 @@ bool parseOptions(int argc, char** argv, Options& out, std::string& error) {
             }
             out.scale = scale;
         } else if (name == "--drive") {
-            // L=DIR: one drive letter, then a host directory.
-            if (value.size() < 3 || value[1] != '=' || !std::isalpha(static_cast<unsigned char>(value[0]))) {
-                error = "--drive needs L=DIR (a drive letter and a directory), not \"" + value + "\"";
+            // L=DIR, L=DIR,rw or L=DIR,ro: one drive letter, a host directory and
+            // whether the program may write there (read only unless ",rw").
+            std::string spec = value;
+            bool writable = false;
+            if (spec.size() > 3) {
+                const std::string mode = lower(spec.substr(spec.size() - 3));
+                if (mode == ",rw" || mode == ",ro") {
+                    writable = mode == ",rw";
+                    spec.resize(spec.size() - 3);
+                }
+            }
+            if (spec.size() < 3 || spec[1] != '=' || !std::isalpha(static_cast<unsigned char>(spec[0]))) {
+                error = "--drive needs L=DIR or L=DIR,rw (a drive letter and a directory), not \"" + value + "\"";
                 return false;
             }
-            char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(value[0])));
-            std::string dir = value.substr(2);
+            char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(spec[0])));
+            std::string dir = spec.substr(2);
             bool replaced = false;
             for (auto& [l, d] : out.drives) {
                 if (l == letter) {
@@ -167,6 +178,8 @@ bool parseOptions(int argc, char** argv, Options& out, std::string& error) {
                 }
             }
             if (!replaced) out.drives.emplace_back(letter, dir);
+            std::erase(out.writableDrives, letter);
+            if (writable) out.writableDrives += letter;
         } else if (name == "--cwd") {
             if (value.size() < 2 || value[1] != ':' || !std::isalpha(static_cast<unsigned char>(value[0]))) {
                 error = "--cwd needs a DOS path with a drive letter (L:\\PATH), not \"" + value + "\"";

@@ -84,10 +84,45 @@ TEST(Options, RejectsMalformedValues) {
 }
 
 TEST(Options, LaterDriveReplacesEarlierForTheSameLetter) {
-    Parsed p = parse({"p", "--drive", "d=/one", "--drive", "D=/two"});
+    Parsed p = parse({"p", "--drive", "d=/one,rw", "--drive", "D=/two"});
     ASSERT_TRUE(p.ok);
     ASSERT_EQ(p.options.drives.size(), 1u);
     EXPECT_EQ(p.options.drives[0].second, "/two");
+    EXPECT_EQ(p.options.writableDrives, "");  // the later mount is read only
+}
+
+TEST(Options, DriveIsReadOnlyUnlessMarkedRw) {
+    struct Case {
+        std::vector<std::string> args;
+        std::vector<std::pair<char, std::string>> drives;
+        std::string writable;
+    };
+    const Case cases[] = {
+        {{"p", "--drive", "a=/floppy,rw"}, {{'A', "/floppy"}}, "A"},
+        {{"p", "--drive=A=/floppy,RW"}, {{'A', "/floppy"}}, "A"},
+        {{"p", "--drive", "D=/disc"}, {{'D', "/disc"}}, ""},
+        {{"p", "--drive", "D=/disc,ro"}, {{'D', "/disc"}}, ""},
+        // Only a last ",rw" or ",ro" is the mode; other commas are the directory's.
+        {{"p", "--drive", "D=/a,b"}, {{'D', "/a,b"}}, ""},
+        {{"p", "--drive", "A=/x,rw/,rw"}, {{'A', "/x,rw/"}}, "A"},
+        {{"p", "--drive", "A=/one", "--drive", "B=/two,rw", "--drive", "A=/three,rw"},
+         {{'A', "/three"}, {'B', "/two"}}, "BA"},
+    };
+    for (const Case& c : cases) {
+        Parsed p = parse(c.args);
+        ASSERT_TRUE(p.ok) << c.args.back() << ": " << p.error;
+        EXPECT_EQ(p.options.drives, c.drives) << c.args.back();
+        EXPECT_EQ(p.options.writableDrives, c.writable) << c.args.back();
+    }
+}
+
+TEST(Options, MalformedDriveSaysTheForm) {
+    for (const char* value : {"A", "A=,rw", "A=,ro", "1=/x,rw", "AB=/x", ",rw"}) {
+        Parsed p = parse({"p", "--drive", value});
+        EXPECT_FALSE(p.ok) << value;
+        EXPECT_EQ(p.error, "--drive needs L=DIR or L=DIR,rw (a drive letter and a directory), not \"" +
+                               std::string(value) + "\"");
+    }
 }
 
 }  // namespace
