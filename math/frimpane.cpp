@@ -214,9 +214,7 @@ CFrimbulatorPane::CFrimbulatorPane(CModule* owner, TProblemGenerator* generator,
                                program().mainWindow, HMENU{}, program().instance, nullptr);
         if (!window_) FatalAppExit(0, "Couldn't create the frimbulator window");
         panes().emplace_back(window_, this);
-        bigBold_ = CreateFont(20, 8, 0, 0, 700, 0, 0, 0, 0, 7, 0, 2, 0, "Arial");
-        smallBold_ = CreateFont(14, 6, 0, 0, 700, 0, 0, 0, 0, 7, 0, 2, 0, "Arial");
-        scrollFont_ = CreateFont(16, 0, 0, 0, 400, 0, 0, 0, 0, 7, 0, 2, 0, "Arial");
+        scrollFont_ = CreateFont(16, 0, 0, 0, 400, 0, 0, 0, 0, OUT_TT_ONLY_PRECIS, 0, PROOF_QUALITY, 0, "Arial");
     }
     BuildKeypad();
     Invalidate();
@@ -226,8 +224,7 @@ CFrimbulatorPane::~CFrimbulatorPane() {
     auto& list = panes();
     list.erase(std::remove_if(list.begin(), list.end(), [&](const auto& e) { return e.second == this; }), list.end());
     if (window_) DestroyWindow(window_);
-    for (HFONT f : {bigBold_, smallBold_, scrollFont_})
-        if (f) DeleteObject(f);
+    if (scrollFont_) DeleteObject(scrollFont_);
 }
 
 int CFrimbulatorPane::gradeGroup() const {
@@ -858,7 +855,7 @@ void CFrimbulatorPane::Compose() {
 
 void CFrimbulatorPane::DrawTexts(HDC dc) {
     SetBkMode(dc, TRANSPARENT);
-    HGDIOBJ old = SelectObject(dc, bigBold_);
+    HGDIOBJ old = SelectObject(dc, program().bigBold);
     if (!speaking_) {
         RECT m = kMessageRect;
         SetTextColor(dc, RGB(255, 255, 0));
@@ -869,7 +866,7 @@ void CFrimbulatorPane::DrawTexts(HDC dc) {
         if (h < m.bottom - m.top) m.top += (m.bottom - m.top - h) / 2;
         DrawText(dc, message_.c_str(), -1, &m, DT_CENTER | DT_WORDBREAK | DT_NOPREFIX);
     }
-    SelectObject(dc, smallBold_);
+    SelectObject(dc, program().smallBold);
     SetTextColor(dc, RGB(0, 0, 0));
     if (speaking_) {
         SelectObject(dc, scrollFont_);

@@ -162,7 +162,7 @@ private:
     CFrimLevel* level_;
     TFrimbulator calc_;
     win16::HWND window_{};
-    win16::HFONT bigBold_{}, smallBold_{}, scrollFont_{};
+    win16::HFONT scrollFont_{};  // the speech scroll's 16-pixel Arial; the others are the game's
     std::vector<uint8_t> pixels_;
     struct DibHeader {
         win16::BITMAPINFOHEADER header;

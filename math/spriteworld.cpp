@@ -11,6 +11,10 @@ using namespace win16;
 
 HPALETTE gToScreenPalette{};
 
+namespace {
+constexpr int32_t kBandBytes = 65536;
+}  // namespace
+
 bool PrepGroup(WorkBuffer& work, const CelRect& sizeRect) {
     const int width = sizeRect.right - sizeRect.left, height = sizeRect.bottom - sizeRect.top;
     if (width <= 0 || height <= 0 || width > 0x7FF8 || height > 0x7FFF) {
@@ -26,8 +30,12 @@ bool PrepGroup(WorkBuffer& work, const CelRect& sizeRect) {
     return true;
 }
 
-void ToScreen(const Bitmap& work, HWND window, const CelRect& src, const CelRect& dst) {
+void ToScreen(const Bitmap& work, HWND window, const CelRect& source, const CelRect& target) {
+    // Only the buffer's own rows and columns are read; the target moves with
+    // any part cut off the source's top or left.
+    const CelRect src = Intersect(source, {0, 0, work.width, work.height});
     if (!work.bits || !window || IsEmpty(src)) return;
+    const CelRect dst = Moved(target, src.left - source.left, src.top - source.top);
     HDC dc = GetDC(window);
     if (!dc) {
         MessageBox(HWND{}, "ToScreen: no hdc available", "Hey!", MB_OK);
@@ -47,9 +55,27 @@ void ToScreen(const Bitmap& work, HWND window, const CelRect& src, const CelRect
     dib.header.biPlanes = 1;
     dib.header.biBitCount = 8;
     for (int i = 0; i < 256; ++i) dib.indices[i] = static_cast<uint16_t>(i);
+    const auto* info = reinterpret_cast<const BITMAPINFO*>(&dib);
     const int w = src.right - src.left, h = src.bottom - src.top;
-    StretchDIBits(dc, dst.left, dst.top, w, h, src.left, work.height - src.bottom, w, h, work.bits,
-                  reinterpret_cast<const BITMAPINFO*>(&dib), DIB_PAL_COLORS, SRCCOPY);
+    const int stride = alignedStride(work.stride);
+    if (static_cast<int32_t>(stride) * work.height <= kBandBytes) {
+        StretchDIBits(dc, dst.left, dst.top, w, h, src.left, work.height - src.bottom, w, h, work.bits, info,
+                      DIB_PAL_COLORS, SRCCOPY);
+    } else {
+        // One copy addresses at most 64 KB of pixels: the source goes up in
+        // bands of whole rows from its bottom row, each drawn above the last.
+        const int rows = kBandBytes / stride;
+        const uint8_t* band = work.bits + static_cast<ptrdiff_t>(work.height - src.bottom) * stride;
+        int left = h, y = dst.top + h;
+        while (left > 0) {
+            const int n = std::min(left, rows);
+            dib.header.biHeight = n;
+            y -= n;
+            StretchDIBits(dc, dst.left, y, w, n, src.left, 0, w, n, band, info, DIB_PAL_COLORS, SRCCOPY);
+            band += static_cast<ptrdiff_t>(n) * stride;
+            left -= n;
+        }
+    }
     ReleaseDC(window, dc);
 }
 

@@ -8,6 +8,7 @@
 #include "math/backdrop.h"
 #include "math/spriteworld.h"
 #include "math/tests/world_library.h"
+#include "platform/win16/testing.h"
 
 namespace frimble {
 namespace {
@@ -211,6 +212,69 @@ TEST(DirtyList, MergesOverlapsAndStaysBounded) {
     for (int i = 0; i < 200; ++i) r.Add({100 + 20 * i, 0, 110 + 20 * i, 10});
     EXPECT_EQ(r.rects().size(), CRgn::kCapacity);
     EXPECT_EQ(r.rects().back().right, 100 + 20 * 199 + 10);
+}
+
+// ToScreen shows exactly the source rectangle at the target, whether the
+// buffer goes in one copy or, past 64 KB, in bands of whole rows; nothing
+// outside the target changes and no row outside the buffer is read.
+TEST(ToScreen, CopiesTheSourceExactlyInOneCopyOrInBands) {
+    using namespace win16;
+    struct Case {
+        int width, height;
+        CelRect src, dst, shown;  // shown: the part of src inside the buffer
+    };
+    const Case cases[] = {
+        {128, 112, {8, 4, 120, 100}, {3, 5, 0, 0}, {8, 4, 120, 100}},      // 14 KB: one copy
+        {512, 448, {0, 0, 512, 448}, {0, 0, 0, 0}, {0, 0, 512, 448}},      // bands of 128 rows
+        {512, 448, {16, 40, 408, 350}, {6, 2, 0, 0}, {16, 40, 408, 350}},  // 2 bands and a part
+        {392, 310, {-4, 300, 40, 330}, {10, 20, 0, 0}, {0, 300, 40, 310}}, // off the buffer
+    };
+    test::useVirtualBackend();
+    WNDCLASS wc{};
+    wc.lpfnWndProc = DefWindowProc;
+    wc.hInstance = programInstance();
+    wc.lpszClassName = "ToScreenPane";
+    RegisterClass(&wc);
+    HWND window = CreateWindow("ToScreenPane", "", WS_POPUP | WS_VISIBLE, 0, 0, 530, 460, HWND{}, HMENU{},
+                               programInstance(), nullptr);
+    std::vector<uint8_t> bytes(sizeof(LOGPALETTE) + 256 * sizeof(PALETTEENTRY));
+    auto* log = reinterpret_cast<LOGPALETTE*>(bytes.data());
+    log->palVersion = 0x300;
+    log->palNumEntries = 256;
+    for (int i = 0; i < 256; ++i)
+        log->palPalEntry[i] = {static_cast<BYTE>(i), static_cast<BYTE>(255 - i), static_cast<BYTE>(i / 2), PC_NOCOLLAPSE};
+    gToScreenPalette = CreatePalette(log);
+    auto value = [](int x, int y) { return static_cast<uint8_t>(10 + (x * 7 + y * 13) % 220); };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height << " from " << c.src.left << ","
+                                        << c.src.top);
+        WorkBuffer work;
+        ASSERT_TRUE(PrepGroup(work, {0, 0, c.width, c.height}));
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width; ++x) rowOf(work, y)[x] = value(x, y);
+        HDC dc = GetDC(window);
+        std::vector<COLORREF> before;
+        for (int y = 0; y < 460; ++y)
+            for (int x = 0; x < 530; ++x) before.push_back(GetPixel(dc, x, y));
+        ToScreen(work, window, c.src, c.dst);
+        const int dx = c.dst.left - c.src.left, dy = c.dst.top - c.src.top;
+        int wrong = 0;
+        for (int y = 0; y < 460; ++y) {
+            for (int x = 0; x < 530; ++x) {
+                const int sx = x - dx, sy = y - dy;
+                const bool inside = sx >= c.shown.left && sx < c.shown.right && sy >= c.shown.top && sy < c.shown.bottom;
+                const uint8_t v = inside ? value(sx, sy) : 0;
+                const COLORREF want = inside ? RGB(v, 255 - v, v / 2) : before[static_cast<size_t>(y) * 530 + x];
+                if (GetPixel(dc, x, y) != want && ++wrong <= 3) ADD_FAILURE() << "pixel " << x << "," << y << " " << std::hex << GetPixel(dc, x, y) << " not " << want;
+            }
+        }
+        EXPECT_EQ(wrong, 0);
+        ReleaseDC(window, dc);
+    }
+    DestroyWindow(window);
+    DeleteObject(gToScreenPalette);
+    gToScreenPalette = HPALETTE{};
+    resetForTest();
 }
 
 TEST_F(World, ActorsSteerAroundTheRingTowardsTheirTarget) {
