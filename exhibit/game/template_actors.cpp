@@ -210,10 +210,17 @@ void viewManagerMessage() {
 
 // ---- the guide ----
 
+// A sequence of the guide's (its base from the module state, which a state
+// file brings back): -1, not drawn, when it lies outside a set's sequences.
+int guideSequence(int offset) {
+    int64_t sequence = static_cast<int64_t>(ModuleState[kMsGuideBase]) + offset;
+    return sequence >= 0 && sequence <= 0x7FFF ? static_cast<int>(sequence) : -1;
+}
+
 void guideStand(bool otherWay = false) {
     Actor& a = *CurrentActor;
     bool facing = (ModuleState[kMsGuideFacing] != 0) != otherWay;
-    SetAnimAbs(2, ModuleState[kMsGuideBase] + (facing ? 1 : 0), 0, 0, GuideBlit);
+    SetAnimAbs(2, guideSequence(facing ? 1 : 0), 0, 0, GuideBlit);
     a.vx = a.vy = 0;
     ex().hasTarget = false;
     setDepth();
@@ -237,17 +244,19 @@ void guideAim() {
     Actor& a = *CurrentActor;
     Extra& e = ex();
     e.hasTarget = false;
-    GuideSpeeds speeds{ModuleState[kMsGuideBoosted] != 0, ModuleState[kMsGuideBoostedSpeedX],
-                       ModuleState[kMsGuideBoostedSpeedY]};
+    // The boosted speeds come back with a state file: at most 64 pixels a frame.
+    auto speed = [](int32_t v) { return std::clamp<int32_t>(v, -64 * kOne, 64 * kOne); };
+    GuideSpeeds speeds{ModuleState[kMsGuideBoosted] != 0, speed(ModuleState[kMsGuideBoostedSpeedX]),
+                       speed(ModuleState[kMsGuideBoostedSpeedY])};
     GuideAim aim = AimGuide(e.targetX - ix(a.x), e.targetY - ix(a.y), speeds);
     if (aim.arrived) {
         MarkZoneAtRest();
         guideStand();
         return;
     }
-    if (a.state != 12) SetAnimAbs(12, ModuleState[kMsGuideBase] + aim.sequence, 0, 0x100, aim.blitFlags);
+    if (a.state != 12) SetAnimAbs(12, guideSequence(aim.sequence), 0, 0x100, aim.blitFlags);
     else {
-        a.sequence = static_cast<int16_t>(ModuleState[kMsGuideBase] + aim.sequence);
+        a.sequence = static_cast<int16_t>(guideSequence(aim.sequence));
         a.blitFlags = aim.blitFlags;
     }
     a.vx = aim.vx;
@@ -282,8 +291,8 @@ void guideBehaviour() {
     e.clicked = 0;
     g_guideVx = a.vx;
     ModuleState[kMsGuideMoving] = a.state == 12 ? 1 : 0;
-    ModuleState[kMsGuideNextX] = a.x + a.vx;
-    ModuleState[kMsGuideNextY] = a.y + a.vy;
+    ModuleState[kMsGuideNextX] = static_cast<int32_t>(static_cast<uint32_t>(a.x) + static_cast<uint32_t>(a.vx));
+    ModuleState[kMsGuideNextY] = static_cast<int32_t>(static_cast<uint32_t>(a.y) + static_cast<uint32_t>(a.vy));
 }
 
 void guideMessage() {

@@ -218,7 +218,7 @@ void storySpeechBehaviour() {
         ms(kOpeningDone) = 1;
         goToHidden(5);
     } else {
-        ms(kStoryIndex) = index + 1;
+        ms(kStoryIndex) = static_cast<int32_t>(static_cast<int64_t>(index) + 1);
         goToHidden(7);
     }
 }
@@ -297,7 +297,7 @@ void storyRevealBehaviour() {
             e.step = 1;
             return;
         }
-        ms(kStoryIndex) = index == 28139 ? 28140 : index + 1;
+        ms(kStoryIndex) = index == 28139 ? 28140 : static_cast<int32_t>(static_cast<int64_t>(index) + 1);
     }
     e.step = 9;
     goToHidden(6);
