@@ -63,7 +63,11 @@ Machine::Machine(const MachineConfig& config)
       xms_(std::make_unique<Xms>(std::min<uint32_t>(config.xmsKb, 0xFFFF))),
       ems_(std::make_unique<Ems>(config.emsKb)) {
     drives_.mountOverlay('C', config.userDir, config.dataDir);
-    for (const auto& [letter, dir] : config.drives) drives_.mountReadOnly(letter, dir);
+    for (const auto& [letter, dir] : config.drives) {
+        const bool writable = config.writableDrives.find(upperDos(std::string(1, letter))[0]) != std::string::npos;
+        if (writable) drives_.mountOverlay(letter, dir, {});
+        else drives_.mountReadOnly(letter, dir);
+    }
     installDefaultVectors();
     if (config.speaker) speaker_ = std::make_unique<SpeakerDevice>(*this);
     if (config.fm) fm_ = std::make_unique<FmDevice>(*this);

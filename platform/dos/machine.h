@@ -114,7 +114,8 @@ class Machine;
 struct MachineConfig {
     std::string userDir;  // C: writes and first reads
     std::string dataDir;  // C: reads after the user directory
-    std::vector<std::pair<char, std::string>> drives;  // read-only mounts
+    std::vector<std::pair<char, std::string>> drives;  // more mounts, read only...
+    std::string writableDrives;  // ...but for these letters (a floppy the program saves to)
     std::string cwd;      // "L:\PATH", empty for C:\ (checked by Machine::start)
     std::string programName = "PROGRAM";  // argument 0 is C:\NAME.EXE
     uint32_t dosKb = 576;    // free conventional memory for the program's blocks

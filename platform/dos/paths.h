@@ -3,7 +3,8 @@
 // A program speaks DOS paths: a drive letter, backslashes (or slashes), any
 // case, 8.3 names, `.` and `..`. Each drive is a host directory: C: is the
 // overlay of the program's user directory (read and write) over its data
-// directory (read only); `--drive L=DIR` drives are read only. A path from
+// directory (read only); `--drive L=DIR` drives are read only, `L=DIR,rw`
+// ones written in place. A path from
 // the program is parsed into upper-case components that are each a valid 8.3
 // name, so nothing it names can leave the drive's directory; a host entry is
 // seen under its upper-cased name only when that is a valid 8.3 name.

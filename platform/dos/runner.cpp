@@ -20,6 +20,7 @@ MachineConfig configFromSession(std::string_view name) {
     c.userDir = o.userDir;
     c.dataDir = o.dataDir;
     c.drives = o.drives;
+    c.writableDrives = o.writableDrives;
     c.cwd = o.cwd;
     c.programName = upperDos(name);
     if (o.dosKb) c.dosKb = *o.dosKb;

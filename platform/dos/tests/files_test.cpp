@@ -132,6 +132,53 @@ TEST_F(FilesTest, ErrorsAsDosGivesThem) {
     EXPECT_FALSE(fs::exists(disc / "X"));
 }
 
+TEST_F(FilesTest, AWritableDriveTakesWritesInItsDirectoryOnly) {
+    const fs::path floppy = root / "floppy";
+    fs::create_directories(floppy);
+    auto mountA = [&](bool writable) {
+        return [&, writable](MachineConfig& c) {
+            c.drives.emplace_back('a', floppy.string());
+            if (writable) c.writableDrives = "A";
+        };
+    };
+    Start("", "", mountA(true));
+    ASSERT_EQ(makeDir("A:\\STORIES"), kOk);
+    struct Case {
+        const char* path;
+        Error create;
+        const char* lands;  // below the floppy's directory
+    };
+    const Case cases[] = {
+        {"A:\\STORY.STY", kOk, "STORY.STY"},
+        {"a:stories\\two.sty", kOk, "STORIES/TWO.STY"},
+        {"A:\\STORIES\\..\\THREE.STY", kOk, "THREE.STY"},
+        {"A:\\..\\UP.STY", kPathNotFound, nullptr},
+        {"A:\\STORIES\\..\\..\\UP.STY", kPathNotFound, nullptr},
+        {"A:/tmp/UP.STY", kPathNotFound, nullptr},
+    };
+    for (const Case& c : cases) {
+        auto h = createFile(c.path);
+        EXPECT_EQ(h.error(), c.create) << c.path;
+        if (!h) continue;
+        ASSERT_EQ(*writeFile(*h, "tale", 4), 4u);
+        ASSERT_EQ(closeFile(*h), kOk);
+        EXPECT_EQ(ReadText(floppy / c.lands), "tale") << c.path;
+    }
+    EXPECT_EQ(*ioctlDriveAttributes(1), 0x0000);  // a local drive, as a floppy is
+    // Nothing beside the mounts' own directories, and nothing more on A:.
+    EXPECT_EQ(testing::FilesBelowCount(floppy), 4);
+    EXPECT_EQ(std::distance(fs::directory_iterator(root), fs::directory_iterator()), 4);
+    Stop();
+
+    Start("", "", mountA(false));  // the default: read only
+    EXPECT_EQ(createFile("A:\\NEW.STY").error(), kAccessDenied);
+    EXPECT_EQ(openFile("A:\\STORY.STY", kWrite).error(), kAccessDenied);
+    EXPECT_EQ(deleteFile("A:\\STORY.STY"), kAccessDenied);
+    EXPECT_EQ(*ioctlDriveAttributes(1), 0x1000);
+    EXPECT_EQ(testing::FilesBelowCount(floppy), 4);
+    EXPECT_EQ(ReadText(floppy / "STORY.STY"), "tale");
+}
+
 TEST_F(FilesTest, RenameMovesWithinADriveOnly) {
     WriteText(user / "GLIM" / "GLIMMRPD.EX_", "prog");
     WriteText(user / "GLIM" / "OLD.EXE", "old");
