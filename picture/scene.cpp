@@ -22,7 +22,9 @@ int16_t g_nextScreen = 2;
 FrameRecord* g_background = nullptr;
 int g_clearColour = 0;
 
-constexpr uint16_t kPanelSet = 1010;
+// The lever, the exit button and the camera are drawn through masks.
+constexpr int kMaskedPanelFrames[] = {8, 15, 16, 17, 18, 19, 32, 33, 34};
+FrameRecord g_panelMasks[kPanelFrames];
 
 }  // namespace
 
@@ -30,15 +32,21 @@ uint32_t Deadline(uint32_t ticks) { return GetTicks() + ticks; }
 bool Passed(uint32_t deadline) { return GetTicks() > deadline; }
 
 void LoadPanelImages() {
-    if (ResourceExists(kBTMP, kPanelSet)) g_panel = NewFrameSetHandle(kPanelSet);
+    if (!ResourceExists(kBTMP, kPanelSet)) return;
+    g_panel = NewFrameSetHandle(kPanelSet);
+    for (int n : kMaskedPanelFrames)
+        if (n < g_panel->count) MakeMask(g_panel->frames[n], g_panelMasks[n]);
 }
 
 void FreePanelImages() {
+    for (int n : kMaskedPanelFrames) FreeBitmap(g_panelMasks[n]);
     FreeFrameSet(g_panel);
     g_panel = nullptr;
 }
 
 FrameRecord* PanelFrames() { return g_panel ? g_panel->frames : nullptr; }
+FrameRecord* PanelMasks() { return g_panelMasks; }
+int PanelFrameCount() { return g_panel ? g_panel->count : 0; }
 
 int LeaveAction(HotSpot* spot, int) {
     PlaySound(41);

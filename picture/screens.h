@@ -32,11 +32,59 @@ void PaletteCycleStep(int n);
 // --- control panel ----------------------------------------------------------------
 void LoadPanelImages();
 void FreePanelImages();
+constexpr uint16_t kPanelSet = 1010;
+constexpr int kPanelFrames = 36;
 FrameRecord* PanelFrames();
+FrameRecord* PanelMasks();  // frames 8, 15..19 and 32..34 only
+int PanelFrameCount();
 // The leave action of buttons and doors: sound 41, job 1 to mode 3, the id as the leave reason.
 int LeaveAction(HotSpot* spot, int unused);
 int16_t LeaveReason();
 void AddSoundSwitches(DisplayList& list, int h);
+
+// A scene's item: 36 bytes in the original's table, which ends with a state of -1.
+struct SceneItem {
+    int16_t state = 0;  // 0 idle
+    int16_t id = 0;     // the frame set an album page draws it from
+    AnimActor* actor = nullptr;
+    int16_t direction = 0;
+    int16_t counter = 0, counter2 = 0;
+};
+constexpr int16_t kEndOfItems = -1;
+
+// The panel's buttons, each on `list` with its hot spot. `h`: the exit
+// button's place (20, or 8 on the colouring screen).
+void AddExitButton(DisplayList& list, int h);
+void AddCameraButton(DisplayList& list);
+// The replay button's frame follows the scene (`screenType`); `start` plays
+// the scene's items, `end` runs when every item is idle again.
+void AddReplayButton(DisplayList& list, int screenType, void (*start)(), void (*end)());
+void AddPrintButton(DisplayList& list, bool colouring);
+// Buttons 13 and 14 with hot spots 0 and 1 that the screen's own mouse handling reads.
+void AddPlainButtons(DisplayList& list);
+void AddCounter(DisplayList& list);
+void ShowCount(int n);
+void AddLever(DisplayList& list, SceneItem* items);
+// While the lever is dragged it follows pointer row `v` (the scene's update).
+void LeverFollow(int v);
+bool LeverDragging();
+int LeverDirection();
+int LeverSpeed();
+// The speed for a lever whose hot spot has its top at row `top` (`kept` inside the band).
+int LeverSpeedAt(int top, int kept);
+// Forgets the panel's elements (a screen's leave callback, tests).
+void ClearPanel();
+HotSpot* LeverSpot();
+AnimActor* CameraActor();
+AnimActor* CounterDigit(int n);  // 0 tens, 1 units
+bool ReplayRunning();
+void EndReplayWhenDone(const SceneItem* items);
+// Stores the scene as an album page and starts the camera's animation.
+void TakeSnapshot(const SceneItem* items);
+// The snapshot's record as it would be stored (tests).
+void FillSnapshot(const SceneItem* items, uint8_t* record);
+// Forgets the border style of this run (a new run, tests).
+void ResetSnapshots();
 
 // --- deadlines ----------------------------------------------------------------------
 uint32_t Deadline(uint32_t ticks);

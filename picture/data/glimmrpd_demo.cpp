@@ -89,7 +89,34 @@ constexpr SetOfFrames kSets[] = {
     {1911, 1, 170, 130}, {1912, 1, 170, 130}, {2001, 2, 16, 16}, {2002, 1, 22, 14}, {2003, 1, 26, 12},
 };
 
+// Set 1010's digits (frames 20..29, 30 blank) take the top left 8 x 10 of their cells.
+constexpr int kDigitFirst = 20, kDigitLast = 30, kDigitW = 8, kDigitH = 10;
+
 void panelButton(Canvas& c, int f) {
+    if (f >= kDigitFirst && f <= kDigitLast) {
+        c.fill(0, 0, kDigitW - 1, kDigitH - 1, kBlack);
+        if (f < kDigitLast) c.text(0, 1, std::to_string(f - kDigitFirst), kLightGreen);
+        return;
+    }
+    if (f >= 32 && f <= 34) {
+        // The lever: a knob on a stick that leans up, stands, or leans down.
+        const int y = f == 32 ? 3 : f == 33 ? 8 : 13;
+        c.fill(1, 5, 6, 11, kLightGrey);
+        c.frame(1, 5, 6, 11, kBlack);
+        for (int x = 4; x <= 19; ++x) {
+            c.set(x, 8 + (y - 8) * (x - 4) / 15, kBlack);
+            c.set(x, 9 + (y - 8) * (x - 4) / 15, kWhite);
+        }
+        c.disc(19, y, 3, kRed);
+        return;
+    }
+    if (f >= 16 && f <= 19) {
+        // The camera's flash, brighter each frame.
+        const uint8_t glow[4] = {kLightGrey, kYellow, kWhite, kWhite};
+        c.disc(11, 8, 3 + f - 16, glow[f - 16]);
+        c.fill(5, 9, 18, 15, kGrey);
+        return;
+    }
     c.fill(0, 0, c.w - 1, c.h - 1, kLightGrey);
     c.frame(0, 0, c.w - 1, c.h - 1, kGrey);
     std::string label;
@@ -99,7 +126,22 @@ void panelButton(Canvas& c, int f) {
     case 1: label = "fx"; ink = kGrey; break;
     case 2: label = "\x0E"; ink = kBlue; break;  // a note: music on
     case 3: label = "-"; ink = kGrey; break;
+    case 4: case 5: case 6: case 7: label = "R" + std::to_string(f - 3); ink = kGreen; break;  // replay
     case 8: label = "<"; ink = kRed; break;
+    case 11: label = "Prt"; ink = kBlue; break;
+    case 12: label = "B"; ink = kMagenta; break;
+    case 13: label = "<<"; ink = kBlue; break;
+    case 14: label = ">>"; ink = kBlue; break;
+    case 15:  // the camera
+        c.fill(0, 0, c.w - 1, c.h - 1, kLightGrey);
+        c.fill(5, 5, 18, 13, kGrey);
+        c.fill(8, 3, 12, 4, kGrey);
+        c.disc(11, 9, 3, kLightCyan);
+        return;
+    case 31:  // the counter's window
+        c.fill(0, 0, c.w - 1, c.h - 1, kGrey);
+        c.fill(3, 3, 20, 14, kBlack);
+        return;
     case 35: label = "Set"; ink = kBlack; break;
     default:
         label = std::to_string(f);
@@ -249,9 +291,12 @@ std::vector<glimres::FrameRef> framesOf(uint16_t id) {
     }
     for (const SetOfFrames& s : kSets) {
         if (s.id != id) continue;
-        for (int f = 0; f < s.frames; ++f)
-            refs.push_back({id, 0, static_cast<int16_t>(f * s.fw), static_cast<int16_t>(s.fh - 1),
-                            static_cast<int16_t>(f * s.fw + s.fw - 1)});
+        for (int f = 0; f < s.frames; ++f) {
+            const bool digit = id == 1010 && f >= kDigitFirst && f <= kDigitLast;
+            const int w = digit ? kDigitW : s.fw, h = digit ? kDigitH : s.fh;
+            refs.push_back({id, 0, static_cast<int16_t>(f * s.fw), static_cast<int16_t>(h - 1),
+                            static_cast<int16_t>(f * s.fw + w - 1)});
+        }
     }
     return refs;
 }
