@@ -1,6 +1,7 @@
 #include "trail/engine/picture.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "codecs/pixelops.h"
@@ -218,25 +219,63 @@ void Picture::copyStretchedTransparent(Picture& source, const Rect& srcRect, con
     const int sw = s.right - s.left, sh = s.bottom - s.top;
     const int dw = whole.right - whole.left, dh = whole.bottom - whole.top;
     const Box sb(source.bounds);
-    // The source pixel whose centre is nearest each destination column's,
-    // found once; -1 where it lies outside the source picture.
-    std::vector<int> columns(static_cast<size_t>(d.right - d.left));
+    // The source pixel whose centre is nearest each destination column's.
+    // They never decrease from left to right, so the columns that land
+    // outside the source picture are a run at each end: those are dropped.
+    const auto nearest = [](int i, int from, int to, int start) {
+        return start + static_cast<int>((static_cast<int64_t>(2 * i + 1) * from) / (2 * to));
+    };
+    while (d.left < d.right && nearest(d.left - whole.left, sw, dw, s.left) < sb.left) ++d.left;
+    while (d.left < d.right && nearest(d.right - 1 - whole.left, sw, dw, s.left) >= sb.right) --d.right;
+    if (d.empty()) return;
+    const int width = d.right - d.left;
+    // The columns as runs of neighbouring source pixels, found once: a
+    // shrunk row is a few long runs, a stretched one many of length 1.
+    struct Run {
+        int to, from, length;
+    };
+    std::vector<Run> runs;
     for (int x = d.left; x < d.right; ++x) {
-        const int sx = s.left + static_cast<int>((static_cast<int64_t>(2 * (x - whole.left) + 1) * sw) / (2 * dw));
-        columns[static_cast<size_t>(x - d.left)] = sx >= sb.left && sx < sb.right ? sx - sb.left : -1;
+        const int sx = nearest(x - whole.left, sw, dw, s.left) - sb.left;
+        if (!runs.empty() && runs.back().from + runs.back().length == sx) ++runs.back().length;
+        else runs.push_back({x - d.left, sx, 1});
     }
     uint8_t* dst = lockPixels();
     uint8_t* src = source.lockPixels();
     if (dst && src) {
+        // Each source row is gathered into a line once, for every
+        // destination row that shows it, and the line laid down with the
+        // transparent row copy. Runs are moved sixteen bytes a step; a step
+        // may write past its run's end into the next run's place (or the
+        // line's spare tail), which that run then fills.
+        constexpr int kStep = 16;
+        std::vector<uint8_t> line(static_cast<size_t>(width + kStep));
+        const int rowBytes = source.rowLength;
+        int gathered = -1;
         for (int y = d.top; y < d.bottom; ++y) {
-            const int sy = s.top + static_cast<int>((static_cast<int64_t>(2 * (y - whole.top) + 1) * sh) / (2 * dh));
+            const int sy = nearest(y - whole.top, sh, dh, s.top);
             if (sy < sb.top || sy >= sb.bottom) continue;
-            const uint8_t* row = src + static_cast<ptrdiff_t>(sy - sb.top) * source.rowLength;
+            const uint8_t* row = src + static_cast<ptrdiff_t>(sy - sb.top) * rowBytes;
             uint8_t* to = dst + static_cast<ptrdiff_t>(y - bounds.top) * rowLength + (d.left - bounds.left);
-            for (const int sx : columns) {
-                if (sx >= 0 && row[sx]) *to = row[sx];
-                ++to;
+            if (runs.size() == 1) {
+                transparentCopy(row + runs.front().from, 0, to, 0, width, 1);
+                continue;
             }
+            if (sy != gathered) {
+                for (const Run& r : runs) {
+                    uint8_t* out = line.data() + r.to;
+                    const uint8_t* in = row + r.from;
+                    if (r.length == 1) {
+                        *out = *in;
+                    } else if (r.from + (r.length + kStep - 1) / kStep * kStep <= rowBytes) {
+                        for (int k = 0; k < r.length; k += kStep) std::memcpy(out + k, in + k, kStep);
+                    } else {
+                        std::memcpy(out, in, static_cast<size_t>(r.length));
+                    }
+                }
+                gathered = sy;
+            }
+            transparentCopy(line.data(), 0, to, 0, width, 1);
         }
     }
     if (src) source.unlockPixels();

@@ -127,6 +127,52 @@ TEST_F(Graphics, StretchedCopyTakesTheNearestPixelAndSkipsTransparentOnes) {
     EXPECT_EQ(pixelAt(d, 0, 0), 9);
 }
 
+TEST_F(Graphics, StretchedCopyMatchesThePixelByPixelRule) {
+    // Each destination pixel inside the destination, the picture and the
+    // clip shows the source pixel under its centre, unless that one is 0 or
+    // outside the source picture.
+    struct Case {
+        const char* name;
+        Rect source, dest, clip;
+    };
+    const Rect all(-1000, -1000, 1000, 1000);
+    const Case cases[] = {
+        {"one pixel to one", Rect(3, 4, 4, 5), Rect(5, 6, 6, 7), all},
+        {"one pixel spread", Rect(3, 4, 4, 5), Rect(2, 3, 9, 20), all},
+        {"whole to one pixel", Rect(0, 0, 12, 20), Rect(4, 4, 5, 5), all},
+        {"same size", Rect(0, 0, 12, 20), Rect(1, 2, 13, 22), all},
+        {"shrunk to 95 percent", Rect(0, 0, 12, 20), Rect(0, 1, 11, 20), all},
+        {"shrunk unevenly", Rect(2, 3, 12, 20), Rect(0, 0, 3, 7), all},
+        {"grown unevenly", Rect(2, 3, 7, 8), Rect(1, 1, 14, 31), all},
+        {"clipped by the picture", Rect(0, 0, 12, 20), Rect(-5, -7, 20, 40), all},
+        {"clipped by the clip", Rect(0, 0, 12, 20), Rect(0, 0, 16, 30), Rect(3, 5, 9, 6)},
+        {"source beyond its picture", Rect(-4, -6, 16, 26), Rect(0, 0, 16, 30), all},
+        {"source wholly outside", Rect(20, 30, 25, 40), Rect(0, 0, 16, 30), all},
+    };
+    Picture src(Rect(0, 0, 12, 20), 8, 0);
+    uint8_t* s = src.lockPixels();
+    for (int y = 0; y < 12; ++y)
+        for (int x = 0; x < 20; ++x) s[y * src.rowLength + x] = static_cast<uint8_t>((x * 7 + y * 13) % 5 ? x + 20 * y : 0);
+    src.unlockPixels();
+    for (const Case& c : cases) {
+        Picture d(Rect(0, 0, 16, 30), 8, 250);
+        d.copyStretchedTransparent(src, c.source, c.dest, &c.clip);
+        const int sw = c.source.right - c.source.left, sh = c.source.bottom - c.source.top;
+        const int dw = c.dest.right - c.dest.left, dh = c.dest.bottom - c.dest.top;
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 30; ++x) {
+                uint8_t want = 250;
+                const bool inside = y >= c.dest.top && y < c.dest.bottom && x >= c.dest.left && x < c.dest.right &&
+                                    y >= c.clip.top && y < c.clip.bottom && x >= c.clip.left && x < c.clip.right;
+                const int sx = c.source.left + (2 * (x - c.dest.left) + 1) * sw / (2 * dw);
+                const int sy = c.source.top + (2 * (y - c.dest.top) + 1) * sh / (2 * dh);
+                if (inside && sx >= 0 && sx < 20 && sy >= 0 && sy < 12 && pixelAt(src, sx, sy) != 0)
+                    want = pixelAt(src, sx, sy);
+                ASSERT_EQ(pixelAt(d, x, y), want) << c.name << " at " << x << "," << y;
+            }
+    }
+}
+
 TEST_F(Graphics, SpritesMoveHideAndHitPixelExactly) {
     auto cels = celGroup({solid(40, 30, 50)});
     Sprite s(nullptr, cels.get());
