@@ -125,52 +125,25 @@ Result<int> openHost(const DosPath& path, const fs::path& host, int flags, uint8
 }
 
 // Sharing modes (bits 4-6 of 3Dh's access byte), between the handles of one
-// program and between programs: every opened file holds shared locks of its
-// own open file description on marker bytes far past any file's end, one
-// for reading, one for writing, one for denying reading to others and one
-// for denying writing. An open that would read or write what another handle
-// denies, or deny what another handle does, is refused with access denied,
-// which programs take as "busy, try again". Compatibility mode denies
-// nothing. The look and the lock are two steps: two opens at the same
-// instant may both pass, which no program here depends on.
-enum ShareMarker : off_t { kMarkRead = 0, kMarkWrite = 1, kMarkDenyRead = 2, kMarkDenyWrite = 3 };
-constexpr off_t kShareMarkers = INT64_MAX - 8;
-
-bool markerHeld(int fd, ShareMarker marker) {
-    struct flock l {};
-    l.l_type = F_WRLCK;
-    l.l_whence = SEEK_SET;
-    l.l_start = kShareMarkers + marker;
-    l.l_len = 1;
-    return ::fcntl(fd, F_OFD_GETLK, &l) == 0 && l.l_type != F_UNLCK;
-}
-
-bool holdMarker(int fd, ShareMarker marker) {
-    struct flock l {};
-    l.l_type = F_RDLCK;
-    l.l_whence = SEEK_SET;
-    l.l_start = kShareMarkers + marker;
-    l.l_len = 1;
-    return ::fcntl(fd, F_OFD_SETLK, &l) == 0;
-}
-
+// program and between programs, held on the host file (host::ShareModes). An
+// open that would read or write what another handle denies, or deny what
+// another handle does, is refused with access denied, which programs take as
+// "busy, try again". Compatibility mode denies nothing. The look and the lock
+// are two steps: two opens at the same instant may both pass, which no
+// program here depends on.
 // Takes the sharing locks of an open of `host` for `access` with sharing
 // mode `sharing` (0 compatibility, 1 deny all, 2 deny write, 3 deny read,
 // 4 deny none): the descriptor that holds them, or the error.
 Result<int> takeSharing(const fs::path& host, uint8_t access, uint8_t sharing) {
     if (sharing > 4) return kInvalidAccessCode;
-    const bool reads = access != kWrite, writes = access != kRead;
-    const bool denyRead = sharing == 1 || sharing == 3, denyWrite = sharing == 1 || sharing == 2;
+    host::ShareModes m;
+    m.reads = access != kWrite;
+    m.writes = access != kRead;
+    m.denyRead = sharing == 1 || sharing == 3;
+    m.denyWrite = sharing == 1 || sharing == 2;
     int fd = ::open(host.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return errno == ENOENT ? kFileNotFound : kAccessDenied;
-    const bool refused = (reads && markerHeld(fd, kMarkDenyRead)) || (writes && markerHeld(fd, kMarkDenyWrite)) ||
-                         (denyRead && markerHeld(fd, kMarkRead)) || (denyWrite && markerHeld(fd, kMarkWrite));
-    bool held = !refused;
-    if (held && reads) held = holdMarker(fd, kMarkRead);
-    if (held && writes) held = holdMarker(fd, kMarkWrite);
-    if (held && denyRead) held = holdMarker(fd, kMarkDenyRead);
-    if (held && denyWrite) held = holdMarker(fd, kMarkDenyWrite);
-    if (!held) {
+    if (host::shareModesConflict(fd, m) || !host::holdShareModes(fd, m)) {
         ::close(fd);
         return kAccessDenied;
     }

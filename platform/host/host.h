@@ -171,6 +171,20 @@ const std::vector<int16_t>& renderedAudio();
 void pumpAudio();
 
 // ---------------------------------------------------------------------------
+// Share modes between running programs, held as locks on the host file
+// through a descriptor `fd` opened on it for the purpose (closing it lets
+// them go).
+
+struct ShareModes {
+    bool reads = false, writes = false, denyRead = false, denyWrite = false;
+};
+// Holds `m` on `fd`; false when the file system keeps no such locks.
+bool holdShareModes(int fd, const ShareModes& m);
+// Whether another open of the file holds what `m` must not meet: a denial of
+// what it does, or a use of what it denies.
+bool shareModesConflict(int fd, const ShareModes& m);
+
+// ---------------------------------------------------------------------------
 // Running a program.
 
 // Thrown by the layer to end the program with an exit code from deep inside

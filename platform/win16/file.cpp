@@ -12,6 +12,7 @@
 #include <cstring>
 #include <optional>
 
+#include "platform/host/host.h"
 #include "platform/win16/internal.h"
 
 namespace win16 {
@@ -116,48 +117,23 @@ int openFlagsOf(int mode) {
     }
 }
 
-// Share modes between running programs. Each open says what it does and
-// what it denies by read locks on four bytes far past any file's end, then
-// looks for a holder that conflicts; of two opens that meet, the later fails
-// (both may, never neither). The locks belong to the open file description,
-// so two opens in one process meet as two programs would.
-constexpr off_t kShareBytes = off_t{1} << 60;
-enum ShareByte { kReadAccess, kWriteAccess, kDenyRead, kDenyWrite };
-
-bool holdShareByte(int fd, ShareByte b) {
-    struct flock l {};
-    l.l_type = F_RDLCK;
-    l.l_whence = SEEK_SET;
-    l.l_start = kShareBytes + b;
-    l.l_len = 1;
-    return fcntl(fd, F_OFD_SETLK, &l) == 0;
-}
-
-bool heldElsewhere(int fd, ShareByte b) {
-    struct flock l {};
-    l.l_type = F_WRLCK;
-    l.l_whence = SEEK_SET;
-    l.l_start = kShareBytes + b;
-    l.l_len = 1;
-    return fcntl(fd, F_OFD_GETLK, &l) == 0 && l.l_type != F_UNLCK;
-}
-
-// The descriptor holding the share locks of an open of `host` (-1 when the
+// Share modes between running programs: each open holds what it does and
+// what it denies, then looks for a holder that conflicts; of two opens that
+// meet, the later fails (both may, never neither). The descriptor holding the share locks of an open of `host` (-1 when the
 // file cannot carry them), or none when another open conflicts.
 std::optional<int> takeShareLocks(const std::string& host, int access, UINT share) {
-    const bool reads = access != OF_WRITE, writes = access != OF_READ;
-    const bool denyRead = share == OF_SHARE_EXCLUSIVE || share == OF_SHARE_DENY_READ;
-    const bool denyWrite = share == OF_SHARE_EXCLUSIVE || share == OF_SHARE_DENY_WRITE;
+    host::ShareModes m;
+    m.reads = access != OF_WRITE;
+    m.writes = access != OF_READ;
+    m.denyRead = share == OF_SHARE_EXCLUSIVE || share == OF_SHARE_DENY_READ;
+    m.denyWrite = share == OF_SHARE_EXCLUSIVE || share == OF_SHARE_DENY_WRITE;
     const int fd = open(host.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return -1;
-    bool ok = (!reads || holdShareByte(fd, kReadAccess)) && (!writes || holdShareByte(fd, kWriteAccess)) &&
-              (!denyRead || holdShareByte(fd, kDenyRead)) && (!denyWrite || holdShareByte(fd, kDenyWrite));
-    if (!ok) {
+    if (!host::holdShareModes(fd, m)) {
         close(fd);
         return -1;  // a file system without locks shares freely
     }
-    if ((reads && heldElsewhere(fd, kDenyRead)) || (writes && heldElsewhere(fd, kDenyWrite)) ||
-        (denyRead && heldElsewhere(fd, kReadAccess)) || (denyWrite && heldElsewhere(fd, kWriteAccess))) {
+    if (host::shareModesConflict(fd, m)) {
         close(fd);
         return std::nullopt;
     }
