@@ -5,8 +5,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "fuzz/dos_scratch.h"
 #include "picture/actors.h"
 #include "picture/msgbox.h"
+#include "picture/resources.h"
+#include "platform/dos/machine.h"
 
 namespace {
 void quiet(int, const char*) {}
@@ -14,6 +17,9 @@ void quiet(int, const char*) {}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     using namespace picture;
+    // The far heap is the machine's: one machine serves every input.
+    static dos::Machine machine(fuzzing::scratchMachineConfig("fuzz_glimmrpd_script"));
+    dos::Machine::Scope scope(machine);
     SetErrorBoxHook(quiet);
     InitFarHeap(1 << 20);
     gx::Buffer image;
