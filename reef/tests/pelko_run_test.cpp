@@ -5,10 +5,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/audio/wave.h"
 #include "platform/host/testing/golden.h"
@@ -140,27 +144,56 @@ TEST(PelkoRun, CrossingIntoTheNextScreenSoundsIt) {
     EXPECT_GT(crossing, 0u) << "the screen change was not heard";
 }
 
-// A Challenge game to its end: the game type, the four fish of the game list
-// (the first to play), the target, play until the fish starves, the death
-// message, the name for the Reef Rulers, and the attract sequence opening on
-// the Challenge rulers page with the new entry; RULE.LST holds it.
+// A script of input at given times of the virtual clock (ms from the start).
+std::string TimedScript(std::vector<std::pair<int, std::string>> events) {
+    std::stable_sort(events.begin(), events.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::string out;
+    int now = 0;
+    for (const auto& [at, line] : events) {
+        if (at > now) out += "wait " + std::to_string(at - now) + "\n";
+        now = std::max(now, at);
+        out += line + "\n";
+    }
+    return out;
+}
+
+// A Challenge game to its end, with the music off: the game type, the four
+// fish of the game list (the first to play), the target, play where the fish
+// bites the creatures it is pointed at until it reaches 5,000 (the Bonus
+// dialog counting up with its tick, sound 316), the next fish from the
+// Challenge list, play until that fish starves, the death message, the name
+// for the Reef Rulers, and the attract sequence opening on the Challenge
+// rulers page with the new entry; RULE.LST holds it.
 TEST(PelkoRun, AChallengeGameEndsOnTheRulersPage) {
     if (!fs::exists(std::string(CLASSICS_BINARY_DIR) + "/bin/pelko")) GTEST_SKIP() << "no pelko";
-    std::string script = "wait 5000\nclick " + std::to_string(kLeft + 300) + " " + std::to_string(kTop + 200) +
-                         "\nwait 400\nclick 174 218\nwait 200\nshot challenge.png\nkey Enter\nwait 800\n"
-                         "shot fish.png\nkey Enter\nwait 500\nshot target.png\nkey Enter\nwait 300\nmove 214 148\n";
-    // Enter now and then takes each message and dialog as it comes; the
-    // name goes in with the Enter after the death message.
-    for (int i = 0; i < 53; ++i) {
-        script += "wait 1000\n";
-        if (i == 22) script += "shot play.png\n";
-        if (i % 2 == 0) script += "key Enter\n";
+    std::vector<std::pair<int, std::string>> events = {
+        {4500, "key Alt+G"}, {4600, "key M"},
+        {5000, "click " + std::to_string(kLeft + 300) + " " + std::to_string(kTop + 200)},
+        {5400, "click 174 218"}, {5600, "shot challenge.png"}, {5600, "key Enter"},
+        {6400, "shot fish.png"}, {6400, "key Enter"}, {6900, "shot target.png"}, {6900, "key Enter"},
+        {7200, "move 214 148"}, {30000, "shot play.png"},
+        // The health warning.
+        {50750, "key Enter"},
+        {59000, "shot bonus.png"}, {63800, "shot counted.png"}, {64000, "key Enter"},
+        {64800, "shot next.png"}, {64800, "key Enter"}, {66000, "shot play2.png"},
+        {103000, "key Enter"},  // the second fish's health warning
+        {120500, "shot died.png"}, {121500, "key Enter"}, {122300, "shot name.png"},
+        {123500, "type Ann"}, {123500, "key Enter"}, {126500, "shot rulers.png"}};
+    // Each click on a creature the fish eats freezes it and sends the fish
+    // for a bite; Enter takes the meal's message.
+    const struct {
+        int at, x, y, ate;
+    } bites[] = {{9500, 414, 148, 10250},  {10750, 513, 246, 11500}, {20000, 340, 334, 21000},
+                 {21500, 483, 188, 22250}, {54750, 251, 139, 55750}, {56250, 344, 232, 57000},
+                 {57500, 443, 331, 58000}};
+    for (const auto& b : bites) {
+        events.push_back({b.at, "click " + std::to_string(b.x) + " " + std::to_string(b.y)});
+        events.push_back({b.ate, "key Enter"});
     }
-    script += "wait 1000\nshot died.png\nwait 1000\nkey Enter\nwait 800\nshot name.png\nwait 1200\n"
-              "type Ann\nkey Enter\nwait 3000\nshot rulers.png\n";
-    PelkoProcess run("challenge", script, 70000);
+    PelkoProcess run("challenge", TimedScript(events), 127000);
     EXPECT_EQ(run.code, 124);
-    for (const char* name : {"challenge", "fish", "target", "play", "died", "name", "rulers"})
+    for (const char* name : {"challenge", "fish", "target", "play", "bonus", "counted", "next", "play2", "died", "name",
+                             "rulers"})
         EXPECT_TRUE(host::testing::MatchesGolden(run.shot(std::string(name) + ".png"),
                                                  run.golden(std::string("golden_challenge_") + name + ".png")))
             << name;
@@ -168,13 +201,31 @@ TEST(PelkoRun, AChallengeGameEndsOnTheRulersPage) {
     const std::vector<uint8_t> rules((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     ASSERT_EQ(rules.size(), 600u);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(rules.data())), "Ann");
-    EXPECT_EQ(rules[16] | rules[17] << 8 | rules[18] << 16 | rules[19] << 24, 1964);
+    EXPECT_EQ(rules[16] | rules[17] << 8 | rules[18] << 16 | rules[19] << 24, 17047);
+    // 50-ms windows between two times where a tone stands out from its
+    // neighbours.
+    const std::vector<double> left = LeftChannel(run.dir / "run.wav");
+    const size_t window = 441 * 5;
+    auto heard = [&](double hz, int fromMs, int toMs) {
+        int n = 0;
+        for (size_t at = static_cast<size_t>(fromMs) * 441 / 10; at + window <= static_cast<size_t>(toMs) * 441 / 10;
+             at += window) {
+            const double tone = Power(left, at, window, hz);
+            bool stands = Loudness(left, at, window) >= 200;
+            for (double other : {0.81, 0.9, 1.1, 1.19}) stands &= tone > 20 * Power(left, at, window, hz * other);
+            n += stands;
+        }
+        return n;
+    };
+    // Each bite sounds its good meal (sound 311, the demo's 660 Hz tone, a
+    // quarter of a second: three whole windows at least).
+    EXPECT_GE(heard(660, 9000, 58100), 7 * 3);
+    // The counting ticks (sound 316, 860 Hz) are heard in most of the Bonus
+    // dialog's first five seconds and not after it closes.
+    EXPECT_GT(heard(860, 58100, 63100), 80);  // of 100 windows
+    EXPECT_EQ(heard(860, 64100, 66000), 0);
 }
 
-// The instructions from the Help menu (three pages), then a Tournament game:
-// its first fish starves with a score for the Reef Rulers, "Continue On"
-// goes on with the next fish at score 0, and Close Game's Cancel keeps the
-// game while No ends it.
 // The game-type dialog's Instructions... button opens the help in four
 // pages, the levels page first; Done returns to the game-type dialog.
 TEST(PelkoRun, InstructionsFromTheGameTypeDialogRunFourPages) {
@@ -203,10 +254,14 @@ TEST(PelkoRun, InstructionsFromTheGameTypeDialogRunFourPages) {
     EXPECT_EQ(dialog(run.shot("back.png")), dialog(run.shot("type.png")));
 }
 
+// The instructions from the Help menu (three pages), then a Tournament game:
+// its first fish starves with a score for the Reef Rulers, "Continue On"
+// goes on with the next fish at score 0, and Close Game's Cancel keeps the
+// game while No ends it.
 TEST(PelkoRun, ATournamentGoesOnWithTheNextFish) {
     if (!fs::exists(std::string(CLASSICS_BINARY_DIR) + "/bin/pelko")) GTEST_SKIP() << "no pelko";
     std::string script =
-        "wait 4500\nkey Alt+H\nwait 100\nkey I\nwait 400\nshot help1.png\nkey Enter\nwait 200\nkey Enter\n"
+        "wait 4500\nkey Alt+H\nwait 100\nkey I\nwait 400\nshot help1.png\nkey Enter\nwait 200\nshot help2.png\nkey Enter\n"
         "wait 200\nshot help3.png\nkey Enter\nwait 300\nclick " + std::to_string(kLeft + 300) + " " +
         std::to_string(kTop + 200) + "\nwait 400\nclick 174 246\nwait 200\nkey Enter\nwait 800\n"
         "shot fish.png\nkey Enter\nwait 500\nkey Enter\nwait 300\nmove 214 148\n";
@@ -220,7 +275,7 @@ TEST(PelkoRun, ATournamentGoesOnWithTheNextFish) {
               "key Alt+F\nwait 100\nkey C\nwait 300\nkey N\nwait 1000\nshot attract.png\n";
     PelkoProcess run("tournament", script, 75000);
     EXPECT_EQ(run.code, 124);
-    for (const char* name : {"help1", "help3", "fish", "died", "congratulations", "next", "target", "play",
+    for (const char* name : {"help1", "help2", "help3", "fish", "died", "congratulations", "next", "target", "play",
                              "question", "kept", "attract"})
         EXPECT_TRUE(host::testing::MatchesGolden(run.shot(std::string(name) + ".png"),
                                                  run.golden(std::string("golden_tournament_") + name + ".png")))
