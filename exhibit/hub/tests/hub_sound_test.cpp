@@ -1,7 +1,7 @@
 // The hub's sound on each driver of VESTRO.CFG, measured in the headless
 // run's --audio-out: the songs play on every card, the effects (the guide's
 // footsteps in the title) on the cards with a sample channel, and nothing
-// sounds without a driver.
+// sounds without a driver or with music and effects switched off.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -48,6 +48,8 @@ TEST(HubSound, EachDriverPlaysAndNoDriverIsSilent) {
         {"-sSBPRO -p220 -i7 -d1 -m0 -w1", true},
         {"-sSPEAKER -m0 -w1", true},
         {"-sNODRV -m1 -w1", false},
+        {"-sSBPRO -p220 -i7 -d1 -m0 -w0", false},
+        {"-sADLIB -m0 -w0", false},
     };
     const fs::path dir = fs::temp_directory_path() / ("vestro_sound_" + std::to_string(getpid()));
     for (const Case& c : cases) {

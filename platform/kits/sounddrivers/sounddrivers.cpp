@@ -193,9 +193,20 @@ struct SoundDriver::State : dos::Device {
         if (card != Card::Speaker) fm(0x01, 0x20);
         return true;
     }
+    // The song ends at once: every voice keyed off with its operators at
+    // full attenuation and the fastest release, so no release tail is heard.
+    // The next note sets its voice's levels again.
     void stopSong() {
         song.reset();
         silenceMusic();
+        if (!machine || card == Card::Speaker) return;
+        for (int v = 0; v < kVoices; ++v) {
+            uint8_t mod = kModulator[v];
+            for (uint8_t op : {mod, static_cast<uint8_t>(mod + 3)}) {
+                fm(static_cast<uint8_t>(0x40 + op), 0x3F);
+                fm(static_cast<uint8_t>(0x80 + op), 0xFF);
+            }
+        }
     }
 
     std::optional<uint64_t> nextDueUs() const override {

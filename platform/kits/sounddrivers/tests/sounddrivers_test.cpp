@@ -141,5 +141,26 @@ TEST_F(DriverTest, EveryCallIsLoggedAndAnEndedDriverIsSilent) {
     EXPECT_LT(Rms(150, 400), 1.0);
 }
 
+TEST_F(DriverTest, StoppingASongLeavesNoReleaseTail) {
+    for (uint16_t image : {32000, 32001, 32002}) {
+        SCOPED_TRACE(image);
+        Start();
+        // A voice whose release would ring for seconds after its key-off.
+        std::vector<uint8_t> ins = Instrument(), song = Song();
+        ins[3] = 0x01;
+        ins[8] = 0x01;
+        auto d = Started(image);
+        for (uint16_t p = 0; p < 128; ++p) d->Call(15, {p}, FarData{ins.data(), ins.size()});
+        d->Call(18, {}, FarData{song.data(), song.size()});
+        Wait(100);
+        d->Call(19, {});
+        Wait(400);
+        d.reset();
+        Finish();
+        EXPECT_GT(Rms(20, 90), 100.0);
+        EXPECT_LT(Rms(110, 480), 1.0);
+    }
+}
+
 }  // namespace
 }  // namespace sounddrivers
