@@ -98,6 +98,27 @@ std::unique_ptr<ByteFile> OpenWithExtension(const std::string& name, const std::
     return OpenOrFail(ReplaceExtension(name, extension));
 }
 
+Handle FramesPicture(Handle set, int sequence, const std::vector<FramePlace>& frames, int width, int height) {
+    Handle bitmap = CreateBitmap(ScreenRect{0, 0, static_cast<int16_t>(width), static_cast<int16_t>(height)});
+    SpriteSet* s = LockSpriteSet(set);
+    const auto& seq = s->sequences[static_cast<size_t>(sequence)];
+    const Frame* first = frames.empty() ? nullptr : &seq[static_cast<size_t>(frames.front().frame)];
+    uint8_t transparent = !first || first->placements.empty() ? 0 : s->headers[first->placements[0].cel].transparent;
+    Bitmap* b = LockBitmap(bitmap);
+    b->transparent = transparent;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) PutPixel(*b, x, y, transparent);
+    UnlockBitmap(bitmap);
+    for (const FramePlace& place : frames)
+        for (const Placement& p : seq[static_cast<size_t>(place.frame)].placements) {
+            Bitmap* cel = BitmapRecord(s->cels[p.cel]);
+            ScreenRect dst{static_cast<int16_t>(place.x + p.dx), static_cast<int16_t>(place.y + p.dy), 0, 0};
+            Blit(bitmap, s->cels[p.cel], dst, cel->bounds, 0, static_cast<uint16_t>((place.flags ^ p.flags) & 0xC000));
+        }
+    UnlockSpriteSet(set);
+    return bitmap;
+}
+
 Handle FrameCursor(Handle set, int sequence, int frame, int hotX, int hotY, uint16_t flags) {
     ScreenRect bounds;
     if (FrameBounds(set, sequence, frame, 0, 0, bounds) == 0 || EmptyRect(bounds)) {
@@ -105,20 +126,7 @@ Handle FrameCursor(Handle set, int sequence, int frame, int hotX, int hotY, uint
         return 0;
     }
     int w = bounds.right - bounds.left, h = bounds.bottom - bounds.top;
-    Handle bitmap = CreateBitmap(ScreenRect{0, 0, static_cast<int16_t>(w), static_cast<int16_t>(h)});
-    SpriteSet* s = LockSpriteSet(set);
-    const Frame& f = s->sequences[static_cast<size_t>(sequence)][static_cast<size_t>(frame)];
-    uint8_t transparent = f.placements.empty() ? 0 : s->headers[f.placements[0].cel].transparent;
-    Bitmap* b = LockBitmap(bitmap);
-    b->transparent = transparent;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) PutPixel(*b, x, y, transparent);
-    UnlockBitmap(bitmap);
-    for (const Placement& p : f.placements) {
-        Bitmap* cel = BitmapRecord(s->cels[p.cel]);
-        ScreenRect dst{static_cast<int16_t>(p.dx - bounds.left), static_cast<int16_t>(p.dy - bounds.top), 0, 0};
-        Blit(bitmap, s->cels[p.cel], dst, cel->bounds, 0, static_cast<uint16_t>((flags ^ p.flags) & 0xC000));
-    }
+    Handle bitmap = FramesPicture(set, sequence, {FramePlace{frame, -bounds.left, -bounds.top, flags}}, w, h);
     int hx = hotX > 0 ? -(w / 2) : hotX, hy = hotY > 0 ? -(h / 2) : hotY;
     DefineCursor(bitmap, hx, hy, false);
     return bitmap;

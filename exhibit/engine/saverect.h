@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "exhibit/engine/bytefile.h"
 #include "exhibit/engine/memory.h"
@@ -27,6 +28,15 @@ uint32_t ReadLarge(uint8_t* destination, uint32_t length, ByteFile& file);
 std::unique_ptr<ByteFile> OpenOrFail(const std::string& name);
 std::unique_ptr<ByteFile> OpenWithExtension(const std::string& name, const std::string& extension);
 
+// A new bitmap of width x height, transparent (as the first frame's first
+// cel) where none of `frames` of the set's sequence, drawn at their places,
+// covers it.
+struct FramePlace {
+    int frame;
+    int x, y;  // where the frame's point lands in the bitmap
+    uint16_t flags = 0;
+};
+Handle FramesPicture(Handle set, int sequence, const std::vector<FramePlace>& frames, int width, int height);
 // Draws a frame into a new bitmap of its bounds and makes it the cursor; a
 // positive hot-spot coordinate means the centre on that axis.
 Handle FrameCursor(Handle set, int sequence, int frame, int hotX, int hotY, uint16_t flags);

@@ -139,8 +139,9 @@ void PostZoneSends();
 // Freeze (25) and thaw (26) of the current actor; true when the message was one.
 bool FreezeOrThaw();
 bool Frozen();
-// The puzzle board (stand-in until the board is built): 1 when solved.
+// What the puzzle opener calls: the board of the module's puzzle `record`
+// (PuzzleBoardByReference); 1 when solved.
 using PuzzleBoardFn = int (*)(int32_t record, int32_t text);
-extern PuzzleBoardFn PuzzleBoard;
+extern PuzzleBoardFn PuzzleOpener;
 
 }  // namespace exhibit

@@ -13,6 +13,7 @@
 #include "exhibit/engine/sound.h"
 #include "exhibit/engine/startup.h"
 #include "exhibit/engine/text.h"
+#include "exhibit/game/puzzle.h"
 #include "exhibit/game/routines.h"
 #include "exhibit/game/template.h"
 
@@ -25,13 +26,7 @@ HintTexts CompanionHints;
 uint16_t GuideBlit = 0, CompanionBlit = 0;
 Box ViewRect{0, 0, 320, 200};
 
-namespace {
-
-int PuzzleStandIn(int32_t, int32_t) { return 0; }
-
-}  // namespace
-
-PuzzleBoardFn PuzzleBoard = PuzzleStandIn;
+PuzzleBoardFn PuzzleOpener = PuzzleBoardByReference;
 
 namespace {
 
@@ -841,7 +836,7 @@ void puzzleBehaviour() {
     Extra& e = ex();
     if (e.order == 2) {
         // The frame after the others froze.
-        int result = PuzzleBoard ? PuzzleBoard(e.orderA, e.orderB) : 0;
+        int result = PuzzleOpener ? PuzzleOpener(e.orderA, e.orderB) : 0;
         ZoneSend(kMsgStandOther);
         ZoneSend(kMsgThaw);
         if (result == 1) ZoneSend(kMsgPuzzleSolved, e.orderA);
@@ -989,10 +984,11 @@ void DrawView() {
     int bottom = view.y + view.height;
     if (!ModuleState[kMsNoViewLine])
         DispEx(DisplayList().cmd(PENCOLOR, {0x0101}).cmd(MOVETO, {view.x, bottom}).cmd(LINETO, {view.x + view.width, bottom}));
+    Box patch{view.x, view.y, view.width, static_cast<int16_t>(view.height + 1)};
     DispEx(DisplayList()
                .cmd(RESETWINDOW)
                .cmd(MEMDESTIN)
-               .cmd(PARTPATCH, {view.x, view.y, view.x + view.width, bottom + 1})
+               .cmdPtr(PARTPATCH, {}, &patch)
                .cmd(KEEPPATCH, {0}));
     ViewBusy = 1;
 }

@@ -1,6 +1,3 @@
-#include <deque>
-#include <functional>
-
 #include "exhibit/engine/actors.h"
 #include "exhibit/engine/archive.h"
 #include "exhibit/engine/bitmap.h"
@@ -9,6 +6,7 @@
 #include "exhibit/engine/tests/font_support.h"
 #include "exhibit/engine/text.h"
 #include "exhibit/game/routines.h"
+#include "exhibit/game/tests/mouse_script.h"
 #include "tools/vestro/archive_writer.h"
 #include "tools/vestro/itemlist_writer.h"
 #include "tools/vestro/spriteset_writer.h"
@@ -19,26 +17,9 @@ namespace {
 constexpr int kFirst = 32;
 constexpr uint16_t kNames = 500;
 
-// Mouse steps that happen once the tick count reaches their time.
-struct Step {
-    uint32_t tick;
-    int x, y;
-    uint16_t buttons;  // added to the mouse state: 0100 press, 1000 double-click
-    uint16_t key = 0;
-};
-std::deque<Step> g_steps;
-std::function<void()> g_probe;
-bool stepsDue() {
-    if (std::function<void()> probe = g_probe) probe();
-    while (!g_steps.empty() && Ticks() >= g_steps.front().tick) {
-        Step s = g_steps.front();
-        g_steps.pop_front();
-        MoveCursor(s.x, s.y);
-        AddButtons(s.buttons);
-        if (s.key) LastKey = s.key;
-    }
-    return false;
-}
+using testing::g_probe;
+using testing::g_steps;
+using testing::Step;
 
 // A display, the test font, eight item pictures (24 x 24 in colours 100 +
 // item, standing on their point) and a names list of `nameCount` names.
@@ -77,12 +58,7 @@ struct PanelRig {
         DiscardSavedRects();
         StartGameRoutines();
         SetFont(LoadFont(32033));
-        InputDevices d;
-        d.keyWaiting = stepsDue;
-        d.readKey = [] { return uint16_t{0}; };
-        BindInputDevices(d);
-        int16_t present = 0;
-        DispEx(DisplayList().cmdPtr(STARTMOUSE, {}, &present).cmd(ENABLECURSOR));
+        testing::BindScript();
         for (int page : {SCRDESTIN, MEMDESTIN, STGDESTIN})
             DispEx(DisplayList().cmd(static_cast<uint8_t>(page)).cmd(CLRDESTIN, {0x0A0A}));
         DispEx(DisplayList().cmd(MEMDESTIN));
