@@ -8,12 +8,14 @@ namespace dos {
 
 namespace {
 
-CriticalAnswer ask(char drive, uint8_t code, bool writing) {
+CriticalAnswer ask(char drive, uint8_t code, bool writing, std::string_view device = {}) {
     InterruptCall call;
     call.number = 0x24;
     call.errorCode = code;
     call.drive = drive;
     call.writing = writing;
+    call.characterDevice = !device.empty();
+    call.device = std::string(device);
     call.answer = CriticalAnswer::Fail;
     machine().callInterrupt(call);
     return call.answer;
@@ -21,15 +23,13 @@ CriticalAnswer ask(char drive, uint8_t code, bool writing) {
 
 Error deviceError(uint8_t code) { return static_cast<Error>(kWriteProtect + (code & 0x0F)); }
 
-}  // namespace
-
-Error checkDisk(char drive, bool writing) {
-    Machine& m = machine();
-    // Each retry takes the next injected error; none left means the retry works.
+// Each retry takes the next injected error; none left means the retry works.
+template <class Take>
+Error runInjected(Take take, char drive, bool writing, std::string_view device) {
     for (;;) {
-        auto code = m.takeInjectedError(drive);
+        std::optional<uint8_t> code = take();
         if (!code) return kOk;
-        switch (ask(drive, *code, writing)) {
+        switch (ask(drive, *code, writing, device)) {
         case CriticalAnswer::Retry:
             continue;
         case CriticalAnswer::Abort:
@@ -41,6 +41,16 @@ Error checkDisk(char drive, bool writing) {
             return deviceError(*code);
         }
     }
+}
+
+}  // namespace
+
+Error checkDisk(char drive, bool writing) {
+    return runInjected([drive] { return machine().takeInjectedError(drive); }, drive, writing, {});
+}
+
+Error checkDevice(std::string_view device, bool writing) {
+    return runInjected([device] { return machine().takeInjectedDeviceError(device); }, 0, writing, device);
 }
 
 Error raiseCritical(char drive, uint8_t code, bool writing) {

@@ -6,6 +6,8 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string_view>
 
 #include "platform/dos/errors.h"
 
@@ -32,6 +34,10 @@ constexpr int kCriticalAbortExitCode = 2;
 // Before a disk operation on `drive`: runs the errors a test injected
 // (Machine::injectCriticalError) through int 24h. kOk lets it go on.
 Error checkDisk(char drive, bool writing);
+// Before a write to the character device `device` ("LPT1"): runs the errors
+// a test injected (Machine::injectDeviceError) through int 24h with the
+// character-device flag set. kOk lets it go on.
+Error checkDevice(std::string_view device, bool writing = true);
 // A device error that happened: asks int 24h once and gives the error the
 // caller returns (a retry cannot mend a host error, so it fails too).
 Error raiseCritical(char drive, uint8_t code, bool writing);

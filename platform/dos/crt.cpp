@@ -148,6 +148,12 @@ int File::seek(long offset, int whence) {
     return seekFile(handle_, static_cast<int32_t>(offset), from) ? 0 : -1;
 }
 
+void File::discard() {
+    if (closed_) return;
+    closed_ = true;
+    discardFile(handle_);
+}
+
 int File::close() {
     if (closed_) return kEof;
     int result = flushWrite();
@@ -175,12 +181,72 @@ File* fopen(std::string_view path, std::string_view mode) {
         if (h) seekFile(*h, 0, SeekFrom::End);
         break;
     default:
+        errnoValue() = kEINVAL;
         return nullptr;
     }
-    if (!h) return nullptr;
+    if (!h) {
+        errnoValue() = errnoOfDosError(h.error());
+        return nullptr;
+    }
     bool canRead = kind == 'r' || plus;
     bool canWrite = kind != 'r' || plus;
     return new File(*h, text, kind == 'a', canRead, canWrite);
+}
+
+int fdiscard(File* f) {
+    if (!f) return kEof;
+    f->discard();
+    delete f;
+    return 0;
+}
+
+int& errnoValue() {
+    static int value = 0;
+    return value;
+}
+
+int errnoOfDosError(Error error) {
+    switch (error) {
+    case kFileNotFound:
+    case kPathNotFound:
+        return kENOENT;
+    case kTooManyOpenFiles:
+        return kEMFILE;
+    case kAccessDenied:
+    case kWriteProtect:
+        return kEACCES;
+    case kInvalidHandle:
+        return kEBADF;
+    case kInsufficientMemory:
+        return kENOMEM;
+    case kFileExists:
+        return kEEXIST;
+    case kNotSameDevice:
+        return kEXDEV;
+    default:
+        return kEINVAL;
+    }
+}
+
+const char* strerror(int error) {
+    switch (error) {
+    case 0: return "Error 0";
+    case kENOENT: return "No such file or directory";
+    case kE2BIG: return "Arg list too long";
+    case kENOEXEC: return "Exec format error";
+    case kEBADF: return "Bad file number";
+    case kENOMEM: return "Not enough core";
+    case kEACCES: return "Permission denied";
+    case kEEXIST: return "File exists";
+    case kEXDEV: return "Cross-device link";
+    case kEINVAL: return "Invalid argument";
+    case kEMFILE: return "Too many open files";
+    case kENOSPC: return "No space left on device";
+    case kEDOM: return "Math argument";
+    case kERANGE: return "Result too large";
+    case kEDEADLOCK: return "Resource deadlock would occur";
+    default: return "Unknown error";
+    }
 }
 
 int fclose(File* f) {

@@ -40,6 +40,7 @@ public:
     int seek(long offset, int whence);
     long tell();
     int close();  // flush and close; kEof when either failed
+    void discard();  // close, throwing away what was written (fdiscard)
 
 private:
     int fillBuffer();
@@ -55,8 +56,11 @@ private:
     int unget_ = -1;
 };
 
-File* fopen(std::string_view path, std::string_view mode);
+File* fopen(std::string_view path, std::string_view mode);  // null (errno set) when it fails
 int fclose(File* f);  // deletes f; 0 or kEof
+// Closes and deletes f without keeping what it wrote: a file being created
+// or rewritten is thrown away, and the file that was there stays.
+int fdiscard(File* f);
 int fgetc(File* f);
 int fputc(int c, File* f);
 char* fgets(char* buffer, int size, File* f);
@@ -69,6 +73,31 @@ long ftell(File* f);
 int feof(File* f);
 int ferror(File* f);
 int fflush(File* f);
+
+// The library's errno as fopen leaves it, from the DOS error: 2 and 3
+// give ENOENT, 4 EMFILE, 5 and 19 EACCES, 6 EBADF, 8 ENOMEM, 17 EXDEV,
+// 80 EEXIST, others EINVAL.
+enum ErrnoCode : int {
+    kENOENT = 2,
+    kE2BIG = 7,
+    kENOEXEC = 8,
+    kEBADF = 9,
+    kENOMEM = 12,
+    kEACCES = 13,
+    kEEXIST = 17,
+    kEXDEV = 18,
+    kEINVAL = 22,
+    kEMFILE = 24,
+    kENOSPC = 28,
+    kEDOM = 33,
+    kERANGE = 34,
+    kEDEADLOCK = 36,
+};
+int& errnoValue();
+int errnoOfDosError(Error error);
+// The library's strerror: the classic texts ("No such file or directory");
+// "Unknown error" for a number without one.
+const char* strerror(int error);
 
 // The run-time library's generator (platform/crt): state * 214013 + 2531011, bits 16 to 30.
 void srand(uint32_t seed);

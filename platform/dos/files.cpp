@@ -250,6 +250,12 @@ Error closeFile(int handle) {
     return closeHandle(handle, true);
 }
 
+Error discardFile(int handle) {
+    machine().dosEntry();
+    const Error e = closeHandle(handle, false);
+    return e == kWriteFault ? kOk : e;
+}
+
 Error closeHandle(int handle, bool commit) {
     if (handle >= 0 && handle < kFirstFileHandle) return kOk;
     OpenFile* f = fileOf(handle);

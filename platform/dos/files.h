@@ -42,6 +42,9 @@ Result<int> createNewFile(std::string_view path, uint8_t attributes = 0);  // 5B
 // conflicts with another handle's is refused with kAccessDenied.
 Result<int> openFile(std::string_view path, uint8_t access);
 Error closeFile(int handle);                                               // 3Eh
+// Closes without keeping what was written: a file being created or
+// rewritten is thrown away and the old one, if any, stays as it was.
+Error discardFile(int handle);
 Result<size_t> readFile(int handle, void* buffer, size_t count);           // 3Fh
 Result<size_t> writeFile(int handle, const void* buffer, size_t count);    // 40h (0 bytes truncates)
 Error deleteFile(std::string_view path);                                   // 41h

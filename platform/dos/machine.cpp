@@ -318,12 +318,27 @@ std::optional<Machine::DiskFreeOverride> Machine::diskFreeOverride(char drive) c
 // --- critical-error injection ---
 
 void Machine::injectCriticalError(char drive, uint8_t errorCode, int count) {
-    injected_.push_back({upperDos(std::string(1, drive))[0], errorCode, count});
+    injected_.push_back({upperDos(std::string(1, drive))[0], errorCode, count, {}});
+}
+
+void Machine::injectDeviceError(std::string_view device, uint8_t errorCode, int count) {
+    injected_.push_back({0, errorCode, count, upperDos(device)});
+}
+
+std::optional<uint8_t> Machine::takeInjectedDeviceError(std::string_view device) {
+    const std::string name = upperDos(device);
+    for (auto it = injected_.begin(); it != injected_.end(); ++it) {
+        if (it->drive != 0 || it->device != name) continue;
+        uint8_t code = it->code;
+        if (--it->count <= 0) injected_.erase(it);
+        return code;
+    }
+    return std::nullopt;
 }
 
 std::optional<uint8_t> Machine::takeInjectedError(char drive) {
     for (auto it = injected_.begin(); it != injected_.end(); ++it) {
-        if (it->drive != drive) continue;
+        if (it->drive == 0 || it->drive != drive) continue;
         uint8_t code = it->code;
         if (--it->count <= 0) injected_.erase(it);
         return code;

@@ -52,6 +52,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -67,10 +68,14 @@ enum class CriticalAnswer : uint8_t { Ignore = 0, Retry = 1, Abort = 2, Fail = 3
 struct InterruptCall {
     uint8_t number = 0;
     // int 24h: the low byte of the error code (0 write protect, 2 not ready,
-    // ...), the drive letter, and whether the failed operation wrote.
+    // ...), the drive letter, and whether the failed operation wrote; for a
+    // character device (a printer port), `characterDevice` is set (bit 7 of
+    // AH) and `device` names it ("LPT1"), the drive then meaning nothing.
     uint8_t errorCode = 0;
     char drive = 0;
     bool writing = false;
+    bool characterDevice = false;
+    std::string device;
     CriticalAnswer answer = CriticalAnswer::Fail;  // set by an int 24h handler
 };
 
@@ -212,6 +217,10 @@ public:
     void injectCriticalError(char drive, uint8_t errorCode, int count = 1);
     // Takes one injected error for the drive, if any (critical.cpp).
     std::optional<uint8_t> takeInjectedError(char drive);
+    // The same for a character device ("LPT1"): its next `count` writes
+    // fail with `errorCode` (9 out of paper, 0x0A write fault...).
+    void injectDeviceError(std::string_view device, uint8_t errorCode, int count = 1);
+    std::optional<uint8_t> takeInjectedDeviceError(std::string_view device);
 
     // The free-space test hook: int 21h 36h reports `freeBytes` (rounded
     // down to whole clusters of `clusterBytes`, a multiple of 512) for the
@@ -281,9 +290,10 @@ private:
     std::unique_ptr<TandyDevice> tandy_;
     std::array<std::optional<DiskFreeOverride>, 26> diskFree_{};
     struct Injected {
-        char drive;
+        char drive;  // 0 for a character device
         uint8_t code;
         int count;
+        std::string device;
     };
     std::vector<Injected> injected_;
     uint64_t inputEvents_ = 0;  // host input taken so far

@@ -40,6 +40,60 @@ TEST_F(FilesTest, AFailedWriteKeepsTheOldFileAndFailsTheClose) {
     EXPECT_EQ(std::distance(fs::directory_iterator(user), fs::directory_iterator()), 1);
 }
 
+TEST_F(FilesTest, ADiscardedFileLeavesTheOldOneAndNothingElse) {
+    WriteText(user / "SAVE.DAT", "old");
+    Start();
+    crt::File* f = crt::fopen("SAVE.DAT", "wb");
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(crt::fwrite("new data", 1, 8, f), 8u);
+    EXPECT_EQ(crt::fdiscard(f), 0);
+    EXPECT_EQ(ReadText(user / "SAVE.DAT"), "old");
+    f = crt::fopen("NEW.DAT", "wb");
+    ASSERT_NE(f, nullptr);
+    crt::fdiscard(f);
+    EXPECT_FALSE(fs::exists(user / "NEW.DAT"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(user), fs::directory_iterator()), 1);
+}
+
+TEST_F(FilesTest, AFailedOpenLeavesErrnoWithItsClassicText) {
+    Start();
+    EXPECT_EQ(crt::fopen("NOSUCH.QVR", "rb"), nullptr);
+    EXPECT_EQ(crt::errnoValue(), crt::kENOENT);
+    EXPECT_STREQ(crt::strerror(crt::errnoValue()), "No such file or directory");
+    EXPECT_EQ(crt::fopen("D:\\X.QVR", "wb"), nullptr);  // D: is read only
+    EXPECT_STREQ(crt::strerror(crt::errnoValue()), "Permission denied");
+    const struct {
+        int code;
+        const char* text;
+    } texts[] = {{crt::kEBADF, "Bad file number"},  {crt::kENOMEM, "Not enough core"}, {crt::kEEXIST, "File exists"},
+                 {crt::kEMFILE, "Too many open files"}, {crt::kENOSPC, "No space left on device"},
+                 {crt::kEINVAL, "Invalid argument"}, {99, "Unknown error"}};
+    for (const auto& t : texts) EXPECT_STREQ(crt::strerror(t.code), t.text) << t.code;
+}
+
+TEST_F(FilesTest, ACharacterDeviceErrorCarriesTheDeviceFlag) {
+    Start();
+    std::vector<std::string> seen;
+    machine->setVector(0x24, [&](InterruptCall& c) {
+        EXPECT_TRUE(c.characterDevice);
+        EXPECT_EQ(c.errorCode, kCriticalOutOfPaper);
+        seen.push_back(c.device);
+        c.answer = seen.size() < 3 ? CriticalAnswer::Retry : CriticalAnswer::Fail;
+    });
+    machine->injectDeviceError("lpt2", kCriticalOutOfPaper, 5);
+    EXPECT_EQ(checkDevice("LPT1"), kOk);  // another port
+    EXPECT_EQ(checkDevice("LPT2"), kFailOnInt24);
+    EXPECT_EQ(seen, (std::vector<std::string>{"LPT2", "LPT2", "LPT2"}));
+    // A disk error carries the drive and no device flag.
+    machine->setVector(0x24, [&](InterruptCall& c) {
+        EXPECT_FALSE(c.characterDevice);
+        EXPECT_EQ(c.drive, 'C');
+        c.answer = CriticalAnswer::Fail;
+    });
+    machine->injectCriticalError('C', kCriticalWriteProtect);
+    EXPECT_EQ(createFile("E.TXT").error(), kFailOnInt24);
+}
+
 TEST_F(FilesTest, CriticalErrorAnswers) {
     Start();
     std::vector<uint8_t> seen;
