@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/kits/music/music.h"
+#include "story/data/printer_data.h"
 #include "story/data/toolbox_data.h"
 #include "tools/story/songs.h"
 #include "tools/story/writers.h"
@@ -531,7 +532,9 @@ int main(int argc, char** argv) {
                     Write(dir / "BORDERS.ACT", storytools::WriteSpriteSet("UNCS", BorderSet())) &&
                     Write(dir / "SCENES.ACT", storytools::WriteSpriteSet("UNCS", SceneSet(48))) &&
                     Write(dir / "FABLOR.RES", storydata::MenuFile()) && Write(dir / "DIALOGS.RES", storydata::DialogFile()) &&
-                    WriteSets(dir) && WriteMusic(dir);
+                    Write(dir / "QVR.PDT", storydata::PrinterTable()) && WriteSets(dir) && WriteMusic(dir);
+    for (const auto& [name, text] : storydata::ReaderFiles())
+        if (ok && !Write(dir / name, std::vector<uint8_t>(text.begin(), text.end()))) return 1;
     if (!ok) {
         std::fprintf(stderr, "gen_fablor_data: cannot write into %s\n", dir.c_str());
         return 1;

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "story/engine/dialogs.h"
 #include "tools/story/resfiles.h"
 
 namespace storydata {
@@ -11,6 +12,11 @@ namespace storydata {
 namespace {
 
 using story::DialogItemDef;
+using story::kOpenDialog;
+using story::kPrintRangeDialog;
+using story::kPrinterSetupDialog;
+using story::kSaveAsDialog;
+using story::kSaveChangesDialog;
 using story::MenuDef;
 using story::MenuItem;
 
@@ -194,6 +200,48 @@ std::vector<uint8_t> DialogFile() {
             music.push_back(Item(7 + g * 15 + n, kRadio, 16 + n * 11, 10 + g * 106, 26 + n * 11,
                                  108 + g * 106, kMoods[n], n == 0));
     d.push_back({kMusicDialog, R(14, 4, 199, 316), "Music", 2, music});
+    // 137: whether to save the changes (1 Cancel, 2 Don't Save, 3 Save).
+    d.push_back({kSaveChangesDialog,
+                 R(60, 40, 140, 280),
+                 "Save changes",
+                 3,
+                 {Item(1, kButton, 56, 10, 72, 70, "Cancel"), Item(2, kButton, 56, 85, 72, 155, "Don't Save"),
+                  Item(3, kButton, 56, 170, 72, 230, "Save"),
+                  Item(4, kStatic, 12, 10, 48, 230, "Save the changes to this story?", 1)}});
+    // 138 and 139: the choosers. The list is item 8 (open) or 15 (save as),
+    // scrolled by 9-12; the drive buttons follow the last item.
+    auto scroll = [](std::vector<DialogItemDef>& items, int left) {
+        for (int k = 0; k < 4; ++k) items.push_back(Item(9 + k, kButton, 46 + k * 22, left, 64 + k * 22, left + 20));
+    };
+    std::vector<DialogItemDef> open = {
+        Item(1, kStatic, 0, 0, 0, 0, "", 0, 0, story::kItemDisabled),
+        Item(2, kButton, 144, 12, 160, 72, "Open"),
+        Item(3, kButton, 144, 84, 160, 144, "Up"),
+        Item(4, kButton, 144, 156, 160, 216, "Cancel"),
+        Item(5, kStatic, 4, 10, 16, 230, "", 1),
+        Item(6, kStatic, 20, 10, 32, 230, ""),
+        Item(7, kStatic, 34, 170, 44, 230, "Drives", 1),
+        Item(8, kStatic, 36, 10, 137, 136),
+    };
+    scroll(open, 140);
+    d.push_back({kOpenDialog, R(10, 40, 178, 280), "Open", 2, open});
+    std::vector<DialogItemDef> save = {
+        Item(1, kButton, 144, 12, 160, 72, "Save"),
+        Item(2, kButton, 144, 156, 160, 216, "Cancel"),
+        Item(3, kEdit, 18, 60, 32, 136),
+        Item(4, kStatic, 22, 10, 32, 58, "Name:"),
+        Item(5, kStatic, 4, 10, 16, 230, "SAVE THE STORY AS", 1),
+        Item(6, kStatic, 36, 10, 46, 230, ""),
+        Item(7, kStatic, 48, 170, 58, 230, "Drives", 1),
+        Item(8, kStatic, 0, 0, 0, 0, "", 0, 0, story::kItemDisabled),
+    };
+    scroll(save, 140);
+    save.push_back(Item(13, kRadio, 22, 150, 32, 190, "Story", 1));
+    save.push_back(Item(14, kRadio, 22, 192, 32, 236, "Reader"));
+    save.push_back(Item(15, kStatic, 48, 10, 139, 136));
+    for (DialogItemDef& i : save)
+        if (i.number >= 9 && i.number <= 12) i.rect = R(i.rect.top + 12, i.rect.left, i.rect.bottom + 12, i.rect.right);
+    d.push_back({kSaveAsDialog, R(10, 40, 178, 280), "Save as", 1, save});
     // 140: the disk-error box (opened once at start-up; run by the story files).
     d.push_back({140,
                  R(60, 40, 140, 280),
@@ -210,6 +258,31 @@ std::vector<uint8_t> DialogFile() {
                  {Item(1, kButton, 80, 40, 96, 100, "Cancel", 0, 0, story::kItemDisabled),
                   Item(2, kButton, 80, 140, 96, 200, "OK"),
                   Item(3, kPicture, 8, 3, 40, 35, "", 0, 1, story::kItemDisabled)}});
+    // 142: printer set-up: the list (8) scrolled by 9-12, the ports 3-5.
+    std::vector<DialogItemDef> setup = {
+        Item(1, kButton, 136, 120, 152, 180, "Cancel"),
+        Item(2, kButton, 136, 190, 152, 250, "OK"),
+        Item(3, kRadio, 48, 190, 59, 250, "LPT1", 1),
+        Item(4, kRadio, 62, 190, 73, 250, "LPT2"),
+        Item(5, kRadio, 76, 190, 87, 250, "LPT3"),
+        Item(6, kStatic, 4, 10, 16, 250, "Choose your printer:", 1),
+        Item(7, kStatic, 34, 190, 46, 250, "Port:"),
+        Item(8, kStatic, 46, 10, 127, 150),
+    };
+    for (int k = 0; k < 4; ++k) setup.push_back(Item(9 + k, kButton, 46 + k * 21, 154, 64 + k * 21, 174));
+    d.push_back({kPrinterSetupDialog, R(20, 30, 180, 290), "Printer set-up", 2, setup});
+    // 143: the pages to print.
+    d.push_back({kPrintRangeDialog,
+                 R(30, 40, 170, 280),
+                 "Print",
+                 2,
+                 {Item(1, kButton, 116, 40, 132, 100, "Cancel"), Item(2, kButton, 116, 140, 132, 200, "Print"),
+                  Item(3, kStatic, 4, 10, 16, 230, "Print on:", 1), Item(4, kStatic, 80, 76, 92, 100, "to"),
+                  Item(5, kStatic, 80, 10, 92, 36, "from"), Item(6, kRadio, 52, 10, 63, 110, "All pages", 1),
+                  Item(7, kRadio, 66, 10, 77, 110, "Pages"), Item(8, kButton, 94, 40, 108, 56),
+                  Item(9, kStatic, 80, 40, 92, 72, "", 1), Item(10, kButton, 94, 58, 108, 74),
+                  Item(11, kStatic, 52, 120, 64, 230, "", 1), Item(12, kButton, 94, 104, 108, 120),
+                  Item(13, kStatic, 80, 104, 92, 136, "", 1), Item(14, kButton, 94, 122, 108, 138)}});
     // 144: help.
     d.push_back({144,
                  R(16, 8, 196, 312),

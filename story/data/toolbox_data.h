@@ -12,5 +12,6 @@ std::vector<uint8_t> DialogFile();
 
 // The id of the music dialog.
 constexpr uint16_t kMusicDialog = 135;
+// The story files' dialogs are named in story/engine/dialogs.h.
 
 }  // namespace storydata

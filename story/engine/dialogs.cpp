@@ -1,11 +1,14 @@
 #include "story/engine/dialogs.h"
 
+#include <algorithm>
+
 #include "platform/dos/files.h"
 #include "story/engine/app.h"
 #include "story/engine/dialogitems.h"
 #include "story/engine/display.h"
 #include "story/engine/editorlink.h"
 #include "story/engine/fileutil.h"
+#include "story/engine/storyfile.h"
 #include "story/engine/textedit.h"
 
 namespace story {
@@ -21,6 +24,16 @@ std::string& lastAlert() {
 }
 
 bool pageNumberDialog(uint16_t id) { return id >= 132 && id <= 134; }
+
+// The name field of the save chooser keeps a valid file name: a character
+// that would make it invalid beeps (the field may be empty while typed).
+bool keepsFileName(const TextRecord& e, int key) {
+    if (key < 32 || key > 255) return true;
+    const std::string name = EditTextString(e);
+    const size_t from = static_cast<size_t>(std::clamp<int>(std::min(e.selStart, e.selEnd), 0, static_cast<int>(name.size())));
+    const size_t to = static_cast<size_t>(std::clamp<int>(std::max(e.selStart, e.selEnd), 0, static_cast<int>(name.size())));
+    return IsValidFileName(name.substr(0, from) + static_cast<char>(key) + name.substr(to));
+}
 
 void movePointerTo(const DialogItem& item) {
     Point p{static_cast<int16_t>(item.rect.top + 5), static_cast<int16_t>(item.rect.left + 5)};
@@ -99,6 +112,8 @@ int dialogKey(const EventRecord& e, DialogRecord& d) {
             } else {
                 Beep(3);
             }
+        } else if (d.id == kSaveAsDialog && !keepsFileName(*d.edit, key)) {
+            Beep(3);
         } else {
             EditTextKey(*d.edit, key);
         }

@@ -59,6 +59,11 @@ void OpenPageWindow();
 WindowRecord& PageWindow();
 void NewWindow(WindowRecord& w, const Rect& screenRect, uint8_t creator);
 
+// The ids of the story files' dialogs: the open and save-as choosers, the
+// question whether to save changes, printer set-up and the print range.
+constexpr uint16_t kOpenDialog = 138, kSaveAsDialog = 139, kSaveChangesDialog = 137, kPrinterSetupDialog = 142,
+                   kPrintRangeDialog = 143;
+
 DialogPtr NewDialog(uint16_t id);
 // Runs until an item is hit; answers its number.
 int RunModalDialog(DialogRecord& d);

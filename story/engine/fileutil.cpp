@@ -58,13 +58,6 @@ bool& CriticalErrorFlag() {
     return flag;
 }
 
-void InstallCriticalHandler() {
-    dos::machine().setVector(0x24, [](dos::InterruptCall& call) {
-        CriticalErrorFlag() = true;
-        call.answer = dos::CriticalAnswer::Fail;
-    });
-}
-
 int DriveOf(const std::string& path) {
     if (path.size() >= 2 && path[1] == ':') return dos::upperDos(path.substr(0, 1))[0] - 64;
     return dos::currentDrive() + 1;

@@ -17,8 +17,13 @@ namespace story {
 // Set by the critical-error handler when the user gives up a failed disk
 // operation; the routines below clear it and fail.
 bool& CriticalErrorFlag();
-// The critical-error handler: gives the operation up and sets the flag.
+// The critical-error handler (diskerror.cpp): the Try Again box, drawn
+// straight onto the screen; Cancel sets the flag and gives the operation
+// up. A printer port's error while printing is retried at once three
+// times before the box asks.
 void InstallCriticalHandler();
+// Set while the pages of a story are being printed.
+bool& PrintingUnderWay();
 
 // The drive of a path: 1 for A:, 2 for B:...; the current drive without one.
 int DriveOf(const std::string& path);

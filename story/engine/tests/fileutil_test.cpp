@@ -28,9 +28,17 @@ fs::path Root(const char* what) {
     return fs::temp_directory_path() / (std::string("fablor-files-") + what + "-" + std::to_string(::getpid()));
 }
 
+// The user gives up every disk error (Cancel of the Try Again box).
+void GiveUpDiskErrors() {
+    dos::machine().setVector(0x24, [](dos::InterruptCall& call) {
+        CriticalErrorFlag() = true;
+        call.answer = dos::CriticalAnswer::Ignore;
+    });
+}
+
 TEST(FablorFiles, AGivenUpDiskErrorIsAPlainFailure) {
     OwnMachine m(Root("probe"));
-    InstallCriticalHandler();
+    GiveUpDiskErrors();
     CriticalErrorFlag() = false;
     // The open meets a write-protected disk and the user gives up: no
     // stream, no file, the flag taken.
@@ -50,7 +58,7 @@ TEST(FablorFiles, TheFloppyProbe) {
     const fs::path disk = Root("floppy-disk");
     fs::create_directories(disk);
     m.machine().drives().mountOverlay('A', disk, {});
-    InstallCriticalHandler();
+    GiveUpDiskErrors();
     CriticalErrorFlag() = false;
     auto files = [&] {
         std::vector<std::string> names;
