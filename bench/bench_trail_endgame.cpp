@@ -1,7 +1,8 @@
 // links: trail_game trail_engine tavikres
 // The end of a trail game: the newspaper page (a 600 x 400 picture) drawn by
 // its ZoomSprite at 95 percent as it grows, against memcpy of the page's
-// bytes.
+// bytes. On the development machine: about 18 us against 5.4 us, 3.4 times
+// (it was 10 times before the rows were laid sixteen pixels a step).
 #include <benchmark/benchmark.h>
 
 #include <cstring>

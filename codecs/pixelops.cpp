@@ -21,26 +21,17 @@ void opaqueCopy(const uint8_t* src, ptrdiff_t srcStride, uint8_t* dest, ptrdiff_
 void transparentCopy(const uint8_t* src, ptrdiff_t srcStride, uint8_t* dest, ptrdiff_t destStride, int width,
                      int height) {
     if (width <= 0 || height <= 0) return;
-    constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
     for (int y = 0; y < height; ++y, src += srcStride, dest += destStride) {
         int x = 0;
-        // Eight bytes a step: a wholly transparent word is skipped, a wholly
-        // opaque one copied, and a mixed one merged through its mask of
-        // transparent (zero) bytes.
-        for (; x + 8 <= width; x += 8) {
+        // Sixteen pixels a step: wholly transparent ones are skipped, wholly
+        // opaque ones copied, mixed ones merged through their transparent
+        // (zero) bytes.
+        for (; x + 16 <= width; x += 16) transparentStore16(dest + x, loadPixels16(src + x));
+        if (x + 8 <= width) {
             uint64_t w;
             std::memcpy(&w, src + x, 8);
-            if (w == 0) continue;
-            const uint64_t zero = ~(((w & kLow7) + kLow7) | w | kLow7);  // 0x80 in each zero byte
-            if (zero == 0) {
-                std::memcpy(dest + x, &w, 8);
-                continue;
-            }
-            const uint64_t keep = (zero >> 7) * 0xFF;
-            uint64_t d;
-            std::memcpy(&d, dest + x, 8);
-            d = (d & keep) | (w & ~keep);
-            std::memcpy(dest + x, &d, 8);
+            transparentStore8(dest + x, w);
+            x += 8;
         }
         for (; x < width; ++x) {
             if (src[x]) dest[x] = src[x];

@@ -30,6 +30,150 @@ struct Box {
     }
 };
 
+// The source pixels whose centres are nearest the centres of destination
+// pixels i, i + 1, ... when `from` source pixels from `start` on are spread
+// over `to` destination pixels: start + (2i + 1) * from / (2 * to), found by
+// steps instead of a division each.
+class NearestWalk {
+public:
+    NearestWalk(int i, int from, int to, int start) : den_(2 * static_cast<int64_t>(to)) {
+        const int64_t n = (2 * static_cast<int64_t>(i) + 1) * from;
+        at_ = start + n / den_;
+        rest_ = n % den_;
+        step_ = 2 * static_cast<int64_t>(from) / den_;
+        stepRest_ = 2 * static_cast<int64_t>(from) % den_;
+    }
+    int operator*() const { return static_cast<int>(at_); }
+    void next() {
+        at_ += step_;
+        rest_ += stepRest_;
+        if (rest_ >= den_) {
+            rest_ -= den_;
+            ++at_;
+        }
+    }
+
+private:
+    int64_t den_, at_, rest_, step_, stepRest_;
+};
+
+// How the rows of a stretched copy are put together, worked out once for
+// every row. The destination row goes in blocks of sixteen pixels, the last
+// one ending at the row's end and overlapping the one before (laying a pixel
+// twice leaves what laying it once does). A block is cut where its pixels'
+// distance from their source pixels changes, into pieces of neighbouring
+// source pixels: each piece is one sixteen-pixel load of the source row,
+// masked to the piece's lanes. A shrunk row is a few
+// long pieces, so most blocks take two or three loads. Blocks of more than
+// four pieces or whose loads would reach outside the source row, and rows
+// narrower than a block, are taken one pixel at a time.
+class StretchPlan {
+public:
+    // The destination rows to lay: each with the start of the source row it
+    // shows.
+    struct Row {
+        const uint8_t* from;
+        uint8_t* to;
+    };
+
+    StretchPlan(const std::vector<int>& column, int rowBytes) : column_(column) {
+        const int width = static_cast<int>(column.size());
+        if (width < 16) {
+            for (int x = 0; x < width; ++x) single_.push_back(x);
+            return;
+        }
+        for (int next = 0; next < width; next += 16) {
+            const int at = std::min(next, width - 16);
+            int from[kMostPieces], first[kMostPieces];
+            int pieces = 0;
+            bool fits = true;
+            for (int j = 0; j < 16 && fits; ++j) {
+                const int start = column[static_cast<size_t>(at + j)] - j;
+                if (pieces && from[pieces - 1] == start) continue;
+                fits = pieces < kMostPieces && start >= 0 && start + 16 <= rowBytes;
+                from[pieces] = start;
+                first[pieces++] = j;
+            }
+            if (!fits) {
+                for (int x = std::max(at, single_.empty() ? 0 : single_.back() + 1); x < at + 16; ++x)
+                    single_.push_back(x);
+                continue;
+            }
+            Blocks& b = blocks_[pieces - 1];
+            b.at.push_back(at);
+            for (int k = 0; k < pieces; ++k) {
+                b.from.push_back(from[k]);
+                uint8_t lanes[16] = {};
+                const int end = k + 1 < pieces ? first[k + 1] : 16;
+                std::memset(lanes + first[k], 0xFF, static_cast<size_t>(end - first[k]));
+                b.mask.push_back(codecs::loadPixels16(lanes));
+            }
+        }
+    }
+
+    // Lays the stretched copy of each row's source over it; source pixels of
+    // value 0 are skipped. Rows go a few at a time, block by block, so that a
+    // block's loads and masks are fetched once for all of them while their
+    // pixels stay in the cache.
+    void lay(const std::vector<Row>& rows) const {
+        constexpr size_t kBand = 16;
+        for (size_t top = 0; top < rows.size(); top += kBand) {
+            const Row* band = rows.data() + top;
+            const size_t n = std::min(kBand, rows.size() - top);
+            layBlocks<1>(band, n);
+            layBlocks<2>(band, n);
+            layBlocks<3>(band, n);
+            layBlocks<4>(band, n);
+            for (size_t r = 0; r < n && !single_.empty(); ++r)
+                for (const int x : single_)
+                    if (const uint8_t p = band[r].from[column_[static_cast<size_t>(x)]]) band[r].to[x] = p;
+        }
+    }
+
+private:
+    static constexpr int kMostPieces = 4;
+    struct Blocks {
+        std::vector<int> at, from;
+        std::vector<codecs::Pixels16> mask;  // each piece's lanes
+    };
+
+    // One block's loads and masks, held while it is laid on every row of a band.
+    template <int Pieces>
+    struct Block {
+        int at = 0;
+        int from[Pieces];
+        codecs::Pixels16 mask[Pieces];
+        Block(const Blocks& b, size_t i) : at(b.at[i]) {
+            for (int k = 0; k < Pieces; ++k) {
+                from[k] = b.from[i * Pieces + static_cast<size_t>(k)];
+                mask[k] = b.mask[i * Pieces + static_cast<size_t>(k)];
+            }
+        }
+        void lay(const Row& row) const {
+            codecs::Pixels16 v = codecs::loadPixels16(row.from + from[0]);
+            if constexpr (Pieces > 1) {
+                v = v & mask[0];
+                for (int k = 1; k < Pieces; ++k) v = v | (codecs::loadPixels16(row.from + from[k]) & mask[k]);
+            }
+            codecs::transparentStore16(row.to + at, v);
+        }
+    };
+
+    template <int Pieces>
+    void layBlocks(const Row* band, size_t n) const {
+        const Blocks& b = blocks_[Pieces - 1];
+        for (size_t i = 0; i < b.at.size(); ++i) {
+            const Block<Pieces> block(b, i);
+#pragma GCC unroll 4
+            for (size_t r = 0; r < n; ++r) block.lay(band[r]);
+        }
+    }
+
+    const std::vector<int>& column_;
+    Blocks blocks_[kMostPieces];
+    std::vector<int> single_;
+};
+
 }  // namespace
 
 Shape::Shape(ColourIndex pen, ColourIndex plain, ColourIndex fill, int16_t width, uint8_t insideFrame)
@@ -222,61 +366,33 @@ void Picture::copyStretchedTransparent(Picture& source, const Rect& srcRect, con
     // The source pixel whose centre is nearest each destination column's.
     // They never decrease from left to right, so the columns that land
     // outside the source picture are a run at each end: those are dropped.
-    const auto nearest = [](int i, int from, int to, int start) {
-        return start + static_cast<int>((static_cast<int64_t>(2 * i + 1) * from) / (2 * to));
-    };
+    const auto nearest = [](int i, int from, int to, int start) { return *NearestWalk(i, from, to, start); };
     while (d.left < d.right && nearest(d.left - whole.left, sw, dw, s.left) < sb.left) ++d.left;
     while (d.left < d.right && nearest(d.right - 1 - whole.left, sw, dw, s.left) >= sb.right) --d.right;
     if (d.empty()) return;
     const int width = d.right - d.left;
-    // The columns as runs of neighbouring source pixels, found once: a
-    // shrunk row is a few long runs, a stretched one many of length 1.
-    struct Run {
-        int to, from, length;
-    };
-    std::vector<Run> runs;
-    for (int x = d.left; x < d.right; ++x) {
-        const int sx = nearest(x - whole.left, sw, dw, s.left) - sb.left;
-        if (!runs.empty() && runs.back().from + runs.back().length == sx) ++runs.back().length;
-        else runs.push_back({x - d.left, sx, 1});
+    // The source column under each destination column, counted from the
+    // source row's first pixel.
+    std::vector<int> column(static_cast<size_t>(width));
+    NearestWalk across(d.left - whole.left, sw, dw, s.left);
+    for (int& c : column) {
+        c = *across - sb.left;
+        across.next();
     }
+    const StretchPlan plan(column, source.rowLength);
     uint8_t* dst = lockPixels();
     uint8_t* src = source.lockPixels();
     if (dst && src) {
-        // Each source row is gathered into a line once, for every
-        // destination row that shows it, and the line laid down with the
-        // transparent row copy. Runs are moved sixteen bytes a step; a step
-        // may write past its run's end into the next run's place (or the
-        // line's spare tail), which that run then fills.
-        constexpr int kStep = 16;
-        std::vector<uint8_t> line(static_cast<size_t>(width + kStep));
-        const int rowBytes = source.rowLength;
-        int gathered = -1;
-        for (int y = d.top; y < d.bottom; ++y) {
-            const int sy = nearest(y - whole.top, sh, dh, s.top);
+        std::vector<StretchPlan::Row> rows;
+        rows.reserve(static_cast<size_t>(d.bottom - d.top));
+        NearestWalk down(d.top - whole.top, sh, dh, s.top);
+        for (int y = d.top; y < d.bottom; ++y, down.next()) {
+            const int sy = *down;
             if (sy < sb.top || sy >= sb.bottom) continue;
-            const uint8_t* row = src + static_cast<ptrdiff_t>(sy - sb.top) * rowBytes;
-            uint8_t* to = dst + static_cast<ptrdiff_t>(y - bounds.top) * rowLength + (d.left - bounds.left);
-            if (runs.size() == 1) {
-                transparentCopy(row + runs.front().from, 0, to, 0, width, 1);
-                continue;
-            }
-            if (sy != gathered) {
-                for (const Run& r : runs) {
-                    uint8_t* out = line.data() + r.to;
-                    const uint8_t* in = row + r.from;
-                    if (r.length == 1) {
-                        *out = *in;
-                    } else if (r.from + (r.length + kStep - 1) / kStep * kStep <= rowBytes) {
-                        for (int k = 0; k < r.length; k += kStep) std::memcpy(out + k, in + k, kStep);
-                    } else {
-                        std::memcpy(out, in, static_cast<size_t>(r.length));
-                    }
-                }
-                gathered = sy;
-            }
-            transparentCopy(line.data(), 0, to, 0, width, 1);
+            rows.push_back({src + static_cast<ptrdiff_t>(sy - sb.top) * source.rowLength,
+                            dst + static_cast<ptrdiff_t>(y - bounds.top) * rowLength + (d.left - bounds.left)});
         }
+        plan.lay(rows);
     }
     if (src) source.unlockPixels();
     if (dst) unlockPixels();

@@ -127,16 +127,42 @@ TEST_F(Graphics, StretchedCopyTakesTheNearestPixelAndSkipsTransparentOnes) {
     EXPECT_EQ(pixelAt(d, 0, 0), 9);
 }
 
+// Each destination pixel inside the destination, the picture and the clip
+// shows the source pixel under its centre, unless that one is 0 or outside
+// the source picture. The source's pixels are numbered, every fifth or so 0.
+void ExpectStretchedByThePixelRule(int sourceRows, int sourceColumns, int rows, int columns, const char* name,
+                                   const Rect& source, const Rect& dest, const Rect& clip) {
+    Picture src(Rect(0, 0, static_cast<int16_t>(sourceRows), static_cast<int16_t>(sourceColumns)), 8, 0);
+    uint8_t* s = src.lockPixels();
+    for (int y = 0; y < sourceRows; ++y)
+        for (int x = 0; x < sourceColumns; ++x)
+            s[y * src.rowLength + x] = static_cast<uint8_t>((x * 7 + y * 13) % 5 ? 1 + (x + 20 * y) % 255 : 0);
+    src.unlockPixels();
+    Picture d(Rect(0, 0, static_cast<int16_t>(rows), static_cast<int16_t>(columns)), 8, 250);
+    d.copyStretchedTransparent(src, source, dest, &clip);
+    const int sw = source.right - source.left, sh = source.bottom - source.top;
+    const int dw = dest.right - dest.left, dh = dest.bottom - dest.top;
+    for (int y = 0; y < rows; ++y)
+        for (int x = 0; x < columns; ++x) {
+            uint8_t want = 250;
+            const bool inside = y >= dest.top && y < dest.bottom && x >= dest.left && x < dest.right &&
+                                y >= clip.top && y < clip.bottom && x >= clip.left && x < clip.right;
+            const int sx = source.left + (2 * (x - dest.left) + 1) * sw / (2 * dw);
+            const int sy = source.top + (2 * (y - dest.top) + 1) * sh / (2 * dh);
+            if (inside && sx >= 0 && sx < sourceColumns && sy >= 0 && sy < sourceRows && pixelAt(src, sx, sy) != 0)
+                want = pixelAt(src, sx, sy);
+            ASSERT_EQ(pixelAt(d, x, y), want) << name << " at " << x << "," << y;
+        }
+}
+
 TEST_F(Graphics, StretchedCopyMatchesThePixelByPixelRule) {
-    // Each destination pixel inside the destination, the picture and the
-    // clip shows the source pixel under its centre, unless that one is 0 or
-    // outside the source picture.
     struct Case {
         const char* name;
         Rect source, dest, clip;
     };
     const Rect all(-1000, -1000, 1000, 1000);
-    const Case cases[] = {
+    // A 12 x 20 source into a 16 x 30 picture.
+    const Case small[] = {
         {"one pixel to one", Rect(3, 4, 4, 5), Rect(5, 6, 6, 7), all},
         {"one pixel spread", Rect(3, 4, 4, 5), Rect(2, 3, 9, 20), all},
         {"whole to one pixel", Rect(0, 0, 12, 20), Rect(4, 4, 5, 5), all},
@@ -149,28 +175,26 @@ TEST_F(Graphics, StretchedCopyMatchesThePixelByPixelRule) {
         {"source beyond its picture", Rect(-4, -6, 16, 26), Rect(0, 0, 16, 30), all},
         {"source wholly outside", Rect(20, 30, 25, 40), Rect(0, 0, 16, 30), all},
     };
-    Picture src(Rect(0, 0, 12, 20), 8, 0);
-    uint8_t* s = src.lockPixels();
-    for (int y = 0; y < 12; ++y)
-        for (int x = 0; x < 20; ++x) s[y * src.rowLength + x] = static_cast<uint8_t>((x * 7 + y * 13) % 5 ? x + 20 * y : 0);
-    src.unlockPixels();
-    for (const Case& c : cases) {
-        Picture d(Rect(0, 0, 16, 30), 8, 250);
-        d.copyStretchedTransparent(src, c.source, c.dest, &c.clip);
-        const int sw = c.source.right - c.source.left, sh = c.source.bottom - c.source.top;
-        const int dw = c.dest.right - c.dest.left, dh = c.dest.bottom - c.dest.top;
-        for (int y = 0; y < 16; ++y)
-            for (int x = 0; x < 30; ++x) {
-                uint8_t want = 250;
-                const bool inside = y >= c.dest.top && y < c.dest.bottom && x >= c.dest.left && x < c.dest.right &&
-                                    y >= c.clip.top && y < c.clip.bottom && x >= c.clip.left && x < c.clip.right;
-                const int sx = c.source.left + (2 * (x - c.dest.left) + 1) * sw / (2 * dw);
-                const int sy = c.source.top + (2 * (y - c.dest.top) + 1) * sh / (2 * dh);
-                if (inside && sx >= 0 && sx < 20 && sy >= 0 && sy < 12 && pixelAt(src, sx, sy) != 0)
-                    want = pixelAt(src, sx, sy);
-                ASSERT_EQ(pixelAt(d, x, y), want) << c.name << " at " << x << "," << y;
-            }
-    }
+    for (const Case& c : small) ExpectStretchedByThePixelRule(12, 20, 16, 30, c.name, c.source, c.dest, c.clip);
+    // Rows many blocks wide: a 9 x 203 source (rows padded to 204 bytes)
+    // into a 10 x 300 picture, at the scales the zoom passes through and
+    // with blocks that reach either end of the source row.
+    const Rect whole(0, 0, 9, 203);
+    const Case wide[] = {
+        {"wide, same size", whole, Rect(0, 3, 9, 206), all},
+        {"wide, 95 percent", whole, Rect(0, 0, 9, 193), all},
+        {"wide, 90 percent", whole, Rect(1, 7, 9, 190), all},
+        {"wide, 80 percent", whole, Rect(0, 0, 8, 162), all},
+        {"wide, 60 percent", whole, Rect(0, 0, 6, 122), all},
+        {"wide, 30 percent", whole, Rect(0, 0, 3, 61), all},
+        {"wide, grown", whole, Rect(0, 0, 10, 290), all},
+        {"wide, the row's last pixels", Rect(0, 180, 9, 203), Rect(0, 0, 9, 20), all},
+        {"wide, 17 of its last pixels", Rect(0, 186, 9, 203), Rect(0, 0, 9, 17), all},
+        {"wide, source beyond both ends", Rect(0, -9, 9, 215), Rect(0, 0, 9, 200), all},
+        {"wide, clipped by the clip", whole, Rect(0, 0, 9, 193), Rect(2, 37, 7, 151)},
+        {"wide, moved left of the picture", whole, Rect(0, -40, 9, 150), all},
+    };
+    for (const Case& c : wide) ExpectStretchedByThePixelRule(9, 203, 10, 300, c.name, c.source, c.dest, c.clip);
 }
 
 TEST_F(Graphics, SpritesMoveHideAndHitPixelExactly) {
