@@ -14,6 +14,7 @@
 namespace frimble {
 
 class CSpriteWorld;
+class CSprite;
 
 // The size of the level world: 512 x 56 map cells of 16 x 16.
 constexpr int kWorldWidth = 8192;
@@ -41,6 +42,8 @@ public:
     virtual int Code(int x, int y) const = 0;
     virtual void SetCode(int x, int y, int code) = 0;
     virtual void SetWorld(CSpriteWorld* world) = 0;
+    // The world is deleting an actor: the map lets go of it.
+    virtual void Forget(CSprite* /*actor*/) {}
 };
 
 // One cel set loaded for the actors of a world: its images, hot spots and

@@ -218,6 +218,7 @@ void CSpriteWorld::Remove(CSprite* sprite) {
     if (sprite == overlay_) overlay_ = nullptr;
     else unlink(sprite);
     if (sprite == tracked_) tracked_ = nullptr;
+    if (map_) map_->Forget(sprite);
     CelSetSlot* slot = sprite->slot;
     delete sprite;
     if (slot) releaseSlot(*slot);

@@ -1,0 +1,305 @@
+// The level map and the figures on it: cells, the conversion of the map's
+// colours, population, object reactions, dispensers, the dog's headings and
+// its walk onto a biscuit.
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "math/actors.h"
+#include "math/gamerecord.h"
+#include "math/levelmap.h"
+#include "math/shell.h"
+#include "math/spriteworld.h"
+#include "math/tests/world_library.h"
+#include "platform/crt/crt.h"
+
+namespace frimble {
+namespace {
+
+using frimble_test::solidCel;
+
+int32_t gNow = 1;
+
+// A level grid of free cells with the legend in row 0: colour 200 + k stands
+// for prop kind k, 250 is scenery.
+std::vector<uint8_t> legendGrid() {
+    std::vector<uint8_t> g(kMapColumns * kMapRows, 0);
+    for (int k = 0; k < 24; ++k) g[static_cast<size_t>(k)] = static_cast<uint8_t>(200 + k);
+    g[24] = 250;
+    return g;
+}
+void put(std::vector<uint8_t>& g, int column, int row, int colour) {
+    g[static_cast<size_t>(row * kMapColumns + column)] = static_cast<uint8_t>(colour);
+}
+
+struct LevelMap : frimble_test::WorldLibrary {
+    std::unique_ptr<CSpriteWorld> world;
+    std::unique_ptr<CWorldMap> map;
+
+    // A figure: one 16 x 16 cel per sequence 0..36, walking 8 pixels a frame
+    // in sequences 1..5.
+    void addFigure(int16_t id) {
+        std::vector<qbl::Sequence> seqs;
+        std::vector<qbl::Frame> frames;
+        static constexpr int kStep[6][2] = {{0, 0}, {0, -8}, {8, -8}, {8, 0}, {8, 8}, {0, 8}};
+        for (int16_t s = 0; s <= 36; ++s) {
+            seqs.push_back({s, static_cast<int16_t>(s <= 5 ? s : 0), 1, 1});
+            const int k = s <= 5 ? s : 0;
+            frames.push_back({0, static_cast<int16_t>(kStep[k][0]), static_cast<int16_t>(kStep[k][1]), 0, 0});
+        }
+        addCelSet(id, {solidCel(16, 16, static_cast<uint8_t>(id))}, {{8, 8}}, seqs, frames);
+    }
+    // A prop: mask cels 0 (closed: the object's own cell) and 1 (open: a
+    // zone cell below it), a picture, sequences 0..2.
+    void addProp(int16_t id) {
+        tavikres::Pixels closed = solidCel(1, 1, 200);
+        tavikres::Pixels open{1, 2, {200, 5}};
+        addCelSet(id, {closed, open, solidCel(16, 16, 99)}, {{0, 0}, {0, 0}, {8, 8}},
+                  {{0, 0, 1, 1}, {1, 0, 1, 1}, {2, 2, 1, 1}}, {{2, 0, 0, 0, 0}, {2, 0, 0, 0, 0}, {2, 0, 0, 0, 0}});
+    }
+    void SetUp() override {
+        gNow = 1;
+        gSpriteHooks = {};
+        gSpriteHooks.gameClock = [] { return gNow; };
+        program().game = std::make_unique<CFrimGame>();
+        crt::srand(7);
+        for (int16_t id : {2, 8, 11, 13, 16, 19, 22, 23, 26}) addFigure(id);
+        for (int16_t id : {1500, 1501, 1502, 1503, 1515, 1522, 5504}) addProp(id);
+    }
+    void TearDown() override {
+        map.reset();
+        world.reset();
+        program().game.reset();
+        gSpriteHooks = {};
+        WorldLibrary::TearDown();
+    }
+    CFrimGame& game() { return *program().game; }
+    void build(int16_t id, const std::vector<uint8_t>& grid) {
+        open();
+        world = std::make_unique<CSpriteWorld>(win16::HWND{}, CelRect{0, 0, 512, 448}, CelRect{0, 0, 392, 310});
+        map = std::make_unique<CWorldMap>(id, grid);
+        world->SetMap(map.get());
+    }
+    int countKind(int kind) const {
+        int n = 0;
+        for (int i = 0; i < kMapObjects; ++i)
+            if (map->object(i) && map->object(i)->id() == kind) ++n;
+        return n;
+    }
+    CSpDog* addDog(int x, int y) {
+        auto* dog = static_cast<CSpDog*>(world->Add(new CSpDog, nullptr, x, y, false, kDogKind));
+        dog->Show();
+        return dog;
+    }
+};
+
+TEST(MapCells, CellAtAndSetCell) {
+    CWorldMap m(1000, std::vector<uint8_t>(kMapColumns * kMapRows, 7));
+    struct Case {
+        int x0, y0, x1, y1, want;
+    } cases[] = {
+        {100, 100, 110, 105, 0},  // the same cell
+        {-1, -1, 8192, 0, 255},    {-1, -1, 0, 896, 255}, {-1, -1, -1, 5, 255},
+        {-1, -1, 8191, 895, 7},    {0, 0, 40, 40, 7},     {0, 0, 8, 8, 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(m.CellAt(c.x0, c.y0, c.x1, c.y1), c.want) << c.x1 << "," << c.y1;
+    m.SetCell(8191, 895, 3);
+    m.SetCell(8192, 0, 9);
+    m.SetCell(-1, 0, 9);
+    EXPECT_EQ(m.Code(8191, 895), 3);
+    EXPECT_EQ(m.raw(0, 0), 7);
+    // Codes that name no object.
+    for (int code : {0, 59, 60, 209, 210, 254, 255}) EXPECT_EQ(m.KindAt(code), 0) << code;
+}
+
+TEST(MapCells, StartPositions) {
+    const uint8_t spos[] = {0x01, 0x00, 0x00, 0x98, 0x02, 0x00, 0x00, 0x40};
+    struct Case {
+        size_t size;
+        int level, x, y;
+    } cases[] = {{8, 1, 256, 152}, {8, 2, 512, 64}, {8, 3, 200, 152}, {6, 2, 200, 152}, {8, 0, 200, 152}};
+    for (const Case& c : cases) {
+        const StartPosition p = ReadStartPosition(spos, c.size, c.level);
+        EXPECT_EQ(p.x, c.x);
+        EXPECT_EQ(p.y, c.y);
+    }
+    const uint8_t outside[] = {0xFF, 0xFF, 0x00, 0x10};
+    EXPECT_EQ(ReadStartPosition(outside, 4, 1).x, 200);
+}
+
+TEST_F(LevelMap, PopulateConvertsTheLegend) {
+    auto g = legendGrid();
+    put(g, 30, 5, 200 + 3);  // a scenery prop
+    put(g, 31, 5, 250);      // scenery
+    put(g, 32, 5, 17);       // not in the legend
+    put(g, 33, 5, 200 + 15); // a dispenser
+    for (int i = 0; i < 3; ++i) put(g, 40 + 4 * i, 10, 200 + 22);  // three goal places
+    build(1000, g);
+    game().level = 2;
+    map->Populate(game());
+    EXPECT_EQ(countKind(1503), 1);
+    EXPECT_EQ(countKind(1515), 1);
+    EXPECT_EQ(map->raw(31, 5), kScenery);
+    EXPECT_EQ(map->raw(32, 5), kScenery);
+    for (int k = 0; k < 25; ++k) EXPECT_EQ(map->raw(k, 0), kScenery);
+    // The goal lies on the map only when no chamber holds it; then it is the
+    // goalChoiceB-th goal place in scan order.
+    const int goals = countKind(1522);
+    if (game().goalChoiceA == 0) {
+        ASSERT_EQ(goals, 1);
+        for (int i = 0; i < kMapObjects; ++i)
+            if (map->object(i) && map->object(i)->id() == 1522) {
+                EXPECT_EQ(map->object(i)->x, (40 + 4 * game().goalChoiceB) * 16 + 8);
+            }
+    } else {
+        EXPECT_EQ(goals, 0);
+        EXPECT_EQ(game().goalChoiceB, -1);
+    }
+    EXPECT_EQ(countKind(kBiscuitKind), 50);
+    EXPECT_EQ(countKind(16), 3);  // level 2's stuck items
+}
+
+TEST_F(LevelMap, GoalPlacesByLevel) {
+    struct Case {
+        int level, goals22, goals23;
+    } cases[] = {{4, 0, 0}, {5, 0, 1}, {8, 3, 3}};
+    for (const Case& c : cases) {
+        auto g = legendGrid();
+        for (int i = 0; i < 3; ++i) {
+            put(g, 40 + 4 * i, 10, 200 + 22);
+            put(g, 40 + 4 * i, 20, 200 + 23);
+        }
+        map.reset();
+        world.reset();
+        TearDown();
+        SetUp();
+        build(1000, g);
+        game().level = static_cast<int16_t>(c.level);
+        map->Populate(game());
+        if (c.level == 5 && game().goalChoiceB < 0) continue;
+        EXPECT_EQ(countKind(1522), c.goals22) << c.level;
+        EXPECT_EQ(countKind(1523), c.goals23) << c.level;
+    }
+}
+
+TEST_F(LevelMap, PopulateStopsAtTheObjectLimitAndOnAFullMap) {
+    auto g = legendGrid();
+    for (int c = 0; c < kMapColumns; ++c)
+        for (int r = 1; r < kMapRows; ++r) put(g, c, r, 250);
+    for (int i = 0; i < 200; ++i) put(g, 30 + i, 3, 200 + 3);
+    build(1000, g);
+    game().level = 1;
+    game().highestLevel = 6;
+    map->Populate(game());  // no free cell for stuck items or biscuits: it must end
+    EXPECT_EQ(map->objectCount(), kMapObjects);
+    EXPECT_EQ(map->FreeSlot(), -1);
+    EXPECT_EQ(countKind(kBiscuitKind), 0);
+}
+
+TEST_F(LevelMap, BiscuitsFeedOnlyTheDog) {
+    build(1000, legendGrid());
+    game().level = 1;
+    map->SpawnBiscuits(2, 800, 400);
+    ASSERT_EQ(countKind(kBiscuitKind), 2);
+    CSpDog* dog = addDog(600, 600);
+    CSprite* creature = world->Add(nullptr, nullptr, 700, 600, false, 11);
+    map->Trigger(kObjectBase + 0, creature);
+    EXPECT_EQ(game().score, 0);
+    EXPECT_EQ(map->object(0), nullptr);
+    map->Trigger(kObjectBase + 1, dog);
+    EXPECT_EQ(game().score, 3);
+    EXPECT_EQ(game().lifeCharge, 1);
+    EXPECT_EQ(dog->reaction, 33);
+    EXPECT_EQ(map->FreeSlot(), 0);
+}
+
+TEST_F(LevelMap, DispenserGivesNineThenRecharges) {
+    auto g = legendGrid();
+    put(g, 50, 20, 200 + 15);
+    build(1000, g);
+    game().level = 1;
+    map->Populate(game());
+    int index = -1;
+    for (int i = 0; i < kMapObjects; ++i)
+        if (map->object(i) && map->object(i)->id() == 1515) index = i;
+    ASSERT_GE(index, 0);
+    // Room for the biscuits it gives: a few placed ones go.
+    for (int i = 0; i < kMapObjects && map->FreeSlot() < 0; ++i)
+        if (map->object(i) && map->object(i)->id() == kBiscuitKind) map->Trigger(kObjectBase + i, map->object(i));
+    CSpDog* dog = addDog(50 * 16 + 8, 22 * 16 + 8);
+    const int afterClear = countKind(kBiscuitKind);
+    for (int touch = 0; touch < 5; ++touch) map->Trigger(kObjectBase + index, dog);
+    EXPECT_EQ(countKind(kBiscuitKind) - afterClear, 9);
+    auto* prop = static_cast<CSpProp*>(map->object(index));
+    EXPECT_EQ(prop->charge, 0);
+    prop->Update();
+    EXPECT_EQ(prop->charge, 600);
+    for (int i = 0; i < 596; ++i) prop->Update();
+    EXPECT_EQ(prop->charge, 4);
+}
+
+TEST_F(LevelMap, StuckItemHurtsAndTakesTheCharge) {
+    build(1000, legendGrid());
+    game().level = 1;
+    map->PlaceStuck(game());
+    ASSERT_EQ(countKind(13), 3);
+    CSpDog* dog = addDog(600, 600);
+    int index = 0;
+    while (!map->object(index) || map->object(index)->id() != 13) ++index;
+    game().lifeCharge = 20;
+    map->Trigger(kObjectBase + index, dog);
+    EXPECT_EQ(game().lifeCharge, 0);
+    EXPECT_EQ(game().lives, 3);
+    EXPECT_EQ(dog->reaction, 31);
+    map->Trigger(kObjectBase + index, dog);
+    EXPECT_EQ(game().lives, 2);
+}
+
+TEST_F(LevelMap, FinaleNeedsTheVillain) {
+    auto g = legendGrid();
+    put(g, 60, 10, 200 + 4);
+    build(5000, g);
+    addProp(5504);
+    game().level = 8;
+    CSpDog* dog = addDog(600, 600);
+    map->StartFinale();
+    EXPECT_EQ(map->villain(), nullptr);
+    EXPECT_EQ(dog->x, 600);
+}
+
+TEST_F(LevelMap, DogHeadingsAndTargets) {
+    struct Case {
+        int dx, dy, heading;
+    } cases[] = {{-5, -5, -2}, {-5, 0, -3}, {-5, 5, -4}, {0, -5, 1}, {0, 0, 0},
+                 {0, 5, 5},    {5, -5, 2},  {5, 0, 3},   {5, 5, 4}};
+    for (const Case& c : cases) EXPECT_EQ(CSpDog::HeadingFor(c.dx, c.dy), c.heading);
+    build(1000, legendGrid());
+    CSpDog* dog = addDog(41, 41);
+    dog->SetTarget(100, 100);
+    EXPECT_EQ(dog->targetX, 105);
+    EXPECT_EQ(dog->targetY, 105);
+    dog->busy = true;
+    dog->SetTarget(300, 300);
+    EXPECT_EQ(dog->targetX, 105);
+    EXPECT_EQ(dog->heading, 0);
+}
+
+TEST_F(LevelMap, DogWalksOntoABiscuitAndEats) {
+    build(1000, legendGrid());
+    game().level = 1;
+    CSpDog* dog = addDog(105, 105);
+    map->SpawnBiscuits(1, 105 + 64, 105);
+    CSprite* biscuit = map->object(0);
+    ASSERT_NE(biscuit, nullptr);
+    dog->SetTarget(biscuit->x + 32, biscuit->y);
+    for (int step = 0; step < 40 && game().score == 0; ++step) {
+        ++gNow;
+        dog->Update();
+    }
+    EXPECT_EQ(game().score, 3);
+    EXPECT_EQ(dog->heading, 0);
+    EXPECT_EQ(map->Code(dog->x, dog->y), kDogCell);
+}
+
+}  // namespace
+}  // namespace frimble
