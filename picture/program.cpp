@@ -5,6 +5,7 @@
 
 #include "picture/frame.h"
 #include "picture/resources.h"
+#include "picture/scenes.h"
 #include "picture/screens.h"
 #include "picture/sound.h"
 #include "platform/dos/crt.h"
@@ -43,6 +44,7 @@ int GlimmrpdProgram(const std::vector<std::string>& args) {
     InitScreenTable();
     ResetHub();
     ResetOpening();
+    ResetScene3();
     return GlimmrpdMain(args);
 }
 

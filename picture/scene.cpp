@@ -5,6 +5,7 @@
 #include <new>
 
 #include "picture/msgbox.h"
+#include "picture/scenes.h"
 #include "picture/screens.h"
 #include "picture/sound.h"
 #include "platform/dos/machine.h"
@@ -196,6 +197,7 @@ void InitScreenTable() {
     t.entries[1] = {1, OpeningEntry};
     t.entries[2] = {2, HubEntry};
     for (int i = 3; i < kScreenColumns; ++i) t.entries[i] = {static_cast<int16_t>(i), ElsewhereEntry};
+    t.entries[3].entry = Scene3Entry;
 }
 
 ScreenTable& Screens() {

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <string>
 
+#include "picture/data/demo_canvas.h"
+#include "picture/data/glimmrpd_scenes.h"
 #include "platform/host/host.h"
 #include "platform/kits/printer/pdt.h"
 #include "tools/glimres/bank.h"
@@ -15,68 +17,6 @@
 namespace glimmrpd_demo {
 
 namespace {
-
-// Colours of the demo palette.
-enum : uint8_t {
-    kBlack = 0, kBlue = 1, kGreen = 2, kCyan = 3, kRed = 4, kMagenta = 5, kBrown = 6, kLightGrey = 7, kGrey = 8,
-    kLightBlue = 9, kLightGreen = 10, kLightCyan = 11, kLightRed = 12, kPink = 13, kYellow = 14, kWhite = 15,
-    kSky = 16,     // 16..47: a blue ramp
-    kGrass = 48,   // 48..79: a green ramp
-    kWood = 80,    // 80..111: a brown ramp
-    kGlow = 224,   // 224..239: the title's glow
-    kDark = 250, kPaper = 255,
-};
-
-struct Canvas {
-    int w, h;
-    std::vector<uint8_t> px;
-    Canvas(int width, int height, uint8_t fill = 0) : w(width), h(height), px(static_cast<size_t>(width) * height, fill) {}
-    void set(int x, int y, uint8_t c) {
-        if (x >= 0 && y >= 0 && x < w && y < h) px[static_cast<size_t>(y) * w + x] = c;
-    }
-    void fill(int x1, int y1, int x2, int y2, uint8_t c) {
-        for (int y = y1; y <= y2; ++y)
-            for (int x = x1; x <= x2; ++x) set(x, y, c);
-    }
-    void frame(int x1, int y1, int x2, int y2, uint8_t c) {
-        for (int x = x1; x <= x2; ++x) set(x, y1, c), set(x, y2, c);
-        for (int y = y1; y <= y2; ++y) set(x1, y, c), set(x2, y, c);
-    }
-    void disc(int cx, int cy, int r, uint8_t c) {
-        for (int y = -r; y <= r; ++y)
-            for (int x = -r; x <= r; ++x)
-                if (x * x + y * y <= r * r) set(cx + x, cy + y, c);
-    }
-    void text(int x, int y, const std::string& s, uint8_t c) {
-        for (unsigned char ch : s) {
-            const uint8_t* g = host::pcGlyph8(ch);
-            for (int r = 0; r < 8; ++r)
-                for (int b = 0; b < 8; ++b)
-                    if (g[r] & (0x80 >> b)) set(x + b, y + r, c);
-            x += 8;
-        }
-    }
-    void centred(int cx, int y, const std::string& s, uint8_t c) { text(cx - static_cast<int>(s.size()) * 4, y, s, c); }
-    // Pastes another canvas at (x, y).
-    void paste(const Canvas& o, int x, int y) {
-        for (int j = 0; j < o.h; ++j)
-            for (int i = 0; i < o.w; ++i) set(x + i, y + j, o.px[static_cast<size_t>(j) * o.w + i]);
-    }
-};
-
-Picture pictureOf(const Canvas& c) { return Picture{c.w, c.h, c.px}; }
-
-// A strip of equal frames side by side, drawn by `draw(canvas, frame)`.
-template <typename Draw>
-Picture strip(int frames, int fw, int fh, Draw draw) {
-    Canvas all(frames * fw, fh, 0);
-    for (int f = 0; f < frames; ++f) {
-        Canvas one(fw, fh, 0);
-        draw(one, f);
-        all.paste(one, f * fw, 0);
-    }
-    return pictureOf(all);
-}
 
 struct SetOfFrames {
     uint16_t id;
@@ -269,6 +209,7 @@ std::map<uint16_t, Picture> makePictures() {
     p[1500] = pictureOf(title);
     p[1020] = printPanels();
     p[2000] = hubPicture();
+    AddScenePictures(p);
     return p;
 }
 
@@ -289,6 +230,7 @@ std::vector<glimres::FrameRef> framesOf(uint16_t id) {
         refs.push_back({1020, kStopH + kHalfH, 0, kStopH + 2 * kHalfH - 1, kHalfW - 1});
         return refs;
     }
+    if (refs = SceneFrames(id); !refs.empty()) return refs;
     for (const SetOfFrames& s : kSets) {
         if (s.id != id) continue;
         for (int f = 0; f < s.frames; ++f) {
@@ -407,12 +349,14 @@ std::vector<uint8_t> MainRes() {
     addSounds(fm, true);
     addSounds(speaker, false);
     w.add("ADLI", 2000, fm.bytes());
-    w.add("PTCH", 2000, glimres::PatchTable({
+    const std::vector<uint8_t> patches = glimres::PatchTable({
         {0x01, 0x01, 0x08, 0x01, 0x00, 0x18, 0x00, 0x54, 0xF2, 0x60, 0x46},
         {0x21, 0x21, 0x0A, 0x00, 0x00, 0x1C, 0x04, 0xF2, 0xF3, 0x24, 0x26},
         {0x11, 0x01, 0x06, 0x00, 0x00, 0x12, 0x02, 0xF3, 0xF4, 0x43, 0x45},
-    }));
+    });
+    w.add("PTCH", 2000, patches);
     w.add("PSND", 2000, speaker.bytes());
+    AddSceneResources(w, Palette(2000), addSounds, patches);
     return w.bytes();
 }
 
@@ -425,6 +369,7 @@ std::vector<uint8_t> McgaRes() {
         if (Packed(id)) w.add("PAKF", id, glimres::PackImage(pic.width, pic.height, pic.pixels));
     for (uint16_t id : {1010, 1020, 1500, 1902, 1903, 1904, 1905, 1906, 1907, 1908, 1909, 1910, 1911, 1912, 2000, 2001, 2002, 2003})
         w.add("BTMP", id, glimres::FrameTable(framesOf(id)));
+    for (uint16_t id : SceneFrameSets()) w.add("BTMP", id, glimres::FrameTable(framesOf(id)));
     return w.bytes();
 }
 

@@ -1,0 +1,345 @@
+// The scenes' demo data (see glimmrpd_scenes.h).
+#include "picture/data/glimmrpd_scenes.h"
+
+#include <algorithm>
+#include <array>
+#include <string>
+
+#include "picture/data/demo_canvas.h"
+
+namespace glimmrpd_demo {
+
+namespace {
+
+// A prop's frame set: its frames side by side, each drawn as a labelled box
+// (opaque props fill their whole frame) that changes with the frame.
+struct PropArt {
+    uint16_t id;
+    int frames, w, h;
+    bool opaque;
+    uint8_t colour;
+    const char* label;
+};
+
+struct SceneArt {
+    int screen;
+    uint8_t sky, ground;
+    int horizon;
+    std::vector<PropArt> props;
+    int guideV, guideH;  // the guide's body; 0, 0 for none
+    SceneLayout layout;
+};
+
+using R4 = std::array<int16_t, 4>;
+
+const std::vector<SceneArt>& Scenes() {
+    static const std::vector<SceneArt> scenes = [] {
+        std::vector<SceneArt> s;
+        SceneArt s3{3, kSky + 10, kGrass + 10, 70, {}, 58, 252, {}};
+        s3.props = {
+            {2102, 1, 16, 12, true, kYellow, "*"},     {2103, 7, 16, 20, false, kLightRed, "W"},
+            {2116, 7, 24, 18, true, kLightGrey, "C"},  {2104, 4, 20, 20, false, kMagenta, "X"},
+            {2105, 1, 30, 10, false, kPink, "x"},      {2106, 1, 14, 14, false, kLightCyan, "o"},
+            {2107, 5, 12, 10, false, kWhite, ">"},     {2108, 2, 20, 16, true, kLightGreen, "2"},
+            {2117, 2, 24, 20, true, kLightBlue, "<>"}, {2109, 1, 40, 6, false, kWood + 28, ""},
+            {2115, 1, 40, 6, false, kWood + 28, ""},   {2110, 3, 18, 18, false, kYellow, "?"},
+            {2111, 1, 40, 14, true, kWood + 6, "0"},   {2118, 1, 40, 14, true, kWood + 6, "1"},
+            {2112, 1, 40, 20, true, kWood + 10, "2"},  {2113, 1, 50, 20, true, kGrey, "rock"},
+            {2114, 1, 30, 24, false, kGreen, "tree"},
+        };
+        s3.layout.screen = 3;
+        s3.layout.spots = {
+            R4{10, 83, 21, 98},    R4{22, 72, 41, 87},    R4{41, 248, 60, 263},  R4{132, 117, 145, 130},
+            R4{108, 171, 117, 182}, R4{7, 282, 22, 301},  R4{109, 44, 126, 83},  R4{128, 44, 145, 83},
+            R4{83, 145, 100, 162}, R4{79, 223, 96, 246},  R4{41, 6, 60, 29},
+        };
+        s3.layout.points = {{30, 30}, {40, 150}, {60, 200}, {90, 100}, {100, 280},
+                            {120, 240}, {150, 30}, {160, 150}, {165, 220}, {60, 300}};
+        s3.layout.places = {{R4{113, 44, 126, 83}, 116, 52, 0},
+                            {R4{132, 44, 145, 83}, 135, 52, 0},
+                            {R4{59, 75, 78, 114}, 61, 83, 1}};
+        s3.layout.slots = {R4{5, 5, 181, 159}, R4{5, 160, 181, 313}};
+        s.push_back(s3);
+        return s;
+    }();
+    return scenes;
+}
+
+const SceneArt* sceneOf(int screen) {
+    for (const SceneArt& s : Scenes())
+        if (s.screen == screen) return &s;
+    return nullptr;
+}
+
+// --- the game's items ----------------------------------------------------------------
+
+struct ItemFamily {
+    int base, variants, members, frames;
+    int shape;  // 0 fish, 1 star, 2 ball, 3 shell, 4 leaf, 5 block
+};
+// Category 0's items come in pairs (base + k and base + k + variants): a big
+// one and a small one of the same colour.
+constexpr ItemFamily kFamilies[] = {
+    {4000, 3, 6, 2, 0}, {4010, 3, 6, 2, 1}, {4020, 3, 6, 2, 2},  // category 0
+    {4100, 1, 4, 1, 3},                                          // category 1
+    {4110, 2, 8, 3, 4},                                          // category 2
+    {4120, 1, 3, 2, 5},                                          // category 3
+    {4164, 1, 4, 1, 2},                                          // the fixed set
+};
+constexpr int kItemW = 24, kItemH = 16;
+constexpr uint8_t kItemColours[8] = {kLightRed, kYellow, kLightGreen, kLightCyan, kPink, kLightBlue, kWhite, kBrown};
+
+void drawItem(Canvas& c, const ItemFamily& f, int k, int frame) {
+    const bool small = f.variants > 1 && k >= f.variants && f.shape <= 2;
+    const uint8_t colour = kItemColours[(f.shape <= 2 ? k % f.variants : k) % 8];
+    const int r = small ? 4 : 7, cx = 12 + (frame == 1 ? 1 : frame == 2 ? -1 : 0), cy = 8;
+    switch (f.shape) {
+    case 0:
+        c.disc(cx, cy, r, colour);
+        for (int i = 0; i < r; ++i) c.fill(cx + r - 1 + i / 2, cy - i / 2, cx + r - 1 + i / 2, cy + i / 2, colour);
+        c.set(cx - r / 2, cy - 1, kBlack);
+        break;
+    case 1:
+        c.fill(cx - r, cy - 1, cx + r, cy + 1, colour);
+        c.fill(cx - 1, cy - r, cx + 1, cy + r, colour);
+        c.disc(cx, cy, r / 2, colour);
+        break;
+    case 2:
+        c.disc(cx, cy, r, colour);
+        c.disc(cx - r / 3, cy - r / 3, std::max(1, r / 3), kWhite);
+        break;
+    case 3:
+        for (int y = 0; y < 8; ++y) c.fill(cx - y, cy - 4 + y, cx + y, cy - 4 + y, colour);
+        c.frame(cx - 7, cy + 3, cx + 7, cy + 4, kBrown);
+        break;
+    case 4:
+        c.disc(cx, cy, 6, colour);
+        c.fill(cx - 9, cy, cx + 9, cy, kGreen);
+        break;
+    default:
+        c.fill(cx - 7, cy - 5, cx + 7, cy + 5, colour);
+        c.frame(cx - 7, cy - 5, cx + 7, cy + 5, kBlack);
+        break;
+    }
+}
+
+// --- drawing -------------------------------------------------------------------------------
+
+void drawProp(Canvas& c, const PropArt& p, int frame) {
+    const int inset = p.opaque ? 0 : 1;
+    c.fill(inset, inset, c.w - 1 - inset, c.h - 1 - inset, p.colour);
+    c.frame(inset, inset, c.w - 1 - inset, c.h - 1 - inset, kBlack);
+    if (p.frames > 1) {
+        // A mark that moves along the bottom edge shows the frame.
+        const int x = 2 + (c.w - 6) * frame / std::max(1, p.frames - 1);
+        c.fill(x, c.h - 4, x + 1, c.h - 3, kBlack);
+    }
+    if (p.label[0] && c.h >= 10) c.centred(c.w / 2, std::max(1, c.h / 2 - 4), p.label, kBlack);
+}
+
+Picture background(const SceneArt& s) {
+    Canvas c(320, 200, 0);
+    for (int y = 0; y < s.horizon; ++y) c.fill(0, y, 319, y, static_cast<uint8_t>(s.sky + std::min(20, y / 8)));
+    for (int y = s.horizon; y < 182; ++y) c.fill(0, y, 319, y, static_cast<uint8_t>(s.ground + std::min(18, (y - s.horizon) / 8)));
+    c.fill(0, 182, 319, 199, kGrey);
+    c.text(4, 172, "Scene " + std::to_string(s.screen), kWhite);
+    // Where the props and the places are, as outlines on the ground.
+    for (const SceneLayout::PlaceRec& p : s.layout.places) c.frame(p.rect[1], p.rect[0], p.rect[3], p.rect[2], kWood);
+    return pictureOf(c);
+}
+
+Picture guide() {
+    // Frames 0 rest, 1 blink, 2 talk (30 x 36), 3 and 4 the pupils (4 x 4).
+    Canvas c(30 * 3 + 8, 36, 0);
+    for (int f = 0; f < 3; ++f) {
+        const int x = f * 30;
+        c.disc(x + 15, 14, 13, kYellow);
+        c.fill(x + 6, 26, x + 23, 35, kLightBlue);
+        for (int e = 0; e < 2; ++e) {
+            if (f == 1) c.fill(x + 8 + 10 * e, 12, x + 12 + 10 * e, 12, kBlack);
+            else c.disc(x + 10 + 10 * e, 12, 3, kWhite);
+        }
+        if (f == 2) c.disc(x + 15, 21, 3, kRed);
+        else c.fill(x + 11, 21, x + 19, 21, kRed);
+    }
+    for (int e = 0; e < 2; ++e) c.fill(90 + 4 * e, 0, 93 + 4 * e, 3, kBlack);
+    return pictureOf(c);
+}
+
+Picture cover() {
+    // Frame 0 a closed shell, frame 1 lifting (48 x 38 each).
+    Canvas c(96, 38, 0);
+    for (int f = 0; f < 2; ++f) {
+        const int x = f * 48, lift = f * 6;
+        for (int y = 0; y < 24; ++y) {
+            const int half = 22 - std::abs(12 - y) / 2;
+            c.fill(x + 24 - half, 8 + y - lift, x + 23 + half, 8 + y - lift, static_cast<uint8_t>(kWood + 8 + y / 2));
+        }
+        c.frame(x + 3, 8 - lift, x + 44, 31 - lift, kWood);
+    }
+    return pictureOf(c);
+}
+
+std::vector<uint8_t> words(const std::vector<int>& ws) {
+    std::vector<uint8_t> out;
+    for (int w : ws) glimres::put16(out, static_cast<uint32_t>(static_cast<uint16_t>(w)));
+    return out;
+}
+
+std::vector<uint8_t> catalogue() {
+    std::vector<int> w = {40, 25, 20, 15, 0};
+    const int groups[3][6] = {{50, 2, 1, 2, 0, 0}, {30, 3, 1, 2, 3, 0}, {20, 2, 2, 3, 0, 0}};
+    for (const auto& g : groups) w.insert(w.end(), g, g + 6);
+    const int categories[4][3] = {{0, 1, 2}, {3, -1, -1}, {4, -1, -1}, {5, -1, -1}};
+    for (const auto& families : categories) {
+        std::vector<int> cat(29, 0);
+        int n = 0;
+        for (int fi : families) {
+            if (fi < 0) continue;
+            const ItemFamily& f = kFamilies[fi];
+            const int items = f.members / f.variants / (fi <= 2 ? 2 : 1);
+            for (int i = 0; i < items; ++i) {
+                cat[1 + n * 2] = f.variants;
+                cat[2 + n * 2] = f.base + i * f.variants * (fi <= 2 ? 2 : 1);
+                ++n;
+            }
+        }
+        cat[0] = n;
+        w.insert(w.end(), cat.begin(), cat.end());
+    }
+    return words(w);
+}
+
+std::vector<uint8_t> itemFacts() {
+    // Hundreds 4000-4099 from record 0, 4100-4199 from record 100.
+    std::vector<int> index(20, 0);
+    index[1] = 100;
+    std::vector<uint8_t> out = words(index);
+    std::vector<uint8_t> records(200 * 7, 0);
+    for (const ItemFamily& f : kFamilies)
+        for (int k = 0; k < f.members; ++k) {
+            const int id = f.base + k;
+            uint8_t* r = records.data() + ((id - 4000) / 100 * 100 + id % 100) * 7;
+            r[0] = static_cast<uint8_t>(f.frames);
+            for (int s = 0; s < 6; ++s) r[1 + s] = static_cast<uint8_t>(50 + f.shape % 4);
+        }
+    out.insert(out.end(), records.begin(), records.end());
+    return out;
+}
+
+std::vector<uint8_t> rects(const std::vector<R4>& list, bool endFirstWord) {
+    std::vector<uint8_t> out;
+    for (const R4& r : list)
+        for (int16_t v : r) glimres::put16(out, static_cast<uint16_t>(v));
+    std::vector<int> end(4, 0);
+    end[endFirstWord ? 0 : 1] = -1;
+    std::vector<uint8_t> e = words(end);
+    out.insert(out.end(), e.begin(), e.end());
+    return out;
+}
+
+void addEffects(glimres::BankWriter& b, bool fm) {
+    // The scenes' effects: short figures on voices 6 to 8.
+    const int numbers[] = {6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 20, 40, 42, 43, 50, 51, 52, 53};
+    int k = 0;
+    for (int n : numbers) {
+        b.sound(n, 6 + k % 3, 40);
+        if (fm) b.command(16, k % 3);
+        b.note(4 + k % 3, (k * 5) % 12, 3);
+        if (k % 2) b.note(5, (k * 7) % 12, 3);
+        b.command(8);
+        ++k;
+    }
+}
+
+}  // namespace
+
+const std::vector<int>& SceneScreens() {
+    static const std::vector<int> screens = [] {
+        std::vector<int> v;
+        for (const SceneArt& s : Scenes()) v.push_back(s.screen);
+        return v;
+    }();
+    return screens;
+}
+
+const SceneLayout& LayoutOf(int screen) {
+    static const SceneLayout none;
+    const SceneArt* s = sceneOf(screen);
+    return s ? s->layout : none;
+}
+
+void AddScenePictures(std::map<uint16_t, Picture>& pictures) {
+    for (const SceneArt& s : Scenes()) {
+        pictures[static_cast<uint16_t>(s.screen * 100 + 1800)] = background(s);
+        for (const PropArt& p : s.props)
+            pictures[p.id] = strip(p.frames, p.w, p.h, [&](Canvas& c, int f) { drawProp(c, p, f); });
+        pictures[static_cast<uint16_t>(s.screen * 100 + 1840)] = cover();
+        if (s.guideV) pictures[static_cast<uint16_t>(s.screen * 100 + 1850)] = guide();
+    }
+    for (const ItemFamily& f : kFamilies)
+        for (int k = 0; k < f.members; ++k)
+            pictures[static_cast<uint16_t>(f.base + k)] =
+                strip(f.frames, kItemW, kItemH, [&](Canvas& c, int frame) { drawItem(c, f, k, frame); });
+}
+
+std::vector<glimres::FrameRef> SceneFrames(uint16_t id) {
+    std::vector<glimres::FrameRef> refs;
+    auto stripOf = [&](int frames, int w, int h) {
+        for (int f = 0; f < frames; ++f)
+            refs.push_back({id, 0, static_cast<int16_t>(f * w), static_cast<int16_t>(h - 1), static_cast<int16_t>(f * w + w - 1)});
+    };
+    for (const SceneArt& s : Scenes()) {
+        if (id == s.screen * 100 + 1800) stripOf(1, 320, 200);
+        if (id == s.screen * 100 + 1840) stripOf(2, 48, 38);
+        if (id == s.screen * 100 + 1850 && s.guideV) {
+            stripOf(3, 30, 36);
+            refs.push_back({id, 0, 90, 3, 93});
+            refs.push_back({id, 0, 94, 3, 97});
+        }
+        for (const PropArt& p : s.props)
+            if (p.id == id) stripOf(p.frames, p.w, p.h);
+    }
+    for (const ItemFamily& f : kFamilies)
+        if (id >= f.base && id < f.base + f.members) stripOf(f.frames, kItemW, kItemH);
+    return refs;
+}
+
+std::vector<uint16_t> SceneFrameSets() {
+    std::map<uint16_t, Picture> p;
+    AddScenePictures(p);
+    std::vector<uint16_t> ids;
+    for (const auto& [id, picture] : p) ids.push_back(id);
+    return ids;
+}
+
+void AddSceneResources(glimres::ResFileWriter& w, const std::vector<uint8_t>& palette,
+                       void (*baseSounds)(glimres::BankWriter& bank, bool fm), const std::vector<uint8_t>& patches) {
+    w.add("DATA", 4000, itemFacts());
+    for (const SceneArt& s : Scenes()) {
+        const uint16_t base = static_cast<uint16_t>(s.screen * 100 + 1800);
+        const SceneLayout& l = s.layout;
+        w.add("PALT", base, palette);
+        w.add("DATA", base, catalogue());
+        std::vector<int> pts;
+        for (const auto& p : l.points) pts.insert(pts.end(), {p[0], p[1]});
+        w.add("DATA", static_cast<uint16_t>(base + 10), words(pts));
+        w.add("DATA", static_cast<uint16_t>(base + 20), rects(l.spots, true));
+        std::vector<int> places;
+        for (const SceneLayout::PlaceRec& p : l.places)
+            places.insert(places.end(), {p.rect[0], p.rect[1], p.rect[2], p.rect[3], p.v, p.h, p.enabled, 0});
+        places.insert(places.end(), {-1, 0, 0, 0, 0, 0, 0, 0});
+        w.add("DATA", static_cast<uint16_t>(base + 30), words(places));
+        w.add("DATA", static_cast<uint16_t>(base + 40), rects(l.slots, false));
+        glimres::BankWriter fm, speaker;
+        baseSounds(fm, true);
+        baseSounds(speaker, false);
+        addEffects(fm, true);
+        addEffects(speaker, false);
+        w.add("ADLI", base, fm.bytes());
+        w.add("PTCH", base, patches);
+        w.add("PSND", base, speaker.bytes());
+    }
+}
+
+}  // namespace glimmrpd_demo

@@ -1,0 +1,78 @@
+// The six animated scenes (screens 3 to 8) and what they share: their hot
+// spots from the resource file, the control panel they all build, the
+// guide and its hidden setting that flips every 300 ticks, the props as the
+// panel's item table, and the moves of their props.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <vector>
+
+#include "picture/frame.h"
+#include "picture/guide.h"
+#include "picture/screens.h"
+
+namespace picture {
+
+void Scene3Entry();
+void Scene8Entry();
+// Forget a scene's run-time state (a new run of the program).
+void ResetScene3();
+void ResetScene8();
+
+// --- what the scenes share --------------------------------------------------------
+
+// The rectangles of a scene's hot-spot DATA: 8-byte records until a first
+// word of -1, each rebuilt from the smaller and larger of its two corners.
+std::vector<Rect> ReadSceneSpots(const uint8_t* data, uint32_t size);
+// One hot spot per rectangle of DATA t × 100 + 1820, ids from 0.
+void AddSceneSpots(int screen, HotSpotCallback click);
+// The panel of a scene: the exit button as hot spot 99 with `click`, the
+// camera button, the lever, the sound switches and the replay button, whose
+// end deals a new game.
+void AddScenePanel(int screen, HotSpotCallback click);
+
+// The background of screen t on a fresh display list over the scene.
+FrameSet* StartSceneDisplay(int screen);
+// Ends a visit: props, panel, display list, background and guide released;
+// on the camera button's road (`toAlbum`) the game and hot spots first.
+void EndSceneDisplay(SceneObject* props, FrameSet*& background, bool toAlbum);
+
+// The guide of scenes 3 to 7: frame set t × 100 + 1850 with its body at (v, h).
+GuideDescriptor SceneGuide(int screen, int v, int h);
+// The guide's hidden setting, flipped every 300 ticks while a scene runs;
+// each scene keeps its own across visits.
+struct GuideToggle {
+    int16_t flag = 0;
+    uint32_t deadline = 0;
+    void step();
+};
+
+// The props (and the game's items and covers) as the panel's item table.
+const SceneItem* PropItems(const SceneObject* props);
+const SceneItem* SnapshotItems(const SceneObject* props, int screen);
+// The periodic step's end: the forced tune, the game, the actors, the floating items.
+void SceneTick();
+// Unloads the listed props when they are loaded and idle.
+void UnloadIdle(SceneObject* props, std::initializer_list<int> which);
+void ResetProps(SceneObject* props);
+void ForgetProps(SceneObject* props);
+// The replay's end on every scene: a new game.
+void DealAgain();
+
+// A prop's move to (h, v) in a number of steps, one step at a time; it
+// ends exactly on its target.
+struct PropMove {
+    int16_t h = 0, v = 0, left = 0;
+    void start(AnimActor* a, int toH, int toV, int steps);
+    // One step; true once the actor stands on the target.
+    bool step(AnimActor* a);
+};
+bool StandsAt(const AnimActor* a, int h, int v);
+void PlaceAt(AnimActor* a, int h, int v);
+void DrawArea(const Rect& r);
+void RedrawActor(const AnimActor* a);
+
+constexpr int kForcedTune = 32768 + 18;
+
+}  // namespace picture
