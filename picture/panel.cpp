@@ -56,6 +56,7 @@ void (*g_replayEnd)() = nullptr;
 
 int g_borderStyle = -1;
 bool g_printColouring = false;
+HotSpot* g_lastSpot = nullptr;
 
 void remember(AnimActor* a, AnimActor* second = nullptr) {
     if (g_elementCount < kMaxElements) g_elements[g_elementCount++] = Element{a, second, static_cast<int16_t>(kPanelSet)};
@@ -72,8 +73,9 @@ AnimActor* button(DisplayList& list, int frame, int h, bool masked, int16_t id, 
     MoveActor(a, 0, h - a->h, kPanelTop - a->v);
     ShowActor(a);
     remember(a);
+    g_lastSpot = nullptr;
     if (callback || id >= 0) {
-        if (HotSpot* s = AddHotSpot(nullptr, id, callback, 0, key)) s->rect = a->rect;
+        if (HotSpot* s = AddHotSpot(nullptr, id, callback, 0, key)) s->rect = a->rect, g_lastSpot = s;
     }
     return a;
 }
@@ -168,7 +170,10 @@ int16_t idOf(const AnimActor* a, const SceneItem* items, int screenType) {
 
 }  // namespace
 
-void AddExitButton(DisplayList& list, int h) { button(list, kExitFrame, h, true, 2, LeaveAction, kKeyEsc); }
+PanelButton AddExitButton(DisplayList& list, int h) {
+    AnimActor* a = button(list, kExitFrame, h, true, 2, LeaveAction, kKeyEsc);
+    return {a, a ? g_lastSpot : nullptr};
+}
 
 void AddCameraButton(DisplayList& list) {
     g_camera = button(list, kCameraFrame, kCameraH, true, 9, LeaveAction, 0, kCameraFrame + 4);
@@ -184,15 +189,21 @@ void AddReplayButton(DisplayList& list, int screenType, void (*start)(), void (*
     button(list, frame, 200, false, 0, replay, kKeyAltR);
 }
 
-void AddPrintButton(DisplayList& list, bool colouring) {
-    if (settings().printing != 1) return;
+PanelButton AddPrintButton(DisplayList& list, bool colouring) {
+    if (settings().printing != 1) return {};
     g_printColouring = colouring;
-    button(list, kPrintFrame, 280, false, 0, print, 0);
+    AnimActor* a = button(list, kPrintFrame, 280, false, 0, print, 0);
+    return {a, a ? g_lastSpot : nullptr};
 }
 
-void AddPlainButtons(DisplayList& list) {
-    button(list, 13, 111, false, 0, nullptr, 0);
-    button(list, 14, 168, false, 1, nullptr, 0);
+PanelButton AddPanelButton(DisplayList& list, int frame, int h, int16_t id, HotSpotCallback callback, int16_t key) {
+    AnimActor* a = button(list, frame, h, false, id, callback, key);
+    return {a, a ? g_lastSpot : nullptr};
+}
+
+void AddPlainButtons(DisplayList& list, HotSpotCallback callback) {
+    button(list, 13, 111, false, 0, callback, 0);
+    button(list, 14, 168, false, 1, callback, 0);
 }
 
 void AddCounter(DisplayList& list) {
@@ -201,6 +212,9 @@ void AddCounter(DisplayList& list) {
         AnimActor* d = AddActor(list, nullptr, 0, 0, PanelFrames(), nullptr, PanelFrameCount(), 0);
         SetActorAnimation(d, kDigitFrame, kDigitFrame + kBlankDigit, kDigitFrame + kBlankDigit, nullptr);
         placeAt(d, 146 + 8 * i, 186);
+        // In front of the counter's window.
+        UnlinkActor(list, d);
+        InsertActor(list, d, 0);
         ShowActor(d);
         remember(d);
         g_digits[i] = d;

@@ -45,6 +45,7 @@ int GlimmrpdProgram(const std::vector<std::string>& args) {
     ResetHub();
     ResetOpening();
     ResetScene3();
+    ResetColouring();
     return GlimmrpdMain(args);
 }
 

@@ -248,6 +248,8 @@ FrameRecord* LoadFrameSet(uint16_t id, int* count) {
     return table.release()->frames.data();
 }
 
+bool FrameSetLoaded(uint16_t id) { return ResourceExists(kBTMP, id) && entryOf(kBTMP, id).memory != nullptr; }
+
 FrameSet* NewFrameSetHandle(uint16_t id) {
     auto* set = static_cast<FrameSet*>(mycalloc(1, sizeof(FrameSet)));
     if (!set) FatalBox(kOutOfMemory, 8);

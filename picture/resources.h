@@ -67,6 +67,8 @@ struct FrameSet {
 // A frame table with its images; the loaded table is shared.
 FrameRecord* LoadFrameSet(uint16_t id, int* count = nullptr);
 FrameSet* NewFrameSetHandle(uint16_t id);
+// Whether the frame set is in memory now (a set someone else holds is not released).
+bool FrameSetLoaded(uint16_t id);
 FrameRecord* FrameAt(FrameSet* set, int n);
 void FreeFrameSet(FrameSet* set);
 void purgbtmp(uint16_t id);

@@ -198,6 +198,9 @@ void InitScreenTable() {
     t.entries[2] = {2, HubEntry};
     for (int i = 3; i < kScreenColumns; ++i) t.entries[i] = {static_cast<int16_t>(i), ElsewhereEntry};
     t.entries[3].entry = Scene3Entry;
+    t.entries[9] = {9, AlbumEntry};
+    t.entries[10] = {10, ColouringEntry};
+    t.entries[11] = {11, SettingsEntry};
 }
 
 ScreenTable& Screens() {

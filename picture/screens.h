@@ -53,15 +53,23 @@ struct SceneItem {
 constexpr int16_t kEndOfItems = -1;
 
 // The panel's buttons, each on `list` with its hot spot. `h`: the exit
-// button's place (20, or 8 on the colouring screen).
-void AddExitButton(DisplayList& list, int h);
+// button's place (20, or 8 on the colouring screen). A screen may give a
+// button's hot spot an id and a handler of its own.
+struct PanelButton {
+    AnimActor* actor = nullptr;
+    HotSpot* spot = nullptr;
+};
+PanelButton AddExitButton(DisplayList& list, int h);
 void AddCameraButton(DisplayList& list);
 // The replay button's frame follows the scene (`screenType`); `start` plays
 // the scene's items, `end` runs when every item is idle again.
 void AddReplayButton(DisplayList& list, int screenType, void (*start)(), void (*end)());
-void AddPrintButton(DisplayList& list, bool colouring);
-// Buttons 13 and 14 with hot spots 0 and 1 that the screen's own mouse handling reads.
-void AddPlainButtons(DisplayList& list);
+// Only when printing is on (else nothing).
+PanelButton AddPrintButton(DisplayList& list, bool colouring);
+// A plain button of the panel's frame `frame` at (h, 182).
+PanelButton AddPanelButton(DisplayList& list, int frame, int h, int16_t id, HotSpotCallback callback, int16_t key);
+// Buttons 13 and 14 with hot spots 0 and 1 (previous and next) and the screen's callback.
+void AddPlainButtons(DisplayList& list, HotSpotCallback callback = nullptr);
 void AddCounter(DisplayList& list);
 void ShowCount(int n);
 void AddLever(DisplayList& list, SceneItem* items);
@@ -123,6 +131,10 @@ void RedrawScene();
 void InitScreenTable();
 void OpeningEntry();
 void HubEntry();
+void SettingsEntry();
+void AlbumEntry();
+void ColouringEntry();
+void ResetColouring();
 // Screens not built here lead back to the hub.
 void ElsewhereEntry();
 // Forget every screen's run-time state (a new run of the program).

@@ -907,7 +907,12 @@ bool EffectsOn() { return mgr().effects; }
 
 void ResetSoundManager() {
     mgr() = Manager{};
+    // A new run starts the driver afresh: its dividers' phase too.
     Driver& d = drv();
+    if (!d.installed) {
+        d = Driver{};
+        return;
+    }
     d.data = nullptr;
     d.dataSize = 0;
     d.patches = kBuiltInPatches;

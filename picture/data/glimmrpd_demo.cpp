@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "picture/data/activities_demo.h"
 #include "picture/data/demo_canvas.h"
 #include "picture/data/glimmrpd_scenes.h"
 #include "platform/host/host.h"
@@ -210,11 +211,13 @@ std::map<uint16_t, Picture> makePictures() {
     p[1020] = printPanels();
     p[2000] = hubPicture();
     AddScenePictures(p);
+    AddActivityPictures(p);
     return p;
 }
 
 std::vector<glimres::FrameRef> framesOf(uint16_t id) {
-    std::vector<glimres::FrameRef> refs;
+    std::vector<glimres::FrameRef> refs = ActivityFrames(id);
+    if (!refs.empty()) return refs;
     if (id == 1500) {
         refs.push_back({1500, 0, 0, 63, 319});
         refs.push_back({1500, 64, 0, 103, 319});
@@ -269,7 +272,9 @@ std::vector<uint8_t> basePalette() {
     return p;
 }
 
-void addSounds(glimres::BankWriter& b, bool fm) {
+// Bank `bank` (2 the hub's, 3 to 9 the scenes', the album's and the
+// colouring book's): the same effects, each with a tune of its own.
+void addBankSounds(glimres::BankWriter& b, bool fm, int bank) {
     // 0: silence every voice; 1: music off; 2: music on again (the tune).
     b.sound(0, 9, 255);
     for (int v = 0; v < 9; ++v) b.command(51, v);
@@ -287,7 +292,8 @@ void addSounds(glimres::BankWriter& b, bool fm) {
     b.command(2, 19);
     const uint16_t loop = b.here();
     const int tune[][2] = {{4, 0}, {4, 4}, {4, 7}, {5, 0}, {4, 9}, {4, 7}, {4, 4}, {4, 2}};
-    for (const auto& n : tune) b.note(n[0], n[1], 18);
+    const int shift = bank == 2 ? 0 : bank;
+    for (const auto& n : tune) b.note(n[0], (n[1] + shift) % 12, 18 - (bank == 2 ? 0 : bank % 3) * 3);
     b.command(9, 18);
     b.jump(loop);
     b.sound(19, 1, 10);
@@ -314,7 +320,19 @@ void addSounds(glimres::BankWriter& b, bool fm) {
     for (int s : {0, 4, 7}) b.note(4, s, 8);
     b.note(5, 0, 16);
     b.command(8);
+    // 12: leaving the album; 30 to 33: the colouring book's pick, fill, undo and page turn.
+    const int effects[][3] = {{12, 4, 7}, {30, 6, 4}, {31, 5, 0}, {32, 4, 9}, {33, 5, 7}};
+    for (const auto& e : effects) {
+        b.sound(e[0], 7, 40);
+        if (fm) b.command(16, 0);
+        b.note(e[1], e[2], 4);
+        b.note(e[1], (e[2] + 5) % 12, 4);
+        b.command(8);
+    }
 }
+
+// The hub's bank, whose sounds every scene's bank shares.
+void addSounds(glimres::BankWriter& b, bool fm) { addBankSounds(b, fm, 2); }
 
 std::vector<uint8_t> config() {
     std::vector<uint8_t> c = {'Q', 'U', 'O', 'B', 1, 0, 0, 0};
@@ -338,24 +356,32 @@ std::vector<uint8_t> Palette(uint16_t id) {
         for (uint8_t& v : p) v = static_cast<uint8_t>(v / 4);
     if (id == 1500)
         for (int i = 0; i < 16; ++i) p[(kGlow + i) * 3 + 1] = static_cast<uint8_t>(10 + i);
+    ActivityPalette(id, p);
     return p;
 }
 
 std::vector<uint8_t> MainRes() {
     glimres::ResFileWriter w;
-    for (uint16_t id : {1000, 1500, 1900, 1901, 1902, 2000}) w.add("PALT", id, Palette(id));
+    for (uint16_t id : {1000, 1500, 1900, 1901, 1902, 2000, 2700, 2800, 2801, 2900}) w.add("PALT", id, Palette(id));
+    AddActivityData(w);
     w.add("CONF", 1000, config());
-    glimres::BankWriter fm, speaker;
-    addSounds(fm, true);
-    addSounds(speaker, false);
-    w.add("ADLI", 2000, fm.bytes());
     const std::vector<uint8_t> patches = glimres::PatchTable({
         {0x01, 0x01, 0x08, 0x01, 0x00, 0x18, 0x00, 0x54, 0xF2, 0x60, 0x46},
         {0x21, 0x21, 0x0A, 0x00, 0x00, 0x1C, 0x04, 0xF2, 0xF3, 0x24, 0x26},
         {0x11, 0x01, 0x06, 0x00, 0x00, 0x12, 0x02, 0xF3, 0xF4, 0x43, 0x45},
     });
-    w.add("PTCH", 2000, patches);
-    w.add("PSND", 2000, speaker.bytes());
+    for (int bank = 2; bank <= 9; ++bank) {
+        // The scenes in the demo write their own banks.
+        const auto& scenes = SceneScreens();
+        if (std::find(scenes.begin(), scenes.end(), bank) != scenes.end()) continue;
+        const uint16_t id = static_cast<uint16_t>(1800 + bank * 100);
+        glimres::BankWriter fm, speaker;
+        addBankSounds(fm, true, bank);
+        addBankSounds(speaker, false, bank);
+        w.add("ADLI", id, fm.bytes());
+        w.add("PTCH", id, patches);
+        w.add("PSND", id, speaker.bytes());
+    }
     AddSceneResources(w, Palette(2000), addSounds, patches);
     return w.bytes();
 }
@@ -370,6 +396,7 @@ std::vector<uint8_t> McgaRes() {
     for (uint16_t id : {1010, 1020, 1500, 1902, 1903, 1904, 1905, 1906, 1907, 1908, 1909, 1910, 1911, 1912, 2000, 2001, 2002, 2003})
         w.add("BTMP", id, glimres::FrameTable(framesOf(id)));
     for (uint16_t id : SceneFrameSets()) w.add("BTMP", id, glimres::FrameTable(framesOf(id)));
+    for (uint16_t id : ActivityFrameSets()) w.add("BTMP", id, glimres::FrameTable(framesOf(id)));
     return w.bytes();
 }
 

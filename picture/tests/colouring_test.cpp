@@ -1,0 +1,121 @@
+// The colouring book from the hub: the cover, paint pots, fills, undo, the
+// colour picker, colours kept while paging, outlines never filled, the undo
+// limit, and a painted picture printed through the print button.
+#include <gtest/gtest.h>
+
+#include <array>
+
+#include "picture/tests/rig.h"
+#include "platform/host/testing/golden.h"
+#include "platform/kits/printer/tests/printout.h"
+
+namespace picture::testing {
+namespace {
+
+host::Image Shot(const fs::path& p) {
+    host::Image image;
+    EXPECT_TRUE(host::readPng(p.string(), image)) << p;
+    return image;
+}
+
+std::array<uint8_t, 3> Pixel(const host::Image& i, int x, int y) {
+    const size_t at = (static_cast<size_t>(y) * i.width + x) * 3;
+    return {i.rgb[at], i.rgb[at + 1], i.rgb[at + 2]};
+}
+
+const std::string kToColouring = "wait 1000\nclick 160 100\nwait 1000\nclick 160 100\nwait 3000\nmove 0 0\nwait 100\nclick 160 150\nwait 2000\n";
+const std::string kOpen = "click 160 100\nwait 500\n";
+std::string Click(int x, int y, int ms = 200) { return "click " + std::to_string(x) + " " + std::to_string(y) + "\nwait " + std::to_string(ms) + "\n"; }
+// Paint pot a's swatch, and places on picture 1: its sky, its ground, its frame (an outline).
+std::string Swatch(int a, int ms = 200) { return Click(a <= 25 ? 12 : 24, 8 + 7 * ((a - 1) % 25), ms); }
+constexpr int kSkyX = 56, kSkyY = 60, kGroundX = 56, kGroundY = 150;
+const std::string kUndo = Click(215, 190), kPicker = Click(257, 190), kNext = Click(180, 190, 500), kBack = Click(120, 190, 500);
+const std::string kExit = "click 16 190\nwait 2500\n";
+// A shot with the pointer out of the way of the places looked at.
+std::string ShotOf(const fs::path& p) { return "move 300 170\nwait 100\nshot " + p.string() + "\n"; }
+
+TEST(ColouringScreen, FillUndoPickAndPaging) {
+    Rig rig;
+    const fs::path cover = rig.dir / "cover.png", first = rig.dir / "first.png", painted = rig.dir / "painted.png",
+                   undone = rig.dir / "undone.png", picked = rig.dir / "picked.png", away = rig.dir / "away.png",
+                   back = rig.dir / "back.png";
+    std::string s = kToColouring + ShotOf(cover) + kOpen + ShotOf(first);
+    // Red sky, green ground, then the frame clicked: nothing.
+    s += Swatch(4) + Click(kSkyX, kSkyY) + Swatch(2) + Click(kGroundX, kGroundY) + Click(36, 80) + ShotOf(painted);
+    s += kUndo + ShotOf(undone);
+    // The picker takes the sky's red; the ground becomes red too.
+    s += kPicker + Click(kSkyX + 10, kSkyY) + Click(kGroundX, kGroundY) + ShotOf(picked);
+    s += kNext + ShotOf(away) + kBack + ShotOf(back) + kExit + "key Alt+x\n";
+    RunResult r = rig.run(s);
+    EXPECT_EQ(r.code, 0);
+    EXPECT_TRUE(host::testing::MatchesGolden(Shot(cover), Golden("colouring_cover.png")));
+    EXPECT_TRUE(host::testing::MatchesGolden(Shot(first), Golden("colouring_picture1.png")));
+    EXPECT_TRUE(host::testing::MatchesGolden(Shot(painted), Golden("colouring_painted.png")));
+    const host::Image p = Shot(painted), u = Shot(undone), k = Shot(picked), a = Shot(away), b = Shot(back), f = Shot(first);
+    EXPECT_EQ(Pixel(p, kSkyX, kSkyY), Pixel(p, 12, 29)) << "the sky has swatch 4's colour";
+    EXPECT_EQ(Pixel(p, kGroundX, kGroundY), Pixel(p, 12, 15)) << "the ground has swatch 2's colour";
+    EXPECT_EQ(Pixel(p, 36, 80), Pixel(f, 36, 80)) << "the outline stays";
+    EXPECT_EQ(Pixel(u, kGroundX, kGroundY), Pixel(f, kGroundX, kGroundY)) << "undo: the ground is white again";
+    EXPECT_EQ(Pixel(u, kSkyX, kSkyY), Pixel(p, kSkyX, kSkyY));
+    EXPECT_EQ(Pixel(k, kGroundX, kGroundY), Pixel(k, kSkyX, kSkyY)) << "the picked red";
+    EXPECT_NE(Pixel(a, kSkyX, kSkyY), Pixel(k, kSkyX, kSkyY)) << "picture 2 is not painted";
+    // Back on picture 1 its colours are as they were.
+    for (auto [x, y] : {std::pair{kSkyX, kSkyY}, {kGroundX, kGroundY}, {200, 20}}) EXPECT_EQ(Pixel(b, x, y), Pixel(k, x, y)) << x << "," << y;
+}
+
+TEST(ColouringScreen, After151FillsOnly150Undo) {
+    Rig rig;
+    const fs::path after = rig.dir / "after.png", start = rig.dir / "start.png";
+    std::string s = kToColouring + kOpen + Swatch(4, 30) + Click(kSkyX, kSkyY, 30) + ShotOf(start);
+    // Fills 2 to 151 alternate green and red on the sky.
+    for (int i = 2; i <= 151; ++i) s += Swatch(i % 2 == 0 ? 2 : 4, 30) + Click(kSkyX, kSkyY, 30);
+    for (int i = 0; i < 160; ++i) s += Click(215, 190, 30);
+    s += ShotOf(after) + kExit + "key Alt+x\n";
+    RunResult r = rig.run(s, {}, 900000);
+    EXPECT_EQ(r.code, 0);
+    // The first fill (white to red) cannot be undone: the sky stays red.
+    const host::Image a = Shot(after), b = Shot(start);
+    EXPECT_EQ(Pixel(a, kSkyX, kSkyY), Pixel(b, kSkyX, kSkyY));
+    EXPECT_EQ(Pixel(a, kSkyX, kSkyY), Pixel(a, 12, 29));
+}
+
+TEST(ColouringScreen, PrintsThePaintedPictureAndKeepsItsColours) {
+    Rig rig;
+    // Printing on (the default record with setting 3 set), the 'Y' printer installed.
+    std::vector<uint8_t> cfg = {'Q', 'U', 'O', 'B', 1, 0, 0, 0};
+    cfg.resize(40, 0);
+    for (int v : {0, 6, 1, 0, 0, 1}) cfg.push_back(static_cast<uint8_t>(v)), cfg.push_back(0);
+    WriteBytes(rig.user / "GLIMMRPD.CFG", cfg);
+    std::vector<uint8_t> table = ReadBytes(fs::path(DemoData()) / "BD.PDT");
+    table[6] = 3;
+    WriteBytes(rig.user / "BD.PDT", table);
+    const fs::path before = rig.dir / "before.png", after = rig.dir / "after.png";
+    const std::string s = kToColouring + kOpen + Swatch(4) + Click(kSkyX, kSkyY) + "move 290 190\nwait 200\nshot " + before.string() +
+                          "\nclick 290 190\nwait 3000\nmove 290 190\nwait 200\nshot " + after.string() + "\n" + kExit + "key Alt+x\n";
+    RunResult r = rig.run(s);
+    EXPECT_EQ(r.code, 0);
+    const fs::path pdf = rig.user / "printouts" / "LPT1-001.pdf";
+    ASSERT_TRUE(fs::exists(pdf));
+    const std::string info = kits::printer::testing::PdfInfo(pdf);
+    EXPECT_NE(info.find("Pages:           1"), std::string::npos) << info;
+    // 10.5 x 8 inches at 150 dots an inch, the resolution of the record.
+    EXPECT_NE(info.find("Page size:       756 x 576 pts"), std::string::npos) << info;
+    int w = 0, h = 0;
+    const std::vector<uint8_t> got = kits::printer::testing::PdfImage(pdf, rig.dir / "img", w, h);
+    ASSERT_EQ(w, 284);
+    ASSERT_EQ(h, 180);
+    // The shot's colours back to the palette's 0..63, then as the printout has them, red and blue exchanged.
+    const host::Image shot = Shot(before);
+    std::vector<uint8_t> expected;
+    for (int y = 0; y < 180; ++y)
+        for (int x = 36; x < 320; ++x) {
+            const auto c = Pixel(shot, x, y);
+            for (int ch : {2, 1, 0}) expected.push_back(static_cast<uint8_t>((c[ch] >> 2) * 255 / 63));
+        }
+    EXPECT_TRUE(got == expected);
+    // The print redraws the scene: the painted sky stays.
+    EXPECT_EQ(Pixel(Shot(after), kSkyX, kSkyY), Pixel(shot, kSkyX, kSkyY));
+}
+
+}  // namespace
+}  // namespace picture::testing
