@@ -1,7 +1,8 @@
 // links: picture_engine glimres_tools glimmrpd_demo platform_audio
 // The picture program's drawing against a copy of the same bytes: a full
 // screen unpacked, a full-screen buffer copied to the display, the screen
-// redrawn over 40 masked actors, and a 64,000-pixel flood fill; and a second
+// redrawn over 40 masked actors, a 64,000-pixel flood fill, an album page
+// composed and a full-screen print; and a second
 // of the hub's tune on the FM chip through the program's driver against
 // AdPlug's emulator alone rendering the same register writes. Counter
 // "x_realtime" = seconds of sound per second of processor time.
@@ -10,7 +11,11 @@
 // unpack 6x (a line's samples taken a word at a time, runs doubled out,
 // literals copied a word at a time), the copy to the display 3x, the redraw
 // of 40 masked actors 10x (the kit combines eight pixels at a time), the
-// flood fill 17x (runs found and skipped a word of pixels at a time). The
+// flood fill 17x (runs found and skipped a word of pixels at a time); an
+// album page composed from 40 objects and 100 stamps about 5x (140 small
+// transparent copies, eight bytes a step); a full-screen print at 300 dots an
+// inch about 2,400x (3.7 ms: the rows scaled and deflated into the PDF by
+// cairo, once a print). The
 // tune costs the FM emulator's time plus the machine's 70 pictures a second
 // (1.5x the emulator alone; the pictures are presented a line at a time).
 #include <benchmark/benchmark.h>
@@ -23,7 +28,11 @@
 #include <vector>
 
 #include "picture/actors.h"
+#include "picture/albumfile.h"
+#include "picture/config.h"
 #include "picture/data/glimmrpd_demo.h"
+#include "picture/print.h"
+#include "picture/screens.h"
 #include "picture/sound.h"
 #include "platform/audio/opl.h"
 #include "platform/audio/output.h"
@@ -134,6 +143,79 @@ void BM_FloodFill64000(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * 320 * 200));
 }
 BENCHMARK(BM_FloodFill64000);
+
+// The demo data written into a scratch directory for the benchmarks that read it.
+struct DemoDir {
+    std::filesystem::path dir;
+    explicit DemoDir(const char* name) : dir(std::filesystem::temp_directory_path() / name) {
+        std::filesystem::create_directories(dir);
+        put("MAIN.RES", glimmrpd_demo::MainRes());
+        put("MCGA.RES", glimmrpd_demo::McgaRes());
+        put("BD.PDT", glimmrpd_demo::PrinterTable());
+    }
+    ~DemoDir() { std::filesystem::remove_all(dir); }
+    void put(const char* name, const std::vector<uint8_t>& bytes) const {
+        std::ofstream(dir / name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+};
+
+// An album page of the hub drawn from 40 objects (masked props and opaque
+// ones) and 100 stamps, all through masks, with its border; against the
+// 64,000 bytes of the page.
+void BM_ComposeAlbumPage(benchmark::State& state) {
+    DemoDir data("glimmrpd_bench_album");
+    picture::Screen13 screen("", data.dir.string(), false);
+    picture::InitFarHeap(400000);
+    picture::resinit(0, "main.res");
+    picture::resinit(1, "mcga.res");
+    picture::FrameSet* page = picture::NewFrameSetHandle(2000);
+    picture::FrameSet* stamps = picture::NewFrameSetHandle(2701);
+    picture::FrameSet* parts = picture::NewFrameSetHandle(2702);
+    picture::AlbumPicture p;
+    p.screen = 2;
+    p.borderStyle = 2;
+    for (int i = 0; i < picture::kAlbumObjects; ++i)
+        p.objects.push_back({static_cast<int16_t>(2001 + i % 3), 0, static_cast<int16_t>(10 + (i / 8) * 34),
+                             static_cast<int16_t>(8 + (i % 8) * 38), static_cast<int16_t>(i % 3 == 2 ? 0 : -1)});
+    for (int i = 0; i < picture::kAlbumStamps; ++i)
+        p.stamps.push_back({static_cast<int16_t>(1 + i % 35 + (i / 35) * 36), static_cast<int16_t>(20 + (i / 10) * 15),
+                            static_cast<int16_t>(10 + (i % 10) * 30)});
+    // The props' sets are held, as while their scene is up: the page's cost, not their loading.
+    picture::FrameSet* props[3] = {picture::NewFrameSetHandle(2001), picture::NewFrameSetHandle(2002), picture::NewFrameSetHandle(2003)};
+    for (auto _ : state) picture::ComposeAlbumPage(page->frames[0], p, stamps, parts);
+    for (picture::FrameSet* set : props) picture::FreeFrameSet(set);
+    picture::FreeFrameSet(parts);
+    picture::FreeFrameSet(stamps);
+    picture::FreeFrameSet(page);
+    picture::ResClose();
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * 320 * 200));
+}
+BENCHMARK(BM_ComposeAlbumPage);
+
+// The whole display printed at 300 dots an inch on the demo's second
+// printer: the rows pulled from the display, scaled and written as a PDF.
+void BM_PrintFullScreen300Dpi(benchmark::State& state) {
+    DemoDir data("glimmrpd_bench_print");
+    picture::Screen13 screen("", data.dir.string(), false);
+    gx::mouseHide();
+    picture::InitFarHeap(400000);
+    picture::resinit(0, "main.res");
+    picture::resinit(1, "mcga.res");
+    const auto pixels = Screen();
+    for (int y = 0; y < 200; ++y) gx::writeDisplay(0, y, &pixels[static_cast<size_t>(y) * 320], 320);
+    picture::settings().resolution = 2;
+    const auto printouts = screen.dir / "printouts";
+    for (auto _ : state) {
+        picture::PrintDisplayRect(picture::Rect{0, 0, 199, 319});
+        state.PauseTiming();
+        std::filesystem::remove_all(printouts);
+        state.ResumeTiming();
+    }
+    picture::ResClose();
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * 320 * 200));
+}
+BENCHMARK(BM_PrintFullScreen300Dpi)->Unit(benchmark::kMillisecond);
 
 // The hub's tune (the forced effect 18 of bank 2) on the demo data, played
 // by the program's driver on a headless machine whose mixer renders the FM

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "codecs/pixelops.h"
 #include "picture/album.h"
 #include "picture/albumfile.h"
 #include "picture/config.h"
@@ -65,50 +66,29 @@ Album g;
 int click(HotSpot* spot, int);
 int turnPage(HotSpot* spot, int);
 
-// A frame copied into the page's picture at (v, h), through its mask or opaque.
-void drawIntoPage(const FrameRecord& frame, int v, int h, bool masked) {
-    if (!g.background || !frame.image) return;
-    FrameRecord& page = g.background->frames[0];
-    if (!page.image) return;
-    const int x = page.rect.left + h, y = page.rect.top + v;
+// A frame copied into `page` at (v, h): opaque, or through its mask, which
+// keeps the page where the frame's pixels are 0.
+void drawIntoPage(FrameRecord& page, const FrameRecord& frame, int v, int h, bool masked) {
+    if (!page.image || !frame.image) return;
     const Rect& r = frame.rect;
-    if (masked) {
-        FrameRecord mask;
-        MakeMask(frame, mask);
-        if (mask.image) gx::copyBuffer(*mask.image, 0, 0, r.right - r.left, r.bottom - r.top, *page.image, x, y, gx::kOpAnd);
-        FreeBitmap(mask);
-        gx::copyBuffer(*frame.image, r.left, r.top, r.right, r.bottom, *page.image, x, y, gx::kOpOr);
-    } else {
+    const Rect& p = page.rect;
+    const int x = p.left + h, y = p.top + v;
+    if (!masked) {
         gx::copyBuffer(*frame.image, r.left, r.top, r.right, r.bottom, *page.image, x, y, gx::kOpCopy);
+        return;
     }
+    // Clipped to the page's rectangle within its image.
+    const int x1 = std::max<int>(x, p.left), x2 = std::min<int>(x + r.right - r.left, p.right);
+    const int y1 = std::max<int>(y, p.top), y2 = std::min<int>(y + r.bottom - r.top, p.bottom);
+    if (x1 > x2 || y1 > y2) return;
+    codecs::transparentCopy(frame.image->pixelAt(r.left + x1 - x, r.top + y1 - y), frame.image->width, page.image->pixelAt(x1, y1),
+                            page.image->width, x2 - x1 + 1, y2 - y1 + 1);
 }
 
 // A stamp's frame, or null when the id names none.
-FrameRecord* stampFrame(int id) {
+FrameRecord* stampFrame(FrameSet* stamps, int id) {
     if (id < 1 || id % kFramesPerPage == 0) return nullptr;
-    return FrameAt(g.stamps, id);
-}
-
-void drawObjects() {
-    for (const AlbumObject& o : g.page.objects) {
-        const uint16_t id = static_cast<uint16_t>(o.frameSet);
-        if (o.frameSet <= 0 || !ResourceExists(kBTMP, id)) continue;
-        const bool held = FrameSetLoaded(id);
-        FrameSet* set = NewFrameSetHandle(id);
-        if (FrameRecord* f = FrameAt(set, o.frame)) drawIntoPage(*f, o.y, o.x, o.mode == -1);
-        if (held) myfree(set);
-        else FreeFrameSet(set);
-    }
-}
-
-void drawPicture() {
-    drawObjects();
-    for (const AlbumStamp& s : g.page.stamps)
-        if (FrameRecord* f = stampFrame(s.id)) drawIntoPage(*f, s.y, s.x, true);
-    const int style = g.page.borderStyle;
-    if (style < 0 || style > 3) return;
-    for (int k = 0; k < 4; ++k)
-        if (FrameRecord* f = FrameAt(g.parts, 4 * style + k)) drawIntoPage(*f, kCornerV[k], kCornerH[k], true);
+    return FrameAt(stamps, id);
 }
 
 AnimActor* partActor(int frame, int count, int h, int v) {
@@ -186,7 +166,7 @@ void showPage() {
     g.background = NewFrameSetHandle(background);
     SetSceneBackground(FrameAt(g.background, 0), 0);
     MainList().background = SceneBackground;
-    if (CurrentPage() != 0) drawPicture();
+    if (CurrentPage() != 0) ComposeAlbumPage(g.background->frames[0], g.page, g.stamps, g.parts);
 
     AddExitButton(MainList(), 20);
     AddSoundSwitches(MainList(), 49);
@@ -273,7 +253,7 @@ void pickStamp() {
         if (PtInRect(v, h, g.cells[k])) cell = k;
     if (cell < 0) return;
     const int16_t id = static_cast<int16_t>(cell + 1 + g.stampPage * kFramesPerPage);
-    FrameRecord* f = stampFrame(id);
+    FrameRecord* f = stampFrame(g.stamps, id);
     if (!f) return;
     g.heldId = id;
     MakeMask(*f, g.heldMask);
@@ -294,7 +274,7 @@ void dropStamp() {
     const int v = LastPointerV(), h = LastPointerH();
     if (!PtInRect(v, h, kTrayStrip) && static_cast<int>(g.page.stamps.size()) < kAlbumStamps) {
         g.page.stamps.push_back({g.heldId, g.held->v, g.held->h});
-        if (FrameRecord* f = stampFrame(g.heldId)) drawIntoPage(*f, g.held->v, g.held->h, true);
+        if (FrameRecord* f = stampFrame(g.stamps, g.heldId)) drawIntoPage(g.background->frames[0], *f, g.held->v, g.held->h, true);
         g.modified = true;
     }
     HideActor(g.held);
@@ -398,6 +378,37 @@ void leave() {
 }
 
 }  // namespace
+
+void ComposeAlbumPage(FrameRecord& page, const AlbumPicture& picture, FrameSet* stamps, FrameSet* parts) {
+    // Each frame set the objects name is loaded once for the page, and
+    // released after unless someone else holds it.
+    struct Used {
+        int16_t id;
+        FrameSet* set;
+        bool held;
+    };
+    Used used[kAlbumObjects];
+    int count = 0;
+    for (const AlbumObject& o : picture.objects) {
+        if (o.frameSet <= 0 || !ResourceExists(kBTMP, static_cast<uint16_t>(o.frameSet))) continue;
+        Used* u = std::find_if(used, used + count, [&](const Used& x) { return x.id == o.frameSet; });
+        if (u == used + count) {
+            const uint16_t id = static_cast<uint16_t>(o.frameSet);
+            const bool held = FrameSetLoaded(id);
+            used[count++] = Used{o.frameSet, NewFrameSetHandle(id), held};
+        }
+        if (FrameRecord* f = FrameAt(u->set, o.frame)) drawIntoPage(page, *f, o.y, o.x, o.mode == -1);
+    }
+    for (int i = 0; i < count; ++i) {
+        if (used[i].held) myfree(used[i].set);
+        else FreeFrameSet(used[i].set);
+    }
+    for (const AlbumStamp& s : picture.stamps)
+        if (FrameRecord* f = stampFrame(stamps, s.id)) drawIntoPage(page, *f, s.y, s.x, true);
+    if (picture.borderStyle < 0 || picture.borderStyle > 3) return;
+    for (int k = 0; k < 4; ++k)
+        if (FrameRecord* f = FrameAt(parts, 4 * picture.borderStyle + k)) drawIntoPage(page, *f, kCornerV[k], kCornerH[k], true);
+}
 
 void AlbumEntry() { SetScreenCallbacks(stepA, stepB, leave, ClickHotSpot, HotSpotKey, RedrawScene); }
 

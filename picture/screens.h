@@ -133,6 +133,10 @@ void OpeningEntry();
 void HubEntry();
 void SettingsEntry();
 void AlbumEntry();
+struct AlbumPicture;
+// Draws an album picture's objects (their frame sets loaded for it), stamps
+// (frames of `stamps`) and border corners (of `parts`) into `page`.
+void ComposeAlbumPage(FrameRecord& page, const AlbumPicture& picture, FrameSet* stamps, FrameSet* parts);
 void ColouringEntry();
 void ResetColouring();
 // Screens not built here lead back to the hub.
