@@ -94,6 +94,102 @@ Canvas Scene(int n) {
     return c;
 }
 
+// The editor's screens (pictures 0-7): the tool column with its buttons
+// for the screen, the page, the page buttons and label under it, and the
+// picker or the scenery panel of objects and scenery modes. Rectangles are
+// those of the page window (screen row 14 is its row 0).
+struct Box {
+    int left, top, right, bottom;
+};
+
+void Button(Canvas& c, Box b, uint8_t face, int label) {
+    const int t = b.top + 14, bt = b.bottom + 14;
+    c.fill(b.left, t, b.right, bt, 158);
+    c.fill(b.left + 1, t + 1, b.right - 1, bt - 1, face);
+    c.fill(b.left + 1, t + 1, b.right - 1, t + 2, 255);
+    if (label >= 0) c.number(label, b.left + 3, t + 3, 1, 158);
+}
+
+// Cell i of a grid of `columns` columns of w x h cells from (x, y), the
+// neighbours sharing one pixel.
+Box Cell(int i, int x, int y, int columns, int w, int h) {
+    const int left = x + (i % columns) * (w - 1), top = y + (i / columns) * (h - 1);
+    return Box{left, top, left + w, top + h};
+}
+
+const uint8_t kTextColours[16] = {161, 167, 172, 178, 186, 190, 196, 202, 208, 213, 219, 225, 231, 237, 243, 250};
+
+Canvas EditorScreen(int n) {
+    Canvas c;
+    c.fill(0, 0, 320, 200, 200);
+    c.fill(0, 0, 320, 14, 255);   // the menu bar, drawn over by the program
+    c.fill(0, 14, 64, 200, 212);  // the tool column
+    c.fill(64, 14, 320, 185, 51);  // the page
+    const bool objects = n == 3, scenery = n == 2;
+    if (!objects && !scenery) {
+        // The page buttons and the label between them.
+        Button(c, Box{63, 173, 150, 186}, 7, -1);
+        Button(c, Box{231, 173, 319, 186}, 7, -1);
+        for (int k = 0; k < 5; ++k) {
+            c.fill(100 + k, 193 - k, 101 + k, 194 + k, 158);  // previous: an arrow to the left
+            c.fill(275 - k, 193 - k, 276 - k, 194 + k, 158);  // next: to the right
+        }
+        c.fill(151, 187, 230, 200, 108);
+    }
+    switch (n) {
+    case 0:  // title page, its seven tools
+        for (Box b : {Box{11, 15, 52, 28}, Box{11, 39, 52, 53}, Box{11, 63, 52, 77}, Box{11, 87, 52, 101},
+                      Box{11, 111, 52, 125}, Box{0, 144, 33, 181}, Box{32, 144, 65, 181}})
+            Button(c, b, 7, -1);
+        for (int i = 0; i < 7; ++i) c.number(i + 1, i < 5 ? 14 : i == 5 ? 3 : 35, (i < 5 ? 18 + 24 * i : 147) + 14, 1, 158);
+        break;
+    case 1:  // story page, its ten tools
+        for (int i = 0; i < 10; ++i) Button(c, Cell(i, 0, 0, 2, 33, 37), 7, i + 1);
+        break;
+    case 4:
+    case 5:  // the colours, the swatch above them
+        c.fill(29, 18, 59, 29, 51);
+        for (int i = 0; i < 16; ++i) Button(c, Cell(i, 0, 19, 2, 31, 19), kTextColours[i], -1);
+        Button(c, Box{0, 163, 63, 186}, 7, 0);
+        break;
+    case 6:  // the title borders
+        c.fill(29, 18, 59, 29, 51);
+        for (int i = 0; i < 12; ++i) Button(c, Cell(i, 0, 19, 2, 31, 25), 7, i);
+        Button(c, Box{0, 163, 63, 186}, 7, 0);
+        break;
+    case 7:  // the sound effects
+        c.fill(29, 18, 59, 29, 51);
+        for (int i = 0; i < 14; ++i) Button(c, Cell(i, 0, 19, 2, 31, 21), 7, -1);
+        Button(c, Box{0, 159, 63, 166}, 7, -1);
+        Button(c, Box{0, 166, 63, 186}, 7, 0);
+        break;
+    case 3:  // objects mode: the sets, the picker, the preview
+        c.fill(64, 142, 320, 200, 200);
+        for (int i = 0; i < 8; ++i) Button(c, Cell(i, 0, 0, 2, 32, 27), 7, i + 1);
+        Button(c, Box{0, 103, 63, 128}, 7, 0);
+        for (int i = 0; i < 12; ++i) Button(c, Cell(i, 0, 128, 3, 80, 15), i == 9 || i == 11 ? 7 : 51, -1);
+        for (int k = 0; k < 5; ++k) {
+            c.fill(30 + k, 187 - k, 31 + k, 188 + k, 158);
+            c.fill(210 - k, 187 - k, 211 - k, 188 + k, 158);
+        }
+        c.fill(239, 143, 320, 199, 51);
+        break;
+    case 2:  // scenery mode: the tabs and sets, the twelve choices
+        c.fill(64, 142, 320, 200, 200);
+        for (int i = 0; i < 6; ++i) Button(c, Cell(i, 0, 0, 2, 32, 35), 7, i);
+        Button(c, Box{0, 101, 63, 128}, 7, 0);
+        for (int i = 0; i < 12; ++i) {
+            const Box b = Cell(i, 0, 128, 6, 54, 29);
+            Button(c, b, 51, -1);
+            // The pictures tab shows the scenery in the buttons.
+            c.fill(b.left + 2, b.top + 14 + 12, b.right - 2, b.bottom + 14 - 2, static_cast<uint8_t>(i < 6 ? 24 + i * 4 : 70 + i * 3));
+        }
+        break;
+    default: break;
+    }
+    return c;
+}
+
 // Block letters for the title card, 5 x 5.
 const char* Letter(char c, int row) {
     static const char* const kF[5] = {"#####", "#....", "####.", "#....", "#...."};
@@ -520,7 +616,7 @@ int main(int argc, char** argv) {
         p.width = 320;
         p.height = 200;
         p.palette = Palette();
-        p.pixels = (n == 11 ? StartScreen() : Scene(n)).px;
+        p.pixels = (n == 11 ? StartScreen() : n < 8 ? EditorScreen(n) : Scene(n)).px;
         pictures.push_back(std::move(p));
     }
     const bool ok = Write(dir / "qvr.pic", storytools::WritePictureFile("LZPX", pictures)) &&

@@ -11,6 +11,8 @@
 #include "platform/dos/video.h"
 #include "story/engine/display.h"
 #include "story/engine/editorlink.h"
+#include "story/engine/pageview.h"
+#include "story/engine/undo.h"
 #include "story/engine/events.h"
 #include "story/engine/menubar.h"
 #include "story/engine/appinit.h"
@@ -227,7 +229,7 @@ int FablorMain(const std::vector<std::string>& args) {
     // of the text being edited, polls one event and routes it; with nothing
     // to do it rests in the layer until the next tick or input.
     while (!app().quit) {
-        PageTurnStep();
+        TurnPage();
         TextIdle();
         EventRecord e;
         if (PollEvent(0xFFFF, e))

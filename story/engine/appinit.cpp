@@ -9,6 +9,8 @@
 #include "story/engine/events.h"
 #include "story/engine/fileutil.h"
 #include "story/engine/editorlink.h"
+#include "story/engine/pageview.h"
+#include "story/engine/undo.h"
 #include "story/engine/menubar.h"
 #include "story/engine/music.h"
 #include "story/engine/prefs.h"

@@ -324,39 +324,4 @@ DialogItem* NextItem(int number, DialogRecord& d) {
     return next;
 }
 
-bool TrackButton(int number, const Rect& r, uint8_t colour) {
-    (void)number;
-    const Rect g = global(r);
-    HideCursor();
-    RefreshScreen();
-    FrameRectIn(kToScreen, g, colour);
-    Delay(3);
-    Point last;
-    GetMouse(last);
-    bool out = false;
-    while (MouseButtonDown()) {
-        IdlePass();
-        Point p;
-        GetMouse(p);
-        SetMouseLoc(p);
-        const bool in = PtInRect(p, g);
-        if (in && out) {
-            HideCursor();
-            RefreshScreen();
-            FrameRectIn(kToScreen, g, colour);
-            out = false;
-        } else if (!in && !EqualPt(p, last)) {
-            ShowCursor();
-            RefreshScreen();
-            out = true;
-        }
-        last = p;
-    }
-    ShowCursor();
-    RefreshScreen();
-    Point p;
-    GetMouse(p);
-    return PtInRect(p, g);
-}
-
 }  // namespace story

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "story/engine/dialogs.h"
+#include "story/engine/editmodes.h"
 
 namespace story {
 
@@ -35,11 +36,6 @@ DialogItem* NextItem(int number, DialogRecord& d);
 // Text in colour n (0-15) in a local rectangle, with a justification
 // (0 left, 1 centred, other right); lines break at spaces and "|".
 void DrawTextIn(const std::string& text, const Rect& local, int colour, int justification);
-
-// The rectangle tracker of buttons drawn as a frame: a one-pixel frame in
-// `colour` around the local rectangle while the pointer is inside; true
-// when the button is released inside.
-bool TrackButton(int number, const Rect& r, uint8_t colour);
 
 // --- the edit field (dialogtext.cpp), a record of the text engine --------
 

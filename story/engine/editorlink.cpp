@@ -1,8 +1,7 @@
-// The page editor's least stand-ins: a story is open or not, has one
-// title page and no contents; its page is an empty sheet under the menu
-// bar; the menus' states follow the story's state, and the commands that
-// need no editor (preferences, program sound, the page-number and music
-// dialogs, close and quit) run.
+// The story's least stand-ins until its files are built: a new story is
+// made and edited; closing throws it away; the File menu's states follow
+// the story's state, and the commands that need no story file
+// (preferences, program sound, close and quit) run.
 #include "story/engine/editorlink.h"
 
 #include "story/engine/app.h"
@@ -12,21 +11,19 @@
 #include "story/engine/document.h"
 #include "story/engine/menubar.h"
 #include "story/engine/music.h"
+#include "story/engine/pageview.h"
 #include "story/engine/prefs.h"
 #include "story/engine/startscreen.h"
 #include "story/engine/textedit.h"
+#include "story/engine/undo.h"
 
 namespace story {
 
 namespace {
 
-// What the story's records do not hold yet: its path, whether its page is
-// shown, the undo record.
+// What the story's records do not hold yet: its path.
 struct StandInStory {
-    bool shown = false;
     std::string path;
-    int undoKind = 0;
-    bool redone = false;
 };
 
 StandInStory& story() {
@@ -56,34 +53,6 @@ void SetStoryMusic(int title, int ending) {
     Story().header.endingMusic = static_cast<int16_t>(ending);
 }
 
-int UndoKind() { return story().undoKind; }
-bool UndoRedone() { return story().redone; }
-void ClearUndo() {
-    story().undoKind = 0;
-    story().redone = false;
-}
-
-void RedrawScreen() {
-    if (!StoryOpen()) return;
-    const Layout& l = ScreenLayout();
-    FillRect(kToBufferB, 0, 14, 320, 186, 158);
-    Rect page = l.fullPageRect;
-    OffsetRect(page, 0, 14);
-    FillRectR(kToBufferB, page, 51);
-    DrawMenuBar();
-    MarkDirtyRect(0, 0, 320, 200);
-    RefreshScreen();
-}
-
-void PageTurnStep() {
-    if (!StoryOpen() || story().shown) return;
-    story().shown = true;
-    SetCursor(0);
-    ShowCursor();
-    RedrawScreen();
-    FadeIn();
-}
-
 void FileMenuStates() {
     EnableItem(kFileMenu, 0);
     if (ReadingMode()) {
@@ -95,25 +64,6 @@ void FileMenuStates() {
     }
     CheckItem(kFileMenu, 10, !app().musicOff);
     if (app().quiet) DisableItem(kFileMenu, 10);
-}
-
-void EditMenuState() {
-    if (!StoryOpen() || ReadingMode()) {
-        DisableItem(kEditMenu, 0);
-        return;
-    }
-    EnableItem(kEditMenu, 0);
-    if (UndoKind() == 0) DisableItem(kEditMenu, 1);
-}
-
-void PageMenuState() {
-    if (!StoryOpen() || ReadingMode()) {
-        DisableItem(kPageMenu, 0);
-        return;
-    }
-    EnableItem(kPageMenu, 0);
-    CheckItem(kPageMenu, 8, Prefs().colourRegion == 0);
-    CheckItem(kPageMenu, 9, Prefs().colourRegion == 1);
 }
 
 namespace {
@@ -153,7 +103,7 @@ void FileMenuCommand(int item) {
             OpenStory();
             break;
         case 3:
-            Story().storyOpen = false;
+            CloseStandInStory();
             FadePalette();
             FillRect(kToBufferB, 0, 0, 320, 200, 51);
             MarkDirtyRect(0, 0, 320, 200);
@@ -174,35 +124,26 @@ void FileMenuCommand(int item) {
     }
 }
 
-void EditCommand(int) {}
-
-void PageMenuCommand(int item) {
-    switch (item) {
-        case 8:
-            Prefs().colourRegion = 0;
-            break;
-        case 9:
-            Prefs().colourRegion = 1;
-            break;
-        case 13:
-        case 14:
-        case 15: {
-            const int n = PageNumberDialog(static_cast<uint16_t>(132 + item - 13));
-            RedrawScreen();
-            ClearUndo();
-            if (item == 15 && n != -1 && n != CurrentPage()) Story().currentPage = static_cast<int16_t>(n);
-            break;
-        }
-        case 17:
-            if (MusicDialog()) SetStoryModified(true);
-            break;
-        default:
-            break;
-    }
-}
-
 void FontCommand(int item) {
     if (MenuBar().loaded == kFontMenu) FontCommandOn(item, loadedFontMenu());
+}
+
+void CloseStandInStory() {
+    StoryState& s = Story();
+    DeactivateText();
+    DeleteAllPageTexts();
+    for (VmHandle& h : s.pageTable) {
+        FreePageRecord(h);
+        h = 0;
+    }
+    s.pageTable.clear();
+    ClearObjectList(s.pageObjects, kListCapacity);
+    ClearObjectList(s.titleObjects, kListCapacity);
+    ClearUndo();
+    s.storyOpen = false;
+    s.pageCount = 0;
+    s.shownPage = -1;
+    s.currentPage = 0;
 }
 
 bool NewStory() {
@@ -211,12 +152,19 @@ bool NewStory() {
     s.storyOpen = true;
     s.storyModified = s.readingMode = false;
     s.header = StoryHeader{};
-    s.pageCount = 1;
+    s.pageCount = 0;
     s.currentPage = 0;
+    s.shownPage = -1;
     s.editMode = 2;
+    s.currentPageHeader = PageHeader{};
+    for (TextRecord* t : s.titleText)
+        if (t) ResetTextRecord(*t);
+    ClearUndo();
     story() = StandInStory{};
     story().path = ConfigDirectory() + "UNTITLED.QVR";
     SetPort(&PageWindow().port);
+    SetCursor(0);
+    ShowCursor();
     return true;
 }
 

@@ -10,6 +10,8 @@
 #include "story/engine/app.h"
 #include "story/engine/dialogs.h"
 #include "story/engine/editorlink.h"
+#include "story/engine/pageview.h"
+#include "story/engine/undo.h"
 #include "story/engine/events.h"
 
 namespace story {

@@ -7,6 +7,8 @@
 #include "story/engine/dialogitems.h"
 #include "story/engine/display.h"
 #include "story/engine/editorlink.h"
+#include "story/engine/pageview.h"
+#include "story/engine/undo.h"
 #include "story/engine/fileutil.h"
 #include "story/engine/menubar.h"
 

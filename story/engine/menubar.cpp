@@ -6,7 +6,11 @@
 #include "story/engine/dialogs.h"
 #include "story/engine/display.h"
 #include "story/engine/drawport.h"
+#include "story/engine/editmodes.h"
+#include "story/engine/textedit.h"
 #include "story/engine/editorlink.h"
+#include "story/engine/pageview.h"
+#include "story/engine/undo.h"
 #include "story/engine/fileutil.h"
 #include "story/engine/help.h"
 #include "story/engine/startscreen.h"
@@ -258,7 +262,7 @@ void LoadMenu(int n) {
     }
     if (b.spec.found && b.spec.menu == n)
         if (LoadedItem* i = itemOf(n, b.spec.item))
-            i->item.text = UndoItemText(b.spec, UndoKind(), UndoRedone());
+            i->item.text = UndoItemText(b.spec, Undo().kind, Undo().undone != 0);
 }
 
 std::string UndoItemText(const SpecEntry& spec, int kind, bool redone) {
@@ -461,7 +465,7 @@ void DoMenuCommand(uint32_t menuAndItem) {
             EditCommand(item);
             break;
         case kPageMenu:
-            PageMenuCommand(item);
+            PageCommand(item);
             break;
         case kFontMenu:
             FontCommand(item);
@@ -479,7 +483,10 @@ void DoMenuCommand(uint32_t menuAndItem) {
 void DispatchEvent(const EventRecord& e) {
     switch (e.type) {
         case kMouseDown:
-            if (PtInRect(e.where, kMenuBarRect)) DoMenuCommand(MenuSelect(e.where));
+            if (PtInRect(e.where, kMenuBarRect))
+                DoMenuCommand(MenuSelect(e.where));
+            else if (StoryOpen())
+                EditorClick(e);
             break;
         case kKeyDown:
             if (!StoryOpen()) break;
@@ -487,9 +494,12 @@ void DispatchEvent(const EventRecord& e) {
                 OpenMenuFromKey(e.message & 0xFF);
             } else if (e.modifiers & kAltKey) {
                 DoMenuCommand(MenuKey(e));
+            } else {
+                EditorModeKey(e);
             }
             break;
         case kMouseMoved:
+            if (StoryOpen()) PointerShape(ActiveText());
             RefreshScreen();
             break;
         default:

@@ -9,6 +9,8 @@
 #include "story/engine/dialogs.h"
 #include "story/engine/display.h"
 #include "story/engine/editorlink.h"
+#include "story/engine/pageview.h"
+#include "story/engine/undo.h"
 #include "story/engine/fileutil.h"
 #include "story/engine/textedit.h"
 

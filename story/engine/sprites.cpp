@@ -387,4 +387,29 @@ Picture ReadPictureInto(const std::vector<uint8_t>& file, int n, const std::stri
     return pic;
 }
 
+bool ScaleSprite(SpriteRecord& r, int percent, size_t limit) {
+    if (percent == 100) return true;
+    if (percent <= 0 || r.block.size() < r.streamBytes()) return false;
+    const int w = r.width, h = r.height;
+    const int nw = w * percent / 100, nh = h * percent / 100;
+    if (nw <= 0 || nh <= 0) return false;
+    const size_t oldStride = static_cast<size_t>((w + 1) & ~1), newStride = static_cast<size_t>((nw + 1) & ~1);
+    if (newStride * static_cast<size_t>(nh) + 16 + oldStride * static_cast<size_t>(h) + 16 > limit) return false;
+    std::vector<uint8_t> old(oldStride * static_cast<size_t>(h)), scaled(newStride * static_cast<size_t>(nh));
+    DrawSprite(r, Canvas{old.data(), static_cast<int>(oldStride), h}, ClipRect{0, 0, static_cast<int>(oldStride), h - 1}, 0, 0, false);
+    // Each new row and column takes the source one its centre falls in.
+    std::vector<int> columns(static_cast<size_t>(nw));
+    for (int x = 0; x < nw; ++x) columns[static_cast<size_t>(x)] = std::min(w - 1, (2 * x + 1) * w / (2 * nw));
+    for (int y = 0; y < nh; ++y) {
+        const uint8_t* from = &old[static_cast<size_t>(std::min(h - 1, (2 * y + 1) * h / (2 * nh))) * oldStride];
+        uint8_t* to = &scaled[static_cast<size_t>(y) * newStride];
+        for (int x = 0; x < nw; ++x) to[x] = from[columns[static_cast<size_t>(x)]];
+    }
+    const uint8_t tint1 = r.tint1, tint2 = r.tint2;
+    if (!EncodeSprite(r, nw, nh, scaled.data())) return false;
+    r.tint1 = tint1;
+    r.tint2 = tint2;
+    return true;
+}
+
 }  // namespace story

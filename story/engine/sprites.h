@@ -105,6 +105,12 @@ private:
 // nothing changed) when the streams pass 20,000 bytes or the height 255.
 bool EncodeSprite(SpriteRecord& r, int width, int height, const uint8_t* pixels);
 
+// ScaleSprite: the sprite (its streams in its own bytes) scaled to
+// `percent` of its size by nearest neighbour and encoded again. False (and
+// nothing changed) when the new and the old bitmaps together pass `limit`
+// bytes, the new size is empty, or the encoder refuses it.
+bool ScaleSprite(SpriteRecord& r, int percent, size_t limit);
+
 // A target of the blitter: rows of `width` pixels.
 struct Canvas {
     uint8_t* pixels;

@@ -11,7 +11,9 @@
 #include "story/engine/display.h"
 #include "story/engine/document.h"
 #include "story/engine/events.h"
+#include "story/engine/editmodes.h"
 #include "story/engine/fileutil.h"
+#include "story/engine/undo.h"
 
 namespace story {
 
@@ -123,6 +125,14 @@ void stopEditing(TextRecord& r) {
     if (engine().active == &r) engine().active = nullptr;
     r.active = 0;
     r.selEnd = r.selStart;
+}
+
+// Backspace and Delete in a story's box make the undo record a text
+// deletion with a snapshot.
+void recordDeletion(const TextRecord& r) {
+    if (!isStoryText(r) || ActiveText() != &r) return;
+    RecordUndo(kUndoCut);
+    SaveTextForUndo();
 }
 
 // Characters the box can still take at its end, and the layout of text
@@ -405,6 +415,7 @@ void DeactivateText() {
         ForeColor(kPageColour);
         FrameRect(r->frameRect);
     }
+    if (UndoHoldsText()) ClearUndo();
     engine().active = nullptr;
     r->active = 0;
     r->selEnd = r->selStart;
@@ -423,13 +434,16 @@ void InsertText(const uint8_t* text, int n, TextRecord& r) {
     ensureStyles(r);
     const uint8_t style = at > 0 && at < r.length() ? r.styles[static_cast<size_t>(at - 1)] : typedStyle(r);
     const std::vector<uint8_t> styles(static_cast<size_t>(n), style);
+    if (isStoryText(r) && ActiveText() == &r) SaveTextForUndo();
     put(r, at, text, styles.data(), n);
     erase(r);
     if (fits(r)) {
+        if (isStoryText(r)) RecordUndo(kUndoTyping);
         modified(r);
         r.selStart = r.selEnd = static_cast<int16_t>(at + n);
         return;
     }
+    if (isStoryText(r)) ClearUndo();
     const bool ok = isStoryText(r) && ask(isTitle(r) ? kTitleFullQuestion : kPageFullQuestion, true);
     if (ok) {
         modified(r);
@@ -497,6 +511,7 @@ void TextKey(uint16_t key, TextRecord& r, bool shift) {
     const uint16_t scan = static_cast<uint16_t>(key & 0xFF00);
     const bool extended = c == 0 || c == 0xE0;
     if (c == 8) {
+        recordDeletion(r);
         if (r.selStart != r.selEnd) {
             DeleteSelection(r);
         } else if (r.selStart > 0) {
@@ -520,18 +535,19 @@ void TextKey(uint16_t key, TextRecord& r, bool shift) {
     } else if (extended && (scan == kArrowLeft || scan == kArrowRight || scan == kArrowUp || scan == kArrowDown)) {
         MoveCaret(scan, r, shift);
     } else if (extended && scan == kKeyPageUp) {
-        StoryState& s = Story();
-        if (isTitle(r) || s.currentPage == 0) {
+        if (isTitle(r) || Story().currentPage == 0) {
             DeactivateText();
             Beep(3);
         } else {
-            --s.currentPage;
-            DeactivateText();
+            ClearUndo();
+            if (PreviousPage()) DeactivateText();
         }
     } else if (extended && scan == kKeyPageDown) {
-        ++Story().currentPage;
+        ClearUndo();
+        NextPage();
         DeactivateText();
     } else if (extended && scan == kKeyDelete) {
+        if (r.selStart != r.selEnd || r.selStart < r.length()) recordDeletion(r);
         if (r.selStart != r.selEnd) {
             DeleteSelection(r);
         } else if (r.selStart < r.length()) {
@@ -674,6 +690,7 @@ void PasteText(TextRecord& r) {
             DrawText(r);
             return;
         }
+        ClearUndo();
         // SplitPaste: what follows the caret comes out, as much of the
         // clipboard as fits goes in, then as much of what came out.
         const int at = std::clamp<int>(r.selStart, 0, r.length());
@@ -760,8 +777,11 @@ int FontOfItem(int item, const FontMenuItems& state) {
 
 void FontCommandOn(int item, const FontMenuItems& state) {
     TextRecord* r = engine().active;
+    if (!r) return;
+    RecordUndo(kUndoFont);
+    SaveTextForUndo();
     const int f = FontOfItem(item, state);
-    if (!r || f < 0) return;
+    if (f < 0) return;
     if (r->selStart != r->selEnd)
         SetRangeFont(*r, f);
     else

@@ -10,6 +10,7 @@
 #include "story/engine/editorlink.h"
 #include "story/engine/help.h"
 #include "story/engine/startscreen.h"
+#include "story/engine/pageview.h"
 #include "story/engine/tests/toolbox_fixture.h"
 #include "story/engine/textedit.h"
 #include "tools/story/resfiles.h"
@@ -137,7 +138,7 @@ TEST(FablorDialogs, PageNumbersTakeDigitsOnly) {
                            "key Enter\nwait 500\ntype 1\nkey Enter\nwait 300\nkey Enter\nwait 300\nmove 100 "
                            "100\nwait 10\nmove 10 100\nwait 10\nkey Enter\n");
     NewStory();
-    PageTurnStep();
+    TurnPage();
     ASSERT_EQ(PageCount(), 1);  // the title page alone: the last page is 0
     // Typing leaves the story's modified flag as it was.
     SetStoryModified(true);
@@ -163,7 +164,7 @@ TEST(FablorDialogs, MusicDialogCancelKeepsTheStorysMusic) {
     Toolbox t("music", "wait 5000\nmove 200 150\nwait 10\nclick 15 14\nwait 300\n" +
                            ShotAt("music", "music") + "click 205 129\n");
     NewStory();
-    PageTurnStep();
+    TurnPage();
     SetStoryMusic(3, 5);
     EXPECT_FALSE(MusicDialog());
     EXPECT_EQ(TitleMusic(), 3);
@@ -176,7 +177,7 @@ TEST(FablorMenus, KeysBetweenMenusAndGreyedItems) {
               "wait 5000\nkey Left\nkey Esc\nwait 300\nkey Right\nkey Esc\nwait 300\nkey Enter\nwait "
               "300\nkey Alt+z\n");
     NewStory();
-    PageTurnStep();
+    TurnPage();
     OpenMenu(1);
     EXPECT_EQ(TrackMenu(1), 0u);
     EXPECT_EQ(MenuBar().loaded, 6);  // Left from 1
@@ -206,7 +207,7 @@ TEST(FablorMenus, ChosenByTheMouse) {
     for (int i = 0; i < 12; ++i) script += "key Esc\n";
     Toolbox t("mouse", script + "wait 1000\nmove 100 100\nwait 300\nclick 100 122\n");
     NewStory();
-    PageTurnStep();
+    TurnPage();
     static const int kCtrl[6] = {1, 6, 5, 7, 20, 8};  // Ctrl+A, F, E, G, T, H
     for (int n = 1; n <= 6; ++n) {
         const Rect title = MenuBar().titleRects[static_cast<size_t>(n - 1)];
@@ -334,7 +335,7 @@ TEST(FablorHelp, PagesNextAndPreviousAndAMissingEntry) {
                                "move 232 100\nwait 10\nkey Enter\nwait 1000\nkey Enter\n";
     Toolbox t("help", script);
     NewStory();
-    PageTurnStep();
+    TurnPage();
     HelpCommand(2);
     HelpCommand(9);
     EXPECT_EQ(LastAlert(),
