@@ -21,6 +21,8 @@ ItemPanelHookFn ItemPanelHook = nullptr;
 
 namespace {
 
+const std::vector<PanelEntry>* g_openEntries = nullptr;
+
 constexpr uint16_t kStripFill = 0x3131;
 constexpr int kNameLength = 27;
 
@@ -71,6 +73,8 @@ const char* itemName(const Item* names, int count, int item) {
 
 }  // namespace
 
+const std::vector<PanelEntry>* OpenItemPanel() { return g_openEntries; }
+
 void ItemPanel(int set, int sequence, int firstIndex, int fixed, int /*spare*/) {
     Handle setHandle = set >= 0 && static_cast<size_t>(set) < LoadedSpriteSets.size()
                            ? LoadedSpriteSets[static_cast<size_t>(set)]
@@ -109,6 +113,7 @@ void ItemPanel(int set, int sequence, int firstIndex, int fixed, int /*spare*/) 
         FillRect(work, p.strip, kStripFill);
         named = -1;
     };
+    g_openEntries = &p.entries;
     for (;;) {
         int16_t mouse[3] = {0, 0, 0};
         DispEx(DisplayList().cmdPtr(READMOUSE, {}, mouse));
@@ -154,6 +159,7 @@ void ItemPanel(int set, int sequence, int firstIndex, int fixed, int /*spare*/) 
     }
 
     // 10: everything back as it was; the stage keeps the restored area.
+    g_openEntries = nullptr;
     SetRegionWords(WindowRegion(), savedWindow);
     UnlockItemList(namesHandle);
     FreeItemList(namesHandle);

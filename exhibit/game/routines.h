@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "exhibit/engine/memory.h"
 #include "exhibit/engine/rect.h"
@@ -89,6 +90,9 @@ extern ItemPanelHookFn ItemPanelHook;
 // The modal panel of the items found (module-state flags from firstIndex,
 // one frame of set/sequence per item); a press picks one up.
 void ItemPanel(int set, int sequence, int firstIndex, int fixed, int spare);
+// The entries of the panel while it is open (null when it is not), in
+// screen places: for a player driven by a test.
+const std::vector<PanelEntry>* OpenItemPanel();
 // The mouse cursor becomes a frame of a loaded sprite set centred on the
 // mouse, or the plain arrow (set < 0); the previous cursor picture is freed.
 // The next ApplyCursorShape sets the frame's shape again.

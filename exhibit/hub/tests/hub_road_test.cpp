@@ -18,11 +18,14 @@
 #include "exhibit/engine/tests/test_support.h"
 #include "exhibit/engine/text.h"
 #include "exhibit/engine/video.h"
+#include "exhibit/game/routines.h"
 #include "exhibit/game/template.h"
 #include "exhibit/hub/hub.h"
 #include "exhibit/hub/state.h"
 #include "platform/dos/mouse.h"
 #include "platform/dos/vga.h"
+#include "platform/host/host.h"
+#include "platform/host/testing/golden.h"
 
 namespace exhibit {
 namespace {
@@ -30,6 +33,7 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::string kDemo = std::string(CLASSICS_BINARY_DIR) + "/data/vestro/";
+const std::string kGolden = std::string(CLASSICS_SOURCE_DIR) + "/exhibit/hub/tests/golden/";
 
 std::deque<uint16_t> g_keys;
 std::function<void()> g_driver;
@@ -54,6 +58,9 @@ struct Player {
     std::vector<int> views;  // the views seen, in order
     int storyClicks = 0;
     uint32_t arrived = 0;  // when the view was entered
+    int giving = -1;       // the item being fetched from the bag for her
+    uint32_t hovered = 0;  // when the pointer came over it in the panel
+    std::function<void(const char*)> shot;
 
     void operator()() {
         uint32_t now = Ticks();
@@ -70,16 +77,44 @@ struct Player {
             }
             return;
         }
+        // In the item panel: the item wanted is pointed at, then taken.
+        if (const std::vector<PanelEntry>* panel = OpenItemPanel()) {
+            if (giving < 0 || ModuleState[kCarriedItem] == kHubItems + giving) {
+                MoveCursor(160, 150);  // out of the panel, which closes it
+                return;
+            }
+            for (const PanelEntry& e : *panel) {
+                if (e.item != giving) continue;
+                if (!hovered) {
+                    MoveCursor(e.x, e.y - 10);
+                    hovered = now;
+                } else if (now - hovered > 3) {
+                    if (giving == 1 && shot) shot("item_panel_road");
+                    ClickAt(e.x, e.y - 10);
+                    hovered = 0;
+                }
+            }
+            return;
+        }
+        bool waitingForBag = giving >= 0 && ModuleState[kCarriedItem] == -1;
         // Away from the top edge, where the bag opens, between the presses.
-        MoveCursor(160, 150);
+        if (!waitingForBag) MoveCursor(160, 150);
         if (now - since < 8) return;
         int32_t progress = ModuleState[kHubProgress];
-        bool hall = view == kHallView && HallFrames > 6 && ModuleState[kCarriedItem] == -1;
+        bool hall = view == kHallView && HallFrames > 6;
+        // The item from the bag (the pointer at the top edge opens it), then
+        // a press on her.
         auto give = [&](int item) {
-            ModuleState[kCarriedItem] = kHubItems + item;
-            ClickAt(220, 130);
-            since = now;
-            ++phase;
+            if (ModuleState[kCarriedItem] == kHubItems + item) {
+                ClickAt(220, 130);
+                since = now;
+                giving = -1;
+                ++phase;
+            } else if (ModuleState[kCarriedItem] == -1) {
+                giving = item;
+                MoveCursor(160, 0);
+                since = now;
+            }
         };
         switch (phase) {
         case 0:
@@ -110,6 +145,7 @@ struct Player {
             break;
         case 5:
             if (ModuleState[kMsCloseUpOpen] && ModuleState[kBoardGreeted]) {
+                if (shot) shot("board");
                 MoveCursor(122, 77);
                 since = now;
                 ++phase;
@@ -132,6 +168,8 @@ TEST(HubRoad, ItemsStoryBoardAndCellNine) {
     fs::create_directories(user);
     testing::MemoryRig memory(0x8000, 0);
     dos::Vga vga;
+    host::Screen screen;
+    vga.setScreen(&screen);
     BindVga(&vga);
     dos::Mouse mouse(true);
     InputDevices d;
@@ -153,10 +191,22 @@ TEST(HubRoad, ItemsStoryBoardAndCellNine) {
     StartGameRoutines();
     ModuleTable[0] = HubEntry;
     Player player;
+    std::vector<std::string> shots;
+    player.shot = [&](const char* name) {
+        vga.present();
+        std::vector<uint8_t> rgb;
+        for (uint8_t p : screen.pixels) {
+            const host::Rgb& c = screen.palette[p];
+            rgb.insert(rgb.end(), {c.r, c.g, c.b});
+        }
+        EXPECT_TRUE(host::testing::MatchesGolden(host::Image{320, 200, rgb}, kGolden + name + ".png")) << name;
+        shots.emplace_back(name);
+    };
     g_driver = std::ref(player);
     EXPECT_EQ(VestroMain({"VESTRO", "-g0"}), 5);
     g_driver = nullptr;
     EXPECT_EQ(player.phase, 7);
+    EXPECT_EQ(shots, (std::vector<std::string>{"item_panel_road", "board"}));
     EXPECT_GE(player.storyClicks, 3);
     // The opening until ESC, then the hall, her story and the hall again.
     ASSERT_GE(player.views.size(), 4u);

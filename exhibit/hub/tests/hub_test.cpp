@@ -96,6 +96,12 @@ TEST(Hub, BothExhibitsDoneEndsTheGameAtTheHall) {
     // Not completed: the game goes on in the hall until the run is ended.
     run.writeState(StateFile(state, done));
     EXPECT_EQ(run("wait 3000\n", "-g0 -r21 -v5 -e0", 4000), 124);
+    // ... and the state file still records exhibit 5 done (entry 9).
+    std::ifstream in(run.dir / "user" / "vestro.tmp", std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    ASSERT_EQ(bytes.size(), 500u);
+    EXPECT_EQ(bytes.substr(400 + 4 * 9, 4), std::string("\x01\0\0\0", 4));
+    EXPECT_EQ(bytes.substr(400 + 4 * 8, 4), std::string(4, '\0'));
 }
 
 TEST(Hub, DamagedOrHostileStateFilesStillReachTheHall) {

@@ -1,0 +1,132 @@
+// links: exhibit_hub exhibit_game exhibit_engine
+// A frame of the hub's hall with its actors (the guide, the companion, the
+// receptionist, the doors and spots; the stage rebuilt, drawn and flipped
+// onto the VGA's planes), played in process on the demo data with the clock
+// ticking at once, against a memcpy of one 64,000-byte page.
+// Measured here: about 66 us a frame against 1.6 us for the memcpy (about
+// 40 times); most of it is the transparent blits into the VGA's planes.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <deque>
+#include <filesystem>
+#include <optional>
+#include <vector>
+
+#include "exhibit/engine/actors.h"
+#include "exhibit/engine/archive.h"
+#include "exhibit/engine/bytefile.h"
+#include "exhibit/engine/display.h"
+#include "exhibit/engine/input.h"
+#include "exhibit/engine/memory.h"
+#include "exhibit/engine/startup.h"
+#include "exhibit/engine/text.h"
+#include "exhibit/engine/video.h"
+#include "exhibit/game/routines.h"
+#include "exhibit/game/template.h"
+#include "exhibit/hub/hub.h"
+#include "exhibit/hub/state.h"
+#include "platform/dos/machine.h"
+#include "platform/dos/mouse.h"
+#include "platform/dos/vga.h"
+
+namespace {
+
+// The demo data the build makes beside the benchmarks (build/data/vestro).
+const std::string kDemo =
+    (std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "data" / "vestro").string() + "/";
+
+std::deque<uint16_t> g_keys;
+benchmark::State* g_state = nullptr;
+int32_t g_lastFrame = -1;
+bool g_ending = false;
+
+// Skips the opening, times the hall's frames one an iteration, then leaves
+// the game through the quit question and the closing screens.
+bool keyWaiting() {
+    using namespace exhibit;
+    int view = ModuleState[kMsCurrentView];
+    static uint32_t pressed = 0;
+    // Her greeting and every text are closed with a press; the pointer
+    // stays away from the top edge, where the bag opens.
+    if (!g_ending) {
+        MoveCursor(160, 150);
+        if (DialogLevel() > 0 && Ticks() - pressed > 12) {
+            AddButtons(0x0100);
+            pressed = Ticks();
+        }
+    }
+    static bool skipped = false;
+    if (!skipped && (view == 3 || view == 8)) {
+        g_keys.push_back(0x011B);
+        skipped = true;
+    }
+    if (!g_ending && view == kHallView && HallFrames > 6 && HallFrames != g_lastFrame) {
+        g_lastFrame = HallFrames;
+        if (!g_state->KeepRunning()) g_ending = true;
+    }
+    // One key a tick while leaving (a read empties the keyboard).
+    static uint32_t keyed = 0;
+    if (g_ending && g_keys.empty() && Ticks() != keyed) {
+        keyed = Ticks();
+        g_keys.push_back(DialogLevel() > 0 ? 0x3920 : 0x011B);
+    }
+    return !g_keys.empty();
+}
+uint16_t readKey() {
+    uint16_t k = g_keys.front();
+    g_keys.pop_front();
+    return k;
+}
+
+void BM_HallFrame(benchmark::State& state) {
+    if (!std::filesystem::exists(kDemo + "vestro.NDX")) {
+        state.SkipWithError("demo data not built");
+        return;
+    }
+    dos::Machine machine{dos::MachineConfig{}};
+    dos::Machine::Scope scope{machine};
+    exhibit::InitMemory(0x8000);
+    dos::Vga vga;
+    exhibit::BindVga(&vga);
+    dos::Mouse mouse(true);
+    exhibit::InputDevices d;
+    d.mouse = &mouse;
+    d.keyWaiting = keyWaiting;
+    d.readKey = readKey;
+    exhibit::BindInputDevices(d);
+    exhibit::SetFileOpener(
+        [](const std::string& name) -> std::unique_ptr<exhibit::ByteFile> { return exhibit::HostFile::open(kDemo + name); });
+    exhibit::SetGameFiles(exhibit::GameFiles{[](const std::string&) -> std::optional<std::string> { return std::nullopt; },
+                                             [](const std::string&, const std::string&) { return true; }});
+    exhibit::StartGameRoutines();
+    exhibit::ModuleTable[0] = exhibit::HubEntry;
+    g_state = &state;
+    g_lastFrame = -1;
+    g_ending = false;
+    g_keys.clear();
+    exhibit::VestroMain({"VESTRO", "-g0"});
+    if (!g_ending)
+        while (state.KeepRunning()) {}
+    g_state = nullptr;
+    exhibit::ModuleTable[0] = nullptr;
+    exhibit::SetGameFiles(exhibit::GameFiles{});
+    exhibit::SetFileOpener(nullptr);
+    exhibit::BindInputDevices(exhibit::InputDevices{});
+    exhibit::BindVga(nullptr);
+    exhibit::ReleaseMemory();
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * 64000);
+}
+BENCHMARK(BM_HallFrame);
+
+void BM_MemcpyPage(benchmark::State& state) {
+    std::vector<uint8_t> from(64000, 7), to(64000);
+    for (auto _ : state) {
+        std::memcpy(to.data(), from.data(), from.size());
+        benchmark::DoNotOptimize(to.data());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * 64000);
+}
+BENCHMARK(BM_MemcpyPage);
+
+}  // namespace
