@@ -12,6 +12,7 @@
 #include "story/engine/display.h"
 #include "story/engine/editorlink.h"
 #include "story/engine/pageview.h"
+#include "story/engine/print.h"
 #include "story/engine/undo.h"
 #include "story/engine/events.h"
 #include "story/engine/menubar.h"
@@ -230,6 +231,7 @@ int FablorMain(const std::vector<std::string>& args) {
     // to do it rests in the layer until the next tick or input.
     while (!app().quit) {
         TurnPage();
+        PendingPrint();
         TextIdle();
         EventRecord e;
         if (PollEvent(0xFFFF, e))

@@ -1,11 +1,10 @@
-// The story's least stand-ins until its files are built: a new story is
-// made and edited; closing throws it away; the File menu's states follow
-// the story's state, and the commands that need no story file
-// (preferences, program sound, close and quit) run.
+// The story's state as the toolbox sees it, the File and Font menus and
+// the start screen's story actions.
 #include "story/engine/editorlink.h"
 
 #include "story/engine/app.h"
 #include "story/engine/appinit.h"
+#include "platform/dos/files.h"
 #include "story/engine/dialogs.h"
 #include "story/engine/display.h"
 #include "story/engine/document.h"
@@ -13,27 +12,14 @@
 #include "story/engine/music.h"
 #include "story/engine/pageview.h"
 #include "story/engine/prefs.h"
+#include "story/engine/print.h"
 #include "story/engine/startscreen.h"
+#include "story/engine/storycmds.h"
 #include "story/engine/textedit.h"
 #include "story/engine/undo.h"
 
 namespace story {
 
-namespace {
-
-// What the story's records do not hold yet: its path.
-struct StandInStory {
-    std::string path;
-};
-
-StandInStory& story() {
-    static StandInStory s;
-    return s;
-}
-
-const char kNoStories[] = "Stories cannot be opened, read or printed yet.";
-
-}  // namespace
 
 bool StoryOpen() { return Story().storyOpen; }
 bool StoryModified() { return Story().storyModified; }
@@ -42,7 +28,7 @@ bool ReadingMode() { return Story().readingMode; }
 int PageCount() { return Story().pageCount; }
 int CurrentPage() { return Story().currentPage; }
 std::string StoryFileName() {
-    const std::string& p = story().path;
+    const std::string& p = StoryPath();
     const size_t cut = p.find_last_of("\\:");
     return cut == std::string::npos ? p : p.substr(cut + 1);
 }
@@ -97,17 +83,24 @@ void FontMenuState() {
 void FileMenuCommand(int item) {
     switch (item) {
         case 1:
-            NewStory();
+            if (!StoryOpen() || CloseStory(true)) NewStory();
             break;
         case 2:
             OpenStory();
             break;
         case 3:
-            CloseStandInStory();
+            if (StoryOpen() && !CloseStory(true)) break;
             FadePalette();
-            FillRect(kToBufferB, 0, 0, 320, 200, 51);
-            MarkDirtyRect(0, 0, 320, 200);
             StartMenu();
+            break;
+        case 4:
+            if (StoryOpen()) SaveStory();
+            break;
+        case 5:
+            if (StoryOpen()) SaveStoryAs();
+            break;
+        case 6:
+            RevertStory();
             break;
         case 8:
             if (PreferencesDialog()) SavePreferences();
@@ -117,7 +110,15 @@ void FileMenuCommand(int item) {
             app().musicOff = !app().musicOff;
             if (app().musicOff) StopMusic();
             break;
+        case 12:
+            PrinterSetupDialog();
+            break;
+        case 13:
+            PrintStory();
+            break;
         case 15:
+            // Quitting offers to save; cancelling the question stays.
+            if (StoryOpen() && !CloseStory(true)) break;
             QuitProgram();
         default:
             break;
@@ -128,58 +129,36 @@ void FontCommand(int item) {
     if (MenuBar().loaded == kFontMenu) FontCommandOn(item, loadedFontMenu());
 }
 
-void CloseStandInStory() {
-    StoryState& s = Story();
-    DeactivateText();
-    DeleteAllPageTexts();
-    for (VmHandle& h : s.pageTable) {
-        FreePageRecord(h);
-        h = 0;
-    }
-    s.pageTable.clear();
-    ClearObjectList(s.pageObjects, kListCapacity);
-    ClearObjectList(s.titleObjects, kListCapacity);
-    ClearUndo();
-    s.storyOpen = false;
-    s.pageCount = 0;
-    s.shownPage = -1;
-    s.currentPage = 0;
-}
-
 bool NewStory() {
     FadePalette();
-    StoryState& s = Story();
-    s.storyOpen = true;
-    s.storyModified = s.readingMode = false;
-    s.header = StoryHeader{};
-    s.pageCount = 0;
-    s.currentPage = 0;
-    s.shownPage = -1;
-    s.editMode = 2;
-    s.currentPageHeader = PageHeader{};
-    for (TextRecord* t : s.titleText)
-        if (t) ResetTextRecord(*t);
-    ClearUndo();
-    story() = StandInStory{};
-    story().path = ConfigDirectory() + "UNTITLED.QVR";
-    SetPort(&PageWindow().port);
+    ResetStory();
     SetCursor(0);
     ShowCursor();
     return true;
 }
 
+// Opens a story from the chooser; reading mode is kept through the reset.
 bool OpenStory() {
-    ShowAlert(kNoStories);
-    return false;
-}
-
-bool PrintFromStartMenu() {
-    ShowAlert(kNoStories);
-    return false;
+    StoryState& s = Story();
+    const bool reading = s.readingMode;
+    const std::string path = OpenStoryDialog(s.storyOpen ? StoryPath() : std::string(), PrintingAsked());
+    if (path.empty() || !dos::fileExists(path)) {
+        RedrawScreen();
+        return false;
+    }
+    if (s.storyOpen && !CloseStory(true)) return false;
+    ResetStory();
+    s.readingMode = reading;
+    StoryPath() = path;
+    if (!ReadStoryFile(path, false)) return false;
+    FadePalette();
+    return true;
 }
 
 bool ReadStory() {
-    ShowAlert(kNoStories);
+    Story().readingMode = true;
+    if (OpenStory()) return true;
+    Story().readingMode = false;
     return false;
 }
 

@@ -27,9 +27,6 @@ void FontMenuState();
 void FileMenuCommand(int item);
 void FontCommand(int item);
 
-// Throws the open story away (its page texts deleted).
-void CloseStandInStory();
-
 // The start screen's actions: true when the action succeeded.
 bool NewStory();
 bool OpenStory();

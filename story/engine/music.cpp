@@ -19,6 +19,8 @@ bool soundOff() { return app().quiet; }
 
 }  // namespace
 
+const char* MoodFile(int n) { return n > 0 && n < 15 ? kMoods[n] : ""; }
+
 bool MusicPlaying() { return music::IsPlaying(); }
 void PlayMusic(int n, bool repeat) { music::Play(n, repeat); }
 void StopMusic() { music::Stop(); }

@@ -16,6 +16,8 @@ bool MusicPlaying();
 // 0 starts the loaded song (repeating when asked), n >= 1 effect n.
 void PlayMusic(int n, bool repeat = false);
 void StopMusic();
+// The file of mood music n (1-14; "aspooky.cmp"...); empty for 0.
+const char* MoodFile(int n);
 void ShutdownMusic();
 // The kit's tick, from the timer interrupt.
 void MusicTick();

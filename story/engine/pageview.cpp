@@ -121,6 +121,9 @@ bool readText(const std::string& path, TextRecord& r) {
 
 TextRecord* PageText() { return textOfLayout(Story().currentPageHeader.layout); }
 
+bool WriteTextFile(const std::string& path, const TextRecord& r) { return writeText(path, r); }
+bool ReadTextFile(const std::string& path, TextRecord& r) { return readText(path, r); }
+
 // --- turning -----------------------------------------------------------------------
 
 void TurnPage() {

@@ -75,6 +75,10 @@ void DeleteAllPageTexts();
 // A new empty file "QVRTMPxxxxxx" in the configuration directory; its name
 // and extension go into the field (cleared when none could be made).
 void MakeTempName(std::array<char, 13>& field);
+// A page text file from or into a text record (never more than its box
+// holds); false when the file cannot be written or opened.
+bool WriteTextFile(const std::string& path, const TextRecord& r);
+bool ReadTextFile(const std::string& path, TextRecord& r);
 // The page's text record: StripText on a picture page, FullText on a
 // text-only page (layout taken from the working copy).
 TextRecord* PageText();

@@ -13,6 +13,7 @@ namespace story {
 namespace {
 
 constexpr uint8_t kPlainStyle = 12;  // font 0, colour 12
+constexpr int kSets = 8;
 
 class Writer {
 public:
@@ -90,7 +91,7 @@ bool readText(Reader& in, int maxChars, int16_t* font, StoredText& t, const char
 
 bool validObject(const ObjectRecord& r, const StoryLimits& limits) {
     if (r.set == -1 && r.entry == -1) return true;  // the empty record
-    if (!inRange(r.set, 0, kObjectSets - 1)) return false;
+    if (!inRange(r.set, 0, kSets - 1)) return false;
     const int entries = std::min(limits.setEntries[static_cast<size_t>(r.set)], kMaxSetEntries);
     return inRange(r.entry, 0, entries - 1) && inRange(r.size, 10, 999) && inRange(r.sound, 0, kSoundEffects - 1);
 }

@@ -60,7 +60,6 @@ struct StoryLimits {
     std::array<int, 8> setEntries{};
 };
 constexpr int kMaxSetEntries = 130;    // a set's name list holds at most this many
-constexpr int kObjectSets = 8;
 constexpr int kSoundEffects = 42;       // 0 none, 1-41
 constexpr int kBorderStyles = 12;       // 0 none, 1-11
 constexpr int kMoods = 15;              // 0 none, 1-14
