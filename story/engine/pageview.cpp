@@ -246,6 +246,7 @@ void DrawBackground() {
             DrawSwatch(CurrentTextColour());
         } else if (state == kToolsSounds && s.editMode == kPageMode) {
             ResetSoundGroup();
+            DrawSoundIcons();
             DrawSwatch(CurrentSoundEffect());
         } else if (state == kToolsBorders && s.editMode == kTitleMode) {
             DrawSwatch(s.header.titleBorder);

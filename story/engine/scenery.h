@@ -9,6 +9,11 @@
 
 namespace story {
 
+// The picker's tab, kept for the run: 1 pictures, 0 colours.
+int& SceneryTab();
+// Sets the sky or the ground of a column in the current picture flags;
+// true when that counts as a change (a picture always does).
+bool SetSceneryPart(int column, bool ground);
 // A click in BottomPanelRect.
 void SceneryChoice(Point p);
 void SceneryTool(int button);

@@ -19,6 +19,14 @@ std::array<Rect, 17>& ToolButtons();
 void LayOutTools();
 
 void PageTool(int button);
+// Closes the story (in reading mode without the save question) and goes
+// to the start menu; nothing when the question is cancelled.
+void StartMenuButton();
+void ChooseColour(int colour);
+void ChooseSound(int button);
+void SetTitleBorder(int style);
+// The 14 icons of the group of effects shown.
+void DrawSoundIcons();
 void TitleTool(int button);
 void ObjectsTool(int button);
 // The indicator in SwatchRect for the palette state (a text colour, an
