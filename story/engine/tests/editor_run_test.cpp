@@ -63,7 +63,8 @@ TEST_F(Fablor, NewStoryTitleTextObjectsUndoAndPageTurns) {
     // A text-only page after it.
     s += "key PageDown\nwait 1000\n" + p.at(218, 106) + "key Enter\nwait 1500\ntype The end.\nwait 300\n" +
          shot("story_text_only");
-    s += "key Alt+q\nwait 500\n";
+    // Quitting asks whether to save the changes: Don't Save.
+    s += "key Alt+q\nwait 500\n" + p.click(160, 124);
     std::string out;
     EXPECT_EQ(Run(s, "", out), 0) << out;
     EXPECT_NE(out.find("We hope you enjoyed QVR!"), std::string::npos) << out;
