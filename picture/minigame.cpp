@@ -571,6 +571,8 @@ void FloatItems() {
     UpdateActors(MainList(), nullptr, false, true);
 }
 
+void ForgetMiniGame() { g = Game{}; }
+
 SceneItem* MiniGameItems() { return g.table; }
 int MiniGameCount() { return g.count; }
 int MiniGameKind() { return g.kind; }

@@ -61,6 +61,8 @@ void SetPlaceActor(int k, AnimActor* actor);
 bool MiniGameBusy();
 void MiniGameStep();
 void FloatItems();
+// Forgets the game without freeing anything (a new run of the program).
+void ForgetMiniGame();
 
 // The items as the panel's lever and the snapshot see them (ends with a state of -1).
 SceneItem* MiniGameItems();

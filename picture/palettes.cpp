@@ -84,12 +84,14 @@ void StartPaletteCycle(CycleEntry* table, int n, int period) { StartPaletteCycle
 
 void StartPaletteCycleFor(CycleEntry* table, int n, int period, int steps) {
     g_cycle.table = table;
-    g_cycle.steps = steps;
+    g_cycle.steps = 0;
     SetPaletteCycleStep(PaletteCycleStep);
     SetJobUser(5, 0);
     SetJobMode(5, static_cast<int16_t>(n));
     SetJobPeriod(5, period);
     PaletteCycleStep(n);
+    // The count is of the steps after this first one.
+    g_cycle.steps = steps;
     SetJobClass(5, 2);
 }
 

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "picture/frame.h"
+#include "picture/minigame.h"
 #include "picture/resources.h"
 #include "picture/scenes.h"
 #include "picture/screens.h"
@@ -46,6 +47,8 @@ int GlimmrpdProgram(const std::vector<std::string>& args) {
     ResetOpening();
     ResetScene3();
     ResetColouring();
+    ResetScene8();
+    ForgetMiniGame();
     return GlimmrpdMain(args);
 }
 

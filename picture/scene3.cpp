@@ -468,6 +468,8 @@ void leave() {
 
 void Scene3Entry() { SetScreenCallbacks(stepA, stepB, leave, ClickHotSpot, HotSpotKey, RedrawScene); }
 
+SceneObject* Scene3Props() { return g_props; }
+
 void ResetScene3() {
     ForgetProps(g_props);
     g = State{};

@@ -44,7 +44,7 @@ void DealAgain() {
     DealMiniGame();
 }
 
-void AddScenePanel(int screen, HotSpotCallback click) {
+void AddScenePanel(int screen, HotSpotCallback click, void (*replayStart)()) {
     AddExitButton(MainList(), 20);
     if (HotSpot* exit = HotSpotByKey(kKeyEsc)) {
         exit->id = 99;
@@ -53,7 +53,7 @@ void AddScenePanel(int screen, HotSpotCallback click) {
     AddLever(MainList(), MiniGameItems());
     AddCameraButton(MainList());
     AddSoundSwitches(MainList(), 49);
-    AddReplayButton(MainList(), screen, nullptr, DealAgain);
+    AddReplayButton(MainList(), screen, replayStart, DealAgain);
 }
 
 FrameSet* StartSceneDisplay(int screen) {
@@ -139,6 +139,11 @@ const SceneItem* SnapshotItems(const SceneObject* props, int screen) {
 }
 
 void SceneTick() {
+    if (LeverDragging()) {
+        int x = 0, y = 0;
+        gx::mousePosition(x, y);
+        LeverFollow(y);
+    }
     PlaySoundIfIdle(kForcedTune);
     MiniGameStep();
     UpdateActors(MainList(), nullptr, true, false);

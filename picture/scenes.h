@@ -19,6 +19,9 @@ void Scene8Entry();
 // Forget a scene's run-time state (a new run of the program).
 void ResetScene3();
 void ResetScene8();
+// A scene's prop table (tests).
+SceneObject* Scene3Props();
+SceneObject* Scene8Props();
 
 // --- what the scenes share --------------------------------------------------------
 
@@ -29,8 +32,8 @@ std::vector<Rect> ReadSceneSpots(const uint8_t* data, uint32_t size);
 void AddSceneSpots(int screen, HotSpotCallback click);
 // The panel of a scene: the exit button as hot spot 99 with `click`, the
 // camera button, the lever, the sound switches and the replay button, whose
-// end deals a new game.
-void AddScenePanel(int screen, HotSpotCallback click);
+// end deals a new game; `replayStart` stops what would not end by itself.
+void AddScenePanel(int screen, HotSpotCallback click, void (*replayStart)() = nullptr);
 
 // The background of screen t on a fresh display list over the scene.
 FrameSet* StartSceneDisplay(int screen);

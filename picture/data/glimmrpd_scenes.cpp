@@ -60,6 +60,34 @@ const std::vector<SceneArt>& Scenes() {
                             {R4{59, 75, 78, 114}, 61, 83, 1}};
         s3.layout.slots = {R4{5, 5, 181, 159}, R4{5, 160, 181, 313}};
         s.push_back(s3);
+
+        SceneArt s8{8, kSky + 2, kWood + 4, 60, {}, 0, 0, {}};
+        s8.props = {
+            {2601, 1, 20, 30, true, kLightGrey, "c"},   {2602, 3, 16, 16, false, kLightRed, "P"},
+            {2603, 4, 24, 24, true, kMagenta, "X"},     {2614, 3, 20, 14, false, kLightCyan, "s"},
+            {2615, 3, 20, 14, false, kLightGreen, "s"}, {2616, 3, 20, 14, false, kYellow, "s"},
+            {2621, 1, 40, 24, true, kWood + 8, "2"},    {2622, 1, 60, 22, false, kWood + 10, "3"},
+            {2604, 1, 50, 16, false, kWood + 26, "open"}, {2613, 1, 50, 12, false, kWood + 20, "shut"},
+            {2606, 3, 22, 14, false, kLightBlue, "sw"}, {2607, 1, 40, 30, true, kPink, "hi"},
+            {2608, 2, 16, 14, true, kLightGrey, "C"},   {2609, 4, 30, 24, true, kGreen, "L"},
+            {2610, 1, 60, 8, true, kWood + 28, ""},     {2612, 1, 16, 12, false, kWhite, "*"},
+            {2619, 1, 40, 20, false, kGrey, "rock"},    {2620, 1, 20, 30, true, kBrown, "T"},
+        };
+        s8.layout.screen = 8;
+        // Stored as two corners, some bottom right first.
+        s8.layout.spots = {
+            R4{52, 258, 37, 243},   R4{99, 198, 126, 247},  R4{128, 204, 141, 223}, R4{146, 249, 133, 230},
+            R4{132, 254, 145, 273}, R4{23, 170, 36, 198},   R4{111, 10, 140, 49},   R4{146, 65, 133, 50},
+            R4{152, 108, 175, 137}, R4{152, 8, 173, 67},    R4{11, 202, 22, 217},
+        };
+        s8.layout.points = {{20, 40}, {30, 120}, {60, 60}, {90, 150}, {100, 300},
+                            {170, 290}, {175, 180}, {50, 220}, {110, 100}, {20, 300}};
+        s8.layout.places = {{R4{60, 100, 90, 140}, 70, 110, 1},
+                            {R4{20, 150, 40, 175}, 25, 155, 0},
+                            {R4{128, 203, 151, 242}, 132, 210, 0},
+                            {R4{152, 8, 173, 67}, 155, 25, 0}};
+        s8.layout.slots = {R4{5, 5, 181, 159}, R4{5, 160, 181, 313}};
+        s.push_back(s8);
         return s;
     }();
     return scenes;

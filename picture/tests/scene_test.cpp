@@ -22,15 +22,35 @@ host::Image Shot(const fs::path& p) {
 const std::string kToHub =
     "wait 1000\nclick 160 100\nwait 1000\nclick 160 100\nwait 3000\nmove 0 0\nwait 50\nmove 0 0\nwait 50\n";
 
-TEST(Scenes, Scene3FromItsDoorAndBack) {
-    Rig rig;
-    const std::string script = kToHub + "click 141 34\nwait 3000\nshot " + (rig.dir / "scene3.png").string() +
-                               "\nkey Esc\nwait 3000\nshot " + (rig.dir / "back.png").string() + "\nkey Alt+x\n";
-    RunResult r = rig.run(script);
-    EXPECT_EQ(r.code, 0);
-    EXPECT_TRUE(host::testing::MatchesGolden(Shot(rig.dir / "scene3.png"), Golden("scene3.png")));
-    fs::copy_file(rig.dir / "scene3.png", "/tmp/picb/scene3.png", fs::copy_options::overwrite_existing);
-    fs::copy_file(rig.dir / "back.png", "/tmp/picb/back.png", fs::copy_options::overwrite_existing);
+// Each scene's door on the hub (x, y).
+struct Door {
+    int screen, x, y;
+};
+constexpr Door kDoors[] = {{3, 141, 34}, {4, 140, 96}, {5, 283, 34}, {6, 212, 34}, {7, 283, 96}, {8, 212, 96}};
+
+std::string DoorClick(int screen) {
+    for (const Door& d : kDoors)
+        if (d.screen == screen) return "click " + std::to_string(d.x) + " " + std::to_string(d.y) + "\n";
+    return "";
+}
+
+TEST(Scenes, EachSceneFromItsDoorAsStoredAndBackToTheHub) {
+    const int scenes[] = {3, 8};
+    for (int screen : scenes) {
+        SCOPED_TRACE(screen);
+        Rig rig;
+        const std::string name = "scene" + std::to_string(screen) + ".png";
+        int column = -1;
+        rig.after = [&](dos::Machine&) { column = Screens().column; };
+        // Back on the hub, a click takes the next scene's door.
+        const int next = screen == scenes[0] ? scenes[1] : scenes[0];
+        const std::string script = kToHub + DoorClick(screen) + "wait 3000\nshot " + (rig.dir / name).string() +
+                                   "\nkey Esc\nwait 3000\n" + DoorClick(next) + "wait 3000\n";
+        RunResult r = rig.run(script, {}, 17000);
+        EXPECT_EQ(r.code, 124);
+        EXPECT_EQ(column, next);
+        EXPECT_TRUE(host::testing::MatchesGolden(Shot(rig.dir / name), Golden(name)));
+    }
 }
 
 }  // namespace

@@ -1,0 +1,171 @@
+// The scenes' props in-process: the far-memory gates at their bytes, the
+// props' timings, the replay, and the scene left for the album.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "picture/tests/scene_rig.h"
+
+namespace picture {
+namespace {
+
+TEST(Scene8, FarMemoryGatesAtTheirBytes) {
+    struct Case {
+        uint32_t free;
+        bool player, companion;
+    } cases[] = {{5000, false, false}, {5001, true, false}, {10000, true, false}, {10001, true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.free);
+        SceneRig rig(8);
+        SceneObject* props = Scene8Props();
+        rig.tick();
+        const Rect spot = SceneRig::sceneSpot(8, 0);
+        dos::crt::setFarCoreLeftForTest(c.free);
+        rig.clickRect(spot);
+        EXPECT_EQ(props[1].loaded != 0, c.player);
+        EXPECT_EQ(props[0].loaded != 0, c.companion);
+        dos::crt::setFarCoreLeftForTest(400000);
+    }
+    for (uint32_t free : {4000u, 4001u}) {
+        SceneRig rig(8);
+        const Rect spot = SceneRig::sceneSpot(8, 7);
+        dos::crt::setFarCoreLeftForTest(free);
+        rig.clickRect(spot);
+        EXPECT_EQ(Scene8Props()[12].state != 0, free > 4000) << free;
+        dos::crt::setFarCoreLeftForTest(400000);
+    }
+}
+
+}  // namespace
+}  // namespace picture
+
+namespace picture {
+namespace {
+
+// Ticks until prop `p` is idle again (-1: not within `limit`).
+int TicksUntilIdle(SceneRig& rig, const SceneObject& p, int limit) {
+    for (int n = 1; n <= limit; ++n) {
+        rig.tick();
+        if (p.state == 0) return n;
+    }
+    return -1;
+}
+
+TEST(Scene3, PropTimings) {
+    SceneRig rig(3);
+    SceneObject* props = Scene3Props();
+    rig.tick();
+    // The blinker runs 65 ticks, and a click while it blinks starts it again.
+    rig.clickScene(3, 0);
+    const int run = TicksUntilIdle(rig, props[0], 200);
+    EXPECT_GE(run, 65);
+    EXPECT_LE(run, 68);
+    rig.clickScene(3, 0);
+    rig.tick(30);
+    rig.clickScene(3, 0);
+    const int restarted = TicksUntilIdle(rig, props[0], 200);
+    EXPECT_GE(restarted, 65);
+    EXPECT_LE(restarted, 68);
+    // The walker: out to the far end (hot spot 2 does nothing at home), then back.
+    AnimActor* walker = props[1].actor;
+    rig.clickScene(3, 2);
+    rig.tick(5);
+    EXPECT_EQ(walker->h, 72);
+    rig.clickScene(3, 1);
+    rig.tick(80);
+    EXPECT_EQ(walker->h, 248);
+    EXPECT_EQ(walker->v, 41);
+    rig.clickScene(3, 1);
+    rig.clickScene(3, 2);
+    rig.tick(80);
+    EXPECT_EQ(walker->h, 72);
+    EXPECT_EQ(walker->v, 22);
+}
+
+TEST(Scene3, TogglingAPlaceTwiceLeavesItAsItWas) {
+    SceneRig rig(3);
+    SceneObject* props = Scene3Props();
+    rig.tick();
+    EXPECT_FALSE(props[9].loaded);
+    rig.clickScene(3, 6);
+    EXPECT_TRUE(props[9].loaded);
+    EXPECT_TRUE(props[12].actor->visible);
+    rig.clickScene(3, 6);
+    EXPECT_FALSE(props[9].loaded);
+    EXPECT_FALSE(props[12].actor->visible);
+}
+
+TEST(Scene3, TheReplayWaitsForThePropsAndDealsANewGame) {
+    SceneRig rig(3, 10, 7);
+    SceneObject* props = Scene3Props();
+    rig.tick();
+    std::vector<int16_t> before;
+    for (int i = 0; i < MiniGameCount(); ++i) before.push_back(MiniGameItems()[i].id);
+    rig.clickScene(3, 8);  // 93 ticks of random frames
+    rig.click(189, 210);   // the replay button
+    EXPECT_TRUE(ReplayRunning());
+    EXPECT_GT(BusyCount(), 0);
+    rig.tick(50);
+    EXPECT_TRUE(ReplayRunning());
+    rig.tick(50);
+    EXPECT_EQ(props[11].state, 0);
+    EXPECT_FALSE(ReplayRunning());
+    EXPECT_EQ(BusyCount(), 0);
+    std::vector<int16_t> after;
+    for (int i = 0; i < MiniGameCount(); ++i) after.push_back(MiniGameItems()[i].id);
+    EXPECT_NE(before, after);
+}
+
+TEST(Scene3, TheGuideFlipsEvery300Ticks) {
+    SceneRig rig(3);
+    rig.tick();
+    const bool first = GuideVisible();
+    int flips = 0, last = first;
+    for (int n = 0; n < 905; ++n) {
+        rig.tick();
+        if (GuideVisible() != (last != 0)) {
+            ++flips;
+            last = GuideVisible();
+        }
+    }
+    // The hidden setting flips every 300 ticks; the guide takes it at its next blink.
+    EXPECT_GE(flips, 1);
+    EXPECT_LE(flips, 4);
+}
+
+TEST(Scene8, AReplayStopsTheLoopingPlayer) {
+    SceneRig rig(8);
+    SceneObject* props = Scene8Props();
+    rig.tick();
+    rig.clickScene(8, 8);
+    rig.tick(3);
+    EXPECT_NE(props[13].state, 0);
+    rig.click(189, 210);
+    rig.tick(3);
+    EXPECT_EQ(props[13].state, 0);
+    EXPECT_FALSE(ReplayRunning());
+    EXPECT_EQ(BusyCount(), 0);
+    EXPECT_FALSE(props[13].actor->visible);
+}
+
+TEST(PaletteCycle, AStepCountOfThreeChangesThePaletteThreeTimesAfterTheFirst) {
+    SceneRig rig(8);
+    CycleEntry table[4] = {{12, 63, 14, 9}, {13, 63, 10, 25}, {14, 63, 6, 44}, {15, 63, 0, 63}};
+    StartPaletteCycleFor(table, 4, 1, 3);
+    uint8_t last[768];
+    kits::graphics::getPalette(last);
+    EXPECT_EQ(last[12 * 3 + 1], 14);
+    int changes = 0;
+    for (int n = 0; n < 10; ++n) {
+        pDoJobs(2);
+        uint8_t now[768];
+        kits::graphics::getPalette(now);
+        if (std::memcmp(now, last, sizeof now) != 0) ++changes;
+        std::memcpy(last, now, sizeof now);
+    }
+    EXPECT_EQ(changes, 3);
+    EXPECT_EQ(last[15 * 3 + 1], 14) << "the first colour ran three slots along";
+}
+
+}  // namespace
+}  // namespace picture
