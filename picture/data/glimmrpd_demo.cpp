@@ -331,9 +331,6 @@ void addBankSounds(glimres::BankWriter& b, bool fm, int bank) {
     }
 }
 
-// The hub's bank, whose sounds every scene's bank shares.
-void addSounds(glimres::BankWriter& b, bool fm) { addBankSounds(b, fm, 2); }
-
 std::vector<uint8_t> config() {
     std::vector<uint8_t> c = {'Q', 'U', 'O', 'B', 1, 0, 0, 0};
     c.resize(40, 0);
@@ -382,7 +379,7 @@ std::vector<uint8_t> MainRes() {
         w.add("PTCH", id, patches);
         w.add("PSND", id, speaker.bytes());
     }
-    AddSceneResources(w, Palette(2000), addSounds, patches);
+    AddSceneResources(w, Palette(2000), addBankSounds, patches);
     return w.bytes();
 }
 

@@ -267,8 +267,8 @@ std::vector<uint8_t> rects(const std::vector<R4>& list, bool endFirstWord) {
 }
 
 void addEffects(glimres::BankWriter& b, bool fm) {
-    // The scenes' effects: short figures on voices 6 to 8.
-    const int numbers[] = {6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 20, 40, 42, 43, 50, 51, 52, 53};
+    // The scenes' effects: short figures on voices 6 to 8 (12 is the bank's own).
+    const int numbers[] = {6, 7, 8, 9, 10, 11, 13, 14, 15, 16, 17, 20, 40, 42, 43, 50, 51, 52, 53};
     int k = 0;
     for (int n : numbers) {
         b.sound(n, 6 + k % 3, 40);
@@ -342,7 +342,8 @@ std::vector<uint16_t> SceneFrameSets() {
 }
 
 void AddSceneResources(glimres::ResFileWriter& w, const std::vector<uint8_t>& palette,
-                       void (*baseSounds)(glimres::BankWriter& bank, bool fm), const std::vector<uint8_t>& patches) {
+                       void (*bankSounds)(glimres::BankWriter& bank, bool fm, int n),
+                       const std::vector<uint8_t>& patches) {
     w.add("DATA", 4000, itemFacts());
     for (const SceneArt& s : Scenes()) {
         const uint16_t base = static_cast<uint16_t>(s.screen * 100 + 1800);
@@ -360,8 +361,8 @@ void AddSceneResources(glimres::ResFileWriter& w, const std::vector<uint8_t>& pa
         w.add("DATA", static_cast<uint16_t>(base + 30), words(places));
         w.add("DATA", static_cast<uint16_t>(base + 40), rects(l.slots, false));
         glimres::BankWriter fm, speaker;
-        baseSounds(fm, true);
-        baseSounds(speaker, false);
+        bankSounds(fm, true, s.screen);
+        bankSounds(speaker, false, s.screen);
         addEffects(fm, true);
         addEffects(speaker, false);
         w.add("ADLI", base, fm.bytes());

@@ -21,10 +21,10 @@ void AddScenePictures(std::map<uint16_t, Picture>& pictures);
 // The frame table of one of the scenes' frame sets (empty for other ids).
 std::vector<glimres::FrameRef> SceneFrames(uint16_t id);
 std::vector<uint16_t> SceneFrameSets();
-// DATA, palettes and the sound banks of the scenes; `baseSounds` writes the
-// sounds every bank shares.
+// DATA, palettes and the sound banks of the scenes; `bankSounds` writes
+// what bank n holds besides the scenes' effects.
 void AddSceneResources(glimres::ResFileWriter& main, const std::vector<uint8_t>& palette,
-                       void (*baseSounds)(glimres::BankWriter& bank, bool fm),
+                       void (*bankSounds)(glimres::BankWriter& bank, bool fm, int n),
                        const std::vector<uint8_t>& patches);
 
 // What a scene's hot-spot and game DATA hold (the tests read them back).
