@@ -423,7 +423,9 @@ const char* const kObjectWords[8] = {"Person", "Friend", "Pet", "Wild animal", "
 std::vector<story::SpriteRecord> ObjectSet(int set, std::string& names) {
     std::vector<story::SpriteRecord> s;
     for (int i = 0; i < 12; ++i) {
-        const int w = 24 + (i * 13 + set * 7) % 40, h = 24 + (i * 17 + set * 5) % 40;
+        // The last of the things is small enough to be drawn at the largest size.
+        const bool pebble = set == 7 && i == 11;
+        const int w = pebble ? 12 : 24 + (i * 13 + set * 7) % 40, h = pebble ? 12 : 24 + (i * 17 + set * 5) % 40;
         const uint8_t tint1 = static_cast<uint8_t>(16 + (i + set) % 12), tint2 = static_cast<uint8_t>(16 + (i + set + 5) % 12);
         Bitmap b = set < 4 ? Figure(w, h, static_cast<uint8_t>(70 + set * 30 + i), i) : Bitmap(w, h);
         if (set >= 4) {

@@ -391,7 +391,7 @@ void FitBounds(ObjectRecord& r, int size, int width, int height, bool preview) {
 void DrawObject(ObjectRecord& r, bool preview) {
     SpriteRecord work;
     if (LoadObjectSprite(r, work) < 0) {
-        if (validObject(r)) ShowAlert(kDrawMemoryMessage);
+        if (validObject(r)) AskStoryAlert(kDrawMemoryMessage, false);
         return;
     }
     FitBounds(r, r.size, work.width, work.height, preview);
@@ -695,7 +695,7 @@ void DropNewObject(Point p) {
         }
         RecordUndo(kUndoNewObject);
         if (!AppendObject(s.pageObjects, o)) {
-            ShowAlert(kNoRoomMessage);
+            AskStoryAlert(kNoRoomMessage, false);
             RedrawScreen();
         } else {
             ShowPreview();
@@ -726,7 +726,7 @@ void EnlargeObjects() {
         if (size >= 1000) {
             Beep(3);
         } else if (!CanDrawAtSize(r, size)) {
-            ShowAlert("You have reached the maximum size for the " + ObjectName(r.set, r.entry) + ".");
+            AskStoryAlert("You have reached the maximum size for the " + ObjectName(r.set, r.entry) + ".", false);
             message = true;
         } else {
             r.size = static_cast<int16_t>(size);
@@ -748,7 +748,7 @@ void ShrinkObjects() {
         SpriteRecord natural;
         if (!readSprite(r, natural)) continue;
         if (natural.width * size / 100 < 10 || natural.height * size / 100 < 10) {
-            ShowAlert("You have reached the minimum size for the " + ObjectName(r.set, r.entry) + ".");
+            AskStoryAlert("You have reached the minimum size for the " + ObjectName(r.set, r.entry) + ".", false);
             message = true;
         } else {
             r.size = static_cast<int16_t>(size);

@@ -135,9 +135,7 @@ void TurnPage() {
         if (s.currentPage == s.shownPage) return;
     }
     if (s.shownPage != -1 && !SavePage(s.shownPage)) {
-        // The alert answers 1 for Cancel.
-        const int answer = ShowAlert(kTurnSaveQuestion, true);
-        if (answer == 1) {
+        if (!AskStoryAlert(kTurnSaveQuestion, true)) {
             s.currentPage = s.shownPage;
             RedrawScreen();
             return;
@@ -312,7 +310,7 @@ void ShowTitlePage() {
     DrawBackground();
     if (!CheckObjectSizes(s.pageObjects)) {
         SetCursor(0);
-        ShowAlert(kObjectsTooLarge);
+        AskStoryAlert(kObjectsTooLarge, false);
         s.storyModified = true;
         DrawBackground();
         SetCursor(2);
@@ -344,7 +342,7 @@ void ShowPage(bool first) {
     DrawBackground();
     if (!CheckObjectSizes(s.pageObjects)) {
         SetCursor(0);
-        ShowAlert(kObjectsTooLarge);
+        AskStoryAlert(kObjectsTooLarge, false);
         s.storyModified = true;
         DrawBackground();
         SetCursor(2);
@@ -449,7 +447,7 @@ bool NewPage() {
     if (!HasFreeSpace(2000, dir)) {
         char text[160];
         std::snprintf(text, sizeof text, "You do not have enough disk space available at %.2s to create a new page.", dir.c_str());
-        ShowAlert(text);
+        AskStoryAlert(text, false);
         return false;
     }
     int layout = Prefs().newPageLayout;
@@ -481,9 +479,9 @@ void InsertPage() {
     StoryState& s = Story();
     if (s.currentPage < 1) return;
     if (!SavePage(s.currentPage)) {
-        const int answer = ShowAlert(kInsertSaveQuestion, true);
+        const bool ok = AskStoryAlert(kInsertSaveQuestion, true);
         RedrawScreen();
-        if (answer == 1) return;
+        if (!ok) return;
     }
     slot(s.pageCount);
     s.pageTable.insert(s.pageTable.begin() + s.currentPage, VmHandle{0});
@@ -543,9 +541,9 @@ void SwapPages(int n) {
     if (s.currentPage < 1 || n < 1 || n >= s.pageCount || n == s.currentPage) return;
     DeactivateText();
     if (!SavePage(s.currentPage)) {
-        const int answer = ShowAlert(kSwapSaveQuestion, true);
+        const bool ok = AskStoryAlert(kSwapSaveQuestion, true);
         RedrawScreen();
-        if (answer == 1) return;
+        if (!ok) return;
     }
     std::swap(slot(n), slot(s.currentPage));
     LoadPage(s.currentPage);
@@ -593,7 +591,7 @@ bool ReadPageText(int n) {
     if (!t) return false;
     if (r.textFile[0] == 0 || !readText(textPath(r.textFile), *t)) {
         ResetTextRecord(*t);
-        if (!s.turningPage) ShowAlert("Problem recalling text for page " + std::to_string(n) + ".");
+        if (!s.turningPage) AskStoryAlert("Problem recalling text for page " + std::to_string(n) + ".", false);
         return false;
     }
     if (ActiveText() == t) DrawText(*t);
@@ -695,7 +693,7 @@ void PageCommand(int item) {
     case 8: Prefs().colourRegion = 0; break;
     case 9: Prefs().colourRegion = 1; break;
     case 11:
-        if (ShowAlert(kRemovePageQuestion, true) == 1) {
+        if (!AskStoryAlert(kRemovePageQuestion, true)) {
             RedrawScreen();
             break;
         }
@@ -708,7 +706,7 @@ void PageCommand(int item) {
         s.storyModified = true;
         break;
     case 12:
-        if (ShowAlert(kInsertPageQuestion, true) == 1) {
+        if (!AskStoryAlert(kInsertPageQuestion, true)) {
             RedrawScreen();
             break;
         }

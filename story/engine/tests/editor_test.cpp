@@ -1,0 +1,283 @@
+// The page editor on the demo data, driven in process: pages made, turned,
+// inserted, removed, copied and swapped with their texts; the hot spots of
+// Tab; the size limits of objects; undo and redo of each class.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/dos/crt.h"
+
+#include "story/engine/editmodes.h"
+#include "story/engine/editorlink.h"
+#include "story/engine/objects.h"
+#include "story/engine/pageview.h"
+#include "story/engine/storycmds.h"
+#include "story/engine/tests/toolbox_fixture.h"
+#include "story/engine/tools.h"
+#include "story/engine/undo.h"
+
+namespace story {
+namespace {
+
+std::vector<std::string>& Alerts() {
+    static std::vector<std::string> a;
+    return a;
+}
+
+class Editor : public ::testing::Test {
+  protected:
+    Editor() : t("editor") {
+        ReadSceneryFile();
+        InitTextRecords();
+        InitObjectLists();
+        Prefs().newPageLayout = 1;  // new pages are picture pages, unasked
+        Alerts().clear();
+        StoryAlert() = [](const std::string& text, bool) {
+            Alerts().push_back(text);
+            return true;
+        };
+        NewStory();
+        TurnPage();
+    }
+    ~Editor() override {
+        CloseStory(false);
+        FreeTextRecords();
+        Story() = StoryState{};
+        ClearUndo();
+        PaletteState() = kToolsNormal;
+    }
+    // Pages 1 to n after the title page, page k holding the text "pk".
+    void MakePages(int n) {
+        for (int k = 1; k <= n; ++k) {
+            Turn(k);
+            const std::string text = "p" + std::to_string(k);
+            AppendText(reinterpret_cast<const uint8_t*>(text.data()), static_cast<int>(text.size()), *PageText());
+        }
+    }
+    void Turn(int n) {
+        Story().currentPage = static_cast<int16_t>(n);
+        TurnPage();
+    }
+    static std::string ShownText() {
+        const TextRecord* r = PageText();
+        return r ? std::string(r->text.begin(), r->text.end()) : "";
+    }
+    std::string TextOf(int n) {
+        Turn(n);
+        return ShownText();
+    }
+    static ObjectRecord Object(int entry, int size, Rect bounds) {
+        ObjectRecord r;
+        r.set = 0;
+        r.entry = static_cast<int16_t>(entry);
+        r.size = static_cast<int16_t>(size);
+        r.bounds = bounds;
+        return r;
+    }
+    Toolbox t;
+};
+
+TEST_F(Editor, PagesTurnKeepTheirTextsAndMove) {
+    MakePages(3);
+    EXPECT_EQ(PageCount(), 4);
+    EXPECT_EQ(TextOf(1), "p1");
+    EXPECT_EQ(TextOf(3), "p3");
+    // Swapping page 3 onto the shown page 2: the number shown stays.
+    Turn(2);
+    SwapPages(3);
+    EXPECT_EQ(CurrentPage(), 2);
+    EXPECT_EQ(ShownText(), "p3");
+    EXPECT_EQ(TextOf(3), "p2");
+    // Copying page 1 onto page 3 leaves page 1 as it was.
+    CopyPage(1, 3);
+    LoadPage(3);
+    EXPECT_EQ(ShownText(), "p1");
+    EXPECT_EQ(TextOf(1), "p1");
+    // Removing the page shown (page 1) takes its place away.
+    const int before = PageCount();
+    RemovePage(1);
+    Story().shownPage = -1;
+    EXPECT_EQ(PageCount(), before - 1);
+    EXPECT_EQ(TextOf(1), "p3");
+    // Inserting before page 2 puts an empty page there; the old page 2
+    // moves up to 3.
+    Turn(2);
+    const std::string second = ShownText();
+    InsertPage();
+    EXPECT_EQ(CurrentPage(), 2);
+    EXPECT_EQ(ShownText(), "");
+    EXPECT_EQ(TextOf(3), second);
+    EXPECT_TRUE(Alerts().empty()) << Alerts().front();
+}
+
+TEST_F(Editor, TurningPastTheLastPageMakesOneUnlessReading) {
+    MakePages(1);
+    Turn(2);
+    EXPECT_EQ(PageCount(), 3);
+    EXPECT_EQ(Story().shownPage, 2);
+    Story().readingMode = true;
+    Turn(3);
+    EXPECT_EQ(PageCount(), 3);
+    EXPECT_EQ(CurrentPage(), 2);
+    EXPECT_EQ(Story().shownPage, 2);
+    // Before the title page there is nothing: the page stays.
+    Turn(0);
+    EXPECT_EQ(Story().editMode, kTitleMode);
+    EXPECT_FALSE(PreviousPage());
+    EXPECT_EQ(CurrentPage(), 0);
+}
+
+TEST_F(Editor, TabGoesFromHotSpotToHotSpot) {
+    const Layout& l = ScreenLayout();
+    struct Case {
+        int layout;
+        std::vector<int> buttons;  // -1 the previous page, -2 the next page
+    };
+    const Case cases[] = {
+        {0, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, -1, -2, 0}},
+        {1, {2, 8, 9, -1, -2, 2}},  // a text-only page skips what needs a picture
+    };
+    for (const Case& c : cases) {
+        Prefs().newPageLayout = static_cast<int16_t>(c.layout + 1);
+        Turn(PageCount());
+        DeactivateText();
+        ASSERT_EQ(Story().currentPageHeader.layout, c.layout);
+        SetLocalMouse(Point{100, 200});  // on the page, no hot spot
+        for (int b : c.buttons) {
+            NextHotSpot();
+            const Rect target = b == -1 ? l.prevPageRect : b == -2 ? l.nextPageRect : ToolButtons()[static_cast<size_t>(b)];
+            const Point at = LocalMouse();
+            EXPECT_TRUE(EqualPt(at, CentreOf(target))) << c.layout << " " << b << ": " << at.h << "," << at.v;
+        }
+    }
+}
+
+TEST_F(Editor, ObjectSizesStopAtTheirLimits) {
+    MakePages(1);
+    ObjectList& list = Story().pageObjects;
+    SpriteRecord natural;
+    ObjectRecord probe = Object(0, 100, Rect{40, 120, 60, 140});
+    ASSERT_EQ(LoadObjectSprite(probe, natural), 0);
+    // The smallest size at which the sprite is still 10 pixels each way.
+    int least = 100;
+    while (natural.width * (least - 5) / 100 >= 10 && natural.height * (least - 5) / 100 >= 10) least -= 5;
+    struct Case {
+        int size;
+        bool enlarge;
+        int after;
+        bool message;
+    };
+    const Case cases[] = {
+        {995, true, 995, false},  // 1000 is past the largest: a beep
+        {994, true, 999, false},
+        {100, true, 105, false},
+        {100, false, 95, false},
+        {least, false, least, true},  // smaller would be under 10 pixels
+    };
+    for (const Case& c : cases) {
+        ClearObjectList(list, kListCapacity);
+        // The small pebble of the things for the largest sizes.
+        ObjectRecord r = Object(0, c.size, Rect{40, 120, 60, 140});
+        if (c.enlarge) {
+            r.set = 7;
+            r.entry = 11;
+        }
+        r.selected = 1;
+        AppendObject(list, r);
+        Alerts().clear();
+        if (c.enlarge)
+            EnlargeObjects();
+        else
+            ShrinkObjects();
+        EXPECT_EQ(GetObject(list, 0).size, c.after) << c.size;
+        EXPECT_EQ(!Alerts().empty(), c.message) << c.size;
+    }
+    // Drawn, an object far off the page comes back until it is 9 pixels in.
+    ObjectRecord far = Object(0, 100, Rect{500, 900, 520, 920});
+    DrawObject(far);
+    const Rect b = far.bounds;
+    Rect area = ScreenLayout().sceneRect, meet;
+    InsetRect(area, std::min(b.right - b.left, 9), std::min(b.bottom - b.top, 9));
+    EXPECT_TRUE(SectRect(b, area, meet));
+    EXPECT_LT(b.left, ScreenLayout().sceneRect.right);
+}
+
+TEST_F(Editor, UndoTwiceIsRedoForEachClass) {
+    MakePages(1);
+    StoryState& s = Story();
+    ObjectList& list = s.pageObjects;
+    // Objects: Clear of the selected one.
+    ObjectRecord a = Object(0, 100, Rect{20, 100, 40, 120}), b = Object(1, 100, Rect{60, 200, 80, 220});
+    a.selected = 1;
+    AppendObject(list, a);
+    AppendObject(list, b);
+    ClearSelection();
+    EXPECT_EQ(list.count, 1);
+    EditCommand(1);
+    EXPECT_EQ(list.count, 2);
+    EXPECT_EQ(Undo().undone, 1);
+    EditCommand(1);
+    EXPECT_EQ(list.count, 1);
+    // Text: a typed character.
+    TextRecord& strip = *s.stripText;
+    ActivateText(strip);
+    TextKey('a', strip, false);
+    EXPECT_EQ(Undo().kind, kUndoTyping);
+    const std::string typed(strip.text.begin(), strip.text.end());
+    EditCommand(1);
+    EXPECT_EQ(std::string(strip.text.begin(), strip.text.end()), "p1");
+    EditCommand(1);
+    EXPECT_EQ(std::string(strip.text.begin(), strip.text.end()), typed);
+    DeactivateText();
+    EXPECT_EQ(Undo().kind, 0);  // leaving the box empties a text undo
+    // Music.
+    s.header.titleMusic = 4;
+    Undo().oldTitleMusic = 2;
+    Undo().oldEndingMusic = s.header.endingMusic;
+    RecordUndo(kUndoMusic);
+    EditCommand(1);
+    EXPECT_EQ(s.header.titleMusic, 2);
+    EditCommand(1);
+    EXPECT_EQ(s.header.titleMusic, 4);
+}
+
+// A cut of objects stays an undo of objects when a text box is clicked
+// into afterwards: the text is not swapped with a snapshot never taken.
+TEST_F(Editor, AnUndoKeepsTheClassItWasRecordedWith) {
+    MakePages(1);
+    StoryState& s = Story();
+    ObjectRecord a = Object(0, 100, Rect{20, 100, 40, 120});
+    a.selected = 1;
+    AppendObject(s.pageObjects, a);
+    EditCommand(3);
+    EXPECT_EQ(s.pageObjects.count, 0);
+    EXPECT_EQ(s.objectClipboard.count, 1);
+    ActivateText(*s.stripText);
+    EditCommand(1);
+    EXPECT_EQ(s.pageObjects.count, 1);
+    EXPECT_EQ(std::string(s.stripText->text.begin(), s.stripText->text.end()), "p1");
+}
+
+// A page text file longer than its page's box is cut to the box.
+TEST_F(Editor, ALongPageTextIsCutToItsBox) {
+    MakePages(2);
+    Turn(2);
+    const PageRecord r = ReadPageRecord(Story().pageTable[1]);
+    const std::string path = ConfigDirectory() + r.textFile.data();
+    const int n = 3000;
+    std::vector<uint8_t> file = {static_cast<uint8_t>(n & 0xFF), static_cast<uint8_t>(n >> 8)};
+    file.insert(file.end(), n, 'x');
+    file.insert(file.end(), n, 12);
+    dos::crt::File* f = dos::crt::fopen(path.c_str(), "wb");
+    ASSERT_TRUE(f);
+    dos::crt::fwrite(file.data(), 1, file.size(), f);
+    dos::crt::fclose(f);
+    Turn(1);
+    EXPECT_LE(PageText()->length(), PageText()->capacity - 1);
+    EXPECT_GT(PageText()->length(), 0);
+    EXPECT_TRUE(Alerts().empty());
+}
+
+}  // namespace
+}  // namespace story
