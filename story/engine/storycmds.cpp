@@ -450,6 +450,43 @@ std::string parentOf(const std::string& dir) {
 
 bool atRoot(const std::string& dir) { return parentOf(dir) == dir || dir.size() <= 3; }
 
+// One radio button per drive, two to a row under the "Drives" label
+// (item 7), numbered from 20; the button of the path's drive is on.
+constexpr int kFirstDrive = 20;
+
+void addDriveButtons(DialogRecord& d, const std::string& dir) {
+    const Rect label = GetItemRect(d, 7);
+    const std::string& drives = Data().drives;
+    for (size_t i = 0; i < drives.size() && i < 24; ++i) {
+        DialogItem item;
+        item.number = static_cast<int16_t>(kFirstDrive + i);
+        item.kind = kRadioItem;
+        item.text = std::string(1, drives[i]);
+        const int row = static_cast<int>(i) / 2, column = static_cast<int>(i) % 2;
+        item.rect = Rect{static_cast<int16_t>(label.bottom + 2 + row * 12), static_cast<int16_t>(label.left + column * 30),
+                         static_cast<int16_t>(label.bottom + 13 + row * 12), static_cast<int16_t>(label.left + column * 30 + 28)};
+        item.value = !dir.empty() && std::toupper(static_cast<unsigned char>(dir[0])) == drives[i];
+        d.items.push_back(item);
+        DrawItem(d.items.back(), d);
+    }
+}
+
+// A drive button's directory: the drive's current one; empty when the
+// drive cannot be read.
+std::string driveDirectory(DialogRecord& d, int hit) {
+    const size_t i = static_cast<size_t>(hit - kFirstDrive);
+    const std::string& drives = Data().drives;
+    if (i >= drives.size()) return {};
+    const dos::Result<std::string> cwd = dos::currentDir(drives[i] - 'A' + 1);
+    const bool ok = cwd.ok() && !CriticalErrorFlag();
+    CriticalErrorFlag() = false;
+    if (!ok) return {};
+    for (size_t k = 0; k < drives.size() && k < 24; ++k) SetRadio(kFirstDrive + static_cast<int>(k), d, k == i);
+    std::string dir = std::string(1, drives[i]) + ":\\" + *cwd;
+    if (dir.back() != '\\') dir += '\\';
+    return dir;
+}
+
 std::string startDirectory(const std::string& path) {
     const std::string dir = directoryOf(path);
     return dir.empty() ? ConfigDirectory() : dir;
@@ -462,6 +499,7 @@ std::string OpenStoryDialog(const std::string& path, bool forPrinting) {
     std::string dir = startDirectory(path);
     const char* heading = forPrinting ? "OPEN A STORY TO PRINT" : ReadingMode() ? "OPEN A STORY TO READ" : "OPEN A STORY TO FINISH";
     DrawTextIn(heading, GetItemRect(*d, 5), 12, 1);
+    addDriveButtons(*d, dir);
     ChooserList l;
     auto relist = [&] {
         l.entries = ListDirectory(dir, "*.QVR");
@@ -504,6 +542,15 @@ std::string OpenStoryDialog(const std::string& path, bool forPrinting) {
                 scrollList(hit, *d, l);
                 break;
             default:
+                if (hit >= kFirstDrive) {
+                    const std::string to = driveDirectory(*d, hit);
+                    if (to.empty()) {
+                        Beep(3);
+                    } else {
+                        dir = to;
+                        relist();
+                    }
+                }
                 break;
         }
         if (open >= 0) {
@@ -532,6 +579,7 @@ std::string SaveAsDialog(const std::string& path) {
         SelectAllEditText(*d->edit);
         ActivateEditText(*d->edit);
     }
+    addDriveButtons(*d, dir);
     ChooserList l;
     l.item = 15;
     auto relist = [&] {
@@ -572,6 +620,17 @@ std::string SaveAsDialog(const std::string& path) {
                 extension = hit == 13 ? ".QVR" : ".QJV";
                 relist();
                 break;
+            default:
+                if (hit >= kFirstDrive) {
+                    const std::string to = driveDirectory(*d, hit);
+                    if (to.empty()) {
+                        Beep(3);
+                    } else {
+                        dir = to;
+                        relist();
+                    }
+                }
+                break;
             case 15: {
                 const int i = clickedEntry(*d, l);
                 if (i < 0) break;
@@ -588,8 +647,6 @@ std::string SaveAsDialog(const std::string& path) {
                 }
                 break;
             }
-            default:
-                break;
         }
     }
     DisposeDialog(d);

@@ -10,6 +10,11 @@
 #include "story/engine/editorlink.h"
 #include "story/engine/export.h"
 #include "story/engine/print.h"
+#include "story/engine/scenery.h"
+#include "story/engine/tools.h"
+#include "story/engine/undo.h"
+#include "story/engine/objects.h"
+#include "story/engine/editmodes.h"
 #include "story/engine/pageview.h"
 #include "story/engine/storycmds.h"
 #include "story/engine/tests/toolbox_fixture.h"
@@ -27,6 +32,7 @@ class StoryFiles {
         InitTextRecords();
         InitObjectLists();
         ReadSceneryFile();
+        ListDrives();
         Prefs().newPageLayout = 1;
     }
     ~StoryFiles() {
@@ -213,6 +219,130 @@ TEST(FablorPrinting, SizesGiveTheirSheets) {
     PrintStory();
     EXPECT_EQ(pdfPages(out / "LPT1-003.pdf"), 12);
     EXPECT_EQ(CurrentPage(), 2);
+}
+
+}  // namespace
+}  // namespace story
+
+namespace story {
+namespace {
+
+// The screen now against its stored picture.
+::testing::AssertionResult ScreenIs(StoryFiles& f, const std::string& name) {
+    RefreshScreen();
+    f.t.m.run(40);
+    return host::testing::MatchesGolden(host::renderScreen(host::screen()),
+                                        std::string(CLASSICS_TEST_DIR) + "/golden/" + name + ".png");
+}
+
+TEST(FablorScreens, PalettesSceneryAndChoosers) {
+    StoryFiles f("screens", "wait 20000\n" + ShotAt("screens", "save_chooser") + "key Enter\nwait 2000\n" +
+                                ShotAt("screens", "open_chooser") + "key Enter\n");
+    app().quiet = app().musicOff = false;
+    makeStory();
+    StoryState& s = Story();
+    s.currentPage = 0;
+    TurnPage();
+    EXPECT_TRUE(ScreenIs(f, "story_title_border"));
+    TitleTool(3);
+    EXPECT_TRUE(ScreenIs(f, "palette_borders"));
+    TitleTool(12);
+    TitleTool(4);
+    EXPECT_TRUE(ScreenIs(f, "palette_colours"));
+    TitleTool(16);
+    s.currentPage = 1;
+    TurnPage();
+    PageTool(3);
+    EXPECT_EQ(PaletteState(), kToolsSounds);
+    PageTool(14);
+    PageTool(14);  // the third group: effects 28 to 41
+    EXPECT_TRUE(ScreenIs(f, "palette_sounds"));
+    PageTool(15);
+    PageTool(0);
+    EXPECT_EQ(s.editMode, kSceneryMode);
+    EXPECT_TRUE(ScreenIs(f, "scenery_pictures"));
+    SceneryTool(1);
+    EXPECT_TRUE(ScreenIs(f, "scenery_colours"));
+    SceneryTool(0);
+    SceneryTool(6);
+    app().quiet = app().musicOff = true;
+
+    // The choosers, each answered by Enter.
+    s.storyModified = true;
+    StoryPath() = "C:\\STORY1.QVR";
+    ASSERT_EQ(SaveStory(), SaveResult::Saved);
+    f.t.m.run(19500 - f.t.m.machine().nowUs() / 1000);
+    EXPECT_EQ(SaveAsDialog("C:\\STORY1.QVR"), "C:\\STORY1.QVR");
+    EXPECT_EQ(OpenStoryDialog("C:\\STORY1.QVR", false), "C:\\STORY1.QVR");
+    EXPECT_TRUE(f.t.Shot("save_chooser"));
+    EXPECT_TRUE(f.t.Shot("open_chooser"));
+}
+
+TEST(FablorScreens, TheElevenBorderStyles) {
+    StoryFiles f("borders");
+    makeStory();
+    // The title page of each style, in a grid of four by three.
+    host::Image grid;
+    grid.width = 4 * kReaderWidth;
+    grid.height = 3 * kReaderHeight;
+    grid.rgb.assign(static_cast<size_t>(grid.width) * grid.height * 3, 0);
+    std::vector<uint8_t> page(kReaderPageBytes);
+    for (int style = 1; style <= 11; ++style) {
+        Story().header.titleBorder = static_cast<int16_t>(style);
+        RenderPage(0, page.data());
+        const int gx = (style - 1) % 4 * kReaderWidth, gy = (style - 1) / 4 * kReaderHeight;
+        for (int y = 0; y < kReaderHeight; ++y)
+            for (int x = 0; x < kReaderWidth; ++x)
+                for (int c = 0; c < 3; ++c)
+                    grid.rgb[(static_cast<size_t>(gy + y) * grid.width + gx + x) * 3 + c] =
+                        static_cast<uint8_t>(CurrentPalette()[page[static_cast<size_t>(y) * kReaderWidth + x] * 3 + c] * 255 / 63);
+    }
+    EXPECT_TRUE(host::testing::MatchesGolden(grid, std::string(CLASSICS_TEST_DIR) + "/golden/border_styles.png"));
+}
+
+TEST(FablorScreens, SceneryChoicesAndSets) {
+    StoryFiles f("scenery");
+    makeStory();
+    StoryState& s = Story();
+    s.currentPage = 1;
+    TurnPage();
+    PageTool(0);
+    const auto& cells = ScreenLayout().sceneryButtonRects;
+    auto centre = [&](int i) {
+        const Rect& r = cells[static_cast<size_t>(i)];
+        return Point{static_cast<int16_t>((r.top + r.bottom) / 2), static_cast<int16_t>((r.left + r.right) / 2)};
+    };
+    // Column 4 of the colours: grey sky, green ground; the colour already
+    // set records nothing.
+    SceneryTool(1);
+    SceneryChoice(centre(4));
+    SceneryChoice(centre(10));
+    EXPECT_EQ(s.currentPageHeader.sky, 7);
+    EXPECT_EQ(s.currentPageHeader.ground, 2);
+    ClearUndo();
+    SceneryChoice(centre(10));
+    EXPECT_EQ(Undo().kind, 0);
+    // A sky picture of column 2 in another set keeps its column.
+    SceneryTool(0);
+    SceneryChoice(centre(2));
+    EXPECT_EQ(s.currentPageHeader.sky, 24 + 6 * s.currentPageHeader.scenerySet + 2);
+    SceneryChoice(centre(2));  // the picture already shown still counts
+    EXPECT_EQ(Undo().kind, kUndoScenery);
+    SceneryTool(5);
+    EXPECT_EQ(s.currentPageHeader.scenerySet, 3);
+    EXPECT_EQ(s.currentPageHeader.sky, 24 + 18 + 2);
+    // Undo brings all five words back.
+    UndoRedo();
+    EXPECT_EQ(s.currentPageHeader.scenerySet, 1);
+    EXPECT_EQ(s.currentPageHeader.sky, 24 + 6 + 2);
+    SceneryTool(6);
+    // Effect 0 takes the sound off the selected object.
+    SelectAllObjects();
+    app().quiet = app().musicOff = false;
+    PageTool(3);
+    ChooseSound(0);
+    app().quiet = app().musicOff = true;
+    EXPECT_EQ(GetObject(s.pageObjects, 0).sound, 0);
 }
 
 }  // namespace
