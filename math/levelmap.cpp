@@ -35,8 +35,10 @@ int16_t MapForLevel(int level) {
     }
 }
 
-CWorldMap::CWorldMap(int16_t id) : id_(id), cells_(kMapColumns * kMapRows, 0) {
-    CRLE grid(id, -1);
+CWorldMap::CWorldMap(int16_t id) : CWorldMap(id, CRLE(id, -1)) {}
+
+CWorldMap::CWorldMap(int16_t id, const CRLE& stored) : id_(id), cells_(kMapColumns * kMapRows, 0) {
+    CRLE grid = stored;
     if (!grid.ok() || !grid.SetCel(0)) {
         error_ = grid.ok() ? "The level map has no cel." : grid.error();
         return;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "math/celset.h"
 #include "math/sprite.h"
 
 namespace frimble {
@@ -46,6 +47,8 @@ public:
     // The map of `id` from the data library's 'RLES' cel set (one cel 512 x
     // 56); ok() is false when it cannot be read.
     explicit CWorldMap(int16_t id);
+    // The map of a cel set already read.
+    CWorldMap(int16_t id, const CRLE& grid);
     // A map over a grid given directly (tests and tools).
     CWorldMap(int16_t id, const std::vector<uint8_t>& grid);
     ~CWorldMap() override;

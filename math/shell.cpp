@@ -8,6 +8,7 @@
 #include "math/dialogs.h"
 #include "math/frimpane.h"
 #include "math/gamefiles.h"
+#include "math/level.h"
 #include "math/problems.h"
 #include "math/qbllib.h"
 #include "math/scenes.h"
@@ -89,6 +90,7 @@ void registerPaneClasses(HINSTANCE instance) {
     wc.lpszClassName = "TITLEWINDOW";
     if (!RegisterClass(&wc)) FatalAppExit(0, "Couldn't register the title window class.");
     RegisterFrimbulatorClass(instance);
+    RegisterLevelClasses(instance);
 }
 
 // Entries 10..245 from the colour table (resource 500/6112), the static
@@ -173,8 +175,10 @@ void CModuleManager::Change(int type, int id) {
         case kSceneTitle:
             scene_ = std::make_unique<CTtlScn>(static_cast<int16_t>(id));
             break;
-        case kSceneIntro:
         case kSceneLevel:
+            scene_ = std::make_unique<CWrldScn>(static_cast<int16_t>(id));
+            break;
+        case kSceneIntro:
         case kSceneHiScores:
         case kSceneCrossover:
             scene_ = std::make_unique<CBlankScn>(static_cast<int16_t>(id));
@@ -378,8 +382,16 @@ void Quit(HWND h) {
 
 bool inLevel(const Program& p) { return p.game && p.game->sceneType == kSceneLevel; }
 
+CFrimbulatorPane* sceneCalculator(const Program& p) {
+    return p.scenes && p.scenes->current() ? p.scenes->current()->Calculator() : nullptr;
+}
+
 void PauseGame(Program& p) {
     if (!p.timer) return;
+    if (CFrimbulatorPane* c = sceneCalculator(p)) {
+        if (c->State() == 4) c->Cancel();
+        c->ShowPaused();
+    }
     p.timer->Stop(GameTicks());
     PauseSound();
     p.pausedByPlayer = true;
@@ -387,6 +399,8 @@ void PauseGame(Program& p) {
 
 void ResumeGame(Program& p) {
     if (!p.timer) return;
+    if (p.pausedByPlayer)
+        if (CFrimbulatorPane* c = sceneCalculator(p)) c->LeavePaused();
     p.pausedByPlayer = false;
     p.timer->Start(GameTicks());
     ResumeSound();
@@ -490,6 +504,9 @@ void Command(Program& p, HWND h, int id) {
 
 }  // namespace
 
+void PauseGame() { PauseGame(program()); }
+void ResumeGame() { ResumeGame(program()); }
+
 LRESULT mainWindowProc(HWND h, UINT msg, WPARAM w, LPARAM l) {
     Program& p = program();
     switch (msg) {
@@ -519,8 +536,12 @@ LRESULT mainWindowProc(HWND h, UINT msg, WPARAM w, LPARAM l) {
         case WM_SETFOCUS:
         case WM_MENUSELECT:
             if (msg == WM_MENUSELECT &&
-                !(LOWORD(static_cast<uintptr_t>(l)) == 0xFFFF && HIWORD(static_cast<uintptr_t>(l)) == 0))
+                !(LOWORD(static_cast<uintptr_t>(l)) == 0xFFFF && HIWORD(static_cast<uintptr_t>(l)) == 0)) {
+                // A menu item chosen in a level leaves a half-entered call.
+                CFrimbulatorPane* c = inLevel(p) ? sceneCalculator(p) : nullptr;
+                if (c && c->State() == 4) c->Cancel();
                 break;
+            }
             // Restart only a clock that ran; the player's own pause stays.
             if (p.timer && p.menuStopped) {
                 if (p.runningAtFocusLoss && !p.pausedByPlayer) {
@@ -538,6 +559,11 @@ LRESULT mainWindowProc(HWND h, UINT msg, WPARAM w, LPARAM l) {
             RECT r;
             GetClientRect(h, &r);
             FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+            if (inLevel(p)) {
+                // The black frame around the play field.
+                const RECT sides[4] = {{0, 0, 400, 3}, {0, 313, 400, 317}, {0, 0, 4, 317}, {396, 0, 400, 317}};
+                for (const RECT& side : sides) FillRect(dc, &side, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+            }
             EndPaint(h, &ps);
             return 0;
         }
@@ -585,6 +611,9 @@ LRESULT mainWindowProc(HWND h, UINT msg, WPARAM w, LPARAM l) {
             return 0;
         case WM_SCENEEVENT:
             if (p.scenes && p.scenes->current()) p.scenes->current()->Message(static_cast<int>(w), static_cast<int>(l));
+            return 0;
+        case WM_SCENETEXT:
+            if (p.scenes && p.scenes->current()) p.scenes->current()->Message(8, static_cast<int>(l));
             return 0;
         default:
             break;
@@ -654,6 +683,7 @@ int WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR, int show) {
     ResetSound();
     p.instance = instance;
     SetSavedGameProduct(kTitle);
+    crt::srandFromClock(static_cast<uint32_t>(timeGetTime()));
     timeBeginPeriod(10);
 
     CLogo logo(instance);

@@ -33,6 +33,8 @@ public:
     void PlaySound(int16_t id, int priority);
     // The device finished: the waiting effect, if any, plays.
     void PlayQueuedSound();
+    // The scene's calculator panel, if it has one.
+    virtual CFrimbulatorPane* Calculator() { return nullptr; }
     int16_t sceneId;
 
 private:
@@ -122,5 +124,8 @@ win16::LRESULT mainWindowProc(win16::HWND, win16::UINT, win16::WPARAM, win16::LP
 // wait in between; returns at WM_QUIT.
 int RunMessageLoop();
 void Shutdown();
+// The player's pause of a level and its end.
+void PauseGame();
+void ResumeGame();
 
 }  // namespace frimble

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "math/data/calcdata.h"
+#include "math/data/leveldata.h"
 #include "tools/midi/smfwriter.h"
 
 namespace frimbledata {
@@ -125,6 +126,7 @@ tavikres::Bytes dataLibrary() {
         }
     }
     addCalculatorData(w);
+    addLevelData(w);
     return w.build();
 }
 
@@ -135,6 +137,7 @@ tavikres::Bytes soundLibrary() {
     w.add(rsnd, 1100, qbl::makeRsnd(tone(880, 11025, 400)));
     w.add(rsnd, 2301, qbl::makeRsnd(tone(440, 7418, 400)));
     addCalculatorSounds(w);
+    addLevelSounds(w);
     return w.build();
 }
 

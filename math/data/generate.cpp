@@ -3,8 +3,10 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <string>
 
 #include "math/data/frimbledata.h"
+#include "math/data/leveldata.h"
 
 namespace {
 
@@ -36,6 +38,12 @@ int main(int argc, char** argv) {
         !writeFile(dir / "600.mid", frimbledata::titleTune())) {
         std::fprintf(stderr, "frimble_datagen: cannot write into %s\n", dir.c_str());
         return 1;
+    }
+    for (int map = 1000; map <= 5000; map += 1000) {
+        if (!writeFile(dir / (std::to_string(map) + ".mid"), frimbledata::levelTune(map))) {
+            std::fprintf(stderr, "frimble_datagen: cannot write into %s\n", dir.c_str());
+            return 1;
+        }
     }
     return 0;
 }

@@ -79,10 +79,22 @@ TEST_F(GameFiles, LoadSaveAsAndEndIntoTheHeroes) {
         host::readPng(path("hero.png"), img);
         return img;
     }(), kGolden + "hero.png"));
-    // The saved file is the loaded one; the score at the save is kept.
+    // The saved file is the loaded game (the level's own state, filled
+    // afresh by the level, aside); the score at the save is kept.
     const std::string saved = fileNoCase(user, "SECOND.GAM");
     ASSERT_EQ(saved.size(), frimble::kSavedGameSize);
-    EXPECT_EQ(saved, str(levelTwo()));
+    CFrimGame back, loaded;
+    int16_t bland = 0;
+    std::string message;
+    ASSERT_EQ(frimble::LoadImage(reinterpret_cast<const uint8_t*>(saved.data()), saved.size(), back, bland, message), 0);
+    const auto two = levelTwo();
+    ASSERT_EQ(frimble::LoadImage(two.data(), two.size(), loaded, bland, message), 0);
+    for (CFrimGame* g : {&back, &loaded}) {
+        g->lastEncounterClock = g->lastEncounterFrame = 0;
+        g->goalChoiceA = g->goalChoiceB = 0;
+        g->encountersArmed = g->encounterGate = 0;
+    }
+    EXPECT_TRUE(back == loaded);
     EXPECT_EQ(program().game->savedScore, 1234);
     // The hero's name is the player's from now on, and the list keeps it.
     EXPECT_STREQ(program().game->name.data(), "Adaie");

@@ -1,0 +1,503 @@
+#include "math/level.h"
+
+#include <algorithm>
+
+#include "math/config.h"
+#include "math/dialogs.h"
+#include "math/encounters.h"
+#include "math/levelmap.h"
+#include "math/problems.h"
+#include "math/qbllib.h"
+#include "math/scenes.h"
+#include "math/sound.h"
+#include "math/spriteworld.h"
+
+namespace frimble {
+
+using namespace win16;
+
+namespace {
+
+CWrldScn* gLevel = nullptr;
+CAnimPane* gPlayField = nullptr;
+
+constexpr int kPaneX = 4, kPaneY = 3, kPaneWidth = 392, kPaneHeight = 310;
+
+CFrimGame* game() { return program().game.get(); }
+int32_t gameClock() { return program().timer ? program().timer->clock() : 0; }
+bool clockRunning() { return !program().timer || program().timer->running(); }
+
+// The plain colour of a level in the faster-graphics mode.
+uint8_t blandColour(int level) {
+    switch (level) {
+        case 1: case 7: return 126;
+        case 2: case 6: return 85;
+        case 3: case 5: return 27;
+        case 4: return 100;
+        default: return 161;
+    }
+}
+
+LRESULT animWindowProc(HWND h, UINT msg, WPARAM w, LPARAM l) {
+    CAnimPane* pane = gPlayField && gPlayField->window() == h ? gPlayField : nullptr;
+    const int x = static_cast<int16_t>(LOWORD(static_cast<uintptr_t>(l)));
+    const int y = static_cast<int16_t>(HIWORD(static_cast<uintptr_t>(l)));
+    switch (msg) {
+        case WM_PAINT: {
+            PAINTSTRUCT ps;
+            BeginPaint(h, &ps);
+            if (pane) pane->Paint();
+            EndPaint(h, &ps);
+            return 0;
+        }
+        case WM_LBUTTONDOWN:
+            if (pane) pane->MouseDown(x, y);
+            return 0;
+        case WM_LBUTTONUP:
+            if (pane) pane->MouseUp();
+            return 0;
+        case WM_MOUSEMOVE:
+            if (pane) pane->MouseMove(x, y);
+            return 0;
+        default:
+            return DefWindowProc(h, msg, w, l);
+    }
+}
+
+}  // namespace
+
+CWrldScn* CurrentLevel() { return gLevel; }
+
+void RegisterLevelClasses(HINSTANCE instance) {
+    WNDCLASS wc{};
+    wc.lpfnWndProc = animWindowProc;
+    wc.hInstance = instance;
+    wc.hCursor = LoadCursor(HINSTANCE{}, IDC_ARROW);
+    wc.lpszClassName = "ANIMWINDOW";
+    if (!RegisterClass(&wc)) FatalAppExit(0, "Couldn't register the animation window class.");
+}
+
+// ---- the play field ----
+
+CAnimPane::CAnimPane(CWrldScn& scene) : scene_(scene) {
+    window_ = CreateWindow("ANIMWINDOW", "", WS_CHILD | WS_VISIBLE, kPaneX, kPaneY, kPaneWidth, kPaneHeight,
+                           program().mainWindow, HMENU{}, program().instance, nullptr);
+    if (!window_) FatalAppExit(0, "Couldn't create the animation window");
+    gPlayField = this;
+}
+
+CAnimPane::~CAnimPane() {
+    if (gPlayField == this) gPlayField = nullptr;
+    world_.reset();
+    backdrop_.reset();
+    if (window_) DestroyWindow(window_);
+}
+
+void CAnimPane::Build(CWorldMap& map) {
+    CFrimGame* g = game();
+    const int level = g ? g->level : 1;
+    CRsrc spos(makeTag("SPOS"), 1);
+    LoadOrDie(spos);
+    const StartPosition start = ReadStartPosition(spos.loaded() ? spos.data() : nullptr, spos.storedSize(), level);
+    active = true;
+    mouseHeld = false;
+    world_ = std::make_unique<CSpriteWorld>(window_, CelRect{0, 0, 512, 448}, CelRect{0, 0, kPaneWidth, kPaneHeight});
+    world_->SetMap(&map);
+    auto* dog = static_cast<CSpDog*>(world_->Add(new CSpDog, nullptr, start.x, start.y, false, kDogKind));
+    if (dog && dog->added) {
+        dog_ = dog;
+        dog_->Show();
+        world_->SetTracked(dog_);
+        world_->CenterOn(dog_->x, dog_->y);
+    } else {
+        world_->Remove(dog);
+        FatalAppExit(0, "Couldn't load the dog's pictures.");
+        return;
+    }
+    if (g) map.Populate(*g);
+    Activate();
+}
+
+void CAnimPane::Activate() {
+    active = true;
+    if (!world_) return;
+    world_->RestoreWorkBuffer();
+    const CFrimGame* g = game();
+    if (BlandMode()) {
+        backdrop_ = std::make_unique<CBlandBk>(blandColour(g ? g->level : 1));
+    } else {
+        CelRect buffer = world_->buffer();
+        backdrop_ = std::make_unique<CCellBG>(static_cast<int16_t>(scene_.mapId() + 1), buffer);
+    }
+    world_->SetBackdrop(backdrop_.get());
+    Invalidate();
+}
+
+void CAnimPane::Deactivate() {
+    active = false;
+    if (!world_) return;
+    world_->SetBackdrop(nullptr);
+    backdrop_.reset();
+    world_->ReleaseWorkBuffer();
+}
+
+bool CAnimPane::Step() {
+    if (!active || !world_ || !dog_) return false;
+    if (CEncounter* e = scene_.encounter()) e->SteerAll(dog_->x, dog_->y);
+    const CFrimGame* g = game();
+    if (mouseHeld && scene_.CalculatorState() != 4 && g && g->lives > 0) {
+        const CelRect& view = world_->view();
+        const CelRect& screen = world_->screen();
+        dog_->SetTarget(mouseX + view.left - screen.left, mouseY + view.top - screen.top);
+    }
+    if (BlandMode()) world_->DrawFast(nullptr, true, true);
+    else world_->Draw(nullptr, true, true);
+    const CelRect& s = world_->screen();
+    return mouseX >= s.left && mouseX < s.right && mouseY >= s.top && mouseY < s.bottom;
+}
+
+void CAnimPane::MouseDown(int px, int py) {
+    if (scene_.puzzleOpen() || !world_ || !dog_) return;
+    if (!clockRunning()) {
+        ResumeGame();
+        return;
+    }
+    mouseX = px;
+    mouseY = py;
+    const CelRect& view = world_->view();
+    const CelRect& screen = world_->screen();
+    const int wx = px + view.left - screen.left, wy = py + view.top - screen.top;
+    if (dog_->Click(wy, wx, 0)) return;
+    if (px < screen.left || px >= screen.right || py < screen.top || py >= screen.bottom) return;
+    const int state = scene_.CalculatorState();
+    if (state == 3 && scene_.Calculator()) scene_.Calculator()->ShowMustEnter();
+    const CFrimGame* g = game();
+    if (state == 4 || !g || g->lives == 0) return;
+    dog_->SetTarget(wx, wy);
+    mouseHeld = true;
+}
+
+void CAnimPane::Paint() {
+    if (scene_.puzzleOpen() || !world_ || !program().palette) return;
+    HDC dc = GetDC(window_);
+    RECT r{0, 0, kPaneWidth + 4, kPaneHeight + 4};
+    FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    ReleaseDC(window_, dc);
+    const CelRect all{0, 0, 512, 512};
+    world_->Draw(&all, false, true);
+}
+
+void CAnimPane::Invalidate() {
+    if (!window_ || !world_) return;
+    const CelRect& s = world_->screen();
+    RECT r{s.left, s.top, s.right, s.bottom};
+    InvalidateRect(window_, &r, FALSE);
+}
+
+// ---- the level scene ----
+
+CWrldScn::CWrldScn(int16_t mapId) : CModule(mapId) {
+    gLevel = this;
+    gLevelEvents = this;
+    CFrimGame* g = game();
+    music_ = std::make_unique<CMusic>(mapId);
+    music_->Play(true);
+    const int grade = g ? g->gradeLevel : 300;
+    generator_ = std::make_unique<TProblemGenerator>(std::clamp(grade / 10 - 10, 0, 59));
+    calculator_ = std::make_unique<CFrimbulatorPane>(this, generator_.get(), gDataLib, g ? g->calcEnergy : 15,
+                                                     g ? g->calcCountdownLimit : 100, this);
+    map_ = std::make_unique<CWorldMap>(mapId);
+    if (map_->ok()) {
+        playField_ = std::make_unique<CAnimPane>(*this);
+        playField_->Build(*map_);
+    } else {
+        FatalAppExit(0, map_->error().c_str());
+    }
+    if (!g) return;
+    g->chamberStages.fill(0);
+    if (g->level == 1) PostMessage(program().mainWindow, WM_SCENETEXT, 0, 2301);
+    else g->encounterGate = g->highestLevel;
+    g->encountersArmed = 1;
+    // A loaded level starts without the encounter it was saved with.
+    g->encounterActive = 0;
+    g->encounterPending = 0;
+    g->lastEncounterClock = gameClock();
+    g->lastEncounterFrame = 0;
+}
+
+CWrldScn::~CWrldScn() {
+    if (gLevelEvents == this) gLevelEvents = nullptr;
+    if (program().timer) program().timer->view.haveWorld = false;
+    encounter_.reset();
+    playField_.reset();
+    map_.reset();
+    if (CFrimGame* g = game(); g && calculator_) {
+        g->calcEnergy = calculator_->Energy(0);
+        g->calcCountdownLimit = calculator_->CountdownLimit();
+    }
+    calculator_.reset();
+    generator_.reset();
+    if (music_) music_->Stop();
+    music_.reset();
+    if (gLevel == this) gLevel = nullptr;
+}
+
+void CWrldScn::StartEncounter() {
+    CSpDog* dog = playField_ ? playField_->dog() : nullptr;
+    if (!dog || !playField_->world()) return;
+    dog->Alert();
+    playField_->Step();
+    CFrimGame* g = game();
+    encounter_ = std::make_unique<CEncounter>(*playField_->world(), playField_->world()->view());
+    int operation = 1;
+    const int n = encounter_->Populate(*generator_, g ? g->level : 1, g ? g->highestLevel : 1, operation);
+    if (n <= 0) {
+        encounter_.reset();
+        return;
+    }
+    calculator_->SetOperation(operation);
+}
+
+void CWrldScn::Tick() {
+    if (!clockRunning()) return;
+    CFrimGame* g = game();
+    if (program().timer && playField_ && playField_->world()) {
+        EncounterView& v = program().timer->view;
+        v.calculatorState = CalculatorState();
+        v.haveWorld = true;
+        v.worldFrames = playField_->world()->frameCount();
+    }
+    if (!puzzleOpen_ && playField_) {
+        const bool pending = g && g->encounterPending;
+        if (g) g->encounterPending = 0;
+        if (pending && !encounter_ && CalculatorState() != 3) StartEncounter();
+        else playField_->Step();
+        if ((scrollX_ || scrollY_) && playField_->dog()) {
+            if (CalculatorState() == 3) calculator_->ShowMustEnter();
+            if (CalculatorState() != 4 && g && g->lives > 0) {
+                CSpDog* dog = playField_->dog();
+                dog->SetTarget(dog->x + scrollX_, dog->y + scrollY_);
+            }
+        }
+    }
+    if (calculator_) calculator_->Step();
+    if (g && g->lifeSoundDue) {
+        g->lifeSoundDue = false;
+        PlaySound(1100, 10);
+    }
+    CheckGameEnd();
+}
+
+// The game ends when the last life is lost (once the dog has shown it) and
+// when the finale is over: the score is offered to the heroes first.
+void CWrldScn::CheckGameEnd() {
+    CFrimGame* g = game();
+    CSpDog* dog = playField_ ? playField_->dog() : nullptr;
+    if (ended_ || !g || !dog) return;
+    const int seq = std::abs(dog->sequence);
+    if (g->lives <= 0) {
+        if (seq == 31 || seq == 35 || dog->queue[0] == 35) return;
+        ended_ = true;
+        RecordHiScore();
+        PostMessage(program().mainWindow, WM_CHANGESCENE, kSceneTitle, kTitleScene);
+        return;
+    }
+    if (g->highestLevel >= 9 && map_ && !map_->villain()) {
+        if (seq == 34) {
+            sawFinale_ = true;
+            return;
+        }
+        if (!sawFinale_) return;
+        ended_ = true;
+        RecordHiScore();
+        PostMessage(program().mainWindow, WM_CHANGESCENE, kSceneHiScores, kHiScoreScene);
+    }
+}
+
+void CWrldScn::Message(int code, int argument) {
+    switch (code) {
+        case kLevelResume:
+            if (!clockRunning()) {
+                ResumeGame();
+            } else if (!puzzleOpen_) {
+                if (playField_) playField_->mouseHeld = false;
+                scrollX_ = scrollY_ = 0;
+            }
+            return;
+        case kLevelKeyDown:
+            if (!clockRunning()) {
+                ResumeGame();
+                return;
+            }
+            if (!puzzleOpen_) {
+                switch (argument) {
+                    case 37: scrollX_ = -16; return;
+                    case 38: scrollY_ = -16; return;
+                    case 39: scrollX_ = 16; return;
+                    case 40: scrollY_ = 16; return;
+                    case 'P':
+                    case 'p':
+                        PauseGame();
+                        return;
+                    default:
+                        break;
+                }
+            }
+            if (calculator_) calculator_->Key(argument);
+            return;
+        case kLevelKeyUp:
+            if (puzzleOpen_) return;
+            if (argument == 38 || argument == 40) scrollY_ = 0;
+            if (argument == 37 || argument == 39) scrollX_ = 0;
+            return;
+        case kOpenChamber:
+            OpenChamber(argument);
+            return;
+        case kCloseChamber:
+            CloseChamber();
+            return;
+        case kLevelText:
+            if (calculator_) calculator_->Speak(static_cast<int16_t>(argument));
+            return;
+        default:
+            return;
+    }
+}
+
+void CWrldScn::OpenChamber(int chamber) {
+    if (puzzleOpen_ || !playField_ || chamber < 1 || chamber > 3) return;
+    playField_->mouseHeld = false;
+    playField_->Deactivate();
+    puzzleOpen_ = true;
+    chamber_ = chamber;
+    calculator_->PopQuiz(true);
+    calculator_->NewQuiz();
+    scrollX_ = scrollY_ = 0;
+}
+
+void CWrldScn::CloseChamber() {
+    if (!puzzleOpen_ || !playField_) return;
+    puzzleOpen_ = false;
+    chamber_ = 0;
+    calculator_->PopQuiz(false);
+    playField_->Activate();
+    CSpDog* dog = playField_->dog();
+    CFrimGame* g = game();
+    if (!dog) return;
+    if (g && g->level == 8 && g->chamberStages[2] >= 3) {
+        g->encountersArmed = 0;
+        g->highestLevel = 9;
+        map_->ClearFinalProps();
+        map_->AddVillain();
+        dog->MoveBy(0, -64);
+        dog->SetTarget(dog->x + 32, dog->y);
+        playField_->world()->SetMargins(108, BlandMode() ? 122 : 202, 108, 15);
+        PlaySound(1101, 14);
+    } else {
+        dog->SetTarget(dog->x, dog->y + 48);
+    }
+    playField_->Invalidate();
+    dog->hidden = false;
+}
+
+void CWrldScn::RemoveBeams() {
+    for (CSpSafe** b : {&beamA_, &beamB_}) {
+        if (*b) {
+            (*b)->Hide();
+            (*b)->removeMe = true;
+        }
+        *b = nullptr;
+    }
+}
+
+void CWrldScn::Catch() {
+    if (!encounter_) return;
+    RemoveBeams();
+    CFrimGame* g = game();
+    if (g) g->LoseLife();
+    if (CSpDog* dog = playField_ ? playField_->dog() : nullptr) dog->Hurt();
+    encounter_->DismissAll();
+    PlaySound(1027, 10);
+    encounter_.reset();
+    if (calculator_) calculator_->Reset();
+}
+
+void CWrldScn::PlaceReward(bool goal) {
+    CSpDog* dog = playField_ ? playField_->dog() : nullptr;
+    if (!dog || !map_) return;
+    map_->PlaceReward(dog->x - 64, dog->y + 80, goal);
+}
+
+void CWrldScn::EndEncounter() {
+    if (!encounter_) return;
+    encounter_->Frimbulate(encounter_->TotalCount());
+    encounter_.reset();
+}
+
+bool CWrldScn::HasCreatures() { return encounter_ && encounter_->TotalCount() > 0; }
+int CWrldScn::GroupNumber() { return encounter_ ? encounter_->TotalCount() : 0; }
+int CWrldScn::CreatureCount() { return encounter_ ? encounter_->TotalCount() : 0; }
+
+void CWrldScn::ShowBeams(bool on) {
+    RemoveBeams();
+    CSpDog* dog = playField_ ? playField_->dog() : nullptr;
+    if (!on || !dog || !playField_->world()) return;
+    dog->Freeze();
+    CSpriteWorld& w = *playField_->world();
+    for (int kind : {kBeamAKind, kBeamBKind}) {
+        CSprite* s = w.Add(new CSpSafe(kind), nullptr, dog->x, dog->y, false, static_cast<int16_t>(kind));
+        if (!s || !s->added) {
+            w.Remove(s);
+            continue;
+        }
+        s->Show();
+        (kind == kBeamAKind ? beamA_ : beamB_) = static_cast<CSpSafe*>(s);
+    }
+}
+
+void CWrldScn::Frimbulated(int) {
+    RemoveBeams();
+    if (CSpDog* dog = playField_ ? playField_->dog() : nullptr) dog->Dance();
+    EndEncounter();
+}
+
+void CWrldScn::TooBig(int) {
+    if (encounter_) encounter_->PlayAll(30);
+}
+
+void CWrldScn::TooSmall(int value) {
+    if (!encounter_) return;
+    encounter_->Frimbulate(value);
+    encounter_->PlayAll(30);
+    if (encounter_->TotalCount() == 0) encounter_.reset();
+}
+
+void CWrldScn::QuizRight() {
+    CFrimGame* g = game();
+    if (!g || chamber_ < 1) return;
+    int16_t& stage = g->chamberStages[static_cast<size_t>(chamber_ - 1)];
+    if (stage < 3 && ++stage == 3) PlaceReward(g->goalChoiceA == chamber_);
+    calculator_->NewQuiz();
+    EndEncounter();
+}
+
+void CWrldScn::QuizWrong() {}
+
+void CWrldScn::GiveCount(int n) { calculator_->ShowCount(n); }
+
+void CWrldScn::MetWanderer() {
+    EndEncounter();
+    if (CFrimGame* g = game(); g && map_) map_->PlaceStuck(*g);
+    calculator_->SetAllowedKeys("N");
+}
+
+void CWrldScn::WandererGone() {
+    calculator_->Reset();
+    calculator_->SetAllowedKeys("");
+}
+
+bool CWrldScn::BeamShown(int) { return false; }
+
+void CWrldScn::AddEnergy(int n) { calculator_->Energy(n); }
+
+}  // namespace frimble

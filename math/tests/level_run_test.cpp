@@ -1,0 +1,96 @@
+// Levels end to end on the demo data: a saved game opened from the title
+// starts its level; the dog walks where it is clicked, creatures come and are
+// frimbulated on the calculator, a chamber's answers place its reward.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include "math/config.h"
+#include "math/encounters.h"
+#include "math/gamerecord.h"
+#include "math/level.h"
+#include "math/levelmap.h"
+#include "math/scenes.h"
+#include "math/tests/frimble_run.h"
+#include "platform/host/testing/golden.h"
+
+namespace {
+
+using frimble::CFrimGame;
+using frimble::program;
+using frimble_test::FrimbleRun;
+using frimble_test::kGolden;
+
+const std::string kTitleUp = "wait 6500\n";
+std::string key(const std::string& k) { return "key " + k + "\nwait 200\n"; }
+std::string type(const std::string& text) { return "type " + text + "\nwait 200\n"; }
+std::string wait(int ms) { return "wait " + std::to_string(ms) + "\n"; }
+std::string click(int x, int y) { return "click " + std::to_string(x) + " " + std::to_string(y) + "\nwait 100\n"; }
+std::string openGame(const std::string& name) { return key("Alt+F") + key("O") + type(name) + key("Enter"); }
+
+// A saved game on `level`, written by the record's own writer.
+std::string levelGame(int level, int highest) {
+    frimble::SetSavedGameProduct("Frimble Trouble Math");
+    CFrimGame g;
+    g.Reset(100);
+    std::strcpy(g.name.data(), "Pip");
+    g.sceneType = frimble::kSceneLevel;
+    g.sceneId = frimble::MapForLevel(level);
+    g.level = static_cast<int16_t>(level);
+    g.highestLevel = static_cast<int16_t>(highest);
+    g.gameStarted = 1;
+    const auto image = frimble::SaveImage(g, 0);
+    return std::string(image.begin(), image.end());
+}
+
+struct LevelRun : FrimbleRun {
+    void put(const std::string& name, const std::string& bytes) {
+        std::ofstream(path(name), std::ios::binary) << bytes;
+    }
+};
+
+std::string shotOf(const std::string& file) { return "shot " + file + "\n"; }
+
+::testing::AssertionResult matches(const std::string& file, const std::string& golden) {
+    host::Image img;
+    if (!host::readPng(file, img)) return ::testing::AssertionFailure() << "no shot " << file;
+    return host::testing::MatchesGolden(img, kGolden + golden);
+}
+
+// Level 1 from a saved game: Zoruviz's opening text; the first group of
+// three arrives and is frimbulated with T, "1+2", T: the creatures vanish
+// and the score gains 1,111.
+TEST_F(LevelRun, AGroupIsFrimbulated) {
+    put("ONE.GAM", levelGame(1, 1));
+    std::string script = kTitleUp + openGame("one.gam") + wait(1000) + shotOf(path("level_start.png"));
+    script += wait(12500) + shotOf(path("level_encounter.png"));
+    script += key("Space") + type("1+2") + key("Space") + wait(1500) + shotOf(path("level_frimbulated.png"));
+    EXPECT_EQ(run(script, 36000), 124);
+    host::endSessionForTest();
+    EXPECT_TRUE(matches(path("level_start.png"), "level_start.png"));
+    EXPECT_TRUE(matches(path("level_encounter.png"), "level_encounter.png"));
+    EXPECT_TRUE(matches(path("level_frimbulated.png"), "level_frimbulated.png"));
+    const CFrimGame& g = *program().game;
+    EXPECT_EQ(g.score, 1111);
+    EXPECT_EQ(g.lives, 3);
+    EXPECT_EQ(g.encounterActive, 0);
+    EXPECT_EQ(g.sceneType, frimble::kSceneLevel);
+}
+
+// The way on is open once the goal was found (highest level 2): the dog
+// walks along row 10 into the forward door and jumps through it to the
+// crossover for level 2.
+TEST_F(LevelRun, ThroughTheForwardDoor) {
+    put("ONE.GAM", levelGame(1, 2));
+    std::string script = kTitleUp + openGame("one.gam") + wait(500) + click(67 + 330, 95 + 170) + wait(1500);
+    script += "keydown Right\n" + wait(2500) + "keyup Right\n" + wait(3000);
+    EXPECT_EQ(run(script, 20000), 124);
+    const CFrimGame& g = *program().game;
+    EXPECT_EQ(g.level, 2);
+    EXPECT_EQ(g.score, 555);
+    EXPECT_EQ(g.sceneType, frimble::kSceneCrossover);
+}
+
+}  // namespace
