@@ -191,6 +191,8 @@ void FreeGuide() {
     g.hiddenSetting = hidden;
 }
 
+void ForgetGuide() { g_guide = Guide{}; }
+
 void GuideTalk() { g_guide.talkRequest = true; }
 void SetGuideHidden(int hidden) { g_guide.hiddenSetting = static_cast<int16_t>(hidden); }
 void HideGuide() {

@@ -50,6 +50,8 @@ enum GuideState : int16_t {
 
 void SetUpGuide(GuideDescriptor& guide);
 void FreeGuide();
+// Forgets the guide without freeing anything (a new run of the program).
+void ForgetGuide();
 void GuideTalk();
 void SetGuideHidden(int hidden);
 void HideGuide();

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "picture/frame.h"
+#include "picture/guide.h"
 #include "picture/minigame.h"
 #include "picture/resources.h"
 #include "picture/scenes.h"
@@ -47,8 +48,10 @@ int GlimmrpdProgram(const std::vector<std::string>& args) {
     ResetOpening();
     ResetScene3();
     ResetColouring();
+    ResetScene6();
     ResetScene8();
     ForgetMiniGame();
+    ForgetGuide();
     return GlimmrpdMain(args);
 }
 

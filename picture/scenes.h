@@ -15,13 +15,18 @@
 namespace picture {
 
 void Scene3Entry();
+void Scene6Entry();
 void Scene8Entry();
 // Forget a scene's run-time state (a new run of the program).
 void ResetScene3();
+void ResetScene6();
 void ResetScene8();
 // A scene's prop table (tests).
 SceneObject* Scene3Props();
+SceneObject* Scene6Props();
 SceneObject* Scene8Props();
+// The colour run of scenes 5 and 6 (19 steps, 3 ticks apart).
+void StartSceneColourRun();
 
 // --- what the scenes share --------------------------------------------------------
 

@@ -61,6 +61,29 @@ const std::vector<SceneArt>& Scenes() {
         s3.layout.slots = {R4{5, 5, 181, 159}, R4{5, 160, 181, 313}};
         s.push_back(s3);
 
+        SceneArt s6{6, kSky + 14, kGrass + 4, 90, {}, 140, 270, {}};
+        s6.props = {
+            {2402, 1, 20, 14, true, kYellow, "!"},     {2403, 3, 16, 12, false, kLightCyan, "t"},
+            {2405, 3, 14, 14, false, kPink, "w"},      {2404, 1, 40, 30, false, kWood + 26, "open"},
+            {2406, 1, 40, 30, false, kWood + 16, "shut"}, {2408, 2, 24, 20, false, kLightGreen, "hi"},
+            {2411, 3, 16, 16, false, kMagenta, "X"},   {2409, 1, 40, 20, false, kWood + 8, "3"},
+            {2401, 5, 20, 20, false, kLightBlue, "f"}, {2407, 1, 20, 20, false, kGreen, "T"},
+            {2412, 1, 24, 24, false, kBrown, "H"},     {2414, 1, 16, 14, true, kLightGrey, "C"},
+        };
+        s6.layout.screen = 6;
+        s6.layout.spots = {
+            R4{85, 200, 104, 219}, R4{147, 167, 160, 186}, R4{13, 13, 24, 28},   R4{40, 21, 53, 34},
+            R4{98, 221, 127, 260}, R4{97, 86, 116, 109},   R4{123, 122, 136, 137}, R4{150, 40, 170, 80},
+        };
+        s6.layout.points = {{20, 150}, {30, 280}, {70, 60}, {60, 140}, {110, 30},
+                            {170, 110}, {120, 170}, {80, 290}, {165, 205}, {25, 100}};
+        s6.layout.places = {{R4{60, 120, 90, 160}, 70, 130, 1},
+                            {R4{20, 230, 40, 260}, 24, 238, 1},
+                            {R4{150, 290, 175, 315}, 155, 295, 0},
+                            {R4{135, 221, 154, 260}, 138, 230, 0}};
+        s6.layout.slots = {R4{5, 5, 181, 159}, R4{5, 160, 181, 313}};
+        s.push_back(s6);
+
         SceneArt s8{8, kSky + 2, kWood + 4, 60, {}, 0, 0, {}};
         s8.props = {
             {2601, 1, 20, 30, true, kLightGrey, "c"},   {2602, 3, 16, 16, false, kLightRed, "P"},
@@ -173,6 +196,10 @@ Picture background(const SceneArt& s) {
     c.text(4, 172, "Scene " + std::to_string(s.screen), kWhite);
     // Where the props and the places are, as outlines on the ground.
     for (const SceneLayout::PlaceRec& p : s.layout.places) c.frame(p.rect[1], p.rect[0], p.rect[3], p.rect[2], kWood);
+    if (s.screen == 6) {
+        // The colour run's four slots, 12 to 15.
+        for (int i = 0; i < 4; ++i) c.fill(40 + 10 * i, 150, 49 + 10 * i, 170, static_cast<uint8_t>(12 + i));
+    }
     return pictureOf(c);
 }
 

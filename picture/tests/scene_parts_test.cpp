@@ -169,3 +169,59 @@ TEST(PaletteCycle, AStepCountOfThreeChangesThePaletteThreeTimesAfterTheFirst) {
 
 }  // namespace
 }  // namespace picture
+
+namespace picture {
+namespace {
+
+TEST(Scene6, GatesColourRunAndTheExitWalk) {
+    for (uint32_t free : {4000u, 4001u}) {
+        SceneRig rig(6);
+        rig.tick();
+        const Rect spot = SceneRig::sceneSpot(6, 1);
+        dos::crt::setFarCoreLeftForTest(free);
+        rig.clickRect(spot);
+        EXPECT_EQ(Scene6Props()[0].state != 0, free > 4000) << free;
+        dos::crt::setFarCoreLeftForTest(400000);
+    }
+    {
+        SceneRig rig(6);
+        rig.tick();
+        const Rect spot = SceneRig::sceneSpot(6, 4);
+        dos::crt::setFarCoreLeftForTest(5120);
+        rig.clickRect(spot);
+        EXPECT_TRUE(Scene6Props()[4].loaded) << "still closed";
+        dos::crt::setFarCoreLeftForTest(400000);
+        rig.clickRect(spot);
+        EXPECT_TRUE(Scene6Props()[3].loaded) << "open";
+        EXPECT_FALSE(Scene6Props()[4].loaded);
+    }
+    SceneRig rig(6);
+    rig.tick();
+    // The colour run: a second start goes on from the colours as they stand.
+    rig.clickScene(6, 7);
+    uint8_t first[768];
+    kits::graphics::getPalette(first);
+    rig.tick(7);
+    rig.clickScene(6, 7);
+    uint8_t again[768];
+    kits::graphics::getPalette(again);
+    EXPECT_NE(std::memcmp(first + 36, again + 36, 12), 0) << "not back at the first colours";
+    // The exit walker takes 80 steps; the screen changes 80 ticks after it vanished.
+    SceneObject* props = Scene6Props();
+    AnimActor* walker = props[6].actor;
+    rig.click(189, 25);  // the exit button
+    int steps = 0;
+    while (props[6].state != 0 && steps < 200) {
+        rig.tick();
+        ++steps;
+    }
+    EXPECT_GE(steps, 80);
+    EXPECT_LE(steps, 84);
+    EXPECT_FALSE(walker->visible);
+    rig.tick();
+    EXPECT_EQ(GetJobMode(1), 3);
+    EXPECT_EQ(JobSlot(pFindJob(1)).period, 80);
+}
+
+}  // namespace
+}  // namespace picture

@@ -51,8 +51,10 @@ struct SceneRig {
         InitScreenTable();
         EXPECT_EQ(ChangeScreen(), 0);
         ResetScene3();
+        ResetScene6();
         ResetScene8();
         ForgetMiniGame();
+        ForgetGuide();
         LoadPanelImages();
         SelectScreen(number);
         EnterSelectedScreen();

@@ -35,7 +35,7 @@ std::string DoorClick(int screen) {
 }
 
 TEST(Scenes, EachSceneFromItsDoorAsStoredAndBackToTheHub) {
-    const int scenes[] = {3, 8};
+    const int scenes[] = {3, 6, 8};
     for (int screen : scenes) {
         SCOPED_TRACE(screen);
         Rig rig;
@@ -45,8 +45,8 @@ TEST(Scenes, EachSceneFromItsDoorAsStoredAndBackToTheHub) {
         // Back on the hub, a click takes the next scene's door.
         const int next = screen == scenes[0] ? scenes[1] : scenes[0];
         const std::string script = kToHub + DoorClick(screen) + "wait 3000\nshot " + (rig.dir / name).string() +
-                                   "\nkey Esc\nwait 3000\n" + DoorClick(next) + "wait 3000\n";
-        RunResult r = rig.run(script, {}, 17000);
+                                   "\nkey Esc\nwait 6000\n" + DoorClick(next) + "wait 3000\n";
+        RunResult r = rig.run(script, {}, 20000);
         EXPECT_EQ(r.code, 124);
         EXPECT_EQ(column, next);
         EXPECT_TRUE(host::testing::MatchesGolden(Shot(rig.dir / name), Golden(name)));
