@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "math/encounters.h"
 #include "math/gamerecord.h"
 #include "math/levelmap.h"
 #include "math/scenes.h"
@@ -402,6 +403,10 @@ void CSpDog::Update() {
 }
 
 // ---- creatures ----
+
+CSpFrim::~CSpFrim() {
+    if (group) group->Forget(this);
+}
 
 int CSpFrim::TestMove(int h) {
     int dx, dy;

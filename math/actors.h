@@ -104,8 +104,11 @@ private:
     bool standsOn(int c) const { return under == c; }
 };
 
+class CFrimGrp;
+
 class CSpFrim : public CSprite {
 public:
+    ~CSpFrim() override;
     int TestMove(int heading) override;
     void Update() override;
     void SetSequence(int n) override;
@@ -113,6 +116,10 @@ public:
 private:
     bool stepOutOfBeam();
     int quadrant_ = -1;
+
+public:
+    // The group whose list holds it (null once it left the list).
+    CFrimGrp* group = nullptr;
 };
 
 class CSpProp : public CSprite {

@@ -52,6 +52,13 @@ CSprite* CList::At(int n) const {
     return at ? at->value : nullptr;
 }
 
+int CList::Find(const CSprite* value) const {
+    int n = 1;
+    for (Node* at = head_; at; at = at->next, ++n)
+        if (at->value == value) return n;
+    return 0;
+}
+
 Offset FormationOffset(int count, int j) {
     static constexpr Offset k2[] = {{-16, -16}, {16, 16}};
     static constexpr Offset k3[] = {{-32, -32}, {0, 0}, {32, 32}};
@@ -88,8 +95,26 @@ CFrimGrp::CFrimGrp(CSpriteWorld& world, int kind, int formation, int x, int y, i
             break;
         }
         s->Show();
+        if (auto* f = dynamic_cast<CSpFrim*>(s)) f->group = this;
         list_.PushFront(s);
         ++count_;
+    }
+}
+
+CFrimGrp::~CFrimGrp() {
+    while (count_ > 0) release(count_);
+}
+
+void CFrimGrp::release(int n) {
+    if (auto* f = dynamic_cast<CSpFrim*>(list_.At(n))) f->group = nullptr;
+    list_.RemoveAt(n);
+    --count_;
+}
+
+void CFrimGrp::Forget(CSprite* creature) {
+    if (const int n = list_.Find(creature)) {
+        list_.RemoveAt(n);
+        --count_;
     }
 }
 
@@ -139,8 +164,7 @@ int CFrimGrp::Frimbulate(int n) {
     n = std::min(n, count_);
     for (int i = 0; i < n; ++i) {
         if (CSprite* c = list_.At(count_)) c->SetSequence(6);
-        list_.RemoveAt(count_);
-        --count_;
+        release(count_);
     }
     return n;
 }
@@ -148,8 +172,7 @@ int CFrimGrp::Frimbulate(int n) {
 void CFrimGrp::Dismiss() {
     while (count_ > 0) {
         if (CSprite* c = list_.At(count_)) c->SetSequence(7);
-        list_.RemoveAt(count_);
-        --count_;
+        release(count_);
     }
 }
 

@@ -32,6 +32,8 @@ public:
     void PushFront(CSprite* value);
     void RemoveAt(int n);
     CSprite* At(int n) const;
+    // The position of a value (0 when not held).
+    int Find(const CSprite* value) const;
 
 private:
     Node* head_ = nullptr;
@@ -48,7 +50,11 @@ class CFrimGrp {
 public:
     // count creatures of `kind` at (x, y), added to `world` and shown.
     CFrimGrp(CSpriteWorld& world, int kind, int formation, int x, int y, int count);
-    virtual ~CFrimGrp() = default;
+    virtual ~CFrimGrp();
+    CFrimGrp(const CFrimGrp&) = delete;
+    CFrimGrp& operator=(const CFrimGrp&) = delete;
+    // A creature the world deleted leaves the list.
+    void Forget(CSprite* creature);
     virtual void Steer(int x, int y, bool armed);
     int Frimbulate(int n);
     // Every creature vanishes (sequence 7), the last first.
@@ -61,6 +67,8 @@ public:
     CSprite* creature(int j) const { return list_.At(j); }
 
 private:
+    // Takes the creature at position n out of the list.
+    void release(int n);
     CList list_;
     int count_ = 0;
     int formation_;

@@ -129,6 +129,16 @@ TEST_F(Encounter, OnlyPlacedCreaturesCount) {
     EXPECT_EQ(e.groupCount(), CEncounter::kMaxGroups);
 }
 
+TEST_F(Encounter, ACreatureTheWorldDeletesLeavesItsGroup) {
+    CEncounter e(*world, {400, 200, 792, 510});
+    ASSERT_TRUE(e.AddGroup(11, 2, 3));
+    world->Remove(e.group(0)->creature(2));
+    EXPECT_EQ(e.TotalCount(), 2);
+    for (int i = 0; i < 20; ++i) e.SteerAll(300, 300);
+    EXPECT_EQ(e.Frimbulate(2), 2);
+    EXPECT_EQ(e.groupCount(), 0);
+}
+
 TEST(Encounters, KindsByLevel) {
     struct Case {
         int level, highest, kind;

@@ -3,6 +3,8 @@
 // frimbulated on the calculator, a chamber's answers place its reward.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -91,6 +93,45 @@ TEST_F(LevelRun, ThroughTheForwardDoor) {
     EXPECT_EQ(g.level, 2);
     EXPECT_EQ(g.score, 555);
     EXPECT_EQ(g.sceneType, frimble::kSceneCrossover);
+}
+
+// The frames of a scripted stretch of level 1 on both draw paths (the full
+// draw over backdrop cells and the faster graphics' changed rectangles over
+// a plain colour): the dog walks right and down while the world scrolls;
+// each frame's hash equals the stored one.
+TEST_F(LevelRun, FramesOnBothDrawPaths) {
+    for (int bland : {0, 1}) {
+        put("ONE.GAM", levelGame(1, 2));
+        std::ofstream(path("FRIMBLE.INI"), std::ios::binary)
+            << "[Game Configuration]\r\nBlandFlag=" << bland << "\r\nGradeLevel=100\r\n";
+        std::string script = kTitleUp + openGame("one.gam") + wait(300) + "keydown Right\n";
+        for (int i = 0; i < 16; ++i) {
+            if (i == 6) script += "keyup Right\nkeydown Down\n";
+            if (i == 11) script += "keyup Down\nkeydown Left\n";
+            script += wait(150) + shotOf(path("frame" + std::to_string(i) + ".png"));
+        }
+        script += "keyup Left\n";
+        EXPECT_EQ(run(script, 12000), 124);
+        host::endSessionForTest();
+        std::string hashes;
+        for (int i = 0; i < 16; ++i) {
+            host::Image img;
+            ASSERT_TRUE(host::readPng(path("frame" + std::to_string(i) + ".png"), img));
+            uint64_t h = 1469598103934665603ull;
+            for (uint8_t b : img.rgb) h = (h ^ b) * 1099511628211ull;
+            char line[32];
+            std::snprintf(line, sizeof line, "%016llx\n", static_cast<unsigned long long>(h));
+            hashes += line;
+        }
+        const std::string golden = kGolden + (bland ? "level_frames_fast.txt" : "level_frames_full.txt");
+        if (std::getenv("CLASSICS_UPDATE_GOLDEN")) std::ofstream(golden, std::ios::binary) << hashes;
+        std::ifstream in(golden, std::ios::binary);
+        const std::string stored((std::istreambuf_iterator<char>(in)), {});
+        EXPECT_EQ(hashes, stored) << (bland ? "faster graphics" : "full draw");
+        if (bland == 0) ASSERT_TRUE(matches(path("frame15.png"), "level_frames_full.png"));
+        else ASSERT_TRUE(matches(path("frame15.png"), "level_frames_fast.png"));
+        afterTest();
+    }
 }
 
 }  // namespace
