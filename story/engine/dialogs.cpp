@@ -275,6 +275,11 @@ void RedrawDialog(DialogRecord& d) {
     RefreshScreen();
 }
 
+void ReselectDialog(DialogRecord& d) {
+    CurrentDialogId() = d.id;
+    RedrawDialog(d);
+}
+
 DialogItem* GetDialogItem(DialogRecord& d, int number) {
     for (DialogItem& item : d.items)
         if (item.number == number) return &item;

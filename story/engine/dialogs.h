@@ -70,6 +70,8 @@ int RunModalDialog(DialogRecord& d);
 int DialogEvent(const EventRecord& e, DialogRecord& d);
 void DisposeDialog(DialogPtr& d);
 void RedrawDialog(DialogRecord& d);
+// Makes a dialog current again (its port, its id) and draws it again.
+void ReselectDialog(DialogRecord& d);
 DialogItem* GetDialogItem(DialogRecord& d, int number);
 Rect GetItemRect(DialogRecord& d, int number);
 

@@ -172,13 +172,10 @@ Rect ObjectArea() {
 
 // --- names and the picker ---------------------------------------------------------------
 
-void LoadObjectNames(int set) {
-    auto& names = ObjectNames();
+void ParseObjectNames(const std::vector<uint8_t>& file, int count, std::array<std::string, kNameSlots>& names) {
     names.fill({});
-    if (set < 0 || set >= kObjectSets) return;
-    const std::vector<uint8_t> file = ReadDataFile(setPath(set, ".LST"));
     size_t at = 0;
-    for (int i = 0; i < ObjectCount(set) && at < file.size(); ++i) {
+    for (int i = 0; i < std::min(count, kNameSlots) && at < file.size(); ++i) {
         // A line of up to 79 characters; the name ends at its first CR or LF.
         const size_t end = std::min(file.size(), at + 79);
         size_t stop = at;
@@ -188,6 +185,14 @@ void LoadObjectNames(int set) {
         line = line.substr(0, line.find_first_of("\r\n"));
         names[static_cast<size_t>(i)] = line.substr(0, kNameLength);
     }
+}
+
+void LoadObjectNames(int set) {
+    if (set < 0 || set >= kObjectSets) {
+        ObjectNames().fill({});
+        return;
+    }
+    ParseObjectNames(ReadDataFile(setPath(set, ".LST")), ObjectCount(set), ObjectNames());
 }
 
 std::string ObjectName(int set, int entry) {

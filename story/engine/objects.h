@@ -7,6 +7,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 #include "story/engine/document.h"
 #include "story/engine/events.h"
@@ -30,6 +31,9 @@ PickerState& Picker();
 // The names of one set (at most 130, 19 characters each).
 std::array<std::string, kNameSlots>& ObjectNames();
 void LoadObjectNames(int set);
+// The names of a name list's bytes: a line of at most 79 characters for
+// each of `count` entries, the name before its CR or LF cut to 19.
+void ParseObjectNames(const std::vector<uint8_t>& file, int count, std::array<std::string, kNameSlots>& names);
 // The name of an entry of a set (the list read again).
 std::string ObjectName(int set, int entry);
 int ObjectCount(int set);

@@ -9,7 +9,9 @@
 #include "story/engine/dialogitems.h"
 #include "story/engine/editorlink.h"
 #include "story/engine/help.h"
+#include "story/engine/music.h"
 #include "story/engine/startscreen.h"
+#include "story/engine/storycmds.h"
 #include "story/engine/pageview.h"
 #include "story/engine/tests/toolbox_fixture.h"
 #include "story/engine/textedit.h"
@@ -374,6 +376,41 @@ TEST(FablorStartScreen, AltMFlipsTheMusicAndEscQuits) {
     EXPECT_EQ(StartChoiceAt(Point{42, 100}), 1);  // a shared edge: the lower number
     EXPECT_EQ(StartChoiceAt(Point{43, 100}), 2);
     EXPECT_EQ(StartChoiceAt(Point{183, 100}), 0);
+}
+
+// Alt-M twice at the start screen: the music stops, then the tune that
+// was loaded plays again (Enter on choice 1 then leaves the screen).
+TEST(FablorStartScreen, AltMSwitchesTheMusicBackOn) {
+    Toolbox t("start-music", "wait 5000\nkey Alt+m\nwait 100\nkey Alt+m\nwait 100\nkey Enter\n");
+    app().quiet = false;
+    app().musicOff = false;
+    app().soundDevice = kDeviceAdLib;
+    SetMusicTick(MusicTick);
+    PlayMoodMusic(3);
+    ASSERT_TRUE(MusicPlaying());
+    ShowPicture(11);
+    EXPECT_TRUE(StartScreen());
+    EXPECT_FALSE(app().musicOff);
+    EXPECT_TRUE(MusicPlaying());
+    CloseStory(false);
+    ShutdownMusic();
+    SetMusicTick(nullptr);
+}
+
+// A dialog made current again after another was disposed over it: its port
+// and id are back and it is drawn again.
+TEST(FablorDialogs, ReselectMakesADialogCurrentAgain) {
+    Toolbox t("reselect");
+    DialogPtr below = NewDialog(132);
+    DialogPtr above = NewDialog(128);
+    EXPECT_EQ(CurrentDialogId(), 128);
+    DisposeDialog(above);
+    EXPECT_EQ(CurrentDialogId(), 0);
+    EXPECT_EQ(GetPort(), &PageWindow().port);
+    ReselectDialog(*below);
+    EXPECT_EQ(CurrentDialogId(), 132);
+    EXPECT_EQ(GetPort(), &below->window.port);
+    DisposeDialog(below);
 }
 
 }  // namespace
