@@ -15,12 +15,6 @@
 namespace picture::testing {
 namespace {
 
-host::Image Shot(const fs::path& p) {
-    host::Image image;
-    EXPECT_TRUE(host::readPng(p.string(), image)) << p;
-    return image;
-}
-
 // Two pictures of the hub (screen 2, whose picture the demo has): its props,
 // a panel button and three stamps; the second of a screen without a picture.
 std::vector<AlbumPicture> Pages() {
@@ -36,7 +30,7 @@ std::vector<AlbumPicture> Pages() {
     return {a, b};
 }
 
-const std::string kToAlbum = "wait 1000\nclick 160 100\nwait 1000\nclick 160 100\nwait 3000\nmove 0 0\nwait 100\nclick 40 150\nwait 2000\n";
+const std::string kToAlbum = HubScript() + "click 40 150\nwait 2000\n";
 std::string Click(int x, int y, int ms = 300) { return "click " + std::to_string(x) + " " + std::to_string(y) + "\nwait " + std::to_string(ms) + "\n"; }
 std::string ShotOf(const fs::path& p) { return "move 300 100\nwait 100\nshot " + p.string() + "\n"; }
 const std::string kOpen = Click(160, 100), kNext = Click(180, 190), kBack = Click(120, 190), kTray = Click(240, 190),
@@ -62,7 +56,7 @@ TEST(AlbumScreen, PagesTrayStampsAndDeleting) {
     for (const auto& [shot, golden] : {std::pair{cover, "album_cover.png"}, {page1, "album_page1.png"}, {tray, "album_tray.png"},
                                        {held, "album_held.png"}, {stamped, "album_stamped.png"}, {last, "album_last.png"},
                                        {binning, "album_bin.png"}, {deleted, "album_deleted.png"}})
-        EXPECT_TRUE(host::testing::MatchesGolden(Shot(shot), Golden(golden))) << golden;
+        EXPECT_TRUE(host::testing::MatchesGolden(ShotImage(shot), Golden(golden))) << golden;
     // The file: one page, its picture with the new stamp where it was dropped.
     const std::vector<uint8_t> file = ReadBytes(rig.user / "ALBUM.DAT");
     ASSERT_EQ(file.size(), 3 * kAlbumRecordSize);
@@ -79,7 +73,7 @@ TEST(AlbumScreen, DeletingTheOnlyPageReturnsToTheCover) {
     const fs::path after = rig.dir / "after.png";
     RunResult r = rig.run(kToAlbum + kOpen + kDelete + "wait 1000\n" + ShotOf(after) + kExit + "key Alt+x\n");
     EXPECT_EQ(r.code, 0);
-    EXPECT_TRUE(host::testing::MatchesGolden(Shot(after), Golden("album_cover.png")));
+    EXPECT_TRUE(host::testing::MatchesGolden(ShotImage(after), Golden("album_cover.png")));
     EXPECT_TRUE(AlbumPagesOf(ReadBytes(rig.user / "ALBUM.DAT").data()).empty());
 }
 
@@ -93,8 +87,8 @@ TEST(AlbumScreen, ADamagedAlbumShowsItsSoundPagesAndStaysAsItWas) {
     const fs::path page1 = rig.dir / "page1.png", again = rig.dir / "again.png";
     RunResult r = rig.run(kToAlbum + kOpen + ShotOf(page1) + kNext + kNext + ShotOf(again) + kExit + "key Alt+x\n");
     EXPECT_EQ(r.code, 0);
-    EXPECT_TRUE(host::testing::MatchesGolden(Shot(page1), Golden("album_page1.png")));
-    EXPECT_TRUE(host::testing::MatchesGolden(Shot(again), Golden("album_page1.png"))) << "the cover, then page 1 again";
+    EXPECT_TRUE(host::testing::MatchesGolden(ShotImage(page1), Golden("album_page1.png")));
+    EXPECT_TRUE(host::testing::MatchesGolden(ShotImage(again), Golden("album_page1.png"))) << "the cover, then page 1 again";
     EXPECT_EQ(ReadBytes(rig.user / "ALBUM.DAT"), bytes);
 }
 
@@ -118,7 +112,7 @@ TEST(AlbumScreen, PrintsThePage) {
     ASSERT_EQ(w, 309);
     ASSERT_EQ(h, 177);
     // The installed printer (2) keeps red and blue in their places.
-    const host::Image shot = Shot(before);
+    const host::Image shot = ShotImage(before);
     std::vector<uint8_t> expected;
     for (int y = 5; y <= 181; ++y)
         for (int x = 5; x <= 313; ++x)

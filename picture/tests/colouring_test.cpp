@@ -12,18 +12,12 @@
 namespace picture::testing {
 namespace {
 
-host::Image Shot(const fs::path& p) {
-    host::Image image;
-    EXPECT_TRUE(host::readPng(p.string(), image)) << p;
-    return image;
-}
-
 std::array<uint8_t, 3> Pixel(const host::Image& i, int x, int y) {
     const size_t at = (static_cast<size_t>(y) * i.width + x) * 3;
     return {i.rgb[at], i.rgb[at + 1], i.rgb[at + 2]};
 }
 
-const std::string kToColouring = "wait 1000\nclick 160 100\nwait 1000\nclick 160 100\nwait 3000\nmove 0 0\nwait 100\nclick 160 150\nwait 2000\n";
+const std::string kToColouring = HubScript() + "click 160 150\nwait 2000\n";
 const std::string kOpen = "click 160 100\nwait 500\n";
 std::string Click(int x, int y, int ms = 200) { return "click " + std::to_string(x) + " " + std::to_string(y) + "\nwait " + std::to_string(ms) + "\n"; }
 // Paint pot a's swatch, and places on picture 1: its sky, its ground, its frame (an outline).
@@ -48,10 +42,10 @@ TEST(ColouringScreen, FillUndoPickAndPaging) {
     s += kNext + ShotOf(away) + kBack + ShotOf(back) + kExit + "key Alt+x\n";
     RunResult r = rig.run(s);
     EXPECT_EQ(r.code, 0);
-    EXPECT_TRUE(host::testing::MatchesGolden(Shot(cover), Golden("colouring_cover.png")));
-    EXPECT_TRUE(host::testing::MatchesGolden(Shot(first), Golden("colouring_picture1.png")));
-    EXPECT_TRUE(host::testing::MatchesGolden(Shot(painted), Golden("colouring_painted.png")));
-    const host::Image p = Shot(painted), u = Shot(undone), k = Shot(picked), a = Shot(away), b = Shot(back), f = Shot(first);
+    EXPECT_TRUE(host::testing::MatchesGolden(ShotImage(cover), Golden("colouring_cover.png")));
+    EXPECT_TRUE(host::testing::MatchesGolden(ShotImage(first), Golden("colouring_picture1.png")));
+    EXPECT_TRUE(host::testing::MatchesGolden(ShotImage(painted), Golden("colouring_painted.png")));
+    const host::Image p = ShotImage(painted), u = ShotImage(undone), k = ShotImage(picked), a = ShotImage(away), b = ShotImage(back), f = ShotImage(first);
     EXPECT_EQ(Pixel(p, kSkyX, kSkyY), Pixel(p, 12, 29)) << "the sky has swatch 4's colour";
     EXPECT_EQ(Pixel(p, kGroundX, kGroundY), Pixel(p, 12, 15)) << "the ground has swatch 2's colour";
     EXPECT_EQ(Pixel(p, 36, 80), Pixel(f, 36, 80)) << "the outline stays";
@@ -74,7 +68,7 @@ TEST(ColouringScreen, After151FillsOnly150Undo) {
     RunResult r = rig.run(s, {}, 900000);
     EXPECT_EQ(r.code, 0);
     // The first fill (white to red) cannot be undone: the sky stays red.
-    const host::Image a = Shot(after), b = Shot(start);
+    const host::Image a = ShotImage(after), b = ShotImage(start);
     EXPECT_EQ(Pixel(a, kSkyX, kSkyY), Pixel(b, kSkyX, kSkyY));
     EXPECT_EQ(Pixel(a, kSkyX, kSkyY), Pixel(a, 12, 29));
 }
@@ -105,7 +99,7 @@ TEST(ColouringScreen, PrintsThePaintedPictureAndKeepsItsColours) {
     ASSERT_EQ(w, 284);
     ASSERT_EQ(h, 180);
     // The shot's colours back to the palette's 0..63, then as the printout has them, red and blue exchanged.
-    const host::Image shot = Shot(before);
+    const host::Image shot = ShotImage(before);
     std::vector<uint8_t> expected;
     for (int y = 0; y < 180; ++y)
         for (int x = 36; x < 320; ++x) {
@@ -114,7 +108,7 @@ TEST(ColouringScreen, PrintsThePaintedPictureAndKeepsItsColours) {
         }
     EXPECT_TRUE(got == expected);
     // The print redraws the scene: the painted sky stays.
-    EXPECT_EQ(Pixel(Shot(after), kSkyX, kSkyY), Pixel(shot, kSkyX, kSkyY));
+    EXPECT_EQ(Pixel(ShotImage(after), kSkyX, kSkyY), Pixel(shot, kSkyX, kSkyY));
 }
 
 }  // namespace

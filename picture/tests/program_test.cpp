@@ -18,12 +18,6 @@
 namespace picture::testing {
 namespace {
 
-host::Image Shot(const fs::path& p) {
-    host::Image image;
-    EXPECT_TRUE(host::readPng(p.string(), image)) << p;
-    return image;
-}
-
 TEST(GlimmrpdProgram, TitleFigureAndHubAsStored) {
     Rig rig;
     const std::string script = "wait 2000\nshot " + (rig.dir / "title.png").string() +
@@ -32,9 +26,9 @@ TEST(GlimmrpdProgram, TitleFigureAndHubAsStored) {
                                "\nkey Alt+x\n";
     RunResult r = rig.run(script);
     EXPECT_EQ(r.code, 0);
-    EXPECT_TRUE(host::testing::MatchesGolden(Shot(rig.dir / "title.png"), Golden("title.png")));
-    EXPECT_TRUE(host::testing::MatchesGolden(Shot(rig.dir / "figure.png"), Golden("figure.png")));
-    EXPECT_TRUE(host::testing::MatchesGolden(Shot(rig.dir / "hub.png"), Golden("hub.png")));
+    EXPECT_TRUE(host::testing::MatchesGolden(ShotImage(rig.dir / "title.png"), Golden("title.png")));
+    EXPECT_TRUE(host::testing::MatchesGolden(ShotImage(rig.dir / "figure.png"), Golden("figure.png")));
+    EXPECT_TRUE(host::testing::MatchesGolden(ShotImage(rig.dir / "hub.png"), Golden("hub.png")));
 }
 
 TEST(GlimmrpdProgram, AMinuteWithoutThePointerMovingReturnsToTheOpening) {

@@ -35,6 +35,18 @@ inline void WriteBytes(const fs::path& p, const std::vector<uint8_t>& bytes) {
                                               static_cast<std::streamsize>(bytes.size()));
 }
 
+// A shot the script took.
+inline host::Image ShotImage(const fs::path& p) {
+    host::Image image;
+    EXPECT_TRUE(host::readPng(p.string(), image)) << p;
+    return image;
+}
+
+// From the opening to the hub: the clicks skip the title and the figure. The
+// game's pointer follows the mouse's motion: pushed into the corner it is
+// where the mouse is, so the script's coordinates are the screen's from then on.
+inline std::string HubScript() { return "wait 1000\nclick 160 100\nwait 1000\nclick 160 100\nwait 3000\nmove 0 0\nwait 100\n"; }
+
 struct RunResult {
     int code = -999;
     std::string text;  // the text screen at the end

@@ -9,15 +9,8 @@
 namespace picture::testing {
 namespace {
 
-host::Image Shot(const fs::path& p) {
-    host::Image image;
-    EXPECT_TRUE(host::readPng(p.string(), image)) << p;
-    return image;
-}
-
-// From the start to the hub, then the settings button. The game's pointer
-// follows the mouse's motion: pushed into the corner, it is where the mouse is.
-const std::string kToSettings = "wait 1000\nclick 160 100\nwait 1000\nclick 160 100\nwait 3000\nmove 0 0\nwait 100\nclick 110 190\nwait 1500\n";
+// From the start to the hub, then the settings button.
+const std::string kToSettings = HubScript() + "click 110 190\nwait 1500\n";
 // The settings button's place on the hub, page 2's button, and its cancel.
 const std::string kPage2 = "click 100 140\nwait 1500\n";
 const std::string kCancel = "click 270 70\nwait 1500\n";
@@ -36,8 +29,8 @@ TEST(SettingsScreen, PageOneMarksAndTheConfigurationFile) {
     RunResult r = rig.run(kToSettings + "shot " + first.string() + "\nclick 190 50\nwait 300\nclick 120 100\nwait 300\nshot " +
                           chosen.string() + "\n" + kExit + "key Alt+x\n");
     EXPECT_EQ(r.code, 0);
-    EXPECT_TRUE(host::testing::MatchesGolden(Shot(first), Golden("settings_page1.png")));
-    EXPECT_TRUE(host::testing::MatchesGolden(Shot(chosen), Golden("settings_page1_chosen.png")));
+    EXPECT_TRUE(host::testing::MatchesGolden(ShotImage(first), Golden("settings_page1.png")));
+    EXPECT_TRUE(host::testing::MatchesGolden(ShotImage(chosen), Golden("settings_page1_chosen.png")));
     const std::vector<uint8_t> cfg = ReadBytes(rig.user / "GLIMMRPD.CFG");
     ASSERT_EQ(cfg.size(), 52u);
     EXPECT_EQ(cfg[42], 8);  // the mini-game size
@@ -55,8 +48,8 @@ TEST(SettingsScreen, PageTwoChooseThenCancelOrExit) {
         RunResult r = rig.run(kToSettings + kPage2 + "shot " + shown.string() + "\nclick 170 25\nwait 300\nclick 240 47\nwait 300\n" +
                               Row(3) + "shot " + chosen.string() + "\n" + kCancel + kExit + "key Alt+x\n");
         EXPECT_EQ(r.code, 0);
-        EXPECT_TRUE(host::testing::MatchesGolden(Shot(shown), Golden("settings_page2.png")));
-        EXPECT_TRUE(host::testing::MatchesGolden(Shot(chosen), Golden("settings_page2_chosen.png")));
+        EXPECT_TRUE(host::testing::MatchesGolden(ShotImage(shown), Golden("settings_page2.png")));
+        EXPECT_TRUE(host::testing::MatchesGolden(ShotImage(chosen), Golden("settings_page2_chosen.png")));
         const fs::path user = rig.user / "BD.PDT";
         EXPECT_EQ(fs::exists(user) ? ReadBytes(user) : original, original);
         const std::vector<uint8_t> cfg = ReadBytes(rig.user / "GLIMMRPD.CFG");
@@ -85,7 +78,7 @@ TEST(SettingsScreen, ScrollingWithMoreAndFewerThanFivePrinters) {
         RunResult r = rig.run(kToSettings + kPage2 + down + down + down + "shot " + bottom.string() + "\n" + up + Row(4) + kExit +
                               "key Alt+x\n");
         EXPECT_EQ(r.code, 0);
-        EXPECT_TRUE(host::testing::MatchesGolden(Shot(bottom), Golden("settings_page2_scrolled.png")));
+        EXPECT_TRUE(host::testing::MatchesGolden(ShotImage(bottom), Golden("settings_page2_scrolled.png")));
         EXPECT_EQ(Installed(rig.user / "BD.PDT"), (std::vector<uint8_t>{6, 0}));
     }
     {
