@@ -77,6 +77,19 @@ TEST(AlbumScreen, DeletingTheOnlyPageReturnsToTheCover) {
     EXPECT_TRUE(AlbumPagesOf(ReadBytes(rig.user / "ALBUM.DAT").data()).empty());
 }
 
+TEST(AlbumScreen, TheHundredAndFirstStampVanishes) {
+    Rig rig;
+    std::vector<AlbumPicture> pages = Pages();
+    pages[0].stamps.clear();
+    for (int i = 0; i < kAlbumStamps; ++i) pages[0].stamps.push_back({static_cast<int16_t>(1 + i % 35), static_cast<int16_t>(20 + i), 100});
+    const std::vector<uint8_t> bytes = glimres::WriteAlbum(pages);
+    WriteBytes(rig.user / "ALBUM.DAT", bytes);
+    RunResult r = rig.run(kToAlbum + kOpen + kTray + Click(23, 6) + "move 200 100\nwait 200\n" + Click(200, 100) + kNext + kExit +
+                          "key Alt+x\n");
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(ReadBytes(rig.user / "ALBUM.DAT"), bytes);
+}
+
 TEST(AlbumScreen, ADamagedAlbumShowsItsSoundPagesAndStaysAsItWas) {
     Rig rig;
     std::vector<uint8_t> bytes = glimres::WriteAlbum(Pages());
