@@ -106,6 +106,9 @@ int VestroProgram(const std::vector<std::string>& args) {
     devices.vga = std::make_unique<dos::VgaDevice>(m);
     devices.pit = std::make_unique<dos::PitDevice>(m);
     devices.mouse = std::make_unique<dos::MouseDevice>(m, true);
+    // In a window the drawn pointer stays under the host pointer, also after
+    // the game moved it (the item panel centres it).
+    devices.mouse->mouse().setFollowHost(true);
     g_devices = &devices;
     struct Unbind {
         ~Unbind() {

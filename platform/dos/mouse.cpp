@@ -96,6 +96,11 @@ void Mouse::hostMove(int x, int y) {
         setPosition(static_cast<int16_t>(x_ + dx * 2), static_cast<int16_t>(y_ + dy));
         if (dx || dy) post(0x01);
     }
+    if (followHost_ && (x != hostX_ || y != hostY_)) {
+        int16_t oldX = x_, oldY = y_;
+        setPosition(static_cast<int16_t>(std::clamp(x * 2, -32768, 32767)), static_cast<int16_t>(std::clamp(y, -32768, 32767)));
+        if (x_ != oldX || y_ != oldY) post(0x01);
+    }
     hostX_ = x;
     hostY_ = y;
 }

@@ -52,8 +52,14 @@ public:
     // 0Ch: the handler and the events it wants (0: none).
     void setHandler(uint16_t mask, Handler handler);
 
-    // From the host, in pixels of the 320 x 200 screen.
+    // From the host, in pixels of the 320 x 200 screen: the pointer moves by
+    // the host's motion (the first move only anchors it).
     void hostMove(int x, int y);
+    // Whether a host move puts the pointer right under the host's (clamped
+    // to the range): after a program moved the pointer itself (04h) or the
+    // range held it at an edge, it does not stay off the host pointer for
+    // ever. Off by default.
+    void setFollowHost(bool on) { followHost_ = on; }
     void hostButton(int button, bool down);  // 1 left, 2 right, 3 middle
     // Raw motion in mickeys (a host with finer motion, and tests).
     void addMotion(int mickeysX, int mickeysY);
@@ -64,6 +70,7 @@ private:
     void post(uint16_t mask);
 
     bool present_;
+    bool followHost_ = false;
     int hostX_ = -1, hostY_ = -1;
     int16_t x_ = 320, y_ = 100;
     int16_t minX_ = 0, maxX_ = 639, minY_ = 0, maxY_ = 199;

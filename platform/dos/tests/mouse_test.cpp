@@ -28,6 +28,35 @@ TEST(Mouse, ResetAnswersPresenceAndMotionCountsMickeys) {
     EXPECT_EQ(y, 99);
 }
 
+TEST(Mouse, FollowingTheHostThePointerStaysUnderTheHostPointer) {
+    Mouse m;
+    m.reset();
+    m.setFollowHost(true);
+    m.hostMove(100, 50);
+    int16_t x, y, dx, dy;
+    m.motion(&dx, &dy);
+    // The program puts the pointer elsewhere; it stays there until the host
+    // pointer moves, then follows it where it is.
+    m.setPosition(400, 150);
+    m.state(&x, &y);
+    EXPECT_EQ(x, 400);
+    m.hostMove(101, 50);
+    m.state(&x, &y);
+    EXPECT_EQ(x, 202);
+    EXPECT_EQ(y, 50);
+    m.motion(&dx, &dy);
+    EXPECT_EQ(dx, 2);  // the motion is still the host's own
+    // Held at the range's edge while the host pointer goes further, then
+    // back together as soon as it comes back.
+    m.setRangeX(100, 300);
+    m.hostMove(20, 50);
+    m.state(&x, &y);
+    EXPECT_EQ(x, 100);
+    m.hostMove(70, 50);
+    m.state(&x, &y);
+    EXPECT_EQ(x, 140);
+}
+
 TEST(Mouse, HandlerGetsTheEventsItAsksForAtDelivery) {
     Mouse m;
     m.reset();
