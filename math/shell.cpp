@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "math/config.h"
+#include "math/crossover.h"
 #include "math/dialogs.h"
 #include "math/frimpane.h"
 #include "math/gamefiles.h"
@@ -91,6 +92,11 @@ void registerPaneClasses(HINSTANCE instance) {
     if (!RegisterClass(&wc)) FatalAppExit(0, "Couldn't register the title window class.");
     RegisterFrimbulatorClass(instance);
     RegisterLevelClasses(instance);
+    RegisterPaneClass(instance, "XOVERWINDOW", true);
+    RegisterPaneClass(instance, "HISCOREWINDOW", false);
+    RegisterPaneClass(instance, "STATWINDOW", false);
+    RegisterPaneClass(instance, "PUZZLEWINDOW", false);
+    RegisterPaneClass(instance, "INTROWINDOW", false);
 }
 
 // Entries 10..245 from the colour table (resource 500/6112), the static
@@ -154,6 +160,8 @@ void CModule::PlaySound(int16_t id, int priority) {
     soundPriority_ = priority;
 }
 
+bool CModule::SoundPlaying() const { return effect_ && effect_->IsPlaying(); }
+
 void CModule::PlayQueuedSound() {
     if (!queuedSound_) return;
     const int16_t id = queuedSound_;
@@ -175,12 +183,14 @@ void CModuleManager::Change(int type, int id) {
         case kSceneTitle:
             scene_ = std::make_unique<CTtlScn>(static_cast<int16_t>(id));
             break;
+        case kSceneCrossover:
+            scene_ = std::make_unique<CXovrScn>(static_cast<int16_t>(id));
+            break;
         case kSceneLevel:
             scene_ = std::make_unique<CWrldScn>(static_cast<int16_t>(id));
             break;
         case kSceneIntro:
         case kSceneHiScores:
-        case kSceneCrossover:
             scene_ = std::make_unique<CBlankScn>(static_cast<int16_t>(id));
             break;
         default:

@@ -35,6 +35,8 @@ public:
     void PlayQueuedSound();
     // The scene's calculator panel, if it has one.
     virtual CFrimbulatorPane* Calculator() { return nullptr; }
+    // The scene's effect is still playing.
+    bool SoundPlaying() const;
     int16_t sceneId;
 
 private:

@@ -138,8 +138,6 @@ const std::vector<std::pair<uint16_t, std::string>>& speeches() {
 
 // ---- the panel's pictures ----
 
-namespace {
-
 Pixels blank(int w, int h, uint8_t c) { return Pixels{w, h, std::vector<uint8_t>(static_cast<size_t>(w) * h, c)}; }
 
 void fill(Pixels& p, int x, int y, int w, int h, uint8_t c) {
@@ -166,7 +164,7 @@ const ttf::Glyphs& labelFace() {
 }
 
 // Writes a label centred in the picture.
-void label(Pixels& p, const std::string& text, uint8_t ink, int dy = 0) {
+void label(Pixels& p, const std::string& text, uint8_t ink, int dy) {
     const ttf::Glyphs& g = labelFace();
     int width = 0;
     for (unsigned char c : text) width += g.widths[c - 32];
@@ -183,6 +181,8 @@ void label(Pixels& p, const std::string& text, uint8_t ink, int dy = 0) {
         x += w;
     }
 }
+
+namespace {
 
 // A key: an up look and a pressed look.
 std::vector<Pixels> key(int w, int h, const std::string& text, uint8_t face, uint8_t ink) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tools/qbl/qbl.h"
+#include "tools/ttf/glyphs.h"
 
 namespace frimbledata {
 
@@ -24,6 +25,15 @@ const std::vector<std::pair<uint16_t, std::string>>& speeches();
 // Picture ids of our own: the memory indicator and the energize clock's face.
 constexpr uint16_t kMemoryIndicator = 10180;
 constexpr uint16_t kClockFace = 10181;
+
+// Drawing helpers of the demo pictures: a picture of one colour, a filled
+// rectangle, a frame of two colours, the labels' bold face and a label
+// centred in the picture (`dy` rows lower).
+tavikres::Pixels blank(int w, int h, uint8_t c);
+void fill(tavikres::Pixels& p, int x, int y, int w, int h, uint8_t c);
+void frame(tavikres::Pixels& p, uint8_t light, uint8_t dark);
+const ttf::Glyphs& labelFace();
+void label(tavikres::Pixels& p, const std::string& text, uint8_t ink, int dy = 0);
 
 void addCalculatorData(tavikres::LibraryWriter& w);
 void addCalculatorSounds(tavikres::LibraryWriter& w);

@@ -4,6 +4,7 @@
 
 #include "math/data/calcdata.h"
 #include "math/data/leveldata.h"
+#include "math/data/scenedata.h"
 #include "tools/midi/smfwriter.h"
 
 namespace frimbledata {
@@ -37,23 +38,12 @@ const std::array<Rgb, 256>& demoPalette() {
 
 uint8_t colour(int r, int g, int b) { return static_cast<uint8_t>(10 + r * 36 + g * 6 + b); }
 
-namespace {
-
-void fill(Pixels& p, int x, int y, int w, int h, uint8_t c) {
-    for (int j = std::max(0, y); j < std::min(p.height, y + h); ++j)
-        for (int i = std::max(0, x); i < std::min(p.width, x + w); ++i) p.data[static_cast<size_t>(j) * p.width + i] = c;
-}
-
 void disc(Pixels& p, int cx, int cy, int r, uint8_t c) {
     for (int j = cy - r; j <= cy + r; ++j)
         for (int i = cx - r; i <= cx + r; ++i)
             if ((i - cx) * (i - cx) + (j - cy) * (j - cy) <= r * r && i >= 0 && j >= 0 && i < p.width && j < p.height)
                 p.data[static_cast<size_t>(j) * p.width + i] = c;
 }
-
-Pixels blank(int w, int h, uint8_t c) { return Pixels{w, h, std::vector<uint8_t>(static_cast<size_t>(w) * h, c)}; }
-
-}  // namespace
 
 Pixels titlePicture() {
     Pixels p = blank(512, 364, colour(2, 4, 5));
@@ -127,6 +117,7 @@ tavikres::Bytes dataLibrary() {
     }
     addCalculatorData(w);
     addLevelData(w);
+    addSceneData(w);
     return w.build();
 }
 
@@ -138,6 +129,7 @@ tavikres::Bytes soundLibrary() {
     w.add(rsnd, 2301, qbl::makeRsnd(tone(440, 7418, 400)));
     addCalculatorSounds(w);
     addLevelSounds(w);
+    addSceneSounds(w);
     return w.build();
 }
 

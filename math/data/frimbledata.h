@@ -15,6 +15,8 @@ namespace frimbledata {
 // and greys (226..245); 0..9 and 246..255 are the system's.
 const std::array<tavikres::Rgb, 256>& demoPalette();
 uint8_t colour(int r, int g, int b);  // 0..5 each
+// A filled disc of radius r about (cx, cy).
+void disc(tavikres::Pixels& p, int cx, int cy, int r, uint8_t c);
 
 // The title picture, 512 x 364.
 tavikres::Pixels titlePicture();

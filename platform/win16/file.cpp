@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <optional>
 
 #include "platform/host/host.h"
@@ -458,6 +459,50 @@ HFILE OpenFile(LPCSTR path, OFSTRUCT* of, UINT style) {
     return h;
 }
 
+namespace {
+
+constexpr long long kFixedStartTime = 810216000;  // 4 September 1995, 12:00
+long long gStartTimeForTest = -1;
+
+// The moment now, split into calendar fields.
+std::tm clockNow(unsigned* hundredths) {
+    const uint64_t us = host::nowUs();
+    if (hundredths) *hundredths = static_cast<unsigned>(us % 1000000 / 10000);
+    std::tm tm{};
+    if (gStartTimeForTest < 0 && !host::session().headless()) {
+        const std::time_t t = std::time(nullptr);
+        localtime_r(&t, &tm);
+        return tm;
+    }
+    const long long start = gStartTimeForTest >= 0 ? gStartTimeForTest : kFixedStartTime;
+    const std::time_t t = static_cast<std::time_t>(start + static_cast<long long>(us / 1000000));
+    gmtime_r(&t, &tm);
+    return tm;
+}
+
+}  // namespace
+
+void setStartTimeForTest(long long seconds) { gStartTimeForTest = seconds; }
+
+void _dos_getdate(_dosdate_t* out) {
+    if (!out) return;
+    const std::tm tm = clockNow(nullptr);
+    out->day = static_cast<unsigned char>(tm.tm_mday);
+    out->month = static_cast<unsigned char>(tm.tm_mon + 1);
+    out->year = static_cast<unsigned short>(tm.tm_year + 1900);
+    out->dayofweek = static_cast<unsigned char>(tm.tm_wday);
+}
+
+void _dos_gettime(_dostime_t* out) {
+    if (!out) return;
+    unsigned hundredths = 0;
+    const std::tm tm = clockNow(&hundredths);
+    out->hour = static_cast<unsigned char>(tm.tm_hour);
+    out->minute = static_cast<unsigned char>(tm.tm_min);
+    out->second = static_cast<unsigned char>(tm.tm_sec);
+    out->hsecond = static_cast<unsigned char>(hundredths);
+}
+
 namespace detail {
 void resetFiles() {
     files().forEach([](WORD, const OpenFileRec& f) {
@@ -466,6 +511,7 @@ void resetFiles() {
     });
     files().clear();
     gDiskFreeForTest = -1;
+    gStartTimeForTest = -1;
 }
 }  // namespace detail
 

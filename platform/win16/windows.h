@@ -198,6 +198,22 @@ struct diskfree_t {
     unsigned bytes_per_sector = 0;
 };
 unsigned _dos_getdiskfree(unsigned drive, diskfree_t* out);
+// The date and the time of day, as DOS reports them, on the layer's clock:
+// with a window the local time; headless a fixed moment (4 September 1995,
+// 12:00) when the program started, moving with the virtual clock.
+struct _dosdate_t {
+    unsigned char day = 1, month = 1;
+    unsigned short year = 1980;
+    unsigned char dayofweek = 0;  // 0 Sunday
+};
+struct _dostime_t {
+    unsigned char hour = 0, minute = 0, second = 0, hsecond = 0;
+};
+void _dos_getdate(_dosdate_t* out);
+void _dos_gettime(_dostime_t* out);
+// For tests: the moment (seconds since 1970, read as local time) the clock
+// shows when the program starts, in either back end; negative: as above.
+void setStartTimeForTest(long long seconds);
 // For tests: the free bytes every drive reports (negative: the real ones;
 // -2: the query fails).
 void setDiskFreeForTest(long long bytes);

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "platform/host/host.h"
 #include "platform/win16/mmsystem.h"
 #include "platform/win16/windows.h"
 
@@ -50,6 +51,44 @@ TEST(SysInfo, ClockPeriodsDiskFreeAndColourDepth) {
     EXPECT_EQ(GetDeviceCaps(again, BITSPIXEL), 8);
     ReleaseDC(HWND{}, again);
     std::filesystem::remove_all(dir);
+}
+
+TEST(SysInfo, DateAndTimeRunOnTheLayersClock) {
+    resetForTest();
+    host::Options options;
+    options.headless = true;
+    host::startHeadlessForTest(options, "");
+    // Headless: a fixed moment at the start, moving with the virtual clock.
+    _dosdate_t d;
+    _dostime_t t;
+    _dos_getdate(&d);
+    _dos_gettime(&t);
+    EXPECT_EQ(d.year, 1995);
+    EXPECT_EQ(d.month, 9);
+    EXPECT_EQ(d.day, 4);
+    EXPECT_EQ(d.dayofweek, 1);  // a Monday
+    EXPECT_EQ(t.hour, 12);
+    EXPECT_EQ(t.minute, 0);
+    host::waitUntil(host::nowUs() + 61'250'000);
+    _dos_gettime(&t);
+    EXPECT_EQ(t.minute, 1);
+    EXPECT_EQ(t.second, 1);
+    EXPECT_EQ(t.hsecond, 25);
+    // A test's moment: 14 February 1996, 23:59:59; a second later the 15th.
+    setStartTimeForTest(824342399 - static_cast<long long>(host::nowUs() / 1000000));
+    _dos_getdate(&d);
+    EXPECT_EQ(d.month, 2);
+    EXPECT_EQ(d.day, 14);
+    host::waitUntil(host::nowUs() + 1'000'000);
+    _dos_getdate(&d);
+    _dos_gettime(&t);
+    EXPECT_EQ(d.day, 15);
+    EXPECT_EQ(t.hour, 0);
+    _dos_getdate(nullptr);
+    resetForTest();
+    _dos_getdate(&d);
+    EXPECT_EQ(d.year, 1995);
+    host::endSessionForTest();
 }
 
 TEST(SysInfo, NotTopmostPlacesAWindowOnTop) {
