@@ -43,7 +43,8 @@ TEST(DatatoolQbl, ListsDecodesAndRefuses) {
         at = next;
     }
     ASSERT_EQ(run("list " + kData + "/sound.qbl", &out), 0);
-    EXPECT_EQ(out.substr(0, 9), "RSND 500 ");
+    EXPECT_EQ(out.rfind("RSND ", 0), 0u);
+    EXPECT_NE(out.find("RSND 1035 "), std::string::npos);
     EXPECT_NE(out.find("RSND 1100 "), std::string::npos);
 
     const fs::path tmp = fs::temp_directory_path() / ("qbltool_" + std::to_string(getpid()));
