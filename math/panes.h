@@ -99,9 +99,4 @@ private:
     int lastHour_ = -1, lastMinute_ = -1;
 };
 
-// The game ends: a score good enough for the heroes asks for the hero's
-// name and joins the list. After the last life is lost the title follows
-// (finale false); after the finale the hi-score list.
-void EndGame(bool finale);
-
 }  // namespace frimble

@@ -83,16 +83,17 @@ TEST_F(LevelRun, AGroupIsFrimbulated) {
 
 // The way on is open once the goal was found (highest level 2): the dog
 // walks along row 10 into the forward door and jumps through it to the
-// crossover for level 2.
+// crossover, which leads into level 2.
 TEST_F(LevelRun, ThroughTheForwardDoor) {
     put("ONE.GAM", levelGame(1, 2));
     std::string script = kTitleUp + openGame("one.gam") + wait(500) + click(67 + 330, 95 + 170) + wait(1500);
     script += "keydown Right\n" + wait(2500) + "keyup Right\n" + wait(3000);
-    EXPECT_EQ(run(script, 20000), 124);
+    EXPECT_EQ(run(script + wait(8000), 28000), 124);
     const CFrimGame& g = *program().game;
     EXPECT_EQ(g.level, 2);
     EXPECT_EQ(g.score, 555);
-    EXPECT_EQ(g.sceneType, frimble::kSceneCrossover);
+    EXPECT_EQ(g.sceneType, frimble::kSceneLevel);
+    EXPECT_EQ(g.sceneId, 2000);
 }
 
 // The frames of a scripted stretch of level 1 on both draw paths (the full
