@@ -17,10 +17,12 @@ SpriteTable& Sprites() {
     return t;
 }
 
-namespace {
-std::string problem(const std::string& path) {
+std::string ProblemReading(const std::string& path) {
     return "Problem reading file " + path + ".\nMake sure Fablorn is installed using INSTALL.EXE found on Disk 1.";
 }
+
+namespace {
+std::string problem(const std::string& path) { return ProblemReading(path); }
 }  // namespace
 
 int LoadSpriteSet(const std::string& path) {

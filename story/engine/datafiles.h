@@ -15,6 +15,8 @@ namespace story {
 struct Offscreen;
 
 SpriteTable& Sprites();
+// The message of a data file that cannot be read.
+std::string ProblemReading(const std::string& path);
 // Loads a set; returns its number. Its sprites follow the ones loaded before.
 int LoadSpriteSet(const std::string& path);
 // Frees the sets from the last loaded down to set n.

@@ -52,23 +52,19 @@ std::string setPath(int set, const char* extension) { return ProgramDirectory() 
 // for a record that names no sprite.
 bool readSprite(const ObjectRecord& r, SpriteRecord& out) {
     if (!validObject(r)) return false;
-    SpriteRecord read;
-    SprFromFile(setPath(r.set, ".act"), Data().objectIndex[static_cast<size_t>(r.set)][static_cast<size_t>(r.entry)], read);
+    // The set files are read once a run (a start of the memory manager).
+    struct SetFiles {
+        uint32_t generation = 0;
+        std::array<std::vector<uint8_t>, kObjectSets> bytes;
+    };
+    static SetFiles files;
+    if (files.generation != VmGeneration()) files = SetFiles{VmGeneration(), {}};
+    std::vector<uint8_t>& file = files.bytes[static_cast<size_t>(r.set)];
+    const std::string path = setPath(r.set, ".act");
+    if (file.empty()) file = ReadDataFile(path);
     out = SpriteRecord{};
-    out.width = read.width;
-    out.height = read.height;
-    out.left = read.left;
-    out.right = read.right;
-    out.top = read.top;
-    out.bottom = read.bottom;
-    out.tint1 = read.tint1;
-    out.tint2 = read.tint2;
-    out.codeLength = read.codeLength;
-    out.pixelLength = read.pixelLength;
-    const uint8_t* p = LockHandle(read.handle);
-    out.block.assign(p, p + read.streamBytes());
-    UnlockHandle(read.handle);
-    FreeHandle(read.handle);
+    if (!SpriteAt(file, Data().objectIndex[static_cast<size_t>(r.set)][static_cast<size_t>(r.entry)], out))
+        ExitWithMessage(ProblemReading(path).c_str(), 1);
     return true;
 }
 
