@@ -1,6 +1,7 @@
 #include "math/crossover.h"
 
 #include "math/figures.h"
+#include "math/levelmap.h"
 #include "math/scenes.h"
 #include "platform/crt/crt.h"
 
@@ -13,11 +14,6 @@ namespace {
 int randomIn(int a, int b) { return a + crt::rand() % (b - a + 1); }
 
 }  // namespace
-
-int16_t MapOfLevel(int level) {
-    static constexpr int16_t kMaps[9] = {0, 1000, 2000, 3000, 4000, 3000, 2000, 1000, 5000};
-    return level >= 1 && level <= 8 ? kMaps[level] : 0;
-}
 
 CXoverPane::CXoverPane(CModule* owner) : CPane(owner, {0, 0, 512, 364}) {
     CreatePaneWindow("XOVERWINDOW", 0, 0, 512, 364, WS_CHILD | WS_BORDER, "Couldn't create the animation window");
@@ -65,7 +61,7 @@ void CXoverPane::Key(int key) {
 void CXoverPane::Finish() {
     // Posted once: the scene goes with the change.
     if (finished_) return;
-    const int16_t map = MapOfLevel(program().game ? program().game->level : 0);
+    const int16_t map = MapForLevel(program().game ? program().game->level : 0);
     if (map) {
         PostMessage(program().mainWindow, WM_CHANGESCENE, kSceneLevel, map);
         finished_ = true;

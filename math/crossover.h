@@ -13,10 +13,6 @@ namespace frimble {
 
 class CSpDown;
 
-// The level map of a level 1..8: 1000, 2000, 3000, 4000, 5000 (levels 5..7
-// go back through 3000, 2000, 1000); 0 outside.
-int16_t MapOfLevel(int level);
-
 class CXoverPane : public CPane {
 public:
     explicit CXoverPane(CModule* owner);

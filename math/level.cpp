@@ -6,6 +6,7 @@
 #include "math/dialogs.h"
 #include "math/encounters.h"
 #include "math/levelmap.h"
+#include "math/panes.h"
 #include "math/problems.h"
 #include "math/qbllib.h"
 #include "math/scenes.h"
@@ -206,6 +207,7 @@ CWrldScn::CWrldScn(int16_t mapId) : CModule(mapId) {
     generator_ = std::make_unique<TProblemGenerator>(std::clamp(grade / 10 - 10, 0, 59));
     calculator_ = std::make_unique<CFrimbulatorPane>(this, generator_.get(), gDataLib, g ? g->calcEnergy : 15,
                                                      g ? g->calcCountdownLimit : 100, this);
+    status_ = std::make_unique<CInfoPane>(this);
     map_ = std::make_unique<CWorldMap>(mapId);
     if (map_->ok()) {
         playField_ = std::make_unique<CAnimPane>(*this);
@@ -228,6 +230,8 @@ CWrldScn::CWrldScn(int16_t mapId) : CModule(mapId) {
 CWrldScn::~CWrldScn() {
     if (gLevelEvents == this) gLevelEvents = nullptr;
     if (program().timer) program().timer->view.haveWorld = false;
+    puzzle_.reset();
+    status_.reset();
     encounter_.reset();
     playField_.reset();
     map_.reset();
@@ -281,6 +285,8 @@ void CWrldScn::Tick() {
         }
     }
     if (calculator_) calculator_->Step();
+    if (puzzle_) puzzle_->Step();
+    if (status_) status_->Step();
     if (g && g->lifeSoundDue) {
         g->lifeSoundDue = false;
         PlaySound(1100, 10);
@@ -371,14 +377,15 @@ void CWrldScn::OpenChamber(int chamber) {
     puzzleOpen_ = true;
     chamber_ = chamber;
     calculator_->PopQuiz(true);
-    calculator_->NewQuiz();
     scrollX_ = scrollY_ = 0;
+    puzzle_ = std::make_unique<CPuzzlePane>(this, this, generator_.get(), chamber);
 }
 
 void CWrldScn::CloseChamber() {
     if (!puzzleOpen_ || !playField_) return;
     puzzleOpen_ = false;
     chamber_ = 0;
+    puzzle_.reset();
     calculator_->PopQuiz(false);
     playField_->Activate();
     CSpDog* dog = playField_->dog();
@@ -473,6 +480,10 @@ void CWrldScn::TooSmall(int value) {
 }
 
 void CWrldScn::QuizRight() {
+    if (puzzle_) {
+        puzzle_->RightAnswer();
+        return;
+    }
     CFrimGame* g = game();
     if (!g || chamber_ < 1) return;
     int16_t& stage = g->chamberStages[static_cast<size_t>(chamber_ - 1)];
@@ -481,7 +492,9 @@ void CWrldScn::QuizRight() {
     EndEncounter();
 }
 
-void CWrldScn::QuizWrong() {}
+void CWrldScn::QuizWrong() {
+    if (puzzle_) puzzle_->WrongAnswer();
+}
 
 void CWrldScn::GiveCount(int n) { calculator_->ShowCount(n); }
 

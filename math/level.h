@@ -7,6 +7,7 @@
 
 #include "math/actors.h"
 #include "math/backdrop.h"
+#include "math/chamber.h"
 #include "math/frimpane.h"
 #include "math/shell.h"
 
@@ -64,7 +65,9 @@ private:
     CSpDog* dog_ = nullptr;
 };
 
-class CWrldScn : public CModule, public CFrimLevel, public CLevelEvents {
+class CInfoPane;
+
+class CWrldScn : public CModule, public CFrimLevel, public CLevelEvents, public ChamberHost {
 public:
     explicit CWrldScn(int16_t mapId);
     ~CWrldScn() override;
@@ -76,9 +79,10 @@ public:
     // A creature reached the dog.
     void Catch() override;
     // The chamber's reward beside the dog: the goal item or a crystal.
-    void PlaceReward(bool goal);
+    void PlaceReward(bool goal) override;
     // A running encounter ends with its creatures frimbulated.
-    void EndEncounter();
+    void EndEncounter() override;
+    int16_t MapId() override { return sceneId; }
 
     // The calculator's calls.
     bool HasCreatures() override;
@@ -105,6 +109,8 @@ public:
     CEncounter* encounter() { return encounter_.get(); }
     TProblemGenerator* generator() { return generator_.get(); }
     bool puzzleOpen() const { return puzzleOpen_; }
+    CPuzzlePane* puzzle() { return puzzle_.get(); }
+    CInfoPane* statusBar() { return status_.get(); }
     int openChamber() const { return chamber_; }
     int scrollX() const { return scrollX_; }
     int scrollY() const { return scrollY_; }
@@ -121,6 +127,8 @@ private:
     std::unique_ptr<CFrimbulatorPane> calculator_;
     std::unique_ptr<CAnimPane> playField_;
     std::unique_ptr<CEncounter> encounter_;
+    std::unique_ptr<CInfoPane> status_;
+    std::unique_ptr<CPuzzlePane> puzzle_;
     std::unique_ptr<CMusic> music_;
     CSpSafe* beamA_ = nullptr;
     CSpSafe* beamB_ = nullptr;

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <memory>
+#include <vector>
 
 #include "math/backdrop.h"
 #include "math/config.h"
@@ -21,6 +22,11 @@ class CSpNS;
 // 0 none, 1 from 11 to 14 February, 2 from 1 to 4 July, 3 from 27 October
 // to the end of October.
 int HolidayOn(int month, int day);
+
+// The charge strokes the status bar draws into the charging cell (cell
+// lives + 1, whose rectangle is `cell`) for `charge` units: two 10-pixel
+// strokes a row from the bottom up. None unless 1 <= lives <= 4.
+std::vector<CelRect> ChargeStrokes(const CelRect& cell, int lives, int charge);
 
 class CHslistPane : public CPane {
 public:
@@ -62,8 +68,9 @@ private:
 };
 
 // The status bar: a child of the main window at (0, 317), 399 x 47. The
-// level scene makes it, steps and paints it; the game record's changes to
-// the lives are drawn through DrawCells, CellAdded, CellLost and DrawCharge.
+// level scene makes it and steps it; each step draws what changed in the
+// record since the last (the score, a life won or lost, the charge) through
+// DrawText, CellAdded, CellLost and DrawCharge.
 class CInfoPane : public CPane {
 public:
     explicit CInfoPane(CModule* owner);
@@ -97,6 +104,9 @@ private:
     int spinnerFrame_ = 5;
     int32_t nextSpin_ = 0, buttonUp_ = 0;
     int lastHour_ = -1, lastMinute_ = -1;
+    // The record as last drawn: a change is drawn at the next step.
+    int shownLives_ = -1, shownCharge_ = -1;
+    int32_t shownScore_ = -1;
 };
 
 }  // namespace frimble

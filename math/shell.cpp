@@ -6,6 +6,7 @@
 
 #include "math/config.h"
 #include "math/crossover.h"
+#include "math/panes.h"
 #include "math/dialogs.h"
 #include "math/frimpane.h"
 #include "math/gamefiles.h"
@@ -189,8 +190,10 @@ void CModuleManager::Change(int type, int id) {
         case kSceneLevel:
             scene_ = std::make_unique<CWrldScn>(static_cast<int16_t>(id));
             break;
-        case kSceneIntro:
         case kSceneHiScores:
+            scene_ = std::make_unique<CHslistScn>(static_cast<int16_t>(id));
+            break;
+        case kSceneIntro:
             scene_ = std::make_unique<CBlankScn>(static_cast<int16_t>(id));
             break;
         default:

@@ -162,14 +162,14 @@ Pixels hiScorePicture() {
     for (int band = 0; band < 8; ++band) fill(p, 0, 200 + band * 21, 512, 21, colour(0, band / 4, 1 + band / 3));
     disc(p, 470, 330, 80, colour(1, 2, 1));
     disc(p, 40, 350, 70, colour(1, 2, 1));
-    // A scroll for the names.
-    fill(p, 104, 60, 304, 240, colour(5, 5, 4));
-    fill(p, 98, 56, 316, 8, colour(4, 3, 2));
-    fill(p, 98, 296, 316, 8, colour(4, 3, 2));
-    Pixels title = blank(300, 30, colour(5, 5, 4));
-    label(title, "Bone-A-Fide Heroes", colour(3, 0, 0));
+    // A scroll for the names, the title in the sky above it.
+    fill(p, 104, 92, 304, 210, colour(5, 5, 4));
+    fill(p, 98, 88, 316, 6, colour(4, 3, 2));
+    fill(p, 98, 298, 316, 6, colour(4, 3, 2));
+    Pixels title = blank(300, 30, colour(0, 0, 1));
+    label(title, "Bone-A-Fide Heroes", colour(5, 5, 2));
     for (int j = 0; j < 30; ++j)
-        std::copy_n(&title.data[static_cast<size_t>(j) * 300], 300, &p.data[static_cast<size_t>(64 + j) * 512 + 106]);
+        std::copy_n(&title.data[static_cast<size_t>(j) * 300], 300, &p.data[static_cast<size_t>(14 + j) * 512 + 106]);
     return p;
 }
 
@@ -187,23 +187,23 @@ void addHiScores(tavikres::LibraryWriter& w) {
     addSet(w, 6501, twinkle, {loop});
     // The holidays' figures: hearts, a flag, a pumpkin.
     for (int holiday = 1; holiday <= 3; ++holiday) {
-        Pixels c = blank(100, 40, 0);
+        Pixels c = blank(60, 36, 0);
         if (holiday == 1) {
-            for (int k = 0; k < 3; ++k) {
-                disc(c, 14 + k * 32, 14, 8, colour(5, 0, 1));
-                disc(c, 26 + k * 32, 14, 8, colour(5, 0, 1));
-                for (int j = 0; j < 14; ++j) fill(c, 8 + k * 32 + j, 18 + j, 24 - 2 * j, 1, colour(5, 0, 1));
+            for (int k = 0; k < 2; ++k) {
+                disc(c, 14 + k * 30, 14, 8, colour(5, 0, 1));
+                disc(c, 26 + k * 30, 14, 8, colour(5, 0, 1));
+                for (int j = 0; j < 14; ++j) fill(c, 8 + k * 30 + j, 18 + j, 24 - 2 * j, 1, colour(5, 0, 1));
             }
         } else if (holiday == 2) {
             fill(c, 4, 0, 3, 40, colour(3, 3, 3));
-            for (int s = 0; s < 7; ++s) fill(c, 8, 2 + s * 4, 86, 4, s % 2 ? colour(5, 5, 5) : colour(5, 0, 0));
-            fill(c, 8, 2, 36, 16, colour(0, 0, 4));
+            for (int s = 0; s < 7; ++s) fill(c, 8, 2 + s * 4, 50, 4, s % 2 ? colour(5, 5, 5) : colour(5, 0, 0));
+            fill(c, 8, 2, 22, 16, colour(0, 0, 4));
         } else {
-            disc(c, 50, 22, 17, colour(5, 2, 0));
-            fill(c, 48, 0, 4, 6, colour(1, 3, 0));
-            disc(c, 44, 18, 3, colour(0, 0, 0));
-            disc(c, 56, 18, 3, colour(0, 0, 0));
-            fill(c, 42, 28, 16, 3, colour(0, 0, 0));
+            disc(c, 30, 20, 15, colour(5, 2, 0));
+            fill(c, 28, 0, 4, 6, colour(1, 3, 0));
+            disc(c, 24, 16, 3, colour(0, 0, 0));
+            disc(c, 36, 16, 3, colour(0, 0, 0));
+            fill(c, 22, 26, 16, 3, colour(0, 0, 0));
         }
         addSet(w, 6600 + holiday, {c}, stills(1), 0, 0);
     }
@@ -221,6 +221,11 @@ void addStatusBar(tavikres::LibraryWriter& w) {
     Pixels name = blank(100, 12, colour(2, 2, 3));
     label(name, "LIVES", colour(4, 4, 5));
     for (int j = 0; j < 12; ++j) std::copy_n(&name.data[static_cast<size_t>(j) * 100], 100, &bar.data[static_cast<size_t>(34 + j) * 399 + 40]);
+    // The clock button, up, at (236, 9).
+    fill(bar, 236, 9, 27, 12, colour(4, 4, 4));
+    fill(bar, 236, 9, 27, 1, colour(5, 5, 5));
+    fill(bar, 236, 20, 27, 1, colour(1, 1, 1));
+    fill(bar, 246, 13, 7, 4, colour(0, 0, 3));
     w.add(tag("CBMP"), 6000, tavikres::makeCbmp({bar}));
     // Cells: charging, full, a charge stroke, empty.
     Pixels charging = blank(27, 31, colour(0, 0, 1));

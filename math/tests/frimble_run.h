@@ -39,6 +39,7 @@ inline double renderedPitch(int fromMs, int toMs) {
 struct FrimbleRun : win16::test::ProgramRun {
     int bitsPixel = 8;        // the display's colour depth
     long long diskFree = -1;  // the free bytes every drive reports (-1: the real ones)
+    long long startTime = -1; // the moment the clock shows at the start (-1: the layer's own)
     FrimbleRun() : ProgramRun("FRIMBLE", programResources) { dataDir = std::string(CLASSICS_BINARY_DIR) + "/data/frimble"; }
     // Runs the game under the script; the exit code, or 124 at runMs.
     int run(const std::string& script, int64_t runMs) { return runProgram(script, runMs, frimble::WinMain); }
@@ -47,6 +48,7 @@ protected:
     void beforeRun() override {
         win16::setBitsPixelForTest(bitsPixel);
         win16::setDiskFreeForTest(diskFree);
+        win16::setStartTimeForTest(startTime);
     }
     void afterTest() override { frimble::Shutdown(); }
 };

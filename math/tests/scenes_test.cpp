@@ -7,6 +7,7 @@
 
 #include "math/crossover.h"
 #include "math/figures.h"
+#include "math/panes.h"
 #include "math/scenes.h"
 #include "math/tests/frimble_run.h"
 #include "platform/host/testing/golden.h"
@@ -25,11 +26,6 @@ std::string type(const std::string& text) { return "type " + text + "\nwait 200\
 std::string click(int x, int y) { return "click " + std::to_string(x) + " " + std::to_string(y) + "\nwait 200\n"; }
 std::string shotAt(const std::string& file) { return "shot " + file + "\n"; }
 constexpr int kNewGameX = 64 + 295 + 28, kNewGameY = 77 + 237 + 22;
-
-TEST(Crossover, LevelsGoToTheirMaps) {
-    const int maps[] = {0, 1000, 2000, 3000, 4000, 3000, 2000, 1000, 5000, 0};
-    for (int level = 0; level <= 9; ++level) EXPECT_EQ(frimble::MapOfLevel(level), maps[level]) << level;
-}
 
 // New Game: the crossover shows the figures of level 1 rising and the
 // parachute falling; once it has fallen the level of map 1000 starts.
@@ -62,6 +58,56 @@ TEST_F(FrimbleRun, CrossoverEscStartsTheLevel) {
     EXPECT_EQ(run(script, 8000), 124);
     EXPECT_EQ(program().game->sceneType, frimble::kSceneLevel);
     EXPECT_EQ(program().game->sceneId, 1000);
+    host::endSessionForTest();
+}
+
+TEST(StatusBar, HolidaysAndChargeStrokes) {
+    struct Day {
+        int month, day, holiday;
+    } days[] = {{2, 10, 0}, {2, 11, 1}, {2, 14, 1}, {2, 15, 0}, {7, 1, 2}, {7, 4, 2},
+                {7, 5, 0},  {10, 26, 0}, {10, 27, 3}, {10, 31, 3}, {11, 1, 0}, {12, 25, 0}};
+    for (const Day& d : days) EXPECT_EQ(frimble::HolidayOn(d.month, d.day), d.holiday) << d.month << "/" << d.day;
+    // 3 lives and 24 units: the fourth cell holds 12 rows of two strokes.
+    const frimble::CelRect cell{104, 1, 131, 32};
+    const auto strokes = frimble::ChargeStrokes(cell, 3, 24);
+    ASSERT_EQ(strokes.size(), 24u);
+    EXPECT_EQ(strokes[0], (frimble::CelRect{105, 26, 115, 27}));
+    EXPECT_EQ(strokes[1], (frimble::CelRect{115, 26, 125, 27}));
+    EXPECT_EQ(strokes[23], (frimble::CelRect{115, 15, 125, 16}));
+    EXPECT_EQ(frimble::ChargeStrokes(cell, 3, 1).size(), 1u);
+    EXPECT_TRUE(frimble::ChargeStrokes(cell, 0, 24).empty());
+    EXPECT_TRUE(frimble::ChargeStrokes(cell, 5, 24).empty());
+    EXPECT_EQ(frimble::ChargeStrokes(cell, 4, 99).size(), 49u);
+}
+
+// The title's hi-score button on 14 February: the list with its hearts and
+// stars, a score of 0 shown as three spaces; a click goes back to the title.
+TEST_F(FrimbleRun, HiScoresOnAHoliday) {
+    std::ofstream(path("FRIMBLE.INI")) << "[High Scores]\nnumentries=3\nhsname0=Dee\nhscore0=12500\nhsname1=Ann Marie "
+                                          "Longname\nhscore1=4021\nhsname2=Bo\nhscore2=0\n";
+    startTime = 824299200;  // 14 February 1996, 12:00
+    constexpr int kHeroesX = 64 + 216 + 28, kHeroesY = 77 + 306 + 22;
+    const std::string script = kTitleUp + click(kHeroesX, kHeroesY) + "wait 1500\n" + shotAt(path("heroes.png"));
+    EXPECT_EQ(run(script, 8400), 124);
+    auto* scene = dynamic_cast<frimble::CHslistScn*>(program().scenes->current());
+    ASSERT_TRUE(scene);
+    EXPECT_EQ(scene->pane().holiday(), 1);
+    char text[8];
+    scene->pane().scoreBox(2).GetText(text, sizeof text);
+    EXPECT_STREQ(text, "   ");
+    scene->pane().scoreBox(0).GetText(text, 4);
+    EXPECT_EQ(std::string(text, 4), "    ");
+    host::endSessionForTest();
+    EXPECT_TRUE(host::testing::MatchesGolden(shot(path("heroes.png")), kGolden + "heroes.png"));
+    // A day later: no holiday; a click returns to the title.
+    startTime = 824299200 + 86400;
+    EXPECT_EQ(run(kTitleUp + click(kHeroesX, kHeroesY) + "wait 500\n", 7400), 124);
+    scene = dynamic_cast<frimble::CHslistScn*>(program().scenes->current());
+    ASSERT_TRUE(scene);
+    EXPECT_EQ(scene->pane().holiday(), 0);
+    host::endSessionForTest();
+    EXPECT_EQ(run(kTitleUp + click(kHeroesX, kHeroesY) + "wait 500\n" + click(300, 300) + "wait 300\n", 7800), 124);
+    EXPECT_EQ(program().game->sceneType, frimble::kSceneTitle);
     host::endSessionForTest();
 }
 
