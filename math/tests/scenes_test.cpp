@@ -3,11 +3,16 @@
 // bar, a puzzle chamber and the intro with its tutorial.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 
 #include "math/crossover.h"
 #include "math/figures.h"
 #include "math/panes.h"
+#include "math/chamber.h"
+#include "math/gamerecord.h"
+#include "math/level.h"
+#include "math/levelmap.h"
 #include "math/scenes.h"
 #include "math/tests/frimble_run.h"
 #include "platform/host/testing/golden.h"
@@ -108,6 +113,60 @@ TEST_F(FrimbleRun, HiScoresOnAHoliday) {
     host::endSessionForTest();
     EXPECT_EQ(run(kTitleUp + click(kHeroesX, kHeroesY) + "wait 500\n" + click(300, 300) + "wait 300\n", 7800), 124);
     EXPECT_EQ(program().game->sceneType, frimble::kSceneTitle);
+    host::endSessionForTest();
+}
+
+// A saved game on level 1, written by the record's own writer.
+std::string levelOneGame() {
+    frimble::SetSavedGameProduct("Frimble Trouble Math");
+    frimble::CFrimGame g;
+    g.Reset(100);
+    std::strcpy(g.name.data(), "Pip");
+    g.sceneType = frimble::kSceneLevel;
+    g.sceneId = 1000;
+    g.gameStarted = 1;
+    const auto image = frimble::SaveImage(g, 0);
+    return std::string(image.begin(), image.end());
+}
+
+// The dog walks into the first chamber's door: the chamber's picture, its
+// problem and the exit button replace the play field; a wrong answer counts;
+// the exit button pressed and released on it closes the chamber.
+TEST_F(FrimbleRun, APuzzleChamber) {
+    std::ofstream(path("ONE.GAM"), std::ios::binary) << levelOneGame();
+    const std::string open = kTitleUp + key("Alt+F") + key("O") + type("one.gam") + key("Enter") + "wait 1000\n" +
+                             click(366, 198) + "wait 3000\n";
+    EXPECT_EQ(run(open + shotAt(path("chamber.png")) + type("99999") + key("Space") + "wait 300\n" +
+                      shotAt(path("wrong.png")) + type("9") + key("Space") + "wait 300\n" + shotAt(path("right.png")),
+                  16000),
+              124);
+    auto* level = dynamic_cast<frimble::CWrldScn*>(program().scenes->current());
+    ASSERT_TRUE(level);
+    ASSERT_TRUE(level->puzzle());
+    EXPECT_EQ(level->puzzle()->chamber(), 0);
+    // 4 + 5 frogs: 99999 is wrong, 9 right; the chamber moves to stage 1.
+    EXPECT_EQ(level->puzzle()->wrongCount(), 0);
+    EXPECT_EQ(level->puzzle()->stagePicture(), 1503);
+    EXPECT_EQ(program().game->chamberStages[0], 1);
+    host::endSessionForTest();
+    EXPECT_TRUE(host::testing::MatchesGolden(shot(path("chamber.png")), kGolden + "chamber.png"));
+    EXPECT_TRUE(host::testing::MatchesGolden(shot(path("right.png")), kGolden + "chamber_stage1.png"));
+    // The exit button at (282, 247) of the chamber, which sits at (4, 3) of
+    // the main window's client area (64 + 4, 77 + 3 on the screen).
+    const int exitX = 68 + 282 + 20, exitY = 80 + 247 + 10;
+    EXPECT_EQ(run(open + "down " + std::to_string(exitX) + " " + std::to_string(exitY) + "\nwait 100\nmove " +
+                      std::to_string(exitX + 200) + " " + std::to_string(exitY) + "\nwait 100\nup " +
+                      std::to_string(exitX + 200) + " " + std::to_string(exitY) + "\nwait 300\n",
+                  16000),
+              124);
+    level = dynamic_cast<frimble::CWrldScn*>(program().scenes->current());
+    ASSERT_TRUE(level);
+    EXPECT_TRUE(level->puzzle());
+    host::endSessionForTest();
+    EXPECT_EQ(run(open + click(exitX, exitY) + "wait 300\n", 16000), 124);
+    level = dynamic_cast<frimble::CWrldScn*>(program().scenes->current());
+    ASSERT_TRUE(level);
+    EXPECT_FALSE(level->puzzle());
     host::endSessionForTest();
 }
 
