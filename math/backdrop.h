@@ -34,6 +34,10 @@ public:
     virtual void Draw(const Bitmap& work, CelRect* rect);
     // The world point {v, h} at the buffer's top-left corner.
     virtual void SetOrigin(int /*v*/, int /*h*/) {}
+    // Fills the picture with one colour.
+    void Clear(int colour) {
+        if (picture_) picture_->Clear(colour);
+    }
     int width() const { return width_; }
     int height() const { return height_; }
     int16_t id() const { return id_; }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "math/backdrop.h"
 #include "math/pane.h"
@@ -57,9 +58,10 @@ private:
     // 0 hit, 1 miss, -1 none.
     int TakeOutcome();
     void StartTutorial();
-    void EndTutorial();
-    void Press(char key);
-    void Allow(const char* keys);
+    // Presses key `index` of the panel, clearing an allowed-keys text that
+    // would refuse it.
+    void Press(int index);
+    void Allow(const std::string& keys);
     void TutorialGrade();
     void NextWords(CSpWords* w);
     CSpButton* pressedButton();
@@ -86,6 +88,8 @@ private:
     bool yes_ = false;
     bool play_ = false;
     bool answered_ = false;
+    bool left_ = false;          // the scene change is posted
+    bool restoreGrade_ = false;  // the tutorial changed the grade
     int16_t gradeFound_ = 300;
     std::unique_ptr<TProblemGenerator> generator_;
     std::unique_ptr<CFrimbulatorPane> calculator_;

@@ -6,6 +6,7 @@
 
 #include "math/config.h"
 #include "math/crossover.h"
+#include "math/intro.h"
 #include "math/panes.h"
 #include "math/dialogs.h"
 #include "math/frimpane.h"
@@ -194,7 +195,7 @@ void CModuleManager::Change(int type, int id) {
             scene_ = std::make_unique<CHslistScn>(static_cast<int16_t>(id));
             break;
         case kSceneIntro:
-            scene_ = std::make_unique<CBlankScn>(static_cast<int16_t>(id));
+            scene_ = std::make_unique<CIntroScn>(static_cast<int16_t>(id));
             break;
         default:
             break;

@@ -300,7 +300,6 @@ Pixels introPicture(bool narration) {
     Pixels p = blank(512, 364, narration ? colour(4, 3, 5) : colour(1, 3, 5));
     if (narration) {
         fill(p, 0, 280, 512, 84, colour(3, 2, 1));
-        fill(p, 210, 116, 300, 128, colour(5, 5, 5));
         frame(p, colour(2, 1, 3), colour(1, 0, 2));
     } else {
         disc(p, 80, 50, 30, colour(5, 5, 2));

@@ -9,6 +9,8 @@
 #include "math/crossover.h"
 #include "math/figures.h"
 #include "math/panes.h"
+#include "math/intro.h"
+#include "math/frimpane.h"
 #include "math/chamber.h"
 #include "math/gamerecord.h"
 #include "math/level.h"
@@ -167,6 +169,95 @@ TEST_F(FrimbleRun, APuzzleChamber) {
     level = dynamic_cast<frimble::CWrldScn*>(program().scenes->current());
     ASSERT_TRUE(level);
     EXPECT_FALSE(level->puzzle());
+    host::endSessionForTest();
+}
+
+constexpr int kIntroX = 64 + 370 + 28, kIntroY = 77 + 306 + 22;
+// A click on the intro's picture away from its buttons: it skips a wait.
+std::string skipClick() { return click(64 + 40, 77 + 40); }
+
+// Esc leaves the intro for the title at any moment.
+TEST_F(FrimbleRun, IntroEscReturnsToTheTitle) {
+    EXPECT_EQ(run(kTitleUp + click(kIntroX, kIntroY) + "wait 800\n" + key("Esc") + "wait 200\n", 8000), 124);
+    EXPECT_EQ(program().game->sceneType, frimble::kSceneTitle);
+    host::endSessionForTest();
+}
+
+// Clicks skip the opening and the narration up to the question; No (or a
+// release of Yes outside it) goes on without the tutorial; the narration
+// ends with Play into "Start a New Game" and its OK into the crossover.
+TEST_F(FrimbleRun, IntroNoThenPlay) {
+    std::string script = kTitleUp + click(kIntroX, kIntroY) + "wait 600\n";
+    for (int i = 0; i < 8; ++i) script += skipClick();
+    script += shotAt(path("question.png"));
+    EXPECT_EQ(run(script, 12000), 124);
+    auto* intro = dynamic_cast<frimble::CIntroScn*>(program().scenes->current());
+    ASSERT_TRUE(intro);
+    EXPECT_EQ(intro->pane().state(), 6);
+    host::endSessionForTest();
+    EXPECT_TRUE(host::testing::MatchesGolden(shot(path("question.png")), kGolden + "intro_question.png"));
+    const int noX = 64 + 360 + 40, noY = 77 + 310 + 18;
+    script += click(noX, noY) + "wait 300\n";
+    for (int i = 0; i < 5; ++i) script += skipClick();
+    script += "wait 6000\n";
+    EXPECT_EQ(run(script, 21000), 124);
+    intro = dynamic_cast<frimble::CIntroScn*>(program().scenes->current());
+    ASSERT_TRUE(intro);
+    EXPECT_EQ(intro->pane().state(), 11);
+    EXPECT_FALSE(intro->pane().calculator());
+    host::endSessionForTest();
+    script += click(64 + 390 + 50, 77 + 310 + 20) + "wait 300\n" + type("Ada") + key("Enter") + "wait 300\n";
+    EXPECT_EQ(run(script, 23000), 124);
+    EXPECT_STREQ(program().game->name.data(), "Ada");
+    EXPECT_EQ(program().game->gameStarted, 1);
+    EXPECT_EQ(program().game->level, 1);
+    EXPECT_NE(program().game->sceneType, frimble::kSceneIntro);
+    host::endSessionForTest();
+}
+
+// Yes: the tutorial works the panel itself; the player's "4+6" sent with T
+// is a hit; Zoruviz is called, the panel energizes and "=" moves the
+// energize answers on; the narration resumes and the grade found comes back.
+TEST_F(FrimbleRun, IntroTutorial) {
+    std::ofstream(path("FRIMBLE.INI")) << "[Game Configuration]\nGradeLevel=100\n";
+    std::string script = kTitleUp + click(kIntroX, kIntroY) + "wait 600\n";
+    for (int i = 0; i < 8; ++i) script += skipClick();
+    const int yesX = 64 + 360 + 40, yesY = 77 + 247 + 18;
+    script += click(yesX, yesY) + "wait 500\n";
+    for (int i = 0; i < 3; ++i) script += key("Space");
+    script += "wait 300\n" + shotAt(path("tutorial.png")) + type("4+6") + key("Space") + "wait 300\n" +
+              shotAt(path("hit.png"));
+    EXPECT_EQ(run(script, 20000), 124);
+    auto* intro = dynamic_cast<frimble::CIntroScn*>(program().scenes->current());
+    ASSERT_TRUE(intro);
+    EXPECT_EQ(intro->pane().state(), 7);
+    EXPECT_EQ(intro->pane().tutorialStep(), 5);
+    EXPECT_EQ(program().game->gradeLevel, 340);
+    host::endSessionForTest();
+    EXPECT_TRUE(host::testing::MatchesGolden(shot(path("tutorial.png")), kGolden + "intro_tutorial.png"));
+    EXPECT_TRUE(host::testing::MatchesGolden(shot(path("hit.png")), kGolden + "intro_tutorial_hit.png"));
+    // On: Zoruviz (step 99 after the hit's words), energize, three answers by "=".
+    for (int i = 0; i < 5; ++i) script += skipClick() + "wait 300\n";
+    script += shotAt(path("energize.png"));
+    EXPECT_EQ(run(script, 24000), 124);
+    intro = dynamic_cast<frimble::CIntroScn*>(program().scenes->current());
+    ASSERT_TRUE(intro);
+    EXPECT_EQ(intro->pane().tutorialStep(), 12);
+    ASSERT_TRUE(intro->pane().calculator());
+    EXPECT_EQ(intro->pane().calculator()->State(), 3);
+    host::endSessionForTest();
+    EXPECT_TRUE(host::testing::MatchesGolden(shot(path("energize.png")), kGolden + "intro_tutorial_energize.png"));
+    // Three answers ended by "=" each move the energize part on at once.
+    for (int i = 0; i < 3; ++i) script += type("1") + key("=");
+    EXPECT_EQ(run(script, 26000), 124);
+    intro = dynamic_cast<frimble::CIntroScn*>(program().scenes->current());
+    ASSERT_TRUE(intro);
+    EXPECT_EQ(intro->pane().tutorialStep(), 15);
+    host::endSessionForTest();
+    script += key("Esc") + "wait 300\n";
+    EXPECT_EQ(run(script, 27000), 124);
+    EXPECT_EQ(program().game->sceneType, frimble::kSceneTitle);
+    EXPECT_EQ(program().game->gradeLevel, 100);
     host::endSessionForTest();
 }
 
