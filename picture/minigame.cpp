@@ -75,7 +75,7 @@ struct Game {
     int screen = 0;
     Catalogue catalogue;
     bool haveCatalogue = false;
-    std::vector<std::pair<int16_t, int16_t>> points;  // y, x
+    std::vector<StartPoint> points;
     std::vector<Rect> slots;
     int placeCount = 0;
     Place places[kMaxPlaces];
@@ -289,6 +289,27 @@ bool ItemFacts(const uint8_t* d, uint32_t size, int id, int screen, int& frames,
     return frames >= 1 && frames <= 3;
 }
 
+std::vector<StartPoint> ReadStartPoints(const uint8_t* d, uint32_t size) {
+    std::vector<StartPoint> points;
+    for (uint32_t i = 0; d && i < kStartPoints && (i + 1) * 4 <= size; ++i) points.push_back({word(d, i * 4), word(d, i * 4 + 2)});
+    return points;
+}
+
+std::vector<PlaceRecord> ReadPlaces(const uint8_t* d, uint32_t size) {
+    std::vector<PlaceRecord> places;
+    for (uint32_t at = 0; d && at + 16 <= size && places.size() < static_cast<size_t>(kMaxPlaces); at += 16) {
+        if (word(d, at) == -1) break;
+        places.push_back({rectAt(d + at), word(d, at + 8), word(d, at + 10), word(d, at + 12) > 0});
+    }
+    return places;
+}
+
+std::vector<Rect> ReadSlots(const uint8_t* d, uint32_t size) {
+    std::vector<Rect> slots;
+    for (uint32_t at = 0; d && at + 8 <= size && word(d, at + 2) != -1; at += 8) slots.push_back(rectAt(d + at));
+    return slots;
+}
+
 std::vector<int16_t> DealIds(const Catalogue& c, int count, int& kind) {
     std::vector<int16_t> ids;
     count = std::clamp(count, 4, kMaxMiniItems);
@@ -374,25 +395,22 @@ void SetUpMiniGame(int screen) {
     }
     {
         Data pts(resourceOf(10));
-        for (uint32_t i = 0; i < kStartPoints && (i + 1) * 4 <= pts.size; ++i)
-            g.points.emplace_back(word(pts.bytes, i * 4), word(pts.bytes, i * 4 + 2));
+        g.points = ReadStartPoints(pts.bytes, pts.size);
     }
     {
         Data slots(resourceOf(40));
-        for (uint32_t at = 0; at + 8 <= slots.size && word(slots.bytes, at + 2) != -1; at += 8)
-            g.slots.push_back(rectAt(slots.bytes + at));
+        g.slots = ReadSlots(slots.bytes, slots.size);
     }
     {
         Data places(resourceOf(30));
-        for (uint32_t at = 0; at + 16 <= places.size && g.placeCount < kMaxPlaces; at += 16) {
-            if (word(places.bytes, at) == -1) break;
+        for (const PlaceRecord& r : ReadPlaces(places.bytes, places.size)) {
             Place& p = g.places[g.placeCount];
-            p.v = word(places.bytes, at + 8);
-            p.h = word(places.bytes, at + 10);
-            p.enabled = word(places.bytes, at + 12) > 0;
+            p.v = r.v;
+            p.h = r.h;
+            p.enabled = r.enabled;
             p.spot = AddHotSpot(nullptr, static_cast<int16_t>(g.placeCount), takeFromPlace, 0, 0);
             if (p.spot) {
-                p.spot->rect = rectAt(places.bytes + at);
+                p.spot->rect = r.rect;
                 p.spot->flags |= 1;
             }
             ++g.placeCount;
@@ -453,9 +471,9 @@ int DealMiniGame() {
         if (!it.spot) FatalBox("  Sorry, out of memory.", 8);
         it.spot->rect = Rect{0, 0, 18, static_cast<int16_t>(wide)};
         const size_t pick = static_cast<size_t>(random(static_cast<int>(freePoints.size())));
-        const auto [py, px] = g.points[static_cast<size_t>(freePoints[pick])];
+        const StartPoint at = g.points[static_cast<size_t>(freePoints[pick])];
         freePoints.erase(freePoints.begin() + static_cast<std::ptrdiff_t>(pick));
-        CentreHotSpotAt(it.spot, px, py, kFloatArea);
+        CentreHotSpotAt(it.spot, at.h, at.v, kFloatArea);
         placeActorAtSpot(it, s.actor);
         if (it.cover) {
             MoveActor(it.cover, 0, it.spot->rect.left + coverDh[g.screen] - it.cover->h,

@@ -42,6 +42,21 @@ bool ReadCatalogue(const uint8_t* data, uint32_t size, Catalogue& out);
 // the id has no whole record or its frame count is not 1 to 3.
 bool ItemFacts(const uint8_t* data, uint32_t size, int id, int screen, int& frames, int& sound);
 
+// The start points (DATA t × 100 + 1810, at most ten), the places (1830,
+// at most ten, until a first word of -1) and the slots (1840, until a second
+// word of -1), as far as whole records go.
+struct StartPoint {
+    int16_t v = 0, h = 0;
+};
+struct PlaceRecord {
+    Rect rect;
+    int16_t v = 0, h = 0;
+    bool enabled = false;
+};
+std::vector<StartPoint> ReadStartPoints(const uint8_t* data, uint32_t size);
+std::vector<PlaceRecord> ReadPlaces(const uint8_t* data, uint32_t size);
+std::vector<Rect> ReadSlots(const uint8_t* data, uint32_t size);
+
 // The ids of a deal of `count` items (4 to 10), drawn with the run time's
 // random numbers; `kind` gets the game kind. Pairs or items the catalogue
 // cannot give are left out, so fewer ids may come back.

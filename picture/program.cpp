@@ -48,7 +48,9 @@ int GlimmrpdProgram(const std::vector<std::string>& args) {
     ResetOpening();
     ResetScene3();
     ResetColouring();
+    ResetScene5();
     ResetScene6();
+    ResetScene7();
     ResetScene8();
     ForgetMiniGame();
     ForgetGuide();

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "picture/datarects.h"
 #include "picture/minigame.h"
 #include "picture/sound.h"
 #include "platform/kits/graphics/graphics.h"
@@ -13,7 +14,8 @@ namespace gx = kits::graphics;
 
 namespace {
 
-constexpr int kMaxProps = 24;
+constexpr int kMaxProps = 28;
+constexpr int kMaxSceneSpots = 32;
 // The pupils' offsets by direction: above right from steep to level, above
 // left, below right, below left.
 constexpr int16_t kLook[5][2] = {{0, 2}, {1, 2}, {2, 1}, {2, 1}, {2, 0}};
@@ -21,21 +23,15 @@ constexpr int16_t kLook[5][2] = {{0, 2}, {1, 2}, {2, 1}, {2, 1}, {2, 0}};
 }  // namespace
 
 std::vector<Rect> ReadSceneSpots(const uint8_t* data, uint32_t size) {
-    std::vector<Rect> spots;
-    for (uint32_t at = 0; data && at + 8 <= size; at += 8) {
-        const auto w = [&](uint32_t o) { return static_cast<int16_t>(data[at + o] | data[at + o + 1] << 8); };
-        if (w(0) == -1) break;
-        spots.push_back(Rect{std::min(w(0), w(4)), std::min(w(2), w(6)), std::max(w(0), w(4)), std::max(w(2), w(6))});
-    }
-    return spots;
+    Rect spots[kMaxSceneSpots];
+    const int n = ParseRects(data, size, spots, kMaxSceneSpots);
+    return std::vector<Rect>(spots, spots + n);
 }
 
 void AddSceneSpots(int screen, HotSpotCallback click) {
-    const uint16_t id = static_cast<uint16_t>(screen * 100 + 1820);
-    if (!ResourceExists(kDATA, id)) return;
-    const std::vector<Rect> spots = ReadSceneSpots(loadres(kDATA, id), ResourceSize(kDATA, id));
-    purgres(kDATA, id);
-    for (size_t i = 0; i < spots.size(); ++i)
+    Rect spots[kMaxSceneSpots];
+    const int n = LoadRects(static_cast<uint16_t>(screen * 100 + 1820), spots, kMaxSceneSpots);
+    for (int i = 0; i < n; ++i)
         if (HotSpot* s = AddHotSpot(nullptr, static_cast<int16_t>(i), click, 0, 0)) s->rect = spots[i];
 }
 

@@ -15,15 +15,21 @@
 namespace picture {
 
 void Scene3Entry();
+void Scene5Entry();
 void Scene6Entry();
+void Scene7Entry();
 void Scene8Entry();
 // Forget a scene's run-time state (a new run of the program).
 void ResetScene3();
+void ResetScene5();
 void ResetScene6();
+void ResetScene7();
 void ResetScene8();
 // A scene's prop table (tests).
 SceneObject* Scene3Props();
+SceneObject* Scene5Props();
 SceneObject* Scene6Props();
+SceneObject* Scene7Props();
 SceneObject* Scene8Props();
 // The colour run of scenes 5 and 6 (19 steps, 3 ticks apart).
 void StartSceneColourRun();
@@ -31,7 +37,8 @@ void StartSceneColourRun();
 // --- what the scenes share --------------------------------------------------------
 
 // The rectangles of a scene's hot-spot DATA: 8-byte records until a first
-// word of -1, each rebuilt from the smaller and larger of its two corners.
+// word of -1 (at most 32), each rebuilt from the smaller and larger of its
+// two corners and kept on the display.
 std::vector<Rect> ReadSceneSpots(const uint8_t* data, uint32_t size);
 // One hot spot per rectangle of DATA t × 100 + 1820, ids from 0.
 void AddSceneSpots(int screen, HotSpotCallback click);

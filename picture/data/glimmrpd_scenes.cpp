@@ -61,6 +61,30 @@ const std::vector<SceneArt>& Scenes() {
         s3.layout.slots = {R4{5, 5, 181, 159}, R4{5, 160, 181, 313}};
         s.push_back(s3);
 
+        SceneArt s5{5, kSky + 6, kGrass + 14, 80, {}, 110, 150, {}};
+        s5.props = {
+            {2312, 1, 30, 20, false, kGreen, "T"},       {2313, 1, 30, 30, true, kBrown, "H"},
+            {2301, 2, 16, 14, false, kYellow, "f"},      {2302, 2, 16, 14, false, kLightRed, "c"},
+            {2303, 1, 20, 14, true, kLightCyan, "b"},    {2304, 2, 24, 24, true, kMagenta, "X"},
+            {2305, 1, 12, 12, false, kWhite, "*"},       {2306, 1, 24, 16, true, kPink, "on"},
+            {2307, 2, 14, 14, false, kLightBlue, "r"},   {2310, 1, 20, 10, false, kLightGreen, ""},
+            {2311, 1, 12, 12, false, kWhite, "*"},       {2315, 1, 16, 16, false, kYellow, "j"},
+            {2316, 1, 16, 14, true, kLightGrey, "C"},
+        };
+        s5.layout.screen = 5;
+        s5.layout.spots = {
+            R4{12, 90, 25, 105},   R4{60, 106, 44, 84},    R4{20, 34, 31, 45},    R4{41, 126, 56, 149},
+            R4{140, 70, 150, 90},  R4{150, 250, 140, 230}, R4{32, 293, 43, 304},  R4{153, 27, 166, 46},
+            R4{61, 93, 76, 108},   R4{96, 60, 109, 75},    R4{150, 120, 170, 150}, R4{20, 200, 28, 230},
+        };
+        s5.layout.points = {{20, 150}, {30, 250}, {80, 30}, {70, 140}, {120, 110},
+                            {125, 200}, {172, 80}, {90, 300}, {165, 280}, {115, 30}};
+        s5.layout.places = {{R4{70, 180, 95, 220}, 75, 190, 1},
+                            {R4{120, 250, 145, 290}, 125, 260, 1},
+                            {R4{160, 200, 175, 240}, 163, 210, 0}};
+        s5.layout.slots = {R4{5, 5, 181, 159}, R4{5, 160, 181, 313}};
+        s.push_back(s5);
+
         SceneArt s6{6, kSky + 14, kGrass + 4, 90, {}, 140, 270, {}};
         s6.props = {
             {2402, 1, 20, 14, true, kYellow, "!"},     {2403, 3, 16, 12, false, kLightCyan, "t"},
@@ -83,6 +107,36 @@ const std::vector<SceneArt>& Scenes() {
                             {R4{135, 221, 154, 260}, 138, 230, 0}};
         s6.layout.slots = {R4{5, 5, 181, 159}, R4{5, 160, 181, 313}};
         s.push_back(s6);
+
+        SceneArt s7{7, kSky + 0, kGrass + 2, 100, {}, 20, 120, {}};
+        s7.props = {
+            {2505, 3, 20, 20, false, kMagenta, "X"},   {2507, 1, 24, 20, false, kPink, "a"},
+            {2508, 1, 30, 20, true, kLightGreen, "b"}, {2502, 3, 16, 16, false, kLightCyan, "j"},
+            {2503, 3, 18, 18, false, kYellow, "1"},    {2504, 3, 18, 18, false, kYellow, "2"},
+            {2509, 3, 18, 18, false, kYellow, "3"},    {2510, 3, 18, 18, false, kYellow, "4"},
+            {2511, 3, 18, 18, false, kYellow, "5"},    {2512, 2, 14, 10, false, kWhite, ">"},
+            {2513, 1, 14, 10, false, kWhite, "<"},     {2514, 1, 20, 14, false, kGreen, ""},
+            {2515, 1, 20, 14, false, kGreen, ""},      {2516, 1, 20, 14, false, kGreen, ""},
+            {2517, 1, 20, 14, false, kGreen, ""},      {2518, 1, 20, 14, false, kBrown, ""},
+            {2519, 1, 20, 14, false, kBrown, ""},      {2520, 1, 20, 14, false, kBrown, ""},
+            {2521, 1, 20, 14, false, kBrown, ""},      {2524, 1, 8, 12, true, kGrey, ""},
+            {2522, 1, 16, 14, true, kLightGrey, "C"},  {2523, 1, 24, 12, true, kLightRed, ""},
+            {2506, 3, 20, 16, true, kLightBlue, "s"},
+        };
+        s7.layout.screen = 7;
+        s7.layout.spots = {
+            R4{140, 26, 157, 43},  R4{60, 20, 70, 40},     R4{106, 104, 123, 121}, R4{77, 169, 94, 186},
+            R4{117, 85, 134, 102}, R4{152, 175, 137, 160}, R4{100, 280, 110, 300}, R4{85, 244, 102, 261},
+            R4{47, 195, 66, 224},  R4{10, 285, 29, 308},   R4{51, 61, 64, 76},     R4{31, 243, 46, 262},
+            R4{20, 262, 30, 280},
+        };
+        s7.layout.points = {{30, 60}, {60, 140}, {100, 60}, {70, 290}, {120, 150},
+                            {150, 280}, {175, 80}, {112, 230}, {40, 220}, {140, 130}};
+        s7.layout.places = {{R4{60, 60, 80, 100}, 65, 70, 1},
+                            {R4{100, 200, 120, 230}, 104, 210, 1},
+                            {R4{20, 160, 40, 190}, 24, 168, 0}};
+        s7.layout.slots = {R4{5, 5, 181, 159}, R4{5, 160, 181, 313}};
+        s.push_back(s7);
 
         SceneArt s8{8, kSky + 2, kWood + 4, 60, {}, 0, 0, {}};
         s8.props = {
@@ -196,9 +250,14 @@ Picture background(const SceneArt& s) {
     c.text(4, 172, "Scene " + std::to_string(s.screen), kWhite);
     // Where the props and the places are, as outlines on the ground.
     for (const SceneLayout::PlaceRec& p : s.layout.places) c.frame(p.rect[1], p.rect[0], p.rect[3], p.rect[2], kWood);
-    if (s.screen == 6) {
-        // The colour run's four slots, 12 to 15.
-        for (int i = 0; i < 4; ++i) c.fill(40 + 10 * i, 150, 49 + 10 * i, 170, static_cast<uint8_t>(12 + i));
+    // The colour run's four slots, 12 to 15, where a click starts it.
+    for (int i = 0; i < 4; ++i) {
+        if (s.screen == 5) {
+            c.fill(120 + 8 * i, 150, 127 + 8 * i, 170, static_cast<uint8_t>(12 + i));
+            c.fill(200 + 8 * i, 20, 207 + 8 * i, 28, static_cast<uint8_t>(12 + i));
+        }
+        if (s.screen == 6) c.fill(40 + 10 * i, 150, 49 + 10 * i, 170, static_cast<uint8_t>(12 + i));
+        if (s.screen == 7) c.fill(0, 88 + 3 * i, 319, 90 + 3 * i, static_cast<uint8_t>(12 + i));
     }
     return pictureOf(c);
 }

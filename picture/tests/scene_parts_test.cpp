@@ -225,3 +225,50 @@ TEST(Scene6, GatesColourRunAndTheExitWalk) {
 
 }  // namespace
 }  // namespace picture
+
+namespace picture {
+namespace {
+
+TEST(Scene7, FliersStartByThemselvesOnTheirOwnClocks) {
+    for (uint32_t seed : {1u, 2u, 3u}) {
+        SceneRig rig(7, 6, seed);
+        SceneObject* props = Scene7Props();
+        int first[2] = {-1, -1}, second[2] = {-1, -1};
+        bool was[2] = {false, false};
+        for (int n = 1; n <= 1100; ++n) {
+            rig.tick();
+            for (int f = 0; f < 2; ++f) {
+                const bool now = props[9 + f].state != 0;
+                if (now && !was[f]) (first[f] < 0 ? first[f] : second[f] < 0 ? second[f] : n) = n;
+                was[f] = now;
+            }
+        }
+        for (int f = 0; f < 2; ++f) {
+            EXPECT_GE(first[f], 300) << seed;
+            EXPECT_LE(first[f], 551) << seed;
+            EXPECT_GE(second[f] - first[f], 300) << seed;
+            EXPECT_LE(second[f] - first[f], 501) << seed;
+        }
+    }
+}
+
+TEST(Scene7, TheExitWaitsForThePropsAndTheCycleStopsWhenLeft) {
+    SceneRig rig(7);
+    SceneObject* props = Scene7Props();
+    rig.tick();
+    EXPECT_EQ(GetJobMode(5), 4) << "the colour cycle runs";
+    rig.clickScene(7, 3);  // a chatterer, 60 ticks
+    rig.tick(5);
+    rig.click(189, 25);  // the exit button
+    rig.tick(20);
+    EXPECT_FALSE(props[0].loaded) << "the exit waits";
+    rig.tick(50);
+    EXPECT_TRUE(props[0].loaded) << "then the scene clears and the exit plays";
+    EXPECT_EQ(MiniGameCount(), 0);
+    rig.leaveScene();
+    // Left (here as for the album), the cycle no longer runs.
+    EXPECT_EQ(JobSlot(pFindJob(5)).jobClass, 0);
+}
+
+}  // namespace
+}  // namespace picture

@@ -51,7 +51,9 @@ struct SceneRig {
         InitScreenTable();
         EXPECT_EQ(ChangeScreen(), 0);
         ResetScene3();
+        ResetScene5();
         ResetScene6();
+        ResetScene7();
         ResetScene8();
         ForgetMiniGame();
         ForgetGuide();
@@ -60,12 +62,8 @@ struct SceneRig {
         EnterSelectedScreen();
         Callbacks().a();
     }
-    ~SceneRig() { leave(); }
-    // Runs the scene's leave step (as after the camera button) once.
-    void leave() {
-        if (left) return;
-        left = true;
-        if (Callbacks().c) Callbacks().c();
+    ~SceneRig() {
+        leaveScene();
         ClearPanel();
         RemoveAllHotSpots();
         FreeDisplayList(MainList());
@@ -75,6 +73,12 @@ struct SceneRig {
         ResetFrame();
         ResClose();
         pit.reset();
+    }
+    // Runs the scene's leave step (as after the camera button) once.
+    void leaveScene() {
+        if (left) return;
+        left = true;
+        if (Callbacks().c) Callbacks().c();
     }
     // One tick of the driver, then the scene's periodic step.
     void tick(int n = 1) {
