@@ -28,12 +28,13 @@ case "$prog" in
     [[ "$given" == *" --drive "* || "$given" == *" --data "* ]] ||
       data=(--drive "A=$build/data/instglim" --cwd 'A:\')
     ;;
-  # The exhibit game runs one module a run: without one it starts at the hub.
+  # The exhibit game runs one module a run: without one the launcher plays
+  # the whole game, starting each module's run in turn.
   vestro)
     [ -d "$build/data/$prog" ] && data=(--data "$build/data/$prog")
     module=0
     for a in "$@"; do [[ "$a" == [-/][gG]* ]] && module=1; done
-    [ "$module" = 1 ] || set -- "$@" -g0
+    [ "$module" = 1 ] || prog=vlaunch
     ;;
   *)
     [ -d "$build/data/$prog" ] && data=(--data "$build/data/$prog")

@@ -1,0 +1,17 @@
+#include "exhibit/hub/vestro.h"
+
+#include "exhibit/engine/program.h"
+#include "exhibit/engine/startup.h"
+#include "exhibit/game/routines.h"
+#include "exhibit/hub/hub.h"
+
+namespace exhibit {
+
+int RunVestro(const std::vector<std::string>& args) {
+    StartGameRoutines();
+    ModuleTable.fill(nullptr);
+    ModuleTable[0] = HubEntry;
+    return VestroProgram(args);
+}
+
+}  // namespace exhibit
