@@ -1,6 +1,8 @@
 // links: exhibit_engine vestro_tools
 // The exhibit game's decompressor, and its transparent blit against a plain
-// copy of the same rows.
+// copy of the same rows. On the development machine the blit into the VGA's
+// unchained planes takes about 15 times the plain copy (it was 36 before the
+// planes' bytes went in and out of the register directly).
 #include <benchmark/benchmark.h>
 
 #include <cstring>

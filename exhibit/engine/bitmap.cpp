@@ -351,20 +351,32 @@ void linearSpans(Bitmap& d, const Bitmap& s, const ScreenRect& area, int dx0, in
     }
 }
 
-// Sixteen pixels into four bytes of each plane from byte `at` on.
-__attribute__((target("ssse3"))) inline void dealChunk(uint8_t* const planes[4], size_t at, const uint8_t* s, int t) {
+// Sixteen pixels dealt into four bytes of each plane from byte `at` on:
+// the bytes to store, pixels equal to `t` (below 0: none) keeping the
+// planes' bytes. The bytes go in and out of the register directly: through
+// a buffer in memory, four small stores read back as one load would stall.
+__attribute__((target("ssse3"))) inline __m128i dealtChunk(uint8_t* const planes[4], size_t at, const uint8_t* s,
+                                                           int t) {
     const __m128i deal = _mm_setr_epi8(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15);
     __m128i v = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s)), deal);
     if (t >= 0) {
-        uint32_t old[4];
-        for (int p = 0; p < 4; ++p) std::memcpy(&old[p], planes[p] + at, 4);
-        __m128i o = _mm_loadu_si128(reinterpret_cast<const __m128i*>(old));
-        __m128i same = _mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(t)));
+        auto word = [&](int p) {
+            int32_t w;
+            std::memcpy(&w, planes[p] + at, 4);
+            return _mm_cvtsi32_si128(w);
+        };
+        const __m128i o = _mm_unpacklo_epi64(_mm_unpacklo_epi32(word(0), word(1)), _mm_unpacklo_epi32(word(2), word(3)));
+        const __m128i same = _mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(t)));
         v = _mm_or_si128(_mm_and_si128(same, o), _mm_andnot_si128(same, v));
     }
-    uint32_t out[4];
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), v);
-    for (int p = 0; p < 4; ++p) std::memcpy(planes[p] + at, &out[p], 4);
+    return v;
+}
+
+__attribute__((target("ssse3"))) inline void storeChunk(uint8_t* const planes[4], size_t at, __m128i v) {
+    for (int p = 0; p < 4; ++p, v = _mm_srli_si128(v, 4)) {
+        const int32_t w = _mm_cvtsi128_si32(v);
+        std::memcpy(planes[p] + at, &w, 4);
+    }
 }
 
 // A row of `n` pixels into unchained memory: pixel k goes to plane
@@ -373,19 +385,30 @@ __attribute__((target("ssse3"))) inline void dealChunk(uint8_t* const planes[4],
 // pixels at a time are dealt into four bytes of each plane by one shuffle.
 __attribute__((target("ssse3"))) void rowToPlanesWide(uint8_t* const planes[4], size_t row, int X,
                                                        const uint8_t* s, int n, int t) {
-    int k = 0;
     auto one = [&](int i) {
         int at = X + i;
         uint8_t v = s[i];
         if (t < 0 || v != t) planes[at & 3][row + static_cast<size_t>(at >> 2)] = v;
     };
-    for (; k < n && ((X + k) & 3); ++k) one(k);
-    for (; k + 16 <= n; k += 16) dealChunk(planes, row + static_cast<size_t>((X + k) >> 2), s + k, t);
-    // The rest by one more chunk over pixels already done (they are stored
-    // again as they are), as far as it lies on a plane boundary.
-    int last = n - 16 - ((X + n - 16) & 3);
-    if (k < n && last >= 0 && last + 16 > k && ((X + last) & 3) == 0) {
-        dealChunk(planes, row + static_cast<size_t>((X + last) >> 2), s + last, t);
+    const int head = std::min(n, (4 - (X & 3)) & 3);
+    const int chunks = head + (n - head) / 16 * 16;
+    // The rest by one more chunk over pixels already done, as far as it lies
+    // on a plane boundary. It is worked out before anything is stored: every
+    // byte ends as its pixel or, for a pixel equal to t, as it was, whichever
+    // chunk stores it, and the planes' bytes are read before the row's own
+    // stores could hold them up.
+    const int last = n - 16 - ((X + n - 16) & 3);
+    const bool tail = chunks < n && last >= 0 && last + 16 > chunks && ((X + last) & 3) == 0;
+    const size_t tailAt = row + static_cast<size_t>((X + last) >> 2);
+    const __m128i tailBytes = tail ? dealtChunk(planes, tailAt, s + last, t) : _mm_setzero_si128();
+    int k = 0;
+    for (; k < head; ++k) one(k);
+    for (; k < chunks; k += 16) {
+        const size_t at = row + static_cast<size_t>((X + k) >> 2);
+        storeChunk(planes, at, dealtChunk(planes, at, s + k, t));
+    }
+    if (tail) {
+        storeChunk(planes, tailAt, tailBytes);
         k = last + 16;
     }
     for (; k < n; ++k) one(k);
