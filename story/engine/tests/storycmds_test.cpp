@@ -9,6 +9,8 @@
 #include "platform/dos/paths.h"
 #include "story/engine/editorlink.h"
 #include "story/engine/export.h"
+#include "platform/kits/printer/printer.h"
+#include "story/engine/fileutil.h"
 #include "story/engine/print.h"
 #include "story/engine/scenery.h"
 #include "story/engine/tools.h"
@@ -212,6 +214,21 @@ TEST(FablorPrinting, SizesGiveTheirSheets) {
     PrintStory();
     EXPECT_TRUE(fs::exists(f.t.root / "user" / "QVR.PRN"));
     EXPECT_EQ(pdfPages(out / "LPT1-001.pdf"), 3);
+    // The last sheet's picture is the page area shown (page 2 is shown again).
+    classics::testing::runCommand("pdfimages -png " + (out / "LPT1-001.pdf").string() + " " + (out / "sheet").string());
+    host::Image sheet;
+    ASSERT_TRUE(host::readPng((out / "sheet-002.png").string(), sheet));
+    ASSERT_EQ(sheet.width, 256);
+    ASSERT_EQ(sheet.height, 172);
+    size_t differ = 0;
+    for (int y = 0; y < 172; ++y)
+        for (int x = 0; x < 256; ++x)
+            for (int c = 0; c < 3; ++c) {
+                const uint8_t index = BufferA().pixels[static_cast<size_t>(y + 14) * 320 + static_cast<size_t>(x + 64)];
+                const int want = TargetPalette()[index * 3u + static_cast<size_t>(c)] * 255 / 63;
+                differ += sheet.rgb[(static_cast<size_t>(y) * 256 + static_cast<size_t>(x)) * 3 + static_cast<size_t>(c)] != want;
+            }
+    EXPECT_EQ(differ, 0u);
     Prefs().printSize = 1;
     PrintStory();
     EXPECT_EQ(pdfPages(out / "LPT1-002.pdf"), 2);
@@ -343,6 +360,121 @@ TEST(FablorScreens, SceneryChoicesAndSets) {
     ChooseSound(0);
     app().quiet = app().musicOff = true;
     EXPECT_EQ(GetObject(s.pageObjects, 0).sound, 0);
+}
+
+}  // namespace
+}  // namespace story
+
+namespace story {
+namespace {
+
+// Script lines that click a screen point: the pointer pinned in the top
+// left corner first (the script's moves are relative), then moved there.
+std::string clickAt(int x, int y) {
+    const std::string at = std::to_string(x) + " " + std::to_string(y) + "\n";
+    return "move 319 199\nwait 20\nmove 0 0\nwait 20\nmove " + at + "wait 20\ndown " + at + "wait 50\nup " + at;
+}
+
+// Runs the machine to a time of its clock (ms).
+void runTo(StoryFiles& f, uint64_t ms) { f.t.m.run(ms - f.t.m.machine().nowUs() / 1000); }
+
+const int kAlertCancel[2] = {110, 138}, kSave[2] = {240, 124}, kDontSave[2] = {160, 124};
+
+TEST(FablorStoryFiles, ACancelledOverwriteIsNoSaveAndTheCloseAsksAgain) {
+    std::string script = "wait 5000\n" + clickAt(kAlertCancel[0], kAlertCancel[1]);
+    script += "wait 2800\n" + clickAt(kSave[0], kSave[1]) + "wait 500\n" + clickAt(kAlertCancel[0], kAlertCancel[1]) + "wait 500\n" +
+              clickAt(kDontSave[0], kDontSave[1]);
+    script += "wait 2500\nkey Enter\nwait 500\nkey Enter\n";
+    StoryFiles f("overwrite", script);
+    makeStory();
+    StoryPath() = "C:\\STORY1.QVR";
+    ASSERT_EQ(SaveStory(), SaveResult::Saved);
+    const std::vector<uint8_t> saved = f.file("STORY1.QVR");
+    // Changed, saved again, the overwrite refused: nothing written, still modified.
+    Story().header.titleBorder = 5;
+    Story().storyModified = true;
+    runTo(f, 4900);
+    EXPECT_EQ(SaveStory(), SaveResult::Kept);
+    EXPECT_EQ(LastAlert(), kOverwriteQuestion);
+    EXPECT_EQ(f.file("STORY1.QVR"), saved);
+    EXPECT_TRUE(StoryModified());
+    EXPECT_EQ(StoryFileName(), "STORY1.QVR");
+    // Closing: Save, the overwrite refused again, so the question comes
+    // back; Don't Save closes.
+    runTo(f, 7900);
+    EXPECT_TRUE(CloseStory(true));
+    EXPECT_FALSE(StoryOpen());
+    EXPECT_EQ(f.file("STORY1.QVR"), saved);
+    // Revert of a story never saved.
+    NewStory();
+    TurnPage();
+    runTo(f, 10900);
+    RevertStory();
+    EXPECT_EQ(LastAlert(), kNeverSaved);
+    EXPECT_TRUE(StoryOpen());
+}
+
+TEST(FablorStoryFiles, AStoryLargerThanMemoryOpensWithThePagesThatFit) {
+    StoryFiles f("large", "wait 3000\nkey Enter\n");
+    StoredStory big;
+    for (int p = 0; p < 40; ++p) {
+        StoredPage page;
+        page.header.layout = 1;
+        page.text.text.assign(200, 'x');
+        page.text.styles.assign(200, 12);
+        big.pages.push_back(page);
+    }
+    const std::vector<uint8_t> bytes = EncodeStory(big);
+    std::ofstream(f.t.root / "user" / "BIG.QVR", std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    // No room for a page text: the title page alone.
+    f.t.m.machine().setDiskFreeForTest('C', 100, 512);
+    ResetStory();
+    ASSERT_TRUE(ReadStoryFile("C:\\BIG.QVR", false));
+    EXPECT_EQ(PageCount(), 1);
+    EXPECT_EQ(LastAlert(), "There are 41 pages in this story, but there is only enough memory or disk space to load pages up to page " +
+                               std::to_string(PageCount()) + ".");
+}
+
+TEST(FablorPrinting, EscAsksAndOnlyOkStops) {
+    // Esc, then Cancel: printing goes on; Esc, then OK: it stops.
+    StoryFiles f("printpoll", "wait 3000\nkey Esc\nwait 500\n" + clickAt(kAlertCancel[0], kAlertCancel[1]) +
+                                  "wait 2000\nkey Esc\nwait 500\nkey Enter\n");
+    makeStory();
+    PrintingUnderWay() = true;
+    runTo(f, 3100);
+    EXPECT_EQ(PrintPoll(50, 100), 0);
+    EXPECT_EQ(LastAlert(), "Printing (this page) is 50% complete. Press OK to stop printing.");
+    EXPECT_TRUE(PrintingUnderWay());
+    runTo(f, 6000);
+    EXPECT_EQ(PrintPoll(25, 100), -1);
+    EXPECT_FALSE(PrintingUnderWay());
+}
+
+TEST(FablorPrinting, KitAndPortErrorsShowTheAlertAndEndTheJob) {
+    // Print in the range dialog; CANCEL in the Try Again box; OK to the two alerts.
+    StoryFiles f("printerror", "wait 3000\nkey Enter\nwait 500\n" + clickAt(236, 77) + "wait 500\nkey Enter\nwait 2000\nkey Enter\n");
+    makeStory();
+    const uint8_t choice[4] = {2, 0, 1, 0};
+    std::ofstream(f.t.root / "user" / "QVR.PRN", std::ios::binary).write(reinterpret_cast<const char*>(choice), 4);
+    // The printer port out of paper: retried three times at once, then the
+    // Try Again box, where the user gives up; the first page fails.
+    f.t.m.machine().injectDeviceError("LPT1", 9, 4);
+    runTo(f, 2900);
+    PrintStory();  // the range dialog (Print), then the error
+    EXPECT_EQ(LastAlert(), kPrinterError);
+    EXPECT_FALSE(PrintingUnderWay());
+    EXPECT_EQ(pdfPages(f.t.root / "user" / "printouts" / "LPT1-001.pdf"), 1);  // the sheet ejected
+    EXPECT_EQ(CurrentPage(), 2);
+    // A kit error seen while it prints stops the job.
+    PrintingUnderWay() = true;
+    kits::printer::failNextForTest(kits::printer::kErrSeek);
+    kits::printer::flush();
+    runTo(f, 6000);
+    EXPECT_EQ(PrintPoll(1, 2), -1);
+    EXPECT_EQ(LastAlert(), kPrinterError);
+    EXPECT_EQ(kits::printer::lastError(), 0);
+    EXPECT_FALSE(PrintingUnderWay());
 }
 
 }  // namespace
