@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 
+#include "math/gamerecord.h"
 #include "tools/datatool/testing.h"
 #include "math/data/frimbledata.h"
 
@@ -54,11 +55,24 @@ TEST(DatatoolQbl, ListsDecodesAndRefuses) {
     EXPECT_EQ(slurp(tmp), frimbledata::celSet(608)[3].data);
     fs::remove(tmp);
 
+    // A saved game of level 8 that the game reads back.
+    ASSERT_EQ(run("game " + tmp.string() + " 8 Pip"), 0);
+    const std::vector<uint8_t> saved = slurp(tmp);
+    frimble::SetSavedGameProduct("Frimble Trouble Math");
+    frimble::CFrimGame g;
+    int16_t bland = 0;
+    std::string message;
+    ASSERT_EQ(frimble::LoadImage(saved.data(), saved.size(), g, bland, message), 0) << message;
+    EXPECT_EQ(g.level, 8);
+    EXPECT_EQ(g.sceneId, 5000);
+    EXPECT_STREQ(g.name.data(), "Pip");
+    fs::remove(tmp);
+
     for (const std::string& bad : {"cbmp " + kData + "/data.qbl 601 0 /dev/null",
                                    "cbmp " + kData + "/data.qbl 600 1 /dev/null",
                                    "rles " + kData + "/data.qbl 601 2 /dev/null",
                                    "rles " + kData + "/data.qbl x 0 /dev/null", "list " + kData + "/none.qbl",
-                                   "list " + kData + "/600.mid", std::string("frob")}) {
+                                   "list " + kData + "/600.mid", std::string("game /dev/null 9 Pip"), std::string("frob")}) {
         EXPECT_EQ(run(bad), 1) << bad;
     }
 }

@@ -33,7 +33,7 @@ std::string click(int x, int y) { return "click " + std::to_string(x) + " " + st
 std::string openGame(const std::string& name) { return key("Alt+F") + key("O") + type(name) + key("Enter"); }
 
 // A saved game on `level`, written by the record's own writer.
-std::string levelGame(int level, int highest) {
+std::string levelGame(int level, int highest, int lives = 3, int score = 0) {
     frimble::SetSavedGameProduct("Frimble Trouble Math");
     CFrimGame g;
     g.Reset(100);
@@ -43,6 +43,8 @@ std::string levelGame(int level, int highest) {
     g.level = static_cast<int16_t>(level);
     g.highestLevel = static_cast<int16_t>(highest);
     g.gameStarted = 1;
+    g.lives = static_cast<int16_t>(lives);
+    g.score = score;
     const auto image = frimble::SaveImage(g, 0);
     return std::string(image.begin(), image.end());
 }
@@ -94,6 +96,21 @@ TEST_F(LevelRun, ThroughTheForwardDoor) {
     EXPECT_EQ(g.score, 555);
     EXPECT_EQ(g.sceneType, frimble::kSceneLevel);
     EXPECT_EQ(g.sceneId, 2000);
+}
+
+// The last life lost to a creature: the score is offered to the heroes'
+// list, then the title comes back.
+TEST_F(LevelRun, TheLastLifeEndsTheGame) {
+    put("ONE.GAM", levelGame(1, 1, 1, 4321));
+    std::string script = kTitleUp + openGame("one.gam") + wait(40000) + shotOf(path("last_life.png"));
+    script += key("End") + type("o") + key("Enter") + wait(1500);
+    EXPECT_EQ(run(script, 52000), 124);
+    host::endSessionForTest();
+    EXPECT_TRUE(matches(path("last_life.png"), "level_last_life.png"));
+    const CFrimGame& g = *program().game;
+    EXPECT_EQ(g.lives, 0);
+    EXPECT_EQ(g.sceneType, frimble::kSceneTitle);
+    EXPECT_NE(file("FRIMBLE.INI").find("Pipo"), std::string::npos);
 }
 
 // The frames of a scripted stretch of level 1 on both draw paths (the full

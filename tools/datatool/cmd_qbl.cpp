@@ -2,6 +2,8 @@
 //   list FILE                 one line per directory entry: tag, id, size
 //   cbmp FILE ID PIC OUT      picture PIC of 'CBMP' ID, width x height bytes, top row first
 //   rles FILE ID CEL OUT      cel CEL of 'RLES' ID decoded plainly, the same layout
+//   game OUT LEVEL NAME       a saved game of a new player NAME standing at the
+//                             start of LEVEL (1..8), every earlier level done
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -9,8 +11,11 @@
 #include <vector>
 
 #include "math/celset.h"
+#include "math/gamerecord.h"
 #include "math/image.h"
+#include "math/levelmap.h"
 #include "math/qbllib.h"
+#include "math/scenes.h"
 #include "tools/datatool/datatool.h"
 
 namespace {
@@ -114,11 +119,30 @@ int rles(CQUOBLib& lib, int16_t id, long index, const std::string& out) {
     return writeRows(out, rows) ? 0 : 1;
 }
 
+int game(const std::string& out, long level, const std::string& name) {
+    SetSavedGameProduct("Frimble Trouble Math");
+    CFrimGame g;
+    g.Reset(300);
+    name.copy(g.name.data(), g.name.size() - 1);
+    g.sceneType = kSceneLevel;
+    g.sceneId = MapForLevel(static_cast<int>(level));
+    g.level = g.highestLevel = static_cast<int16_t>(level);
+    g.gameStarted = 1;
+    const SavedGameImage image = SaveImage(g, 0);
+    const std::string temp = out + ".tmp";
+    if (!writeRows(temp, std::vector<uint8_t>(image.begin(), image.end()))) return 1;
+    std::error_code ec;
+    std::filesystem::rename(temp, out, ec);
+    if (ec) std::fprintf(stderr, "datatool qbl: cannot write %s\n", out.c_str());
+    return ec ? 1 : 0;
+}
+
 int usage() {
     std::fprintf(stderr,
                  "usage: datatool qbl list FILE\n"
                  "       datatool qbl cbmp FILE ID PIC OUT\n"
-                 "       datatool qbl rles FILE ID CEL OUT\n");
+                 "       datatool qbl rles FILE ID CEL OUT\n"
+                 "       datatool qbl game OUT LEVEL NAME\n");
     return 1;
 }
 
@@ -139,6 +163,14 @@ int run(const std::vector<std::string>& args) {
         if (!o.lib) return 1;
         const auto i16 = static_cast<int16_t>(id);
         return what == "cbmp" ? cbmp(*o.lib, i16, index, args[4]) : rles(*o.lib, i16, index, args[4]);
+    }
+    if (what == "game" && args.size() == 4) {
+        long level = 0;
+        if (!parseNumber(args[2], 1, 8, level) || args[3].size() > 20) {
+            std::fprintf(stderr, "datatool qbl: the level is 1..8 and the name at most 20 characters\n");
+            return usage();
+        }
+        return game(args[1], level, args[3]);
     }
     return usage();
 }
