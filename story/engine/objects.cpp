@@ -716,49 +716,48 @@ void DropNewObject(Point p) {
 
 // --- commands ------------------------------------------------------------------------------------
 
-void EnlargeObjects() {
+namespace {
+// Enlarge (+5) or shrink (-5) of every selected object; a size that cannot
+// be had is told by name (the word "maximum" or "minimum") and the whole
+// screen is then redrawn.
+void resizeSelected(int step) {
     ObjectList& list = Story().pageObjects;
     const Rect before = SelectionArea(list);
     bool message = false;
     for (int i = 0; i < list.count; ++i) {
         ObjectRecord r = GetObject(list, i);
         if (!r.selected) continue;
-        const int size = r.size + 5;
-        if (size >= 1000) {
-            Beep(3);
-        } else if (!CanDrawAtSize(r, size)) {
-            AskStoryAlert("You have reached the maximum size for the " + ObjectName(r.set, r.entry) + ".", false);
-            message = true;
+        const int size = r.size + step;
+        bool fits = true;
+        if (step > 0) {
+            if (size >= 1000) {
+                Beep(3);
+                continue;
+            }
+            fits = CanDrawAtSize(r, size);
         } else {
-            r.size = static_cast<int16_t>(size);
-            SetObject(list, i, r);
+            SpriteRecord natural;
+            if (!readSprite(r, natural)) continue;
+            fits = natural.width * size / 100 >= 10 && natural.height * size / 100 >= 10;
         }
+        if (!fits) {
+            AskStoryAlert(std::string("You have reached the ") + (step > 0 ? "maximum" : "minimum") + " size for the " +
+                              ObjectName(r.set, r.entry) + ".",
+                          false);
+            message = true;
+            continue;
+        }
+        r.size = static_cast<int16_t>(size);
+        SetObject(list, i, r);
     }
     refitSelected();
     redrawAfter(before, message);
 }
+}  // namespace
 
-void ShrinkObjects() {
-    ObjectList& list = Story().pageObjects;
-    const Rect before = SelectionArea(list);
-    bool message = false;
-    for (int i = 0; i < list.count; ++i) {
-        ObjectRecord r = GetObject(list, i);
-        if (!r.selected) continue;
-        const int size = r.size - 5;
-        SpriteRecord natural;
-        if (!readSprite(r, natural)) continue;
-        if (natural.width * size / 100 < 10 || natural.height * size / 100 < 10) {
-            AskStoryAlert("You have reached the minimum size for the " + ObjectName(r.set, r.entry) + ".", false);
-            message = true;
-        } else {
-            r.size = static_cast<int16_t>(size);
-            SetObject(list, i, r);
-        }
-    }
-    refitSelected();
-    redrawAfter(before, message);
-}
+void EnlargeObjects() { resizeSelected(5); }
+
+void ShrinkObjects() { resizeSelected(-5); }
 
 bool FullSizeObjects() {
     ObjectList& list = Story().pageObjects;

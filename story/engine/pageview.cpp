@@ -119,6 +119,20 @@ bool readText(const std::string& path, TextRecord& r) {
 
 }  // namespace
 
+namespace {
+// Objects too large for memory are told of before the page is drawn (the
+// drawing lowers their sizes).
+void checkSizes() {
+    StoryState& s = Story();
+    if (CheckObjectSizes(s.pageObjects)) return;
+    SetCursor(0);
+    AskStoryAlert(kObjectsTooLarge, false);
+    s.storyModified = true;
+    DrawBackground();
+    SetCursor(2);
+}
+}  // namespace
+
 TextRecord* PageText() { return textOfLayout(Story().currentPageHeader.layout); }
 
 bool WriteTextFile(const std::string& path, const TextRecord& r) { return writeText(path, r); }
@@ -308,13 +322,7 @@ void ShowTitlePage() {
     if (PaletteState() != kToolsColours && PaletteState() != kToolsBorders) PaletteState() = kToolsNormal;
     LayOutTools();
     DrawBackground();
-    if (!CheckObjectSizes(s.pageObjects)) {
-        SetCursor(0);
-        AskStoryAlert(kObjectsTooLarge, false);
-        s.storyModified = true;
-        DrawBackground();
-        SetCursor(2);
-    }
+    checkSizes();
     DrawTextIn("Title Page", ScreenLayout().pageLabelRect, 12, 1);
     DrawPageContents();
     s.turningPage = false;
@@ -340,13 +348,7 @@ void ShowPage(bool first) {
     if (PaletteState() == kToolsBorders) PaletteState() = kToolsNormal;
     LayOutTools();
     DrawBackground();
-    if (!CheckObjectSizes(s.pageObjects)) {
-        SetCursor(0);
-        AskStoryAlert(kObjectsTooLarge, false);
-        s.storyModified = true;
-        DrawBackground();
-        SetCursor(2);
-    }
+    checkSizes();
     DrawPageLabel(first);
     DrawTextArea();
     DrawPageContents();
