@@ -57,6 +57,22 @@ TEST(ColouringScreen, FillUndoPickAndPaging) {
     for (auto [x, y] : {std::pair{kSkyX, kSkyY}, {kGroundX, kGroundY}, {200, 20}}) EXPECT_EQ(Pixel(b, x, y), Pixel(k, x, y)) << x << "," << y;
 }
 
+TEST(ColouringScreen, PickModeSurvivesPageTurnsUntilAPickOrASwatch) {
+    Rig rig;
+    const fs::path picked = rig.dir / "picked.png", swatched = rig.dir / "swatched.png";
+    // Red sky; the picker; away and back; the sky's red picked, then the ground filled with it.
+    std::string s = kToColouring + kOpen + Swatch(4) + Click(kSkyX, kSkyY) + Swatch(2) + kPicker + kNext + kBack +
+                    Click(kSkyX, kSkyY) + Click(kGroundX, kGroundY) + ShotOf(picked);
+    // The picker again, ended by swatch 2: the next click on the sky fills it green.
+    s += kPicker + Swatch(2) + Click(kSkyX, kSkyY) + ShotOf(swatched) + kExit + "key Alt+x\n";
+    RunResult r = rig.run(s);
+    EXPECT_EQ(r.code, 0);
+    const host::Image p = ShotImage(picked), w = ShotImage(swatched);
+    EXPECT_EQ(Pixel(p, kGroundX, kGroundY), Pixel(p, 12, 29)) << "the ground has the picked red";
+    EXPECT_EQ(Pixel(p, kSkyX, kSkyY), Pixel(p, 12, 29));
+    EXPECT_EQ(Pixel(w, kSkyX, kSkyY), Pixel(w, 12, 15)) << "the sky filled green";
+}
+
 TEST(ColouringScreen, After151FillsOnly150Undo) {
     Rig rig;
     const fs::path after = rig.dir / "after.png", start = rig.dir / "start.png";
