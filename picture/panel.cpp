@@ -271,6 +271,7 @@ bool LeverDragging() { return g_lever.dragging; }
 int LeverDirection() { return g_lever.direction; }
 int LeverSpeed() { return g_lever.speed; }
 HotSpot* LeverSpot() { return g_lever.spot; }
+AnimActor* LeverActor() { return g_lever.actor; }
 AnimActor* CameraActor() { return g_camera; }
 bool ReplayRunning() { return g_replaying; }
 

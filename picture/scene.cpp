@@ -201,6 +201,7 @@ void InitScreenTable() {
     t.entries[9] = {9, AlbumEntry};
     t.entries[10] = {10, ColouringEntry};
     t.entries[11] = {11, SettingsEntry};
+    t.entries[4].entry = Scene4Entry;
     t.entries[5].entry = Scene5Entry;
     t.entries[6].entry = Scene6Entry;
     t.entries[7].entry = Scene7Entry;

@@ -15,18 +15,21 @@
 namespace picture {
 
 void Scene3Entry();
+void Scene4Entry();
 void Scene5Entry();
 void Scene6Entry();
 void Scene7Entry();
 void Scene8Entry();
 // Forget a scene's run-time state (a new run of the program).
 void ResetScene3();
+void ResetScene4();
 void ResetScene5();
 void ResetScene6();
 void ResetScene7();
 void ResetScene8();
 // A scene's prop table (tests).
 SceneObject* Scene3Props();
+SceneObject* Scene4Props();
 SceneObject* Scene5Props();
 SceneObject* Scene6Props();
 SceneObject* Scene7Props();

@@ -83,6 +83,7 @@ int LeverSpeedAt(int top, int kept);
 // Forgets the panel's elements (a screen's leave callback, tests).
 void ClearPanel();
 HotSpot* LeverSpot();
+AnimActor* LeverActor();
 AnimActor* CameraActor();
 AnimActor* CounterDigit(int n);  // 0 tens, 1 units
 bool ReplayRunning();

@@ -61,6 +61,44 @@ const std::vector<SceneArt>& Scenes() {
         s3.layout.slots = {R4{5, 5, 181, 159}, R4{5, 160, 181, 313}};
         s.push_back(s3);
 
+        SceneArt s4{4, kSky + 12, kWood + 10, 100, {}, 10, 40, {}};
+        s4.props = {
+            {2202, 1, 10, 10, false, kLightRed, ""},     {2203, 3, 18, 20, true, kLightCyan, "s"},
+            {2204, 3, 16, 16, false, kYellow, "f"},      {2205, 4, 30, 10, false, kWood + 24, ""},
+            {2207, 4, 16, 20, false, kLightRed, "W"},    {2208, 1, 40, 14, false, kWood + 6, "3"},
+            {2209, 3, 16, 16, false, kPink, "2"},        {2228, 3, 18, 18, true, kLightGreen, "e"},
+            {2229, 3, 24, 24, false, kMagenta, "X"},
+            {2210, 1, 10, 10, false, kYellow, ""},
+            {2211, 1, 10, 10, false, kYellow, ""},
+            {2212, 1, 10, 10, false, kYellow, ""},
+            {2213, 1, 10, 10, false, kYellow, ""},
+            {2214, 1, 10, 10, false, kYellow, ""},
+            {2215, 1, 10, 10, false, kYellow, ""},
+            {2216, 1, 10, 10, false, kYellow, ""},
+            {2217, 1, 10, 10, false, kYellow, ""},
+            {2218, 1, 10, 10, false, kYellow, ""},
+            {2219, 1, 10, 10, false, kYellow, ""},
+            {2220, 1, 10, 10, false, kYellow, ""},
+            {2221, 1, 10, 10, false, kYellow, ""},
+            {2223, 1, 14, 20, false, kGreen, ""},         {2224, 1, 20, 30, false, kBrown, ""},
+            {2225, 1, 16, 14, true, kLightGrey, "C"},    {2226, 1, 30, 8, false, kWood + 28, ""},
+            {2227, 1, 40, 14, false, kWood + 12, "3'"},
+        };
+        s4.layout.screen = 4;
+        s4.layout.spots = {
+            R4{44, 10, 59, 25},   R4{114, 24, 142, 63}, R4{81, 78, 94, 93},  R4{129, 290, 150, 315},
+            R4{135, 130, 150, 145}, R4{10, 280, 20, 300}, R4{83, 180, 94, 209}, R4{59, 283, 78, 300},
+            R4{68, 140, 77, 149}, R4{67, 152, 76, 161}, R4{66, 164, 75, 173}, R4{66, 180, 75, 189}, R4{64, 190, 73, 199}, R4{63, 204, 72, 213}, R4{77, 216, 86, 225}, R4{67, 228, 76, 237}, R4{72, 239, 81, 248}, R4{70, 252, 79, 261}, R4{68, 263, 77, 272}, R4{72, 278, 81, 287}, R4{160, 40, 175, 80},
+        };
+        s4.layout.points = {{30, 150}, {30, 240}, {95, 30}, {100, 130}, {110, 250},
+                            {150, 190}, {172, 100}, {160, 260}, {20, 100}, {120, 90}};
+        s4.layout.places = {{R4{20, 200, 40, 240}, 24, 210, 1},
+                            {R4{150, 230, 175, 280}, 155, 240, 1},
+                            {R4{83, 180, 99, 209}, 84, 185, 0},
+                            {R4{114, 24, 142, 63}, 118, 30, 0}};
+        s4.layout.slots = {R4{5, 5, 181, 159}, R4{5, 160, 181, 313}};
+        s.push_back(s4);
+
         SceneArt s5{5, kSky + 6, kGrass + 14, 80, {}, 110, 150, {}};
         s5.props = {
             {2312, 1, 30, 20, false, kGreen, "T"},       {2313, 1, 30, 30, true, kBrown, "H"},
@@ -252,6 +290,7 @@ Picture background(const SceneArt& s) {
     for (const SceneLayout::PlaceRec& p : s.layout.places) c.frame(p.rect[1], p.rect[0], p.rect[3], p.rect[2], kWood);
     // The colour run's four slots, 12 to 15, where a click starts it.
     for (int i = 0; i < 4; ++i) {
+        if (s.screen == 4) c.fill(40 + 10 * i, 160, 49 + 10 * i, 175, static_cast<uint8_t>(12 + i));
         if (s.screen == 5) {
             c.fill(120 + 8 * i, 150, 127 + 8 * i, 170, static_cast<uint8_t>(12 + i));
             c.fill(200 + 8 * i, 20, 207 + 8 * i, 28, static_cast<uint8_t>(12 + i));

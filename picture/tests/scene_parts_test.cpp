@@ -272,3 +272,39 @@ TEST(Scene7, TheExitWaitsForThePropsAndTheCycleStopsWhenLeft) {
 
 }  // namespace
 }  // namespace picture
+
+namespace picture {
+namespace {
+
+TEST(Scene4, EveryClickNeeds6000BytesAndAReplayHidesTheLitRow) {
+    for (uint32_t free : {5999u, 6000u}) {
+        SceneRig rig(4);
+        rig.tick();
+        const Rect spot = SceneRig::sceneSpot(4, 8);
+        dos::crt::setFarCoreLeftForTest(free);
+        rig.clickRect(spot);
+        EXPECT_EQ(Scene4Props()[9].state != 0, free >= 6000) << free;
+        dos::crt::setFarCoreLeftForTest(400000);
+    }
+    SceneRig rig(4);
+    SceneObject* props = Scene4Props();
+    rig.tick();
+    for (int id = 8; id <= 19; ++id) rig.clickScene(4, id);
+    rig.tick(2);
+    for (int p = 9; p <= 20; ++p) EXPECT_TRUE(props[p].actor && props[p].actor->visible) << p;
+    rig.click(189, 210);  // the replay button
+    rig.tick();
+    for (int p = 9; p <= 20; ++p) EXPECT_EQ(props[p].state, 0) << p;
+    rig.tick();
+    EXPECT_FALSE(ReplayRunning());
+    // The first click on hot spot 1 hides the other look and keeps the first.
+    rig.clickScene(4, 1);
+    EXPECT_TRUE(props[5].actor->visible);
+    EXPECT_FALSE(props[25].actor->visible);
+    rig.clickScene(4, 1);
+    EXPECT_FALSE(props[5].actor->visible);
+    EXPECT_TRUE(props[25].actor->visible);
+}
+
+}  // namespace
+}  // namespace picture

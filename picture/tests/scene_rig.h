@@ -51,6 +51,7 @@ struct SceneRig {
         InitScreenTable();
         EXPECT_EQ(ChangeScreen(), 0);
         ResetScene3();
+        ResetScene4();
         ResetScene5();
         ResetScene6();
         ResetScene7();

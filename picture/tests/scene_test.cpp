@@ -35,7 +35,7 @@ std::string DoorClick(int screen) {
 }
 
 TEST(Scenes, EachSceneFromItsDoorAsStoredAndBackToTheHub) {
-    const int scenes[] = {3, 5, 6, 7, 8};
+    const int scenes[] = {3, 4, 5, 6, 7, 8};
     for (int screen : scenes) {
         SCOPED_TRACE(screen);
         Rig rig;
