@@ -487,6 +487,17 @@ std::string driveDirectory(DialogRecord& d, int hit) {
     return dir;
 }
 
+// A drive button: the chooser moves to its directory, or beeps.
+bool changeDrive(DialogRecord& d, int hit, std::string& dir) {
+    const std::string to = driveDirectory(d, hit);
+    if (to.empty()) {
+        Beep(3);
+        return false;
+    }
+    dir = to;
+    return true;
+}
+
 std::string startDirectory(const std::string& path) {
     const std::string dir = directoryOf(path);
     return dir.empty() ? ConfigDirectory() : dir;
@@ -542,15 +553,7 @@ std::string OpenStoryDialog(const std::string& path, bool forPrinting) {
                 scrollList(hit, *d, l);
                 break;
             default:
-                if (hit >= kFirstDrive) {
-                    const std::string to = driveDirectory(*d, hit);
-                    if (to.empty()) {
-                        Beep(3);
-                    } else {
-                        dir = to;
-                        relist();
-                    }
-                }
+                if (hit >= kFirstDrive && changeDrive(*d, hit, dir)) relist();
                 break;
         }
         if (open >= 0) {
@@ -621,15 +624,7 @@ std::string SaveAsDialog(const std::string& path) {
                 relist();
                 break;
             default:
-                if (hit >= kFirstDrive) {
-                    const std::string to = driveDirectory(*d, hit);
-                    if (to.empty()) {
-                        Beep(3);
-                    } else {
-                        dir = to;
-                        relist();
-                    }
-                }
+                if (hit >= kFirstDrive && changeDrive(*d, hit, dir)) relist();
                 break;
             case 15: {
                 const int i = clickedEntry(*d, l);
