@@ -52,18 +52,7 @@ struct PanelRig {
         set.sequences.push_back(frames);
         vestro::AddSpriteSet(w, 100, set, false);
         w.build(index, data);
-        testing::ServeArchive(index, data);
-        OpenArchive("vestro");
-        ResetTextState();
-        DiscardSavedRects();
-        StartGameRoutines();
-        SetFont(LoadFont(32033));
-        testing::BindScript();
-        for (int page : {SCRDESTIN, MEMDESTIN, STGDESTIN})
-            DispEx(DisplayList().cmd(static_cast<uint8_t>(page)).cmd(CLRDESTIN, {0x0A0A}));
-        DispEx(DisplayList().cmd(MEMDESTIN));
-        LoadedSpriteSets.fill(0);
-        LoadedSpriteSets[1] = LoadSpriteSet(100, true);
+        testing::OpenModalRig(index, data);
         ModuleState.fill(0);
         ModuleState[kItemNamesId] = kNames;
         ModuleState[kCarriedItem] = -1;
@@ -73,13 +62,7 @@ struct PanelRig {
     }
     ~PanelRig() {
         ItemPanelHook = nullptr;
-        g_probe = nullptr;
-        g_steps.clear();
-        LoadedSpriteSets.fill(0);
-        ResetTextState();
-        DiscardSavedRects();
-        CloseArchive();
-        SetFileOpener(nullptr);
+        testing::CloseModalRig();
     }
     void find(std::initializer_list<int> items) {
         for (int i : items) ModuleState[static_cast<size_t>(kFirst + i)] = 1;

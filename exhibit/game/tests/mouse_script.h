@@ -6,8 +6,17 @@
 #include <deque>
 #include <functional>
 
+#include <vector>
+
+#include "exhibit/engine/actors.h"
+#include "exhibit/engine/archive.h"
+#include "exhibit/engine/bitmap.h"
 #include "exhibit/engine/display.h"
 #include "exhibit/engine/input.h"
+#include "exhibit/engine/saverect.h"
+#include "exhibit/engine/tests/test_support.h"
+#include "exhibit/engine/text.h"
+#include "exhibit/game/routines.h"
 
 namespace exhibit::testing {
 
@@ -41,6 +50,37 @@ inline void BindScript() {
     BindInputDevices(d);
     int16_t present = 0;
     DispEx(DisplayList().cmdPtr(STARTMOUSE, {}, &present).cmd(ENABLECURSOR));
+}
+
+// The archive built in memory opened as the game opens its own (its font
+// 32033 the current font, its sprite set 100 loaded as set 1), the script
+// bound and every page cleared; CloseModalRig undoes it. The two vectors
+// must live until then.
+inline void OpenModalRig(const std::vector<uint8_t>& index, const std::vector<uint8_t>& data) {
+    ServeArchive(index, data);
+    OpenArchive("vestro");
+    ResetTextState();
+    DiscardSavedRects();
+    StartGameRoutines();
+    SetFont(LoadFont(32033));
+    BindScript();
+    for (int page : {SCRDESTIN, MEMDESTIN, STGDESTIN, BUFDESTIN})
+        DispEx(DisplayList().cmd(static_cast<uint8_t>(page)).cmd(CLRDESTIN, {0x0A0A}));
+    DispEx(DisplayList().cmd(MEMDESTIN));
+    LoadedSpriteSets.fill(0);
+    LoadedSpriteSets[1] = LoadSpriteSet(100, true);
+    LastKey = 0;
+    g_steps.clear();
+}
+
+inline void CloseModalRig() {
+    g_probe = nullptr;
+    g_steps.clear();
+    LoadedSpriteSets.fill(0);
+    ResetTextState();
+    DiscardSavedRects();
+    CloseArchive();
+    SetFileOpener(nullptr);
 }
 
 }  // namespace exhibit::testing

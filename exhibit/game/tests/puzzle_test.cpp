@@ -64,18 +64,7 @@ struct PuzzleRig {
         set.sequences = {pieces, animation};
         vestro::AddSpriteSet(w, 100, set, false);
         w.build(index, data);
-        testing::ServeArchive(index, data);
-        OpenArchive("vestro");
-        ResetTextState();
-        DiscardSavedRects();
-        StartGameRoutines();
-        SetFont(LoadFont(32033));
-        testing::BindScript();
-        for (int page : {SCRDESTIN, MEMDESTIN, STGDESTIN, BUFDESTIN})
-            DispEx(DisplayList().cmd(static_cast<uint8_t>(page)).cmd(CLRDESTIN, {0x0A0A}));
-        DispEx(DisplayList().cmd(MEMDESTIN));
-        LoadedSpriteSets.fill(0);
-        LoadedSpriteSets[1] = LoadSpriteSet(100, true);
+        testing::OpenModalRig(index, data);
         LastKey = 0;
         g_steps.clear();
         record.set = 1;
@@ -88,13 +77,7 @@ struct PuzzleRig {
         record.animationSound = -1;
     }
     ~PuzzleRig() {
-        g_probe = nullptr;
-        g_steps.clear();
-        LoadedSpriteSets.fill(0);
-        ResetTextState();
-        DiscardSavedRects();
-        CloseArchive();
-        SetFileOpener(nullptr);
+        testing::CloseModalRig();
     }
     void place(std::initializer_list<ScreenPoint> offsets) {
         size_t k = 0;
