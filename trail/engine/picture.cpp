@@ -87,10 +87,11 @@ public:
             int from[kMostPieces], first[kMostPieces];
             int pieces = 0;
             bool fits = true;
-            for (int j = 0; j < 16 && fits; ++j) {
+            for (int j = 0; j < 16; ++j) {
                 const int start = column[static_cast<size_t>(at + j)] - j;
                 if (pieces && from[pieces - 1] == start) continue;
                 fits = pieces < kMostPieces && start >= 0 && start + 16 <= rowBytes;
+                if (!fits) break;
                 from[pieces] = start;
                 first[pieces++] = j;
             }
