@@ -45,7 +45,7 @@ CTitlePane* gTitle = nullptr;
 
 class CTtlScn : public CModule {
 public:
-    explicit CTtlScn(int16_t id) : CModule(id), pane_(program().mainWindow), music_(id) { music_.Play(true); }
+    explicit CTtlScn(int16_t id) : CModule(id), pane_(this), music_(id) { music_.Play(true); }
     // The title moves only while the game clock runs.
     void Tick() override {
         if (program().timer && program().timer->running()) pane_.Step();
@@ -59,39 +59,8 @@ private:
     CMusic music_;
 };
 
-LRESULT titleWindowProc(HWND h, UINT msg, WPARAM w, LPARAM l) {
-    CTitlePane* pane = gTitle;
-    const int x = static_cast<int16_t>(LOWORD(static_cast<uintptr_t>(l)));
-    const int y = static_cast<int16_t>(HIWORD(static_cast<uintptr_t>(l)));
-    switch (msg) {
-        case WM_PAINT: {
-            PAINTSTRUCT ps;
-            BeginPaint(h, &ps);
-            if (pane && program().palette) pane->Paint();
-            EndPaint(h, &ps);
-            return 0;
-        }
-        case WM_LBUTTONDOWN:
-            if (pane) pane->MouseDown(x, y);
-            return 0;
-        case WM_LBUTTONUP:
-            if (pane) pane->MouseUp(x, y);
-            return 0;
-        case WM_MOUSEMOVE:
-            if (pane) pane->MouseMove(x, y);
-            return 0;
-        default:
-            return DefWindowProc(h, msg, w, l);
-    }
-}
-
 void registerPaneClasses(HINSTANCE instance) {
-    WNDCLASS wc{};
-    wc.lpfnWndProc = titleWindowProc;
-    wc.hInstance = instance;
-    wc.hCursor = LoadCursor(HINSTANCE{}, IDC_ARROW);
-    wc.lpszClassName = "TITLEWINDOW";
-    if (!RegisterClass(&wc)) FatalAppExit(0, "Couldn't register the title window class.");
+    RegisterPaneClass(instance, "TITLEWINDOW", false);
     RegisterFrimbulatorClass(instance);
     RegisterLevelClasses(instance);
     RegisterPaneClass(instance, "XOVERWINDOW", true);
@@ -207,18 +176,16 @@ void CModuleManager::Change(int type, int id) {
     if (program().mainWindow) InvalidateRect(program().mainWindow, nullptr, TRUE);
 }
 
-CTitlePane::CTitlePane(HWND parent) {
-    window_ = CreateWindow("TITLEWINDOW", "", WS_CHILD | WS_BORDER | WS_VISIBLE, 0, 0, 512, 364, parent, HMENU{},
-                           program().instance, nullptr);
-    if (!window_) FatalAppExit(0, "Couldn't create the animation window");
-    world_ = std::make_unique<CSpriteWorld>(window_, CelRect{0, 0, 512, 364}, CelRect{0, 0, 512, 364});
+CTitlePane::CTitlePane(CModule* owner) : CPane(owner, {0, 0, 512, 364}) {
+    CreatePaneWindow("TITLEWINDOW", 0, 0, 512, 364, WS_CHILD | WS_BORDER, "Couldn't create the animation window");
+    world_ = std::make_unique<CSpriteWorld>(window, rect, rect);
     backdrop_ = std::make_unique<CBackGnd>(kTitleScene);
     backdrop_->Load();
     world_->SetBackdrop(backdrop_.get());
     AddTitleFigures();
     idleDeadline_ = (program().timer ? program().timer->clock() : 0) + kIdleTicks;
     gTitle = this;
-    InvalidateRect(window_, nullptr, FALSE);
+    InvalidateRect(window, nullptr, FALSE);
 }
 
 CTitlePane::~CTitlePane() {
@@ -226,7 +193,6 @@ CTitlePane::~CTitlePane() {
     calculator_.reset();
     generator_.reset();
     world_.reset();
-    if (window_) DestroyWindow(window_);
 }
 
 CSprite* CTitlePane::button(int id) {
@@ -264,7 +230,7 @@ void CTitlePane::AddTitleFigures() {
 
 void CTitlePane::Step() {
     if (!world_) return;
-    if (CSprite* b = button(pressed_)) SetLook(b, b->Contains(pointerX_, pointerY_) ? 1 : 0);
+    if (CSprite* b = button(pressed_)) SetLook(b, b->Contains(pointerX, pointerY) ? 1 : 0);
     const int32_t clock = program().timer ? program().timer->clock() : 0;
     if (activity_ || mode_ != 0) {
         idleDeadline_ = clock + kIdleTicks;
@@ -322,11 +288,11 @@ void CTitlePane::Key(int key) {
     if (ready_ && calculator_) calculator_->Key(key);
 }
 
-void CTitlePane::MouseDown(int x, int y) {
+void CTitlePane::MouseDown(int y, int x) {
     if (!ready_) return;
     activity_ = true;
-    pointerX_ = x;
-    pointerY_ = y;
+    pointerX = x;
+    pointerY = y;
     if (pressed_) return;
     if (mode_ == 2 && calculator_ && !(button(kCloseCalculator) && button(kCloseCalculator)->Contains(x, y))) {
         calculator_->MouseDown(y, x - 399);
@@ -337,19 +303,19 @@ void CTitlePane::MouseDown(int x, int y) {
         if (b && b->Contains(x, y)) {
             pressed_ = id;
             SetLook(b, 1);
-            SetCapture(window_);
+            SetCapture(window);
             return;
         }
     }
 }
 
-void CTitlePane::MouseUp(int x, int y) {
+void CTitlePane::MouseUp(int y, int x) {
     if (!ready_) return;
     activity_ = true;
     CSprite* b = button(pressed_);
     const int id = pressed_;
     pressed_ = 0;
-    if (GetCapture() == window_) ReleaseCapture();
+    if (GetCapture() == window) ReleaseCapture();
     if (!b) return;
     SetLook(b, 0);
     if (!b->Contains(x, y)) return;

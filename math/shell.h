@@ -7,6 +7,7 @@
 #include "math/backdrop.h"
 #include "math/gameclock.h"
 #include "math/gamerecord.h"
+#include "math/pane.h"
 #include "math/sound.h"
 #include "math/spriteworld.h"
 #include "platform/win16/windows.h"
@@ -58,19 +59,17 @@ private:
 
 // The title: the title picture, three decorations and five buttons; left
 // alone for 7500 ticks it gives way to the intro.
-class CTitlePane {
+class CTitlePane : public CPane {
 public:
-    explicit CTitlePane(win16::HWND parent);
-    ~CTitlePane();
-    void Step();
-    void Paint();
-    void MouseDown(int x, int y);
-    void MouseUp(int x, int y);
-    void MouseMove(int x, int y) { pointerX_ = x, pointerY_ = y; }
+    explicit CTitlePane(CModule* owner);
+    ~CTitlePane() override;
+    void Step() override;
+    void Paint() override;
+    void MouseDown(int y, int x) override;
+    void MouseUp(int y, int x) override;
     // A game key, for the calculator when it is shown.
-    void Key(int key);
+    void Key(int key) override;
     CFrimbulatorPane* calculator() { return calculator_.get(); }
-    win16::HWND window() const { return window_; }
     int32_t idleDeadline() const { return idleDeadline_; }
     // 0 title, 1 calculator asked for, 2 calculator shown, 3 closing it.
     int mode() const { return mode_; }
@@ -82,7 +81,6 @@ private:
     void OpenCalculator();
     // Sets a button's look (0 up, 1 down) at once.
     static void SetLook(CSprite* button, int look);
-    win16::HWND window_{};
     std::unique_ptr<CBackGnd> backdrop_;
     std::unique_ptr<CSpriteWorld> world_;
     CSprite* decorations_[3] = {};
@@ -93,7 +91,6 @@ private:
     bool activity_ = false;
     bool ready_ = false;
     int32_t idleDeadline_ = 0;
-    int pointerX_ = 0, pointerY_ = 0;
     std::unique_ptr<TProblemGenerator> generator_;
     std::unique_ptr<CFrimbulatorPane> calculator_;
 };
