@@ -2,7 +2,7 @@
 // The picture program's drawing against a copy of the same bytes: a full
 // screen unpacked, a full-screen buffer copied to the display, the screen
 // redrawn over 40 masked actors, a 64,000-pixel flood fill, an album page
-// composed and a full-screen print; and a second
+// composed, a full-screen print and a tick of the busiest scene; and a second
 // of the hub's tune on the FM chip through the program's driver against
 // AdPlug's emulator alone rendering the same register writes. Counter
 // "x_realtime" = seconds of sound per second of processor time.
@@ -15,7 +15,9 @@
 // album page composed from 40 objects and 100 stamps about 5x (140 small
 // transparent copies, eight bytes a step); a full-screen print at 300 dots an
 // inch about 2,400x (3.7 ms: the rows scaled and deflated into the PDF by
-// cairo, once a print). The
+// cairo, once a print); one tick of scene 4 with every prop started and ten
+// items floating about 6x (9 us, some 4,000 times faster than the tick's
+// 34 ms). The
 // tune costs the FM emulator's time plus the machine's 70 pictures a second
 // (1.5x the emulator alone; the pictures are presented a line at a time).
 #include <benchmark/benchmark.h>
@@ -30,12 +32,17 @@
 #include "picture/actors.h"
 #include "picture/albumfile.h"
 #include "picture/config.h"
+#include "picture/frame.h"
+#include "picture/guide.h"
+#include "picture/minigame.h"
+#include "picture/scenes.h"
 #include "picture/data/glimmrpd_demo.h"
 #include "picture/print.h"
 #include "picture/screens.h"
 #include "picture/sound.h"
 #include "platform/audio/opl.h"
 #include "platform/audio/output.h"
+#include "platform/dos/crt.h"
 #include "platform/dos/pit.h"
 #include "picture/resources.h"
 #include "picture/tests/screen13.h"
@@ -192,6 +199,84 @@ void BM_ComposeAlbumPage(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * 320 * 200));
 }
 BENCHMARK(BM_ComposeAlbumPage);
+
+// One tick of scene 4 (the periodic step: props, the game, the actors and
+// the floating items drawn) with every prop started and ten items floating,
+// the lever turned over every 40 ticks so that they keep moving; against
+// the 64,000 bytes of the screen.
+void BM_Scene4Tick(benchmark::State& state) {
+    DemoDir demo("glimmrpd_bench_scene4");
+    picture::Screen13 screen("", demo.dir.string(), false);
+    dos::PitDevice pit(*screen.machine);
+    picture::InitFarHeap(400000);
+    picture::ResetSoundManager();
+    picture::InstallDriver();
+    picture::resinit(0, "main.res");
+    picture::resinit(1, "mcga.res");
+    picture::settings() = picture::Settings{};
+    picture::settings().size = 10;
+    picture::pResetJobs();
+    picture::pAddJob(picture::kInitialMcpJob);
+    for (int16_t id : {1, 5}) {
+        picture::JobRecord job;
+        job.id = id;
+        job.kind = id;
+        picture::pAddJob(job);
+    }
+    picture::InitScreenTable();
+    picture::ChangeScreen();
+    picture::ResetScene4();
+    picture::ForgetMiniGame();
+    picture::ForgetGuide();
+    picture::LoadPanelImages();
+    for (uint32_t seed = 1; seed < 60; ++seed) {
+        dos::crt::srand(seed);
+        picture::SelectScreen(4);
+        picture::EnterSelectedScreen();
+        picture::Callbacks().a();
+        if (picture::MiniGameCount() == 10) break;
+        picture::ReleaseMiniGame();
+        picture::SetUpMiniGame(4);
+    }
+    auto click = [](int v, int h) {
+        gx::setMousePosition(h, v);
+        picture::InputEvent e;
+        e.type = 1;
+        e.v = static_cast<int16_t>(v);
+        e.h = static_cast<int16_t>(h);
+        picture::ClickHotSpot(e);
+    };
+    const uint16_t data = 2220;
+    for (const picture::Rect& r : picture::ReadSceneSpots(picture::loadres(picture::kDATA, data), picture::ResourceSize(picture::kDATA, data)))
+        click((r.top + r.bottom) / 2, (r.left + r.right) / 2);
+    // Every item uncovered, picked up and let go where it lies.
+    for (int i = 0; i < picture::MiniGameCount(); ++i) {
+        const picture::Rect r = picture::MiniGameItemSpot(i)->rect;
+        for (int n = 0; n < 3; ++n) {
+            click((r.top + r.bottom) / 2, (r.left + r.right) / 2);
+            picture::MiniGameStep();
+        }
+    }
+    picture::HotSpot* lever = picture::LeverSpot();
+    click((lever->rect.top + lever->rect.bottom) / 2, (lever->rect.left + lever->rect.right) / 2);
+    int ticks = 0;
+    for (auto _ : state) {
+        if (ticks++ % 40 == 0) gx::setMousePosition(310, (ticks / 40) % 2 ? 170 : 20);
+        picture::Callbacks().b();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * 320 * 200));
+    picture::Callbacks().c();
+    picture::ClearPanel();
+    picture::RemoveAllHotSpots();
+    picture::FreeDisplayList(picture::MainList());
+    picture::FreePanelImages();
+    picture::RemoveDriver();
+    picture::ResetSoundManager();
+    picture::ResetFrame();
+    picture::ResClose();
+}
+BENCHMARK(BM_Scene4Tick);
+
 
 // The whole display printed at 300 dots an inch on the demo's second
 // printer: the rows pulled from the display, scaled and written as a PDF.
