@@ -49,6 +49,7 @@ TEST_F(FrimbleRun, CrossoverIntoTheFirstLevel) {
     EXPECT_EQ(risers, 5);
     EXPECT_EQ(world->spriteCount(), 9);
     host::endSessionForTest();
+    afterTest();
     EXPECT_TRUE(host::testing::MatchesGolden(shot(path("crossover.png")), kGolden + "crossover.png"));
     // Left alone, the faller lands and the level begins.
     const std::string longer = kTitleUp + click(kNewGameX, kNewGameY) + type("Ada") + key("Enter") + "wait 9000\n";
@@ -56,6 +57,7 @@ TEST_F(FrimbleRun, CrossoverIntoTheFirstLevel) {
     EXPECT_EQ(program().game->sceneType, frimble::kSceneLevel);
     EXPECT_EQ(program().game->sceneId, 1000);
     host::endSessionForTest();
+    afterTest();
 }
 
 // Esc ends the crossover at once.
@@ -66,6 +68,7 @@ TEST_F(FrimbleRun, CrossoverEscStartsTheLevel) {
     EXPECT_EQ(program().game->sceneType, frimble::kSceneLevel);
     EXPECT_EQ(program().game->sceneId, 1000);
     host::endSessionForTest();
+    afterTest();
 }
 
 TEST(StatusBar, HolidaysAndChargeStrokes) {
@@ -105,6 +108,7 @@ TEST_F(FrimbleRun, HiScoresOnAHoliday) {
     scene->pane().scoreBox(0).GetText(text, 4);
     EXPECT_EQ(std::string(text, 4), "    ");
     host::endSessionForTest();
+    afterTest();
     EXPECT_TRUE(host::testing::MatchesGolden(shot(path("heroes.png")), kGolden + "heroes.png"));
     // A day later: no holiday; a click returns to the title.
     startTime = 824299200 + 86400;
@@ -113,9 +117,11 @@ TEST_F(FrimbleRun, HiScoresOnAHoliday) {
     ASSERT_TRUE(scene);
     EXPECT_EQ(scene->pane().holiday(), 0);
     host::endSessionForTest();
+    afterTest();
     EXPECT_EQ(run(kTitleUp + click(kHeroesX, kHeroesY) + "wait 500\n" + click(300, 300) + "wait 300\n", 7800), 124);
     EXPECT_EQ(program().game->sceneType, frimble::kSceneTitle);
     host::endSessionForTest();
+    afterTest();
 }
 
 // A saved game on level 1, written by the record's own writer.
@@ -151,6 +157,7 @@ TEST_F(FrimbleRun, APuzzleChamber) {
     EXPECT_EQ(level->puzzle()->stagePicture(), 1503);
     EXPECT_EQ(program().game->chamberStages[0], 1);
     host::endSessionForTest();
+    afterTest();
     EXPECT_TRUE(host::testing::MatchesGolden(shot(path("chamber.png")), kGolden + "chamber.png"));
     EXPECT_TRUE(host::testing::MatchesGolden(shot(path("right.png")), kGolden + "chamber_stage1.png"));
     // The exit button at (282, 247) of the chamber, which sits at (4, 3) of
@@ -165,11 +172,13 @@ TEST_F(FrimbleRun, APuzzleChamber) {
     ASSERT_TRUE(level);
     EXPECT_TRUE(level->puzzle());
     host::endSessionForTest();
+    afterTest();
     EXPECT_EQ(run(open + click(exitX, exitY) + "wait 300\n", 16000), 124);
     level = dynamic_cast<frimble::CWrldScn*>(program().scenes->current());
     ASSERT_TRUE(level);
     EXPECT_FALSE(level->puzzle());
     host::endSessionForTest();
+    afterTest();
 }
 
 constexpr int kIntroX = 64 + 370 + 28, kIntroY = 77 + 306 + 22;
@@ -181,6 +190,7 @@ TEST_F(FrimbleRun, IntroEscReturnsToTheTitle) {
     EXPECT_EQ(run(kTitleUp + click(kIntroX, kIntroY) + "wait 800\n" + key("Esc") + "wait 200\n", 8000), 124);
     EXPECT_EQ(program().game->sceneType, frimble::kSceneTitle);
     host::endSessionForTest();
+    afterTest();
 }
 
 // Clicks skip the opening and the narration up to the question; No (or a
@@ -195,6 +205,7 @@ TEST_F(FrimbleRun, IntroNoThenPlay) {
     ASSERT_TRUE(intro);
     EXPECT_EQ(intro->pane().state(), 6);
     host::endSessionForTest();
+    afterTest();
     EXPECT_TRUE(host::testing::MatchesGolden(shot(path("question.png")), kGolden + "intro_question.png"));
     const int noX = 64 + 360 + 40, noY = 77 + 310 + 18;
     script += click(noX, noY) + "wait 300\n";
@@ -206,6 +217,7 @@ TEST_F(FrimbleRun, IntroNoThenPlay) {
     EXPECT_EQ(intro->pane().state(), 11);
     EXPECT_FALSE(intro->pane().calculator());
     host::endSessionForTest();
+    afterTest();
     script += click(64 + 390 + 50, 77 + 310 + 20) + "wait 300\n" + type("Ada") + key("Enter") + "wait 300\n";
     EXPECT_EQ(run(script, 23000), 124);
     EXPECT_STREQ(program().game->name.data(), "Ada");
@@ -213,6 +225,7 @@ TEST_F(FrimbleRun, IntroNoThenPlay) {
     EXPECT_EQ(program().game->level, 1);
     EXPECT_NE(program().game->sceneType, frimble::kSceneIntro);
     host::endSessionForTest();
+    afterTest();
 }
 
 // Yes: the tutorial works the panel itself; the player's "4+6" sent with T
@@ -234,6 +247,7 @@ TEST_F(FrimbleRun, IntroTutorial) {
     EXPECT_EQ(intro->pane().tutorialStep(), 5);
     EXPECT_EQ(program().game->gradeLevel, 340);
     host::endSessionForTest();
+    afterTest();
     EXPECT_TRUE(host::testing::MatchesGolden(shot(path("tutorial.png")), kGolden + "intro_tutorial.png"));
     EXPECT_TRUE(host::testing::MatchesGolden(shot(path("hit.png")), kGolden + "intro_tutorial_hit.png"));
     // On: Zoruviz (step 99 after the hit's words), energize, three answers by "=".
@@ -246,6 +260,7 @@ TEST_F(FrimbleRun, IntroTutorial) {
     ASSERT_TRUE(intro->pane().calculator());
     EXPECT_EQ(intro->pane().calculator()->State(), 3);
     host::endSessionForTest();
+    afterTest();
     EXPECT_TRUE(host::testing::MatchesGolden(shot(path("energize.png")), kGolden + "intro_tutorial_energize.png"));
     // Three answers ended by "=" each move the energize part on at once.
     for (int i = 0; i < 3; ++i) script += type("1") + key("=");
@@ -254,11 +269,13 @@ TEST_F(FrimbleRun, IntroTutorial) {
     ASSERT_TRUE(intro);
     EXPECT_EQ(intro->pane().tutorialStep(), 15);
     host::endSessionForTest();
+    afterTest();
     script += key("Esc") + "wait 300\n";
     EXPECT_EQ(run(script, 27000), 124);
     EXPECT_EQ(program().game->sceneType, frimble::kSceneTitle);
     EXPECT_EQ(program().game->gradeLevel, 100);
     host::endSessionForTest();
+    afterTest();
 }
 
 }  // namespace
