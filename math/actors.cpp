@@ -968,6 +968,8 @@ void CSpSafe::MarkMap() {
             if (c == kOutside) continue;
             int keep = 0;
             if ((c >= 1 && c <= 10) || c == 13 || c == 16 || c == 19 || (c >= 22 && c <= 254)) keep = c;
+            // The other beam's mark is no part of the map: it goes with that beam.
+            if (c == kBeamAKind || c == kBeamBKind) keep = 0;
             if (wm && c >= kObjectBase) {
                 const int k = wm->KindAt(c);
                 if (k == kBiscuitKind || k == kCrystalKind) {

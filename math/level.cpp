@@ -408,7 +408,8 @@ void CWrldScn::CloseChamber() {
 }
 
 void CWrldScn::RemoveBeams() {
-    for (CSpSafe** b : {&beamA_, &beamB_}) {
+    // The last shown goes first.
+    for (CSpSafe** b : {&beamB_, &beamA_}) {
         if (*b) {
             (*b)->Hide();
             (*b)->removeMe = true;

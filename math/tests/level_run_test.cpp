@@ -152,4 +152,37 @@ TEST_F(LevelRun, FramesOnBothDrawPaths) {
     }
 }
 
+// The main road of a new game, one seeded script on the demo data with
+// GradeLevel=100: the title, New Game with a name, the crossover (Esc), level
+// 1 with Zoruviz's opening text; the first group arrives and is frimbulated
+// with T, "1+2", T; the dog walks into the first chamber's door.
+TEST_F(LevelRun, TheMainRoad) {
+    std::ofstream(path("FRIMBLE.INI"), std::ios::binary) << "[Game Configuration]\r\nGradeLevel=100\r\n";
+    std::string script = kTitleUp + key("Alt+F") + key("N") + type("Ada") + key("Enter") + wait(1500) +
+                         shotOf(path("road_crossover.png")) + key("Escape") + wait(1000) + shotOf(path("road_level.png"));
+    script += wait(9000) + shotOf(path("road_encounter.png"));
+    script += key("Space") + type("1+2") + key("Space") + wait(1500) + shotOf(path("road_frimbulated.png"));
+    script += wait(3000) + click(363, 199) + wait(2500) + shotOf(path("road_chamber.png"));
+    for (int i = 0; i < 3; ++i) script += type("9") + key("Space") + wait(1500);
+    script += shotOf(path("road_reward.png")) + click(384, 341) + wait(1500) + shotOf(path("road_goal.png"));
+    script += click(285, 273) + wait(2500) + shotOf(path("road_taken.png"));
+    script += click(397, 265) + wait(1500) + "keydown Right\n" + wait(2500) + "keyup Right\n" + wait(3000);
+    script += shotOf(path("road_crossover2.png")) + key("Escape") + wait(1500) + shotOf(path("road_level2.png"));
+    EXPECT_EQ(run(script, 50500), 124);
+    host::endSessionForTest();
+    for (const char* f : {"road_crossover.png", "road_level.png", "road_encounter.png", "road_frimbulated.png",
+                          "road_chamber.png", "road_reward.png", "road_goal.png", "road_taken.png", "road_crossover2.png",
+                          "road_level2.png"})
+        EXPECT_TRUE(matches(path(f), f));
+    const CFrimGame& g = *program().game;
+    EXPECT_STREQ(g.name.data(), "Ada");
+    EXPECT_EQ(g.gradeLevel, 100);
+    EXPECT_EQ(g.level, 2);
+    EXPECT_EQ(g.highestLevel, 2);
+    EXPECT_EQ(g.lives, 3);
+    EXPECT_EQ(g.sceneType, frimble::kSceneLevel);
+    EXPECT_EQ(g.sceneId, 2000);
+    EXPECT_EQ(g.score, 1111 + 3 * 1111 + 200 + 555);
+}
+
 }  // namespace
