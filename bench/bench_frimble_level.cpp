@@ -28,33 +28,6 @@ namespace {
 
 using namespace frimble;
 
-struct MemoryFile : QuobFile {
-    const std::vector<uint8_t>& bytes;
-    size_t at = 0;
-    explicit MemoryFile(const std::vector<uint8_t>& b) : bytes(b) {}
-    bool seek(uint32_t offset) override {
-        if (offset > bytes.size()) return false;
-        at = offset;
-        return true;
-    }
-    size_t read(void* buffer, size_t n) override {
-        n = std::min(n, bytes.size() - at);
-        std::memcpy(buffer, bytes.data() + at, n);
-        at += n;
-        return n;
-    }
-    uint64_t length() override { return bytes.size(); }
-};
-
-struct MemoryFiles : QuobFiles {
-    std::vector<uint8_t> library = frimbledata::dataLibrary();
-    std::unique_ptr<QuobFile> open(const std::string& name) override {
-        if (name != "data.qbl") return nullptr;
-        return std::make_unique<MemoryFile>(library);
-    }
-    int countFiles(const std::string&) override { return 0; }
-};
-
 int32_t gClock = 1;
 
 // Level 1 populated, the dog walking to and fro, a running encounter of
@@ -70,8 +43,8 @@ struct Level {
 
     explicit Level(bool fast) {
         using namespace win16;
-        static MemoryFiles* files = [] {
-            auto* f = new MemoryFiles;
+        static QuobFiles* files = [] {
+            auto* f = memoryFiles("data.qbl", frimbledata::dataLibrary()).release();
             gDataLib = new CQUOBLib(2, "data.qbl", "frimlib", *f);
             gSpriteHooks.gameClock = [] { return gClock; };
             return f;

@@ -23,41 +23,14 @@
 
 namespace {
 
-struct MemoryFile : frimble::QuobFile {
-    const std::vector<uint8_t>& bytes;
-    size_t at = 0;
-    explicit MemoryFile(const std::vector<uint8_t>& b) : bytes(b) {}
-    bool seek(uint32_t offset) override {
-        if (offset > bytes.size()) return false;
-        at = offset;
-        return true;
-    }
-    size_t read(void* buffer, size_t n) override {
-        n = std::min(n, bytes.size() - at);
-        std::memcpy(buffer, bytes.data() + at, n);
-        at += n;
-        return n;
-    }
-    uint64_t length() override { return bytes.size(); }
-};
-
-struct MemoryFiles : frimble::QuobFiles {
-    std::vector<uint8_t> library = frimbledata::dataLibrary();
-    std::unique_ptr<frimble::QuobFile> open(const std::string& name) override {
-        if (name != "data.qbl") return nullptr;
-        return std::make_unique<MemoryFile>(library);
-    }
-    int countFiles(const std::string&) override { return 0; }
-};
-
 int32_t gClock = 0;
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 2 || size > 64 * 1024) return 0;
-    static MemoryFiles* files = [] {
-        auto* f = new MemoryFiles;
+    static frimble::QuobFiles* files = [] {
+        auto* f = frimble::memoryFiles("data.qbl", frimbledata::dataLibrary()).release();
         frimble::gDataLib = new frimble::CQUOBLib(2, "data.qbl", "frimlib", *f);
         frimble::gSpriteHooks.gameClock = [] { return gClock; };
         return f;

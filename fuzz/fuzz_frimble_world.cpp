@@ -6,6 +6,7 @@
 // world would refuse (it ends the game with a message) is refused here first.
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,33 +16,6 @@
 #include "tools/qbl/qbl.h"
 
 namespace {
-
-struct MemoryFile : frimble::QuobFile {
-    const std::vector<uint8_t>& bytes;
-    size_t at = 0;
-    explicit MemoryFile(const std::vector<uint8_t>& b) : bytes(b) {}
-    bool seek(uint32_t offset) override {
-        if (offset > bytes.size()) return false;
-        at = offset;
-        return true;
-    }
-    size_t read(void* buffer, size_t n) override {
-        n = std::min(n, bytes.size() - at);
-        std::memcpy(buffer, bytes.data() + at, n);
-        at += n;
-        return n;
-    }
-    uint64_t length() override { return bytes.size(); }
-};
-
-struct MemoryFiles : frimble::QuobFiles {
-    std::vector<uint8_t> library;
-    std::unique_ptr<frimble::QuobFile> open(const std::string& name) override {
-        if (name != "data.qbl") return nullptr;
-        return std::make_unique<MemoryFile>(library);
-    }
-    int countFiles(const std::string&) override { return 0; }
-};
 
 int32_t gClock = 0;
 
@@ -72,9 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     w.add(frimble::makeTag("RLES"), 601, rles);
     w.add(frimble::makeTag("ACEL"), 601, acel);
     w.add(frimble::makeTag("ASEQ"), 601, aseq);
-    MemoryFiles files;
-    files.library = w.build();
-    frimble::gDataLib = new frimble::CQUOBLib(2, "data.qbl", "frimlib", files);
+    std::unique_ptr<frimble::QuobFiles> files = frimble::memoryFiles("data.qbl", w.build());
+    frimble::gDataLib = new frimble::CQUOBLib(2, "data.qbl", "frimlib", *files);
     gClock = 1;
     frimble::gSpriteHooks.gameClock = [] { return gClock; };
     {

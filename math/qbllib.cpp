@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -127,6 +128,41 @@ private:
     std::string dir_;
 };
 
+class MemoryFile : public QuobFile {
+public:
+    explicit MemoryFile(const std::vector<uint8_t>& bytes) : bytes_(bytes) {}
+    bool seek(uint32_t offset) override {
+        if (offset > bytes_.size()) return false;
+        at_ = offset;
+        return true;
+    }
+    size_t read(void* buffer, size_t n) override {
+        n = std::min(n, bytes_.size() - at_);
+        std::memcpy(buffer, bytes_.data() + at_, n);
+        at_ += n;
+        return n;
+    }
+    uint64_t length() override { return bytes_.size(); }
+
+private:
+    const std::vector<uint8_t>& bytes_;
+    size_t at_ = 0;
+};
+
+class MemoryFiles : public QuobFiles {
+public:
+    MemoryFiles(std::string name, std::vector<uint8_t> bytes) : name_(std::move(name)), bytes_(std::move(bytes)) {}
+    std::unique_ptr<QuobFile> open(const std::string& name) override {
+        if (name != name_) return nullptr;
+        return std::make_unique<MemoryFile>(bytes_);
+    }
+    int countFiles(const std::string&) override { return 0; }
+
+private:
+    std::string name_;
+    std::vector<uint8_t> bytes_;
+};
+
 }  // namespace
 
 QuobFiles& layerFiles() {
@@ -135,6 +171,10 @@ QuobFiles& layerFiles() {
 }
 
 std::unique_ptr<QuobFiles> hostFiles(const std::string& directory) { return std::make_unique<HostFiles>(directory); }
+
+std::unique_ptr<QuobFiles> memoryFiles(std::string name, std::vector<uint8_t> bytes) {
+    return std::make_unique<MemoryFiles>(std::move(name), std::move(bytes));
+}
 
 std::string tagLetters(QuobTag tag) {
     std::string s(4, ' ');

@@ -46,6 +46,8 @@ public:
 QuobFiles& layerFiles();
 // Files under a host directory, names taken as they stand (tools, tests).
 std::unique_ptr<QuobFiles> hostFiles(const std::string& directory);
+// One file held in memory under `name` (benchmarks, fuzzing).
+std::unique_ptr<QuobFiles> memoryFiles(std::string name, std::vector<uint8_t> bytes);
 
 enum : int16_t {
     kQuobOk = 0,
