@@ -415,8 +415,7 @@ void setup() {
     SetGuideHidden(1);
     g_guide = SceneGuide(kScreen, 66, 226);
     SetUpGuide(g_guide);
-    for (SceneObject& p : g_props)
-        if (p.loaded != -1 && p.showOnLoad) LoadSceneObject(p);
+    LoadShownProps(g_props);
     HideActor(g_props[kPlace0Picture].actor);
     HideActor(g_props[kPlace1Picture].actor);
     RemoveAllHotSpots();
@@ -426,9 +425,7 @@ void setup() {
     SetPlaceActor(2, g_props[kPlace2Picture].actor);
     HideScreenPalette(0);
     AddScenePanel(kScreen, click);
-    DrawArea(kSceneRect);
-    LoadScreenPalette(kScreen);
-    ShowScreenPalette(1);
+    RevealScene(kScreen);
 }
 
 void stepA() {
@@ -458,10 +455,7 @@ void stepB() {
 void leave() {
     SilenceSounds();
     const int next = g.phase == kLeaving ? NextScreen() : 9;
-    EndSceneDisplay(g_props, g.background, next == 9);
-    SetGuideHidden(0);
-    SelectScreen(next);
-    GoToSelectedScreen();
+    LeaveScene(g_props, g.background, next);
 }
 
 }  // namespace

@@ -425,8 +425,7 @@ void setup() {
     SetGuideHidden(1);
     g_guide = SceneGuide(kScreen, 10, 40);
     SetUpGuide(g_guide);
-    for (SceneObject& p : g_props)
-        if (p.loaded != -1 && p.showOnLoad) LoadSceneObject(p);
+    LoadShownProps(g_props);
     HideActor(g_props[kLidOpen].actor);
     HideActor(g_props[kWalkerProp].actor);
     RemoveAllHotSpots();
@@ -437,9 +436,7 @@ void setup() {
     AddScenePanel(kScreen, click);
     // The lever goes to the back, behind the props at the right edge.
     if (AnimActor* lever = LeverActor()) toFront(lever, 1 << 15);
-    DrawArea(kSceneRect);
-    LoadScreenPalette(kScreen);
-    ShowScreenPalette(1);
+    RevealScene(kScreen);
 }
 
 void stepA() {
@@ -475,10 +472,7 @@ void leave() {
     SilenceSounds();
     StopPaletteCycle();
     const int next = g.phase == kLeaving ? NextScreen() : 9;
-    EndSceneDisplay(g_props, g.background, next == 9);
-    SetGuideHidden(0);
-    SelectScreen(next);
-    GoToSelectedScreen();
+    LeaveScene(g_props, g.background, next);
 }
 
 }  // namespace

@@ -341,9 +341,7 @@ void setup() {
     DealMiniGame();
     HideScreenPalette(0);
     AddScenePanel(kScreen, click);
-    DrawArea(kSceneRect);
-    LoadScreenPalette(kScreen);
-    ShowScreenPalette(1);
+    RevealScene(kScreen);
 }
 
 void stepA() {
@@ -379,10 +377,7 @@ void leave() {
     SilenceSounds();
     StopPaletteCycle();
     const int next = g.phase == kRunning ? 9 : NextScreen();
-    EndSceneDisplay(g_props, g.background, next == 9);
-    SetGuideHidden(0);
-    SelectScreen(next);
-    GoToSelectedScreen();
+    LeaveScene(g_props, g.background, next);
 }
 
 }  // namespace

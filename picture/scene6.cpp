@@ -314,8 +314,7 @@ void setup() {
     SetGuideHidden(1);
     g_guide = SceneGuide(kScreen, 140, 270);
     SetUpGuide(g_guide);
-    for (SceneObject& p : g_props)
-        if (p.loaded != -1 && p.showOnLoad) LoadSceneObject(p);
+    LoadShownProps(g_props);
     HideActor(g_props[kShowHide].actor);
     RemoveAllHotSpots();
     AddSceneSpots(kScreen, click);
@@ -323,9 +322,7 @@ void setup() {
     DealMiniGame();
     HideScreenPalette(0);
     AddScenePanel(kScreen, click);
-    DrawArea(kSceneRect);
-    LoadScreenPalette(kScreen);
-    ShowScreenPalette(1);
+    RevealScene(kScreen);
 }
 
 void stepA() {
@@ -353,10 +350,7 @@ void leave() {
     SilenceSounds();
     StopPaletteCycle();
     const int next = g.phase == kLeaving ? NextScreen() : 9;
-    EndSceneDisplay(g_props, g.background, next == 9);
-    SetGuideHidden(0);
-    SelectScreen(next);
-    GoToSelectedScreen();
+    LeaveScene(g_props, g.background, next);
 }
 
 }  // namespace

@@ -327,16 +327,13 @@ void setup() {
     RemoveAllHotSpots();
     AddSceneSpots(kScreen, click);
     HideScreenPalette(0);
-    for (SceneObject& p : g_props)
-        if (p.loaded != -1 && p.showOnLoad) LoadSceneObject(p);
+    LoadShownProps(g_props);
     HideActor(g_props[kSwitched2].actor);
     HideActor(g_props[kSwitched1].actor);
     SetUpMiniGame(kScreen);
     DealMiniGame();
     AddScenePanel(kScreen, click);
-    DrawArea(kSceneRect);
-    LoadScreenPalette(kScreen);
-    ShowScreenPalette(1);
+    RevealScene(kScreen);
 }
 
 void stepA() {
@@ -415,10 +412,7 @@ void leave() {
     SilenceSounds();
     StopPaletteCycle();
     const int next = g.phase == kRunning ? 9 : NextScreen();
-    EndSceneDisplay(g_props, g.background, next == 9);
-    SetGuideHidden(0);
-    SelectScreen(next);
-    GoToSelectedScreen();
+    LeaveScene(g_props, g.background, next);
 }
 
 }  // namespace

@@ -388,8 +388,7 @@ void setup() {
     g = State{};
     ResetProps(g_props);
     g.background = StartSceneDisplay(kScreen);
-    for (SceneObject& p : g_props)
-        if (p.loaded != -1 && p.showOnLoad) LoadSceneObject(p);
+    LoadShownProps(g_props);
     for (int i : {kPlace2Picture, kPlace3Open, kPlace3Picture, kShowHide, kLooping}) HideActor(g_props[i].actor);
     RemoveAllHotSpots();
     AddSceneSpots(kScreen, click);
@@ -397,9 +396,7 @@ void setup() {
     DealMiniGame();
     HideScreenPalette(0);
     AddScenePanel(kScreen, click, replayStart);
-    DrawArea(kSceneRect);
-    LoadScreenPalette(kScreen);
-    ShowScreenPalette(1);
+    RevealScene(kScreen);
 }
 
 void stepA() {
@@ -429,9 +426,7 @@ void stepB() {
 void leave() {
     SilenceSounds();
     const int next = g.phase == kLeaving ? NextScreen() : 9;
-    EndSceneDisplay(g_props, g.background, next == 9);
-    SelectScreen(next);
-    GoToSelectedScreen();
+    LeaveScene(g_props, g.background, next, false);
 }
 
 }  // namespace

@@ -74,6 +74,24 @@ void EndSceneDisplay(SceneObject* props, FrameSet*& background, bool toAlbum) {
     background = nullptr;
 }
 
+void LeaveScene(SceneObject* props, FrameSet*& background, int next, bool hasGuide) {
+    EndSceneDisplay(props, background, next == 9);
+    if (hasGuide) SetGuideHidden(0);
+    SelectScreen(next);
+    GoToSelectedScreen();
+}
+
+void LoadShownProps(SceneObject* props) {
+    for (SceneObject* p = props; p->loaded != -1; ++p)
+        if (p->showOnLoad) LoadSceneObject(*p);
+}
+
+void RevealScene(int screen) {
+    DrawArea(kSceneRect);
+    LoadScreenPalette(screen);
+    ShowScreenPalette(1);
+}
+
 GuideDescriptor SceneGuide(int screen, int v, int h) {
     GuideDescriptor d;
     d.frameSetId = static_cast<int16_t>(screen * 100 + 1850);

@@ -56,6 +56,14 @@ FrameSet* StartSceneDisplay(int screen);
 // on the camera button's road (`toAlbum`) the game and hot spots first.
 void EndSceneDisplay(SceneObject* props, FrameSet*& background, bool toAlbum);
 
+// Leaves a scene for screen `next` (9, the album, on the camera button's
+// road) with the visit ended; the guide shows again where the scene has one.
+void LeaveScene(SceneObject* props, FrameSet*& background, int next, bool hasGuide = true);
+// Loads the props a scene shows from its start.
+void LoadShownProps(SceneObject* props);
+// Draws the scene and shows its palette.
+void RevealScene(int screen);
+
 // The guide of scenes 3 to 7: frame set t × 100 + 1850 with its body at (v, h).
 GuideDescriptor SceneGuide(int screen, int v, int h);
 // The guide's hidden setting, flipped every 300 ticks while a scene runs;
