@@ -223,8 +223,9 @@ story::SpriteRecord Shape(const std::vector<std::string>& rows, uint8_t ink, uin
 }
 
 // The cursors: 0 the arrow, 1 the text beam, 2 the busy hourglass, 3 and
-// 4 the radio button on and off, 5-16 the tool pointers (a numbered square
-// each), 17 the title card.
+// 4 the radio button on and off, 5 and 6 the choosers' up and down arrows,
+// 7-16 the tool buttons' pressed looks (a numbered square each), 17 the
+// title card.
 std::vector<story::SpriteRecord> Cursors() {
     std::vector<story::SpriteRecord> s;
     s.push_back(Shape({"o.......", "oo......", "o#o.....", "o##o....", "o###o...", "o####o..", "o#####o.", "o######o",
@@ -239,7 +240,11 @@ std::vector<story::SpriteRecord> Cursors() {
     // 3 and 4: the radio button on and off.
     s.push_back(Shape({"..oooo..", ".o....o.", "o..##..o", "o.####.o", "o.####.o", "o..##..o", ".o....o.", "..oooo.."}, 158, 192));
     s.push_back(Shape({"..oooo..", ".o####o.", "o######o", "o######o", "o######o", "o######o", ".o####o.", "..oooo.."}, 255, 192));
-    for (int n = 5; n <= 16; ++n) {
+    // 5 and 6: the scroll arrows, up and down.
+    const std::vector<std::string> up = {"....#....", "...###...", "..#####..", ".#######.", "#########"};
+    s.push_back(Shape(up, 158, 192));
+    s.push_back(Shape(std::vector<std::string>(up.rbegin(), up.rend()), 158, 192));
+    for (int n = 7; n <= 16; ++n) {
         Canvas c;
         c.fill(0, 0, 14, 14, 192);
         c.fill(1, 1, 13, 13, 255);

@@ -209,9 +209,12 @@ std::vector<uint8_t> DialogFile() {
                   Item(3, kButton, 56, 170, 72, 230, "Save"),
                   Item(4, kStatic, 12, 10, 48, 230, "Save the changes to this story?", 1)}});
     // 138 and 139: the choosers. The list is item 8 (open) or 15 (save as),
-    // scrolled by 9-12; the drive buttons follow the last item.
-    auto scroll = [](std::vector<DialogItemDef>& items, int left) {
-        for (int k = 0; k < 4; ++k) items.push_back(Item(9 + k, kButton, 46 + k * 22, left, 64 + k * 22, left + 20));
+    // scrolled by 9-12 beside it; the drive buttons follow the last item,
+    // eight to a row from the "Drives" label (item 7) down. The dialog is
+    // drawn for one row: the program makes it a row taller, moving the
+    // buttons below the rows, for more than 8 drives and again past 16.
+    auto scroll = [](std::vector<DialogItemDef>& items, int top, int step) {
+        for (int k = 0; k < 4; ++k) items.push_back(Item(9 + k, kButton, top + k * step, 204, top + k * step + 18, 228));
     };
     std::vector<DialogItemDef> open = {
         Item(1, kStatic, 0, 0, 0, 0, "", 0, 0, story::kItemDisabled),
@@ -220,11 +223,11 @@ std::vector<uint8_t> DialogFile() {
         Item(4, kButton, 144, 156, 160, 216, "Cancel"),
         Item(5, kStatic, 4, 10, 16, 230, "", 1),
         Item(6, kStatic, 20, 10, 32, 230, ""),
-        Item(7, kStatic, 34, 170, 44, 230, "Drives", 1),
-        Item(8, kStatic, 36, 10, 137, 136),
+        Item(7, kStatic, 131, 10, 141, 50, "Drives"),
+        Item(8, kStatic, 36, 10, 126, 196),
     };
-    scroll(open, 140);
-    d.push_back({kOpenDialog, R(10, 40, 178, 280), "Open", 2, open});
+    scroll(open, 36, 23);
+    d.push_back({kOpenDialog, R(10, 40, 176, 280), "Open", 2, open});
     std::vector<DialogItemDef> save = {
         Item(1, kButton, 144, 12, 160, 72, "Save"),
         Item(2, kButton, 144, 156, 160, 216, "Cancel"),
@@ -232,16 +235,14 @@ std::vector<uint8_t> DialogFile() {
         Item(4, kStatic, 22, 10, 32, 58, "Name:"),
         Item(5, kStatic, 4, 10, 16, 230, "SAVE THE STORY AS", 1),
         Item(6, kStatic, 36, 10, 46, 230, ""),
-        Item(7, kStatic, 48, 170, 58, 230, "Drives", 1),
+        Item(7, kStatic, 131, 10, 141, 50, "Drives"),
         Item(8, kStatic, 0, 0, 0, 0, "", 0, 0, story::kItemDisabled),
     };
-    scroll(save, 140);
+    scroll(save, 48, 20);
     save.push_back(Item(13, kRadio, 22, 150, 32, 190, "Story", 1));
     save.push_back(Item(14, kRadio, 22, 192, 32, 236, "Reader"));
-    save.push_back(Item(15, kStatic, 48, 10, 139, 136));
-    for (DialogItemDef& i : save)
-        if (i.number >= 9 && i.number <= 12) i.rect = R(i.rect.top + 12, i.rect.left, i.rect.bottom + 12, i.rect.right);
-    d.push_back({kSaveAsDialog, R(10, 40, 178, 280), "Save as", 1, save});
+    save.push_back(Item(15, kStatic, 48, 10, 128, 196));
+    d.push_back({kSaveAsDialog, R(10, 40, 176, 280), "Save as", 1, save});
     // 140: the disk-error box (opened once at start-up; run by the story files).
     d.push_back({140,
                  R(60, 40, 140, 280),

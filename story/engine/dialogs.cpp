@@ -171,7 +171,7 @@ void OpenPageWindow() {
     SetPort(&PageWindow().port);
 }
 
-DialogPtr NewDialog(uint16_t id) {
+DialogPtr NewDialog(uint16_t id, int grow, int from) {
     auto d = std::make_unique<DialogRecord>();
     CurrentDialogId() = id;
     d->id = id;
@@ -188,8 +188,10 @@ DialogPtr NewDialog(uint16_t id) {
         item.spare2 = i.spare2;
         item.kind = i.kind;
         item.text = i.text;
+        if (grow > 0 && item.rect.top >= from) OffsetRect(item.rect, 0, grow);
         d->items.push_back(std::move(item));
     }
+    if (grow > 0) def.rect.bottom = static_cast<int16_t>(def.rect.bottom + grow);
     d->defaultItem = static_cast<int16_t>(def.defaultItem);
     d->window.port = MakePort(def.rect);
     d->window.port.savedRect = def.rect;

@@ -64,7 +64,9 @@ void NewWindow(WindowRecord& w, const Rect& screenRect, uint8_t creator);
 constexpr uint16_t kOpenDialog = 138, kSaveAsDialog = 139, kSaveChangesDialog = 137, kPrinterSetupDialog = 142,
                    kPrintRangeDialog = 143;
 
-DialogPtr NewDialog(uint16_t id);
+// A dialog from the file, drawn; `grow` pixels taller than its record
+// when asked, the items whose tops lie at or below `from` moving down.
+DialogPtr NewDialog(uint16_t id, int grow = 0, int from = 0);
 // Runs until an item is hit; answers its number.
 int RunModalDialog(DialogRecord& d);
 int DialogEvent(const EventRecord& e, DialogRecord& d);

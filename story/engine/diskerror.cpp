@@ -75,9 +75,10 @@ void drawBox(int code) {
     button(kCancel, "CANCEL", 12);
 }
 
-// Runs the box: true to try again, false when the user gives up.
+// Runs the box: true to try again, false when the user gives up. The box
+// keeps the screen's dialog id, so a dialog that was open knows to draw
+// itself again.
 bool askTryAgain(int code) {
-    const uint16_t id = CurrentDialogId();
     CurrentDialogId() = 140;
     const bool cursor = Cursor().visible;
     drawBox(code);
@@ -110,7 +111,6 @@ bool askTryAgain(int code) {
         button(kCancel, "CANCEL", 4);
     RefreshScreen();
     if (!cursor) HideCursor();
-    CurrentDialogId() = id;
     return again;
 }
 

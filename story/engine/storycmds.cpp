@@ -7,6 +7,7 @@
 #include "platform/dos/files.h"
 #include "story/engine/app.h"
 #include "story/engine/appinit.h"
+#include "story/engine/datafiles.h"
 #include "story/engine/dialogitems.h"
 #include "story/engine/dialogs.h"
 #include "story/engine/display.h"
@@ -373,16 +374,17 @@ std::vector<ChooserEntry> ListDirectory(const std::string& dir, const std::strin
 
 namespace {
 
-// A chooser's list: its entries, the first shown and the one selected.
-struct ChooserList {
-    int item = 8;
-    std::vector<ChooserEntry> entries;
-    int first = 0, selected = -1;
-};
+constexpr int kListRow = 10;
+// One radio button per drive, eight to a row from the "Drives" label
+// (item 7) on, numbered from 20; each row past the first makes the dialog
+// 12 pixels taller, its buttons moving down below the rows.
+constexpr int kFirstDrive = 20, kMaxDrives = 24, kDrivesPerRow = 8, kDriveRow = 12, kDriveColumn = 23;
+constexpr int kBelowDrives = 142;
+// The sprites of the scroll arrows in the sprite table.
+constexpr int kUpArrow = 5, kDownArrow = 6;
 
-int rowsOf(DialogRecord& d, const ChooserList& l) {
-    const Rect r = GetItemRect(d, l.item);
-    return std::max(1, (r.bottom - r.top) / 10);
+int textWidth(const std::string& s) {
+    return TextWidth(reinterpret_cast<const uint8_t*>(s.data()), static_cast<int>(s.size()), 0);
 }
 
 void fillLocal(const Rect& local, uint8_t colour) {
@@ -392,57 +394,6 @@ void fillLocal(const Rect& local, uint8_t colour) {
     MarkDirtyR(g);
 }
 
-void drawList(DialogRecord& d, ChooserList& l) {
-    const Rect r = GetItemRect(d, l.item);
-    fillLocal(r, 7);
-    const int rows = rowsOf(d, l);
-    for (int row = 0; row < rows; ++row) {
-        const int i = l.first + row;
-        if (i >= static_cast<int>(l.entries.size())) break;
-        const Rect line{static_cast<int16_t>(r.top + row * 10), r.left, static_cast<int16_t>(r.top + row * 10 + 10), r.right};
-        if (i == l.selected) fillLocal(line, 158);
-        const ChooserEntry& e = l.entries[static_cast<size_t>(i)];
-        DrawTextIn((e.directory ? " \\" : " ") + e.name, line, i == l.selected ? 10 : 12, 0);
-    }
-    const bool scrolls = static_cast<int>(l.entries.size()) > rows;
-    for (int n = 9; n <= 12; ++n)
-        if (DialogItem* item = GetDialogItem(d, n)) SetItemState(*item, scrolls ? 0 : kItemDisabled, d);
-    static const char* const kArrows[4] = {"^", "^^", "vv", "v"};
-    for (int n = 9; n <= 12; ++n) DrawItemText(n, kArrows[n - 9], scrolls ? 12 : 8, 1, d);
-}
-
-void scrollList(int item, DialogRecord& d, ChooserList& l) {
-    const int rows = rowsOf(d, l), most = std::max(0, static_cast<int>(l.entries.size()) - rows);
-    const int step = item == 9 ? -1 : item == 10 ? -rows : item == 11 ? rows : 1;
-    l.first = std::clamp(l.first + step, 0, most);
-}
-
-// The row of the list under the pointer, or -1.
-int clickedEntry(DialogRecord& d, const ChooserList& l) {
-    Point p;
-    GetMouse(p);
-    GlobalToLocal(p);
-    const Rect r = GetItemRect(d, l.item);
-    const int i = l.first + (p.v - r.top) / 10;
-    return i >= 0 && i < static_cast<int>(l.entries.size()) ? i : -1;
-}
-
-void showDirectory(DialogRecord& d, const std::string& dir) {
-    const Rect r = GetItemRect(d, 6);
-    fillLocal(r, 15);
-    std::string shown = dir;
-    const int room = r.right - r.left;
-    auto width = [](const std::string& s) { return TextWidth(reinterpret_cast<const uint8_t*>(s.data()), static_cast<int>(s.size()), 0); };
-    // Leading directories give way to "...\" until the path fits.
-    while (width(shown) > room) {
-        const size_t from = shown.rfind("...\\") == 0 ? 4 : shown.find('\\') + 1;
-        const size_t next = shown.find('\\', from);
-        if (next == std::string::npos) break;
-        shown = "...\\" + shown.substr(next + 1);
-    }
-    DrawTextIn(shown, r, 12, 0);
-}
-
 std::string parentOf(const std::string& dir) {
     const size_t cut = dir.find_last_of('\\', dir.size() >= 2 ? dir.size() - 2 : 0);
     return cut == std::string::npos ? dir : dir.substr(0, cut + 1);
@@ -450,160 +401,290 @@ std::string parentOf(const std::string& dir) {
 
 bool atRoot(const std::string& dir) { return parentOf(dir) == dir || dir.size() <= 3; }
 
-// One radio button per drive, two to a row under the "Drives" label
-// (item 7), numbered from 20; the button of the path's drive is on.
-constexpr int kFirstDrive = 20;
-
-void addDriveButtons(DialogRecord& d, const std::string& dir) {
-    const Rect label = GetItemRect(d, 7);
-    const std::string& drives = Data().drives;
-    for (size_t i = 0; i < drives.size() && i < 24; ++i) {
-        DialogItem item;
-        item.number = static_cast<int16_t>(kFirstDrive + i);
-        item.kind = kRadioItem;
-        item.text = std::string(1, drives[i]);
-        const int row = static_cast<int>(i) / 2, column = static_cast<int>(i) % 2;
-        item.rect = Rect{static_cast<int16_t>(label.bottom + 2 + row * 12), static_cast<int16_t>(label.left + column * 30),
-                         static_cast<int16_t>(label.bottom + 13 + row * 12), static_cast<int16_t>(label.left + column * 30 + 28)};
-        item.value = !dir.empty() && std::toupper(static_cast<unsigned char>(dir[0])) == drives[i];
-        d.items.push_back(item);
-        DrawItem(d.items.back(), d);
-    }
-}
-
-// A drive button's directory: the drive's current one; empty when the
-// drive cannot be read.
-std::string driveDirectory(DialogRecord& d, int hit) {
-    const size_t i = static_cast<size_t>(hit - kFirstDrive);
-    const std::string& drives = Data().drives;
-    if (i >= drives.size()) return {};
-    const dos::Result<std::string> cwd = dos::currentDir(drives[i] - 'A' + 1);
-    const bool ok = cwd.ok() && !CriticalErrorFlag();
-    CriticalErrorFlag() = false;
-    if (!ok) return {};
-    for (size_t k = 0; k < drives.size() && k < 24; ++k) SetRadio(kFirstDrive + static_cast<int>(k), d, k == i);
-    std::string dir = std::string(1, drives[i]) + ":\\" + *cwd;
-    if (dir.back() != '\\') dir += '\\';
-    return dir;
-}
-
-// A drive button: the chooser moves to its directory, or beeps.
-bool changeDrive(DialogRecord& d, int hit, std::string& dir) {
-    const std::string to = driveDirectory(d, hit);
-    if (to.empty()) {
-        Beep(3);
-        return false;
-    }
-    dir = to;
-    return true;
-}
-
 std::string startDirectory(const std::string& path) {
     const std::string dir = directoryOf(path);
     return dir.empty() ? ConfigDirectory() : dir;
 }
 
+int driveCount() { return std::min(static_cast<int>(Data().drives.size()), kMaxDrives); }
+
+// What the choosers share: the dialog with its drive buttons, the
+// directory shown and its list (entries, the first shown, the selected
+// one), the path's line and the scroll arrows.
+class Chooser {
+public:
+    Chooser(uint16_t id, const std::string& path, int listItem, const std::string& heading)
+        : dir(startDirectory(path)), item_(listItem), opened_(dir) {
+        const int rows = (std::max(driveCount(), 1) + kDrivesPerRow - 1) / kDrivesPerRow;
+        d_ = NewDialog(id, (rows - 1) * kDriveRow, kBelowDrives);
+        if (!heading.empty())
+            if (DialogItem* h = GetDialogItem(*d_, 5)) {
+                h->text = heading;
+                DrawItem(*h, *d_);
+            }
+        addDriveButtons();
+    }
+    ~Chooser() { DisposeDialog(d_); }
+    DialogRecord& dialog() { return *d_; }
+
+    // Lists the directory with the pattern; the first file is selected
+    // when asked.
+    void relist(bool selectFirstFile) {
+        list(selectFirstFile);
+        if (!recovered()) return;
+        // A cancelled error takes the chooser back to where it opened.
+        dir = opened_;
+        markDrive();
+        list(selectFirstFile);
+        recovered();
+    }
+
+    // Draws the path, the list and the scroll arrows, then refreshes.
+    void draw(const std::string& name) {
+        showPath(name);
+        drawList();
+        RefreshScreen();
+    }
+
+    void scroll(int item) {
+        const int most = std::max(0, static_cast<int>(entries.size()) - rows());
+        const int step = item == 9 ? -1 : item == 10 ? -rows() : item == 11 ? rows() : 1;
+        first = std::clamp(first + step, 0, most);
+    }
+
+    // The entry under the pointer, or -1.
+    int clickedEntry() {
+        Point p;
+        GetMouse(p);
+        GlobalToLocal(p);
+        const Rect r = GetItemRect(*d_, item_);
+        const int i = first + (p.v - r.top) / kListRow;
+        return i >= 0 && i < static_cast<int>(entries.size()) ? i : -1;
+    }
+
+    // A drive button: the chooser moves to that drive's current directory
+    // and lists it; a drive that cannot be read beeps.
+    bool changeDrive(int hit, bool selectFirstFile) {
+        const size_t i = static_cast<size_t>(hit - kFirstDrive);
+        if (i >= static_cast<size_t>(driveCount())) return false;
+        const char letter = Data().drives[i];
+        const dos::Result<std::string> cwd = dos::currentDir(letter - 'A' + 1);
+        if (recovered()) {
+            dir = opened_;
+            markDrive();
+            list(selectFirstFile);
+            recovered();
+            return false;
+        }
+        if (!cwd.ok()) {
+            Beep(3);
+            return false;
+        }
+        dir = std::string(1, letter) + ":\\" + *cwd;
+        if (dir.back() != '\\') dir += '\\';
+        markDrive();
+        relist(selectFirstFile);
+        return true;
+    }
+
+    // Into a directory of the list, or up for "..".
+    void enter(const ChooserEntry& e, bool selectFirstFile) {
+        dir = e.name == ".." ? parentOf(dir) : dir + e.name + "\\";
+        relist(selectFirstFile);
+    }
+
+    std::string dir, pattern = "*.QVR";
+    std::vector<ChooserEntry> entries;
+    int first = 0, selected = -1;
+
+private:
+    int rows() {
+        const Rect r = GetItemRect(*d_, item_);
+        return std::max(1, (r.bottom - r.top) / kListRow);
+    }
+
+    void list(bool selectFirstFile) {
+        entries = ListDirectory(dir, pattern);
+        first = 0;
+        selected = -1;
+        for (size_t i = 0; selectFirstFile && i < entries.size() && selected < 0; ++i)
+            if (!entries[i].directory) selected = static_cast<int>(i);
+    }
+
+    // After a disk error inside the chooser (the Try Again box took the
+    // screen's dialog id) the chooser is drawn again as it is; true when
+    // the error was cancelled.
+    bool recovered() {
+        if (CurrentDialogId() == d_->id) return false;
+        const bool cancelled = takeCritical();
+        // The edit field is made again from its item: it keeps what was typed.
+        if (d_->edit)
+            for (DialogItem& i : d_->items)
+                if (i.kind == kEditTextItem) i.text = EditTextString(*d_->edit);
+        const bool active = d_->edit && d_->edit->active;
+        ReselectDialog(*d_);
+        if (d_->edit && active) ActivateEditText(*d_->edit);
+        return cancelled;
+    }
+
+    void addDriveButtons() {
+        const Rect label = GetItemRect(*d_, 7);
+        const std::string& drives = Data().drives;
+        for (int i = 0; i < driveCount(); ++i) {
+            DialogItem b;
+            b.number = static_cast<int16_t>(kFirstDrive + i);
+            b.kind = kRadioItem;
+            b.text = std::string(1, drives[static_cast<size_t>(i)]);
+            const int top = label.top + (i / kDrivesPerRow) * kDriveRow, left = label.right + 2 + (i % kDrivesPerRow) * kDriveColumn;
+            b.rect = Rect{static_cast<int16_t>(top), static_cast<int16_t>(left), static_cast<int16_t>(top + 11),
+                          static_cast<int16_t>(left + kDriveColumn - 2)};
+            b.value = !dir.empty() && std::toupper(static_cast<unsigned char>(dir[0])) == drives[static_cast<size_t>(i)];
+            d_->items.push_back(b);
+            DrawItem(d_->items.back(), *d_);
+        }
+    }
+
+    // The button of the directory's drive on, the others off.
+    void markDrive() {
+        const char letter = dir.empty() ? 0 : static_cast<char>(std::toupper(static_cast<unsigned char>(dir[0])));
+        for (int i = 0; i < driveCount(); ++i)
+            SetRadio(kFirstDrive + i, *d_, Data().drives[static_cast<size_t>(i)] == letter);
+    }
+
+    // The path: its directory in colour 12, shortened from the left by
+    // "...\" in place of leading directories until the whole fits, then the
+    // file's name in colour 5.
+    void showPath(const std::string& name) {
+        const Rect r = GetItemRect(*d_, 6);
+        fillLocal(r, 15);
+        std::string shown = dir;
+        while (textWidth(shown + name) > r.right - r.left) {
+            const size_t from = shown.rfind("...\\") == 0 ? 4 : shown.find('\\') + 1;
+            const size_t next = shown.find('\\', from);
+            if (next == std::string::npos) break;
+            shown = "...\\" + shown.substr(next + 1);
+        }
+        DrawTextIn(shown, r, 12, 0);
+        Rect rest = r;
+        rest.left = static_cast<int16_t>(std::min<int>(r.right, r.left + textWidth(shown)));
+        DrawTextIn(name, rest, 5, 0);
+    }
+
+    void drawList() {
+        const Rect r = GetItemRect(*d_, item_);
+        fillLocal(r, 7);
+        for (int row = 0; row < rows(); ++row) {
+            const int i = first + row;
+            if (i >= static_cast<int>(entries.size())) break;
+            const Rect line{static_cast<int16_t>(r.top + row * kListRow), r.left, static_cast<int16_t>(r.top + (row + 1) * kListRow),
+                            r.right};
+            if (i == selected) fillLocal(line, 158);
+            const ChooserEntry& e = entries[static_cast<size_t>(i)];
+            DrawTextIn((e.directory ? " \\" : " ") + e.name, line, i == selected ? 10 : 12, 0);
+        }
+        const bool scrolls = static_cast<int>(entries.size()) > rows();
+        for (int n = 9; n <= 12; ++n)
+            if (DialogItem* item = GetDialogItem(*d_, n)) drawArrows(*item, scrolls);
+    }
+
+    // A scroll item: a button while the list scrolls, else bare; one
+    // arrow for a line, two for a page.
+    void drawArrows(DialogItem& item, bool enabled) {
+        SetItemState(item, enabled ? 0 : kItemDisabled, *d_);
+        if (!enabled) fillLocal(item.rect, 15);
+        const int sprite = item.number <= 10 ? kUpArrow : kDownArrow;
+        if (sprite >= Sprites().spriteCount()) return;
+        const int count = item.number == 10 || item.number == 11 ? 2 : 1;
+        const int w = Sprites()[sprite].width, h = Sprites()[sprite].height, gap = 1;
+        Rect g;
+        LocalToGlobalR(g, item.rect);
+        const int x = g.left + (g.right - g.left - w) / 2;
+        const int y = g.top + (g.bottom - g.top - (count * h + (count - 1) * gap)) / 2;
+        for (int k = 0; k < count; ++k) DrawSprite(sprite, kToBufferB, x, y + k * (h + gap), false);
+    }
+
+    DialogPtr d_;
+    int item_;
+    std::string opened_;
+};
+
 }  // namespace
 
 std::string OpenStoryDialog(const std::string& path, bool forPrinting) {
-    DialogPtr d = NewDialog(kOpenDialog);
-    std::string dir = startDirectory(path);
     const char* heading = forPrinting ? "OPEN A STORY TO PRINT" : ReadingMode() ? "OPEN A STORY TO READ" : "OPEN A STORY TO FINISH";
-    DrawTextIn(heading, GetItemRect(*d, 5), 12, 1);
-    addDriveButtons(*d, dir);
-    ChooserList l;
-    auto relist = [&] {
-        l.entries = ListDirectory(dir, "*.QVR");
-        l.first = 0;
-        l.selected = -1;
-        for (size_t i = 0; i < l.entries.size() && l.selected < 0; ++i)
-            if (!l.entries[i].directory) l.selected = static_cast<int>(i);
-        showDirectory(*d, dir);
-    };
-    relist();
+    Chooser c(kOpenDialog, path, 8, heading);
+    c.relist(true);
     std::string answer;
     for (bool done = false; !done;) {
-        drawList(*d, l);
-        RefreshScreen();
-        const int hit = RunModalDialog(*d);
+        const bool file = c.selected >= 0 && !c.entries[static_cast<size_t>(c.selected)].directory;
+        c.draw(file ? c.entries[static_cast<size_t>(c.selected)].name : "");
+        const int hit = RunModalDialog(c.dialog());
         int open = -1;
         switch (hit) {
             case 2:
-                if (l.entries.empty() || l.selected < 0) Beep(3);
-                open = l.selected;
+                if (c.entries.empty() || c.selected < 0) Beep(3);
+                open = c.selected;
                 break;
             case 3:
-                if (atRoot(dir)) {
+                if (atRoot(c.dir)) {
                     Beep(3);
                 } else {
-                    dir = parentOf(dir);
-                    relist();
+                    c.dir = parentOf(c.dir);
+                    c.relist(true);
                 }
                 break;
             case 4:
                 done = true;
                 break;
             case 8: {
-                const int i = clickedEntry(*d, l);
-                if (i >= 0 && i == l.selected) open = i;
-                if (i >= 0) l.selected = i;
+                const int i = c.clickedEntry();
+                if (i >= 0 && i == c.selected) open = i;
+                if (i >= 0) c.selected = i;
                 break;
             }
             case 9: case 10: case 11: case 12:
-                scrollList(hit, *d, l);
+                c.scroll(hit);
                 break;
             default:
-                if (hit >= kFirstDrive && changeDrive(*d, hit, dir)) relist();
+                if (hit >= kFirstDrive) c.changeDrive(hit, true);
                 break;
         }
         if (open >= 0) {
-            const ChooserEntry& e = l.entries[static_cast<size_t>(open)];
+            const ChooserEntry e = c.entries[static_cast<size_t>(open)];
             if (!e.directory) {
-                answer = dir + e.name;
+                answer = c.dir + e.name;
                 done = true;
             } else {
-                dir = e.name == ".." ? parentOf(dir) : dir + e.name + "\\";
-                relist();
+                c.enter(e, true);
             }
         }
     }
-    DisposeDialog(d);
     return answer;
 }
 
 std::string SaveAsDialog(const std::string& path) {
-    DialogPtr d = NewDialog(kSaveAsDialog);
-    std::string dir = startDirectory(path);
+    Chooser c(kSaveAsDialog, path, 15, "");
+    DialogRecord& d = c.dialog();
     std::string name = nameOf(path);
     if (name.empty()) name = kUntitled;
-    std::string extension = ".QVR";
-    if (d->edit) {
-        SetEditText(*d->edit, name.substr(0, name.find('.')));
-        SelectAllEditText(*d->edit);
-        ActivateEditText(*d->edit);
+    std::string base = name.substr(0, name.find('.')), extension = ".QVR";
+    if (d.edit) {
+        SetEditText(*d.edit, base);
+        SelectAllEditText(*d.edit);
+        ActivateEditText(*d.edit);
     }
-    addDriveButtons(*d, dir);
-    ChooserList l;
-    l.item = 15;
-    auto relist = [&] {
-        l.entries = ListDirectory(dir, "*" + extension);
-        l.first = 0;
-        l.selected = -1;
-        showDirectory(*d, dir);
-    };
-    relist();
+    c.relist(false);
     std::string answer;
     for (bool done = false; !done;) {
-        drawList(*d, l);
-        RefreshScreen();
-        const int hit = RunModalDialog(*d);
+        c.draw(base + extension);
+        const int hit = RunModalDialog(d);
         switch (hit) {
             case 1: {
-                const std::string typed = d->edit ? EditTextString(*d->edit) : "";
+                const std::string typed = d.edit ? EditTextString(*d.edit) : "";
                 if (IsValidFileName(typed)) {
                     std::string upper = typed;
-                    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-                    answer = dir + upper + extension;
+                    for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+                    answer = c.dir + upper + extension;
                     done = true;
                 } else {
                     Beep(3);
@@ -614,37 +695,37 @@ std::string SaveAsDialog(const std::string& path) {
                 done = true;
                 break;
             case 9: case 10: case 11: case 12:
-                scrollList(hit, *d, l);
+                c.scroll(hit);
                 break;
             case 13:
             case 14:
-                ClickItem(hit, *d);
-                SetRadio(hit == 13 ? 14 : 13, *d, false);
+                ClickItem(hit, d);
+                SetRadio(hit == 13 ? 14 : 13, d, false);
                 extension = hit == 13 ? ".QVR" : ".QJV";
-                relist();
-                break;
-            default:
-                if (hit >= kFirstDrive && changeDrive(*d, hit, dir)) relist();
+                c.pattern = "*" + extension;
+                c.relist(false);
                 break;
             case 15: {
-                const int i = clickedEntry(*d, l);
+                const int i = c.clickedEntry();
                 if (i < 0) break;
-                const ChooserEntry& e = l.entries[static_cast<size_t>(i)];
+                const ChooserEntry e = c.entries[static_cast<size_t>(i)];
                 if (e.directory) {
-                    dir = e.name == ".." ? parentOf(dir) : dir + e.name + "\\";
-                    relist();
+                    c.enter(e, false);
                 } else {
-                    l.selected = i;
-                    if (d->edit) {
-                        SetEditText(*d->edit, e.name.substr(0, e.name.find('.')));
-                        ActivateEditText(*d->edit);
+                    c.selected = i;
+                    base = e.name.substr(0, e.name.find('.'));
+                    if (d.edit) {
+                        SetEditText(*d.edit, base);
+                        ActivateEditText(*d.edit);
                     }
                 }
                 break;
             }
+            default:
+                if (hit >= kFirstDrive) c.changeDrive(hit, false);
+                break;
         }
     }
-    DisposeDialog(d);
     return answer;
 }
 

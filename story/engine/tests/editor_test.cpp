@@ -279,5 +279,50 @@ TEST_F(Editor, ALongPageTextIsCutToItsBox) {
     EXPECT_TRUE(Alerts().empty());
 }
 
+TEST_F(Editor, ThePointerIsABeamOnlyOverTheActiveTextBox) {
+    const Layout& l = ScreenLayout();
+    StoryState& s = Story();
+    MakePages(1);
+    Prefs().newPageLayout = 2;
+    Turn(2);  // a text-only page
+    enum Setting { kTitle, kPicture, kTextOnly, kObjects, kScenery };
+    struct Case {
+        const char* what;
+        Setting setting;
+        TextRecord* active;  // none: no box active
+        Rect over;
+        int before, after;
+    };
+    const Case cases[] = {
+        {"title box 1 active, over it", kTitle, s.titleText[1], s.titleText[1]->textRect, 0, 1},
+        {"title box 1 active, over box 0", kTitle, s.titleText[1], s.titleText[0]->textRect, 1, 0},
+        {"title page, no box active", kTitle, nullptr, s.titleText[0]->textRect, 1, 0},
+        {"title page, over the tools", kTitle, s.titleText[0], l.toolColumnRect, 1, 0},
+        {"strip active, over it", kPicture, s.stripText, s.stripText->textRect, 0, 1},
+        {"strip active, over the scene", kPicture, s.stripText, l.sceneRect, 1, 0},
+        {"strip active, over the page buttons", kPicture, s.stripText, l.nextPageRect, 1, 0},
+        {"strip not active, over it", kPicture, nullptr, s.stripText->textRect, 1, 0},
+        {"a drag's busy shape stays", kPicture, s.stripText, s.stripText->textRect, 2, 2},
+        {"full page active, over it", kTextOnly, s.fullText, s.fullText->textRect, 0, 1},
+        {"objects mode, over the picker", kObjects, nullptr, l.pickerRect, 1, 0},
+        {"objects mode, over the scene", kObjects, nullptr, l.sceneRect, 1, 0},
+        {"scenery mode, over the choices", kScenery, nullptr, l.bottomPanelRect, 1, 0},
+    };
+    for (const Case& c : cases) {
+        Turn(c.setting == kTitle ? 0 : c.setting == kTextOnly ? 2 : 1);
+        if (c.setting == kObjects) EnterObjectsMode();
+        if (c.setting == kScenery) EnterSceneryMode();
+        if (c.active)
+            ActivateText(*c.active);
+        else
+            DeactivateText();
+        SetCursor(c.before);
+        SetLocalMouse(CentreOf(c.over));
+        PointerShape(ActiveText());
+        EXPECT_EQ(GetCursor(), c.after) << c.what;
+    }
+    SetCursor(0);
+}
+
 }  // namespace
 }  // namespace story

@@ -2,12 +2,15 @@
 // input on the toolbox as the program sets it up.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "platform/dos/critical.h"
 #include "platform/dos/crt.h"
 #include "platform/dos/files.h"
 #include "platform/dos/machine.h"
 #include "story/engine/dialogitems.h"
 #include "story/engine/fileutil.h"
+#include "story/engine/storycmds.h"
 #include "story/engine/tests/toolbox_fixture.h"
 
 namespace story {
@@ -48,6 +51,120 @@ TEST(FablorStoryFiles, ADiskErrorAsksTryAgainAndCancelGivesUp) {
     EXPECT_FALSE(CriticalErrorFlag());
     EXPECT_TRUE(std::filesystem::is_empty(disk));
     EXPECT_TRUE(t.Shot("disk_error"));
+}
+
+// The open chooser on the screen (the dialog at 10, 40): its buttons, the
+// list's rows, the scroll items and the drive buttons, eight to a row.
+constexpr int kOpenAt[2] = {57, 159};  // where the chooser puts the pointer
+constexpr int kRowX = 100, kRowY = 51, kArrowX = 256;
+constexpr int kArrowY[4] = {55, 78, 101, 124};  // one up, page up, page down, one down
+int CancelY(int grow) { return 162 + grow; }
+int DriveX(int i) { return 97 + (i % 8) * 23; }
+int DriveY(int i) { return 146 + (i / 8) * 12; }
+
+void Touch(const std::filesystem::path& file) {
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file) << "story";
+}
+
+// Drives up to `count` in all: C: and D: of the machine, then E: to Z:,
+// A: and B:.
+void MountDrives(Toolbox& t, int count) {
+    static const char kMore[] = "EFGHIJKLMNOPQRSTUVWXYZAB";
+    for (int i = 2; i < count; ++i) {
+        const char letter = kMore[i - 2];
+        const std::filesystem::path dir = t.root / "drives" / std::string(1, letter);
+        std::filesystem::create_directories(dir);
+        t.m.machine().drives().mountOverlay(letter, dir, {});
+    }
+    ListDrives();
+}
+
+// Runs the machine to 4.9 s, where the scripts below start.
+void ToScriptStart(Toolbox& t) { t.m.run(4900 - t.m.machine().nowUs() / 1000); }
+
+TEST(FablorChoosers, TheDialogGrowsARowPastEightAndSixteenDrives) {
+    // Cancel is hit where it stands for the number of drives; were it not
+    // there, Enter would open the story instead.
+    struct Case {
+        int drives, grow;
+    };
+    for (const Case c : {Case{2, 0}, Case{8, 0}, Case{9, 12}, Case{16, 12}, Case{17, 24}, Case{26, 24}}) {
+        Toolbox t("drives" + std::to_string(c.drives), "wait 5000\n" + ClickAt(226, CancelY(c.grow)) + "wait 500\nkey Enter\n");
+        Touch(t.root / "user" / "STORY1.QVR");
+        MountDrives(t, c.drives);
+        EXPECT_EQ(Data().drives.size(), static_cast<size_t>(c.drives));
+        ToScriptStart(t);
+        EXPECT_EQ(OpenStoryDialog("C:\\STORY1.QVR", false), "") << c.drives << " drives";
+    }
+}
+
+TEST(FablorChoosers, ThePathTheArrowsAndEighteenDrives) {
+    // A deep directory of twelve stories: the path shortened from the left
+    // (its directory in one colour, the selected story's name in another),
+    // the list scrolled a page down by its arrows, three rows of drives.
+    Toolbox t("chooserlook", "wait 5000\n" + ClickAt(kArrowX, kArrowY[2]) + "wait 300\n" + ShotAt("chooserlook", "open_chooser_drives") +
+                                 ClickAt(226, CancelY(24)));
+    const std::filesystem::path deep = t.root / "user" / "MYSTORY" / "SCHOOL" / "SPRING" / "ANIMALS";
+    for (int i = 1; i <= 12; ++i) Touch(deep / ("FOX" + std::to_string(i) + ".QVR"));
+    MountDrives(t, 18);
+    ToScriptStart(t);
+    EXPECT_EQ(OpenStoryDialog("C:\\MYSTORY\\SCHOOL\\SPRING\\ANIMALS\\FOX1.QVR", false), "");
+    EXPECT_TRUE(t.Shot("open_chooser_drives"));
+}
+
+TEST(FablorChoosers, TheArrowsScrollTheListByALineAndAPage) {
+    // Thirteen entries (".." and A01 to A12) in nine rows; after the
+    // arrows, the top row is clicked twice, which opens its story.
+    struct Case {
+        std::vector<int> arrows;  // 0 one up, 1 page up, 2 page down, 3 one down
+        std::string opened;
+    };
+    const Case cases[] = {{{3}, "A01"}, {{2}, "A04"}, {{2, 0}, "A03"}, {{2, 2}, "A04"}, {{3, 3, 0}, "A01"}};
+    for (const Case& c : cases) {
+        std::string script = "wait 5000\n";
+        for (int a : c.arrows) script += ClickAt(kArrowX, kArrowY[a]) + "wait 200\n";
+        script += ClickAt(kRowX, kRowY) + "wait 200\n" + ClickAt(kRowX, kRowY) + "wait 500\n" + ClickAt(226, CancelY(0));
+        Toolbox t("scroll", script);
+        for (int i = 1; i <= 12; ++i) Touch(t.root / "user" / "STORIES" / (std::string(i < 10 ? "A0" : "A") + std::to_string(i) + ".QVR"));
+        ListDrives();
+        ToScriptStart(t);
+        EXPECT_EQ(OpenStoryDialog("C:\\STORIES\\A01.QVR", false), "C:\\STORIES\\" + c.opened + ".QVR") << c.opened;
+    }
+}
+
+TEST(FablorChoosers, ADiskErrorInsideIsDrawnOverAndCancelGoesBack) {
+    // Drive A: not ready when listed: the Try Again box over the chooser.
+    // CANCEL: the chooser drawn again as it opened (its directory, its
+    // drive button); Try Again (Enter): drive A: listed, its story opened.
+    // (Cancel ends the chooser should it still run.)
+    for (const bool retry : {false, true}) {
+        std::string script = "wait 5000\n" + ShotAt("chooserdisk", "opened") + ClickAt(DriveX(0), DriveY(0)) + "wait 500\n" +
+                             ShotAt("chooserdisk", "box");
+        script += retry ? "key Enter\nwait 500\n" + ClickAt(82, 162) + "wait 500\n" + ClickAt(226, CancelY(0))
+                        : ClickAt(236, 77) + "wait 500\n" + PointerTo(kOpenAt[0], kOpenAt[1]) + "wait 200\n" +
+                              ShotAt("chooserdisk", "back") + ClickAt(226, CancelY(0));
+        Toolbox t("chooserdisk", script);
+        Touch(t.root / "user" / "STORY1.QVR");
+        Touch(t.root / "floppy" / "FOXES.QVR");
+        t.m.machine().drives().mountOverlay('A', t.root / "floppy", {});
+        ListDrives();
+        ASSERT_EQ(Data().drives, "ACD");
+        InstallCriticalHandler();
+        CriticalErrorFlag() = false;
+        t.m.machine().injectCriticalError('A', dos::kCriticalNotReady, 1);
+        ToScriptStart(t);
+        EXPECT_EQ(OpenStoryDialog("C:\\STORY1.QVR", false), retry ? "A:\\FOXES.QVR" : "");
+        EXPECT_FALSE(CriticalErrorFlag());
+        host::Image opened, box, back;
+        ASSERT_TRUE(host::readPng(t.path("opened"), opened));
+        ASSERT_TRUE(host::readPng(t.path("box"), box));
+        EXPECT_NE(box.rgb, opened.rgb);
+        if (!retry) {
+            ASSERT_TRUE(host::readPng(t.path("back"), back));
+            EXPECT_EQ(back.rgb, opened.rgb);
+        }
+    }
 }
 
 }  // namespace

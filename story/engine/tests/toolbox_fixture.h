@@ -97,6 +97,18 @@ inline std::string ShotAt(const std::string& what, const std::string& name) {
            "\n";
 }
 
+// Script lines that click a screen point: the pointer pinned in the top
+// left corner first (the script's moves are relative), then moved there.
+inline std::string ClickAt(int x, int y) {
+    const std::string at = std::to_string(x) + " " + std::to_string(y) + "\n";
+    return "move 319 199\nwait 20\nmove 0 0\nwait 20\nmove " + at + "wait 20\ndown " + at + "wait 50\nup " + at;
+}
+
+// The same, moving the pointer there without a click.
+inline std::string PointerTo(int x, int y) {
+    return "move 319 199\nwait 20\nmove 0 0\nwait 20\nmove " + std::to_string(x) + " " + std::to_string(y) + "\nwait 20\n";
+}
+
 inline EventRecord KeyEvent(int message, uint16_t modifiers = 0) {
     EventRecord e;
     e.type = kKeyDown;
