@@ -131,10 +131,25 @@ uint16_t TextListPresent(uint16_t id);
 // message in its behaviour, its zone posts it to every actor tested in that
 // frame's zone pass, and the next behaviour of the owner starts a fresh queue.
 void ZoneSend(uint16_t code, int32_t a = 0, int32_t b = 0, uint16_t c = 0, uint16_t d = 0, uint16_t e = 0);
+// The same for a module's own message on the slot the module gives it.
+void ZoneSendOn(int slot, uint16_t code, int32_t a = 0, int32_t b = 0, uint16_t c = 0, uint16_t d = 0, uint16_t e = 0);
 void ZoneSendPoint(uint16_t code, int x, int y);
 void ClearZoneSends();
 // The zone test that posts the owner's queue (for a module's own zone kinds).
 void PostZoneSends();
+
+// ---- scene records as the modules write them ----
+// flagsB of an actor that owns a zone and takes part in the zone pass; flagsA
+// of one that stays when the view changes.
+constexpr uint8_t kZoneSignals = 0x80 | 0x40, kPersistentActor = 0x08;
+// An actor with a zone of `zoneKind` over `zone` (none when the flags own none).
+SceneRecord ActorRecord(uint8_t kind, uint16_t mask, int x, int y, uint8_t flagsA, uint8_t flagsB, uint16_t set,
+                        uint16_t base, int32_t user0, uint8_t zoneKind, Box zone);
+// A walk or no-walk area over (x, y, w, h) with a wall of `wallKind` (0: none).
+SceneRecord AreaRecord(uint8_t kind, uint8_t wallKind, int x, int y, int w, int h, bool persistent);
+// A door at the left or right edge of a view (its first user value 1: right).
+SceneRecord DoorRecord(bool right);
+SceneRecord EndRecord();
 
 // Freeze (25) and thaw (26) of the current actor; true when the message was one.
 bool FreezeOrThaw();

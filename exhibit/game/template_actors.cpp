@@ -891,10 +891,13 @@ uint16_t TrackButtons(uint16_t bits, uint16_t mouse) {
 }
 
 void ZoneSend(uint16_t code, int32_t a, int32_t b, uint16_t c, uint16_t d, uint16_t e) {
+    ZoneSendOn(MessageSlot(code), code, a, b, c, d, e);
+}
+
+void ZoneSendOn(int slot, uint16_t code, int32_t a, int32_t b, uint16_t c, uint16_t d, uint16_t e) {
     if (!CurrentActor || CurrentActor->ownZone < 0) return;
     Sends& s = g_sends[static_cast<size_t>(CurrentActor->ownZone)];
-    int slot = MessageSlot(code);
-    if (slot < 0 || s.count >= static_cast<int>(s.items.size())) return;
+    if (slot < 0 || slot > 15 || s.count >= static_cast<int>(s.items.size())) return;
     s.items[static_cast<size_t>(s.count++)] = {slot, Message{code, a, b, c, d, e}};
 }
 
@@ -958,6 +961,52 @@ void InstallTemplate(RoutineTables& t, const TemplateKinds& k) {
     t.wallTest[1] = bodyWallTest;
     t.wallTest[2] = floorWallTest;
     if (k.walkWall) t.wallTest[k.walkWall] = walkWallTest;
+}
+
+SceneRecord ActorRecord(uint8_t kind, uint16_t mask, int x, int y, uint8_t flagsA, uint8_t flagsB, uint16_t set,
+                        uint16_t base, int32_t user0, uint8_t zoneKind, Box zone) {
+    SceneRecord r;
+    r.actorKind = kind;
+    r.zoneKind = zoneKind;
+    r.messageMask = mask;
+    r.x = x * kOne;
+    r.y = y * kOne;
+    r.flags = static_cast<uint16_t>(flagsA | flagsB << 8);
+    r.zoneX = zone.x;
+    r.zoneY = zone.y;
+    r.zoneW = zone.width;
+    r.zoneH = zone.height;
+    r.spriteSet = set;
+    r.baseSequence = base;
+    r.user0 = user0;
+    return r;
+}
+
+SceneRecord AreaRecord(uint8_t kind, uint8_t wallKind, int x, int y, int w, int h, bool persistent) {
+    SceneRecord r;
+    r.actorKind = kind;
+    r.wallKind = wallKind;
+    r.messageMask = 0x000A;
+    r.flags = static_cast<uint16_t>((persistent ? kPersistentActor : 0) | (0x40 | 0x08) << 8);
+    r.wallX = s16(x);
+    r.wallY = s16(y);
+    r.wallW = s16(w);
+    r.wallH = s16(h);
+    return r;
+}
+
+SceneRecord DoorRecord(bool right) {
+    // The whole edge strip above the frame's bottom: the guide walks through
+    // it on the floor, the pointer finds it anywhere along the edge.
+    Box zone{s16(right ? 296 : 0), 12, 24, 188};
+    return ActorRecord(kKindDoor, 0x002A, right ? 308 : 12, 190, 0, kZoneSignals, 0, right ? 16 : 15, right ? 1 : 0,
+                       kKindDoor, zone);
+}
+
+SceneRecord EndRecord() {
+    SceneRecord r;
+    r.actorKind = 0xFF;
+    return r;
 }
 
 void StartTemplate(const ModuleData& module) {

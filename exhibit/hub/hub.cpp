@@ -604,46 +604,21 @@ void storyTellerBehaviour() {
 
 // ---- the scene scripts ----
 
-constexpr uint16_t kSignals = 0x80 | 0x40;  // own zone, zone pass
-constexpr uint16_t kPersistent = 0x08;
+constexpr uint16_t kSignals = kZoneSignals;
+constexpr uint16_t kPersistent = kPersistentActor;
 
 SceneRecord actor(uint8_t kind, uint16_t mask, int x, int y, uint16_t flagsA, uint16_t flagsB, uint16_t set, uint16_t base,
                   int32_t user0 = 0, uint8_t zoneKind = kSignalZone, ScreenRect zone = {0, 0, 320, 200}) {
-    SceneRecord r;
-    r.actorKind = kind;
-    r.zoneKind = zoneKind;
-    r.messageMask = mask;
-    r.x = x * kOne;
-    r.y = y * kOne;
-    r.flags = static_cast<uint16_t>(flagsA | flagsB << 8);
-    r.zoneX = zone.left;
-    r.zoneY = zone.top;
-    r.zoneW = static_cast<int16_t>(zone.right - zone.left);
-    r.zoneH = static_cast<int16_t>(zone.bottom - zone.top);
-    r.spriteSet = set;
-    r.baseSequence = base;
-    r.user0 = user0;
-    return r;
+    Box box{zone.left, zone.top, static_cast<int16_t>(zone.right - zone.left), static_cast<int16_t>(zone.bottom - zone.top)};
+    return ActorRecord(kind, mask, x, y, static_cast<uint8_t>(flagsA), static_cast<uint8_t>(flagsB), set, base, user0,
+                       zoneKind, box);
 }
 
 SceneRecord area(uint8_t kind, int x, int y, int w, int h, bool persistent) {
-    SceneRecord r;
-    r.actorKind = kind;
-    r.wallKind = kind == kHubKinds.walkArea ? kHubKinds.walkWall : 0;
-    r.messageMask = 0x000A;
-    r.flags = static_cast<uint16_t>((persistent ? kPersistent : 0) | (0x40 | 0x08) << 8);
-    r.wallX = static_cast<int16_t>(x);
-    r.wallY = static_cast<int16_t>(y);
-    r.wallW = static_cast<int16_t>(w);
-    r.wallH = static_cast<int16_t>(h);
-    return r;
+    return AreaRecord(kind, kind == kHubKinds.walkArea ? kHubKinds.walkWall : 0, x, y, w, h, persistent);
 }
 
-SceneRecord end() {
-    SceneRecord r;
-    r.actorKind = 0xFF;
-    return r;
-}
+SceneRecord end() { return EndRecord(); }
 
 struct HubScenes {
     std::vector<SceneRecord> residents;
