@@ -152,7 +152,7 @@ void BM_DrawTextFullPage(benchmark::State& state) {
     story::TextRecord* r = story::NewTextRecord(story::Rect{2, 66, 169, 318}, story::Rect{0, 64, 171, 320});
     std::vector<uint8_t> text(2267);
     for (size_t i = 0; i < text.size(); ++i) text[i] = static_cast<uint8_t>('a' + i % 26);
-    r->text = text;
+    r->text.assign(text.begin(), text.end());
     r->styles.assign(text.size(), uint8_t{3});
     for (auto _ : state) {
         story::DrawText(*r);

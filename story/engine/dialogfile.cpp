@@ -17,7 +17,7 @@ int16_t s16(const uint8_t* p) { return static_cast<int16_t>(codecs::getLe16(p));
 Rect rectAt(const uint8_t* p) { return Rect{s16(p), s16(p + 2), s16(p + 4), s16(p + 6)}; }
 
 // The DLOG record at `at`; false when it runs past the file.
-bool readDlog(const std::vector<uint8_t>& f, size_t at, DialogDef& d, size_t& size) {
+bool readDlog(std::span<const uint8_t> f, size_t at, DialogDef& d, size_t& size) {
     if (f.size() - at < kDlogFixed) return false;
     const uint8_t* p = &f[at];
     const size_t title = codecs::getLe16(p + 14);
@@ -31,7 +31,7 @@ bool readDlog(const std::vector<uint8_t>& f, size_t at, DialogDef& d, size_t& si
 
 // The DITL record at `at` into `d`; false (and no items) when an entry
 // runs past the file.
-bool readDitl(const std::vector<uint8_t>& f, size_t at, DialogDef& d, size_t& size) {
+bool readDitl(std::span<const uint8_t> f, size_t at, DialogDef& d, size_t& size) {
     d.items.clear();
     d.defaultItem = 0;
     if (f.size() - at < kDitlHeader) return false;
@@ -64,7 +64,7 @@ bool readDitl(const std::vector<uint8_t>& f, size_t at, DialogDef& d, size_t& si
 }
 
 // The first record of `tag` with `id`, found byte by byte.
-size_t findRecord(const std::vector<uint8_t>& f, const char* tag, uint16_t id) {
+size_t findRecord(std::span<const uint8_t> f, const char* tag, uint16_t id) {
     for (size_t i = 0; i + 6 <= f.size(); ++i)
         if (std::memcmp(&f[i], tag, 4) == 0 && codecs::getLe16(&f[i + 4]) == id) return i;
     return std::string::npos;
@@ -72,7 +72,7 @@ size_t findRecord(const std::vector<uint8_t>& f, const char* tag, uint16_t id) {
 
 }  // namespace
 
-bool FindDialog(const std::vector<uint8_t>& file, uint16_t id, DialogDef& out) {
+bool FindDialog(std::span<const uint8_t> file, uint16_t id, DialogDef& out) {
     out = DialogDef{};
     out.id = id;
     size_t size = 0;
@@ -87,7 +87,7 @@ bool FindDialog(const std::vector<uint8_t>& file, uint16_t id, DialogDef& out) {
     return true;
 }
 
-std::vector<DialogDef> ListDialogs(const std::vector<uint8_t>& file, std::string& error) {
+std::vector<DialogDef> ListDialogs(std::span<const uint8_t> file, std::string& error) {
     error.clear();
     std::vector<DialogDef> dialogs;
     size_t at = 0;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -46,10 +47,10 @@ struct DialogDef {
 // byte for "DLOG" with the id, then for "DITL" with the list's id; the
 // first of each wins. False when the DLOG is missing or damaged (the
 // dialog then has no size); a missing or damaged DITL leaves no items.
-bool FindDialog(const std::vector<uint8_t>& file, uint16_t id, DialogDef& out);
+bool FindDialog(std::span<const uint8_t> file, uint16_t id, DialogDef& out);
 
 // Every DLOG of the file in file order, the records walked one by one;
 // `error` tells what is damaged (then the list holds what came before).
-std::vector<DialogDef> ListDialogs(const std::vector<uint8_t>& file, std::string& error);
+std::vector<DialogDef> ListDialogs(std::span<const uint8_t> file, std::string& error);
 
 }  // namespace story

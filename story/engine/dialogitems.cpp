@@ -84,8 +84,8 @@ void follow(DialogItem& item, bool stopOutside) {
 
 }  // namespace
 
-void DrawTextIn(const std::string& text, const Rect& local, int colour, int justification) {
-    std::string t = text;
+void DrawTextIn(std::string_view text, const Rect& local, int colour, int justification) {
+    std::string t(text);
     for (char& c : t)
         if (c == '|') c = 10;
     const uint32_t fore = GetForeColor();

@@ -35,7 +35,7 @@ DialogItem* NextItem(int number, DialogRecord& d);
 
 // Text in colour n (0-15) in a local rectangle, with a justification
 // (0 left, 1 centred, other right); lines break at spaces and "|".
-void DrawTextIn(const std::string& text, const Rect& local, int colour, int justification);
+void DrawTextIn(std::string_view text, const Rect& local, int colour, int justification);
 
 // --- the edit field (dialogtext.cpp), a record of the text engine --------
 
@@ -44,7 +44,7 @@ TextRecord* NewEditText(const Rect& frame);
 // Deactivates and frees the dialog's edit record.
 void FreeEditText(DialogRecord& d);
 // The field's text replaced, in colour 12, the caret at its end.
-void SetEditText(TextRecord& e, const std::string& text);
+void SetEditText(TextRecord& e, std::string_view text);
 std::string EditTextString(const TextRecord& e);
 void ActivateEditText(TextRecord& e);
 void DeactivateEditText(TextRecord& e);

@@ -130,10 +130,21 @@ int dialogKey(const EventRecord& e, DialogRecord& d) {
 
 DialogRecord::~DialogRecord() { FreeEditText(*this); }
 
-std::vector<uint8_t>& DialogFileBytes() {
-    static std::vector<uint8_t> file;
+namespace {
+HeapFile& dialogFile() {
+    static HeapFile file;
     return file;
 }
+}  // namespace
+
+const HeapFile& DialogFile() { return dialogFile(); }
+
+void SetDialogFile(std::span<const uint8_t> bytes) {
+    FreeHeapFile(dialogFile());
+    dialogFile() = CopyToHeap(bytes);
+}
+
+void FreeDialogFile() { FreeHeapFile(dialogFile()); }
 
 uint16_t& CurrentDialogId() {
     static uint16_t id = 0;
@@ -143,12 +154,13 @@ uint16_t& CurrentDialogId() {
 void LoadDialogFile() {
     const std::string path = ProgramDirectory() + "DIALOGS.RES";
     if (!dos::fileExists(path)) ExitWithMessage("Could not find DIALOGS.RES.\n", 1);
-    DialogFileBytes() = ReadDataFile(path);
+    FreeHeapFile(dialogFile());
+    dialogFile() = ReadDataFileToHeap(path);
     // The text engine's questions and the story's messages are alerts.
     StoryAlert() = [](const std::string& text, bool withCancel) { return ShowAlert(text, withCancel) != 1; };
-    // The disk-error box, drawn once; the title card covers it.
-    static DialogPtr diskErrorBox;
-    diskErrorBox = NewDialog(kDiskErrorBox);
+    // The disk-error box, drawn once and kept in the heap for the run; the
+    // title card covers it.
+    NewDialog(kDiskErrorBox).release();
     CurrentDialogId() = 0;
 }
 
@@ -172,11 +184,12 @@ void OpenPageWindow() {
 }
 
 DialogPtr NewDialog(uint16_t id, int grow, int from) {
-    auto d = std::make_unique<DialogRecord>();
+    DialogPtr d = NewInHeap<DialogRecord>();
     CurrentDialogId() = id;
     d->id = id;
     DialogDef def;
-    FindDialog(DialogFileBytes(), id, def);
+    FindDialog(HeapFileView(dialogFile()).bytes(), id, def);
+    d->items.reserve(def.items.size());
     for (const DialogItemDef& i : def.items) {
         DialogItem item;
         item.number = i.number;

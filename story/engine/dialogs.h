@@ -12,17 +12,19 @@
 #include "story/engine/dialogfile.h"
 #include "story/engine/drawport.h"
 #include "story/engine/events.h"
+#include "story/engine/vmem.h"
 
 namespace story {
 
-// One item of an open dialog.
+// One item of an open dialog; an open dialog and its items live in the
+// handle heap, so running out of memory there ends the program.
 struct DialogItem {
     int16_t number = 0;
     Rect rect;  // local
     uint8_t visible = 1, state = 0;
     int16_t value = 0, spare1 = 0, spare2 = 0;
     int16_t kind = 0;
-    std::string text;
+    HeapString text;
 };
 
 // A window: its drawing port and what its creator keeps with it.
@@ -36,7 +38,7 @@ struct WindowRecord {
 struct DialogRecord {
     WindowRecord window;
     uint16_t id = 0;
-    std::vector<DialogItem> items;
+    std::vector<DialogItem, HeapAllocator<DialogItem>> items;  // one block for all
     TextRecord* edit = nullptr;  // the edit field's text record (the last drawn), if any
     int16_t defaultItem = 0;
     DialogRecord() = default;
@@ -44,13 +46,16 @@ struct DialogRecord {
     DialogRecord& operator=(const DialogRecord&) = delete;
     ~DialogRecord();
 };
-using DialogPtr = std::unique_ptr<DialogRecord>;
+using DialogPtr = HeapPtr<DialogRecord>;
 
-// Start-up: DIALOGS.RES of the program's directory read whole (missing:
-// "Could not find DIALOGS.RES."), then dialog 140 drawn once.
+// Start-up: DIALOGS.RES of the program's directory read whole into a block
+// of the heap (missing: "Could not find DIALOGS.RES."), then dialog 140
+// drawn once.
 void LoadDialogFile();
-// The resident file (tests may set it).
-std::vector<uint8_t>& DialogFileBytes();
+// The resident file; tests give their own or free it.
+const HeapFile& DialogFile();
+void SetDialogFile(std::span<const uint8_t> bytes);
+void FreeDialogFile();
 // The id of the dialog now open, 0 when none.
 uint16_t& CurrentDialogId();
 

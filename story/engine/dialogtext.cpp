@@ -25,7 +25,7 @@ void FreeEditText(DialogRecord& d) {
     d.edit = nullptr;
 }
 
-void SetEditText(TextRecord& e, const std::string& text) {
+void SetEditText(TextRecord& e, std::string_view text) {
     ResetTextRecord(e);
     int& colour = CurrentTextColour();
     const int saved = colour;

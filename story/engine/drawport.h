@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "story/engine/toolbox.h"
+#include "story/engine/vmem.h"
 
 namespace story {
 
@@ -86,10 +87,12 @@ void DrawSpriteIn(const SpriteRecord& sprite, uint8_t* target, const Rect& page,
 constexpr int kMaxLines = 19;
 // A text box: its characters and one style byte each (font in bits 4-7,
 // colour in bits 0-3), laid out in lines within `textRect`, the frame
-// inset by 2. At most `capacity` - 1 characters are ever held.
+// inset by 2. At most `capacity` - 1 characters are ever held. The text
+// and style blocks live in the handle heap (a record made by
+// NewTextRecord too), so running out of memory there ends the program.
 struct TextRecord {
-    std::vector<uint8_t> text;
-    std::vector<uint8_t> styles;  // empty: none (font 0, colour 12)
+    HeapBytes text;
+    HeapBytes styles;  // empty: none (font 0, colour 12)
     Rect textRect, frameRect;
     int16_t lineHeight = 0;
     uint8_t active = 0;

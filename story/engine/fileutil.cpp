@@ -1,6 +1,7 @@
 #include "story/engine/fileutil.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/dos/crt.h"
 #include "platform/dos/files.h"
@@ -113,6 +114,33 @@ std::vector<uint8_t> ReadDataFile(const std::string& path) {
     const bool bad = dos::crt::ferror(f) != 0;
     dos::crt::fclose(f);
     if (bad) ExitWithMessage(("Fablorn could not open " + path + ".").c_str(), 1);
+    return out;
+}
+
+HeapFile ReadDataFileToHeap(const std::string& path) {
+    dos::crt::File* f = OpenDataFile(path);
+    dos::crt::fseek(f, 0, 2);
+    const long length = dos::crt::ftell(f);
+    dos::crt::fseek(f, 0, 0);
+    HeapFile out;
+    out.size = static_cast<uint32_t>(std::max(length, 0L));
+    out.handle = AllocHandle(std::max<uint32_t>(out.size, 1));
+    out.generation = VmGeneration();
+    const size_t n = dos::crt::fread(LockHandle(out.handle), 1, out.size, f);
+    UnlockHandle(out.handle);
+    const bool bad = dos::crt::ferror(f) != 0 || n != out.size;
+    dos::crt::fclose(f);
+    if (bad) ExitWithMessage(("Fablorn could not open " + path + ".").c_str(), 1);
+    return out;
+}
+
+HeapFile CopyToHeap(std::span<const uint8_t> bytes) {
+    HeapFile out;
+    out.size = static_cast<uint32_t>(bytes.size());
+    out.handle = AllocHandle(std::max<uint32_t>(out.size, 1));
+    out.generation = VmGeneration();
+    if (!bytes.empty()) std::memcpy(LockHandle(out.handle), bytes.data(), bytes.size());
+    UnlockHandle(out.handle);
     return out;
 }
 

@@ -7,10 +7,12 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "platform/dos/crt.h"
+#include "story/engine/vmem.h"
 
 namespace story {
 
@@ -33,6 +35,10 @@ dos::crt::File* OpenFile(const std::string& path, const char* mode);
 dos::crt::File* OpenDataFile(const std::string& path);
 // A data file read whole (through OpenDataFile).
 std::vector<uint8_t> ReadDataFile(const std::string& path);
+// A data file read whole into a movable block of its size.
+HeapFile ReadDataFileToHeap(const std::string& path);
+// Bytes put into a movable block of their size (the tests' own files).
+HeapFile CopyToHeap(std::span<const uint8_t> bytes);
 bool SafeWrite(const void* buffer, size_t size, size_t count, dos::crt::File* stream, int drive);
 uint32_t FreeBytes(int drive);
 uint32_t ClusterBytes(int drive);

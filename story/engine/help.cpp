@@ -79,7 +79,7 @@ void ShowHelpPage(int page, DialogRecord& d, const std::string& text, const std:
 
 void HelpCommand(int item) {
     std::string text;
-    if (!FindHelpText(MenuBar().file, item, text)) {
+    if (!FindHelpText(HeapFileView(MenuBar().file).bytes(), item, text)) {
         ShowAlert(
             "Error finding Help information. Make sure FABLOR.RES is in the directory with FABLOR.EXE.");
         RedrawScreen();

@@ -151,9 +151,11 @@ MenuBarState& MenuBar() {
 
 void LoadMenuTitles() {
     MenuBarState& b = MenuBar();
+    FreeHeapFile(b.file);
     b = MenuBarState{};
-    b.file = ReadDataFile(ProgramDirectory() + "FABLOR.RES");
-    b.titles = ReadMenuTitles(b.file);
+    b.file = ReadDataFileToHeap(ProgramDirectory() + "FABLOR.RES");
+    const HeapFileView file(b.file);
+    b.titles = ReadMenuTitles(file.bytes());
     int x = 10;
     for (int i = 0; i < kMenuCount; ++i) {
         const int w = textWidth(b.titles[static_cast<size_t>(i)], 0);
@@ -161,7 +163,7 @@ void LoadMenuTitles() {
             Rect{2, static_cast<int16_t>(x + kCell / 2), 13, static_cast<int16_t>(x + kCell / 2 + w)};
         x += w + kCell;
     }
-    b.spec = ReadSpecLine(b.file);
+    b.spec = ReadSpecLine(file.bytes());
 }
 
 void DrawMenuBar() {
@@ -225,7 +227,7 @@ void LoadMenu(int n) {
     MenuBarState& b = MenuBar();
     if (b.loaded != n) {
         MenuDef def;
-        ParseMenuLine(b.file, n, def);
+        ParseMenuLine(HeapFileView(b.file).bytes(), n, def);
         b.items.clear();
         for (MenuItem& i : def.items) {
             if (i.separator()) i.disabled = true;

@@ -12,6 +12,7 @@
 
 #include "story/engine/events.h"
 #include "story/engine/menufile.h"
+#include "story/engine/vmem.h"
 #include "story/engine/toolbox.h"
 
 namespace story {
@@ -31,7 +32,7 @@ struct LoadedItem {
 };
 
 struct MenuBarState {
-    std::vector<uint8_t> file;  // FABLOR.RES, read at start-up
+    HeapFile file;  // FABLOR.RES, read at start-up into the heap
     std::array<std::string, kMenuCount> titles{};
     std::array<Rect, kMenuCount> titleRects{};
     SpecEntry spec;

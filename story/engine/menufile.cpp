@@ -61,7 +61,7 @@ void parseItems(const std::string& line, size_t i, MenuDef& out, std::string* pr
     }
 }
 
-size_t find(const std::vector<uint8_t>& file, const char* word, size_t from) {
+size_t find(std::span<const uint8_t> file, const char* word, size_t from) {
     const size_t n = std::strlen(word);
     for (size_t i = from; i + n <= file.size(); ++i)
         if (std::memcmp(&file[i], word, n) == 0) return i;
@@ -70,7 +70,7 @@ size_t find(const std::vector<uint8_t>& file, const char* word, size_t from) {
 
 }  // namespace
 
-std::vector<std::string> MenuFileLines(const std::vector<uint8_t>& file, size_t pieceChars) {
+std::vector<std::string> MenuFileLines(std::span<const uint8_t> file, size_t pieceChars) {
     std::vector<std::string> lines;
     std::string piece;
     for (uint8_t c : file) {
@@ -84,7 +84,7 @@ std::vector<std::string> MenuFileLines(const std::vector<uint8_t>& file, size_t 
     return lines;
 }
 
-std::array<std::string, kMenuCount> ReadMenuTitles(const std::vector<uint8_t>& file) {
+std::array<std::string, kMenuCount> ReadMenuTitles(std::span<const uint8_t> file) {
     std::array<std::string, kMenuCount> titles{};
     size_t n = 0;
     for (const std::string& piece : MenuFileLines(file, kTitlePieceChars)) {
@@ -96,7 +96,7 @@ std::array<std::string, kMenuCount> ReadMenuTitles(const std::vector<uint8_t>& f
     return titles;
 }
 
-bool ParseMenuLine(const std::vector<uint8_t>& file, int n, MenuDef& out) {
+bool ParseMenuLine(std::span<const uint8_t> file, int n, MenuDef& out) {
     out = MenuDef{};
     int seen = 0;
     for (const std::string& line : MenuFileLines(file)) {
@@ -110,7 +110,7 @@ bool ParseMenuLine(const std::vector<uint8_t>& file, int n, MenuDef& out) {
     return false;
 }
 
-SpecEntry ReadSpecLine(const std::vector<uint8_t>& file) {
+SpecEntry ReadSpecLine(std::span<const uint8_t> file) {
     SpecEntry spec;
     for (const std::string& piece : MenuFileLines(file)) {
         const size_t at = piece.find("SPEC");
@@ -135,7 +135,7 @@ SpecEntry ReadSpecLine(const std::vector<uint8_t>& file) {
     return spec;
 }
 
-std::vector<HelpEntry> ListHelpEntries(const std::vector<uint8_t>& file) {
+std::vector<HelpEntry> ListHelpEntries(std::span<const uint8_t> file) {
     std::vector<HelpEntry> entries;
     size_t at = find(file, "HLP", 0);
     while (at != std::string::npos) {
@@ -153,7 +153,7 @@ std::vector<HelpEntry> ListHelpEntries(const std::vector<uint8_t>& file) {
     return entries;
 }
 
-bool FindHelpText(const std::vector<uint8_t>& file, int item, std::string& text) {
+bool FindHelpText(std::span<const uint8_t> file, int item, std::string& text) {
     for (const HelpEntry& e : ListHelpEntries(file)) {
         if (e.number != item) continue;
         text.assign(reinterpret_cast<const char*>(file.data()) + e.offset, e.length);
@@ -163,7 +163,7 @@ bool FindHelpText(const std::vector<uint8_t>& file, int item, std::string& text)
     return false;
 }
 
-std::string CheckMenuFile(const std::vector<uint8_t>& file) {
+std::string CheckMenuFile(std::span<const uint8_t> file) {
     int menus = 0;
     for (const std::string& line : MenuFileLines(file, file.size() + 1)) {
         if (bare(line).size() > kMenuLineChars) return "a line is longer than 399 characters";

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -39,11 +40,11 @@ struct MenuDef {
 // The titles as the start-up reads them: the file in pieces of at most 18
 // characters; each piece holding "MENU" gives the next title (the text
 // behind the keyword up to a "," or the piece's end). Missing ones are "".
-std::array<std::string, kMenuCount> ReadMenuTitles(const std::vector<uint8_t>& file);
+std::array<std::string, kMenuCount> ReadMenuTitles(std::span<const uint8_t> file);
 
 // The n-th line (from 1) that holds "MENU", parsed; false when the file
 // has no such line (the menu is then empty).
-bool ParseMenuLine(const std::vector<uint8_t>& file, int n, MenuDef& out);
+bool ParseMenuLine(std::span<const uint8_t> file, int n, MenuDef& out);
 
 struct SpecEntry {
     bool found = false;
@@ -51,28 +52,28 @@ struct SpecEntry {
     std::vector<std::string> names;
 };
 // The first SPEC line.
-SpecEntry ReadSpecLine(const std::vector<uint8_t>& file);
+SpecEntry ReadSpecLine(std::span<const uint8_t> file);
 
 // The text of the first HLP entry numbered `item`: from behind its two
 // digits to the next "HLP" or the file's end; false when there is none.
-bool FindHelpText(const std::vector<uint8_t>& file, int item, std::string& text);
+bool FindHelpText(std::span<const uint8_t> file, int item, std::string& text);
 
 struct HelpEntry {
     int number = -1;  // -1: its two characters are no number
     size_t offset = 0, length = 0;
 };
 // Every HLP entry in file order.
-std::vector<HelpEntry> ListHelpEntries(const std::vector<uint8_t>& file);
+std::vector<HelpEntry> ListHelpEntries(std::span<const uint8_t> file);
 
 // The file's lines as the menu code reads them (pieces of at most 399
 // characters, each ending after its line feed).
-std::vector<std::string> MenuFileLines(const std::vector<uint8_t>& file, size_t pieceChars = kMenuLineChars);
+std::vector<std::string> MenuFileLines(std::span<const uint8_t> file, size_t pieceChars = kMenuLineChars);
 
 // What makes a file unfit for the program, for the tools: fewer than six
 // MENU lines, a line longer than 399 characters, a title longer than 15 or
 // not within the first 18 characters of its line, an item longer than 64,
 // more than 20 items, an Alt equivalent that is no capital letter, an HLP
 // entry without its two digits. "" when it is fit.
-std::string CheckMenuFile(const std::vector<uint8_t>& file);
+std::string CheckMenuFile(std::span<const uint8_t> file);
 
 }  // namespace story

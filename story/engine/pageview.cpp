@@ -87,7 +87,7 @@ bool writeText(const std::string& path, const TextRecord& r) {
     if (!f) return false;
     const int drive = DriveOf(path);
     const int n = r.length();
-    std::vector<uint8_t> styles = r.styles;
+    std::vector<uint8_t> styles(r.styles.begin(), r.styles.end());
     styles.resize(r.text.size(), 12);
     const uint8_t count[2] = {static_cast<uint8_t>(n & 0xFF), static_cast<uint8_t>((n >> 8) & 0xFF)};
     const bool ok = SafeWrite(count, 1, 2, f, drive) && (n == 0 || SafeWrite(r.text.data(), 1, static_cast<size_t>(n), f, drive)) &&

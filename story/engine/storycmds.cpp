@@ -49,16 +49,16 @@ bool takeCritical() {
 
 StoredText storedText(const TextRecord& r) {
     StoredText t;
-    t.text = r.text;
-    t.styles = r.styles;
+    t.text.assign(r.text.begin(), r.text.end());
+    t.styles.assign(r.styles.begin(), r.styles.end());
     t.styles.resize(r.text.size(), 12);
     return t;
 }
 
 void placeText(const StoredText& t, TextRecord& r) {
     ResetTextRecord(r);
-    r.text = t.text;
-    r.styles = t.styles;
+    r.text.assign(t.text.begin(), t.text.end());
+    r.styles.assign(t.styles.begin(), t.styles.end());
     r.selStart = r.selEnd = 0;
 }
 

@@ -170,10 +170,13 @@ int TextCapacity(const Rect& textRect) {
 }
 
 TextRecord* NewTextRecord(const Rect& textRect, const Rect& frameRect) {
-    auto* r = new TextRecord;
+    TextRecord* r = NewInHeap<TextRecord>().release();
     r->textRect = textRect;
     r->frameRect = frameRect;
     r->capacity = TextCapacity(textRect);
+    // The text and style blocks are made at the box's capacity.
+    r->text.reserve(static_cast<size_t>(std::max(r->capacity, 1)));
+    r->styles.reserve(static_cast<size_t>(std::max(r->capacity, 1)));
     ResetTextRecord(*r);
     r->font = 0;
     r->lineHeight = static_cast<int16_t>(Fonts()[0].heightAdjust + engine().defaultGlyphHeight);
@@ -194,7 +197,7 @@ void FreeTextRecord(TextRecord* r) {
     if (!r) return;
     if (engine().active == r) engine().active = nullptr;
     if (engine().clipboard == r) engine().clipboard = nullptr;
-    delete r;
+    HeapDelete<TextRecord>()(r);
 }
 
 void MeasureDefaultFont(int font) {
@@ -644,12 +647,12 @@ void SetRangeColour(TextRecord& r, int colour) {
 
 void SetRangeFont(TextRecord& r, int font) {
     ensureStyles(r);
-    const std::vector<uint8_t> saved = r.styles;
+    const std::vector<uint8_t> saved(r.styles.begin(), r.styles.end());
     const int lo = std::min(r.selStart, r.selEnd), hi = std::min<int>(std::max(r.selStart, r.selEnd), r.length());
     for (int i = lo; i < hi; ++i)
         r.styles[static_cast<size_t>(i)] = static_cast<uint8_t>((font << 4) | (r.styles[static_cast<size_t>(i)] & 15));
-    if (!fits(r) && !ask(isTitle(r) ? kTitleFullQuestion : kPageFullQuestion, true)) r.styles = saved;
-    if (r.styles != saved) modified(r);
+    if (!fits(r) && !ask(isTitle(r) ? kTitleFullQuestion : kPageFullQuestion, true)) r.styles.assign(saved.begin(), saved.end());
+    if (!std::ranges::equal(r.styles, saved)) modified(r);
 }
 
 // --- the clipboard ----------------------------------------------------------------------
@@ -659,7 +662,7 @@ void CopyText(TextRecord& r) {
     if (lo >= hi) return;
     ensureStyles(r);
     FreeTextRecord(engine().clipboard);
-    auto* clip = new TextRecord;
+    TextRecord* clip = NewInHeap<TextRecord>().release();
     clip->capacity = hi - lo + 1;
     clip->text.assign(r.text.begin() + lo, r.text.begin() + hi);
     clip->styles.assign(r.styles.begin() + lo, r.styles.begin() + hi);

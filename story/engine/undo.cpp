@@ -45,7 +45,7 @@ void exchangeText() {
     TextRecord* r = ActiveText();
     if (!r) return;
     const int n = static_cast<int>(std::find(u.text.begin(), u.text.end(), uint8_t{0}) - u.text.begin());
-    std::vector<uint8_t> oldText = r->text, oldStyles = r->styles;
+    std::vector<uint8_t> oldText(r->text.begin(), r->text.end()), oldStyles(r->styles.begin(), r->styles.end());
     oldStyles.resize(oldText.size(), static_cast<uint8_t>(12));
     const int oldCaret = r->selStart;
     r->text.assign(u.text.begin(), u.text.begin() + n);

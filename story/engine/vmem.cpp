@@ -717,6 +717,11 @@ uint8_t* findLock(VmHandle h) {
     ExitWithMessage(text.c_str(), 1);
 }
 
+[[noreturn]] void allocFailed(size_t bytes) {
+    memoryError("MEMORY ERROR: Alloc of %ld bytes failed:\n   bytes free=%ld, max block=%ld, bytes locked=%ld.\nError code = %d.",
+                static_cast<long>(bytes));
+}
+
 }  // namespace
 
 void InitLockTable() {
@@ -730,8 +735,7 @@ void InitLockTable() {
 VmHandle AllocHandle(uint32_t size, uint8_t flags) {
     const VmHandle h = VmNewHandle(size, flags);
     if (!h)
-        memoryError("MEMORY ERROR: Alloc of %ld bytes failed:\n   bytes free=%ld, max block=%ld, bytes locked=%ld.\nError code = %d.",
-                    static_cast<long>(size));
+        allocFailed(size);
     return h;
 }
 
@@ -779,6 +783,53 @@ uint8_t* VmLockIfResident(VmHandle h) {
     if (!validHandle(h) || (entryFlags(offsetOf(h)) & kPaged)) return nullptr;
     return VmLock(h);
 }
+
+// --- records held in place -------------------------------------------------
+
+namespace {
+// The first paragraph of a fixed record's block: a mark and the start of
+// the manager it was made in.
+constexpr uint32_t kFixedMark = 0x44584946;  // "FIXD"
+}  // namespace
+
+void* AllocFixed(size_t bytes) {
+    Manager& m = mgr();
+    const size_t total = bytes + 16;
+    uint16_t b = 0;
+    if (m.heap && total < kMaxBlockBytes)
+        b = AllocateBlock(static_cast<uint16_t>(paragraphsFor(static_cast<uint32_t>(total))));
+    else
+        m.error = kVmNoMemory;
+    if (!b)
+        allocFailed(bytes);
+    flagsOf(b) = kAllocated | kLocked;
+    uint8_t* head = seg(static_cast<uint16_t>(b + 1));
+    codecs::putLe32(head, kFixedMark);
+    codecs::putLe32(head + 4, generation());
+    return head + 16;
+}
+
+void FreeFixed(void* p) {
+    if (!p || !VmStarted()) return;
+    uint8_t* head = static_cast<uint8_t*>(p) - 16;
+    const uint16_t s = segmentOfData(head);
+    if (!s || codecs::getLe32(head) != kFixedMark || codecs::getLe32(head + 4) != generation()) return;
+    codecs::putLe32(head, 0);
+    FreeBlock(static_cast<uint16_t>(s - 1));
+}
+
+void FreeHeapFile(HeapFile& f) {
+    if (f.handle && VmStarted() && f.generation == generation()) FreeHandle(f.handle);
+    f = HeapFile{};
+}
+
+HeapFileView::HeapFileView(const HeapFile& f) {
+    if (!f.handle || !VmStarted() || f.generation != generation()) return;
+    handle_ = f.handle;
+    bytes_ = std::span<const uint8_t>(LockHandle(handle_), f.size);
+}
+
+HeapFileView::~HeapFileView() { UnlockHandle(handle_); }
 
 uint32_t VmHandleSize(VmHandle h) {
     if (!validHandle(h) || (entryFlags(offsetOf(h)) & kPaged)) return 0;

@@ -6,8 +6,13 @@
 // next locked. A locked or fixed block never moves.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <new>
+#include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace story {
@@ -72,5 +77,65 @@ uint32_t VmHandleSize(VmHandle h);
 // The lock table: 200 entries in a block of the heap, made after the
 // manager starts.
 void InitLockTable();
+
+// --- records held in place -------------------------------------------------
+
+// A block of the heap that never moves, for records the program keeps by
+// address (open dialogs, text records and their text and style blocks).
+// Never returns null: a failure ends the program as AllocHandle does. A
+// block left from an earlier start of the manager is forgotten, not freed.
+void* AllocFixed(size_t bytes);
+void FreeFixed(void* p);
+
+template <class T>
+struct HeapAllocator {
+    using value_type = T;
+    HeapAllocator() = default;
+    template <class U>
+    HeapAllocator(const HeapAllocator<U>&) {}
+    T* allocate(size_t n) { return static_cast<T*>(AllocFixed(n * sizeof(T))); }
+    void deallocate(T* p, size_t) { FreeFixed(p); }
+    template <class U>
+    bool operator==(const HeapAllocator<U>&) const {
+        return true;
+    }
+};
+using HeapBytes = std::vector<uint8_t, HeapAllocator<uint8_t>>;
+using HeapString = std::basic_string<char, std::char_traits<char>, HeapAllocator<char>>;
+
+template <class T>
+struct HeapDelete {
+    void operator()(T* p) const {
+        p->~T();
+        FreeFixed(p);
+    }
+};
+template <class T>
+using HeapPtr = std::unique_ptr<T, HeapDelete<T>>;
+template <class T, class... Args>
+HeapPtr<T> NewInHeap(Args&&... args) {
+    return HeapPtr<T>(::new (AllocFixed(sizeof(T))) T(std::forward<Args>(args)...));
+}
+
+// A file read whole into a movable block.
+struct HeapFile {
+    VmHandle handle = 0;
+    uint32_t size = 0, generation = 0;
+};
+// Frees the block (one of an earlier start of the manager is forgotten).
+void FreeHeapFile(HeapFile& f);
+// The block's bytes, locked while the view lives.
+class HeapFileView {
+public:
+    explicit HeapFileView(const HeapFile& f);
+    ~HeapFileView();
+    HeapFileView(const HeapFileView&) = delete;
+    HeapFileView& operator=(const HeapFileView&) = delete;
+    std::span<const uint8_t> bytes() const { return bytes_; }
+
+private:
+    VmHandle handle_ = 0;
+    std::span<const uint8_t> bytes_;
+};
 
 }  // namespace story

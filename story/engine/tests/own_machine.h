@@ -2,6 +2,8 @@
 // D: over `root`/disc, the script's input on the virtual clock.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -15,6 +17,21 @@
 #include "story/engine/vmem.h"
 
 namespace story {
+
+// Runs `f`; the exit code it ends the program with (-1: it returned), its
+// output in `out`.
+template <typename F>
+int ExitCodeOf(F f, std::string& out) {
+    int code = -1;
+    ::testing::internal::CaptureStdout();
+    try {
+        f();
+    } catch (const host::ProgramExit& e) {
+        code = e.code;
+    }
+    out = ::testing::internal::GetCapturedStdout();
+    return code;
+}
 
 class OwnMachine {
 public:

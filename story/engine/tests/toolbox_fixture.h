@@ -70,9 +70,10 @@ class Toolbox {
         ShutdownDisplay();
         FlushActs(0);
         Fonts() = {};
+        FreeHeapFile(MenuBar().file);
         MenuBar() = MenuBarState{};
         CurrentDialogId() = 0;
-        DialogFileBytes().clear();
+        FreeDialogFile();
         StoryAlert() = nullptr;
         SetPort(nullptr);
     }

@@ -3,7 +3,9 @@
 // small dialogs, on a machine of the test's own with scripted input.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
+#include <functional>
 #include <string>
 
 #include "story/engine/dialogitems.h"
@@ -113,7 +115,7 @@ TEST(FablorDialogs, ItemsTrackedAsTheyArePressed) {
         "Enter\n"
         "wait 5000\ndown 250 100\nwait 100\nmove 310 100\nwait 100\nmove 250 100\nwait 100\nup 250 100\n";
     Toolbox t("items", script);
-    DialogFileBytes() = TestDialogs();
+    SetDialogFile(TestDialogs());
     DialogPtr d = NewDialog(900);
     // Of two edit fields the last drawn is the one edited.
     ASSERT_TRUE(d->edit);
@@ -352,7 +354,7 @@ TEST(FablorHelp, PagesNextAndPreviousAndAMissingEntry) {
     DialogPtr d = NewDialog(144);
     EXPECT_EQ(PaginateHelp("A few words.", *d).size(), 1u);
     std::string text;
-    ASSERT_TRUE(FindHelpText(MenuBar().file, 2, text));
+    ASSERT_TRUE(FindHelpText(HeapFileView(MenuBar().file).bytes(), 2, text));
     const std::vector<int> starts = PaginateHelp(text, *d);
     ASSERT_GE(starts.size(), 2u);
     for (size_t i = 1; i < starts.size(); ++i) EXPECT_GT(starts[i], starts[i - 1]);
@@ -411,6 +413,44 @@ TEST(FablorDialogs, ReselectMakesADialogCurrentAgain) {
     EXPECT_EQ(CurrentDialogId(), 132);
     EXPECT_EQ(GetPort(), &below->window.port);
     DisposeDialog(below);
+}
+
+// The dialog file, the menu file, an open dialog and a text record's blocks
+// come from the handle heap: each takes what it holds from it, and with
+// the heap full each ends the program with the memory error.
+TEST(FablorMemory, ToolboxRecordsComeFromTheHeap) {
+    const Rect fullText{2, 66, 169, 318}, fullFrame{0, 64, 171, 320};
+    {
+        Toolbox t("heap-use");
+        const uint32_t before = VmStats().freeBytes;
+        TextRecord* r = NewTextRecord(fullText, fullFrame);
+        EXPECT_GE(before - VmStats().freeBytes, 2u * 2268u);
+        FreeTextRecord(r);
+        EXPECT_EQ(VmStats().freeBytes, before);
+        const HeapFileView file(DialogFile());
+        EXPECT_GT(file.bytes().size(), 1000u);
+        EXPECT_EQ(std::memcmp(file.bytes().data(), "DLOG", 4), 0);
+    }
+    const struct {
+        const char* name;
+        std::function<void()> run;
+    } cases[] = {
+        {"dialogfile", [] { LoadDialogFile(); }},
+        {"menufile", [] { LoadMenuTitles(); }},
+        {"dialog", [] { DialogPtr d = NewDialog(141); }},
+        {"textrecord", [&] { FreeTextRecord(NewTextRecord(fullText, fullFrame)); }},
+    };
+    for (const auto& c : cases) {
+        Toolbox t(std::string("heap-") + c.name);
+        FreeDialogFile();
+        FreeHeapFile(MenuBar().file);
+        for (uint32_t size = 0x8000; size >= 16; size /= 2)
+            while (VmNewHandle(size, 0)) {
+            }
+        std::string out;
+        EXPECT_EQ(ExitCodeOf(c.run, out), 1) << c.name;
+        EXPECT_NE(out.find("MEMORY ERROR: Alloc of "), std::string::npos) << c.name << ": " << out;
+    }
 }
 
 }  // namespace

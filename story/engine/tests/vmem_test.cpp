@@ -29,21 +29,6 @@ void Tiny(dos::MachineConfig& c) {
     c.xmsKb = 64;
 }
 
-// Runs `f`; the exit code it ends the program with (-1: it returned), its
-// output in `out`.
-template <typename F>
-int ExitCodeOf(F f, std::string& out) {
-    int code = -1;
-    ::testing::internal::CaptureStdout();
-    try {
-        f();
-    } catch (const host::ProgramExit& e) {
-        code = e.code;
-    }
-    out = ::testing::internal::GetCapturedStdout();
-    return code;
-}
-
 void Fill(uint8_t* p, size_t n, int seed) {
     for (size_t i = 0; i < n; ++i) p[i] = static_cast<uint8_t>(i * 7 + seed * 13);
 }
