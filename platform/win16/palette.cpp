@@ -190,6 +190,10 @@ UINT RealizePalette(HDC h) {
         }
         int slot = -1;
         if (!(e.peFlags & (PC_NOCOLLAPSE | PC_RESERVED))) {
+            // A static colour at its own place keeps it, even when an entry
+            // before it has the same colour: an identity palette stays one.
+            if (i < 256 && isStatic(static_cast<int>(i)) && distance(s.hw[i], e.peRed, e.peGreen, e.peBlue) == 0)
+                slot = static_cast<int>(i);
             for (int j = 0; j < 256 && slot < 0; ++j)
                 if (s.used[static_cast<size_t>(j)] && distance(s.hw[static_cast<size_t>(j)], e.peRed, e.peGreen, e.peBlue) == 0)
                     slot = j;

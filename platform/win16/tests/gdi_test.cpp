@@ -155,17 +155,20 @@ TEST_F(Gdi, IdentityPaletteShowsIndexAsEntry) {
             e[i] = PALETTEENTRY{static_cast<BYTE>(i), static_cast<BYTE>(255 - i), static_cast<BYTE>(i / 2), PC_NOCOLLAPSE};
         }
     }
+    // Entry 40 has the colour of static 249 (red): 249 still keeps its place.
+    e[40] = PALETTEENTRY{255, 0, 0, PC_NOCOLLAPSE};
     HPALETTE pal = CreatePalette(lp);
     SelectPalette(screen, pal, FALSE);
     EXPECT_GT(RealizePalette(screen), 0u);
     PALETTEENTRY now[256];
     GetSystemPaletteEntries(screen, 0, 256, now);
     for (int i = 10; i < 246; ++i) {
+        if (i == 40) continue;
         EXPECT_EQ(now[i].peRed, i);
         EXPECT_EQ(now[i].peGreen, 255 - i);
     }
     // PALETTEINDEX(i) draws index i; the screen's colours follow the hardware palette.
-    for (int i : {0, 10, 100, 245, 255}) {
+    for (int i : {0, 10, 40, 100, 245, 249, 255}) {
         SetPixel(screen, i, 0, PALETTEINDEX(static_cast<WORD>(i)));
         EXPECT_EQ(test::screen().pixels[static_cast<size_t>(i)], i);
     }
