@@ -4,11 +4,13 @@
 // figure's update and the draw into the play field's window) on the full
 // draw over backdrop cells and on the faster graphics' changed rectangles
 // over a plain colour; and one simulated second of play (60 steps), whose
-// real-time ratio is 1 s over its time.
+// real-time ratio is 1 s over its time. The copies go through the game's
+// own palette, as in the game.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "math/actors.h"
@@ -23,6 +25,7 @@
 #include "platform/crt/crt.h"
 #include "platform/win16/testing.h"
 #include "platform/win16/windows.h"
+#include "tools/qbl/qbl.h"
 
 namespace {
 
@@ -58,6 +61,10 @@ struct Level {
         RegisterClass(&wc);
         window = CreateWindow("BenchLevel", "", WS_POPUP | WS_VISIBLE, 0, 0, 400, 320, HWND{}, HMENU{},
                               programInstance(), nullptr);
+        HDC dc = GetDC(window);
+        const auto table = qbl::makeColourTable(frimbledata::demoPalette());
+        gToScreenPalette = CreateGamePalette(dc, table.data());
+        ReleaseDC(window, dc);
         crt::srand(1);
         program().game = std::make_unique<CFrimGame>();
         map = std::make_unique<CWorldMap>(1000);
@@ -84,6 +91,7 @@ struct Level {
         map.reset();
         backdrop.reset();
         program().game.reset();
+        win16::DeleteObject(std::exchange(gToScreenPalette, win16::HPALETTE{}));
         win16::DestroyWindow(window);
         win16::resetForTest();
     }

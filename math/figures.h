@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "math/sprite.h"
+#include "math/spriteworld.h"
 
 namespace frimble {
 
@@ -126,5 +127,20 @@ class CSpNewspaper : public CSpNS {
 public:
     void Update() override;
 };
+
+// Adds a scripted figure of cel set `id` at (x, y) in `state` with
+// `parameter`; null (and the figure deleted) when the world has no slot
+// for it.
+template <class Figure>
+Figure* AddFigure(CSpriteWorld& world, int id, int x, int y, int state, int parameter, bool mirrored = false) {
+    auto* f = new Figure;
+    world.Add(f, nullptr, x, y, mirrored, static_cast<int16_t>(id));
+    if (!f->added) {
+        delete f;
+        return nullptr;
+    }
+    f->SetState(state, parameter);
+    return f;
+}
 
 }  // namespace frimble

@@ -9,6 +9,7 @@
 #include "math/intro.h"
 #include "math/panes.h"
 #include "math/dialogs.h"
+#include "math/figures.h"
 #include "math/frimpane.h"
 #include "math/gamefiles.h"
 #include "math/level.h"
@@ -23,6 +24,17 @@
 namespace frimble {
 
 using namespace win16;
+
+HPALETTE CreateGamePalette(HDC dc, const uint8_t* table) {
+    std::vector<uint8_t> bytes(sizeof(LOGPALETTE) + 256 * sizeof(PALETTEENTRY));
+    auto* log = reinterpret_cast<LOGPALETTE*>(bytes.data());
+    log->palVersion = 0x300;
+    log->palNumEntries = 256;
+    GetSystemPaletteEntries(dc, 0, 256, log->palPalEntry);
+    for (int i = 10; i <= 245; ++i)
+        log->palPalEntry[i] = {table[8 * i + 10], table[8 * i + 12], table[8 * i + 14], PC_NOCOLLAPSE};
+    return CreatePalette(log);
+}
 
 namespace {
 
@@ -70,24 +82,15 @@ void registerPaneClasses(HINSTANCE instance) {
     RegisterPaneClass(instance, "INTROWINDOW", false);
 }
 
-// Entries 10..245 from the colour table (resource 500/6112), the static
-// colours from the system palette.
 void InitPalette(Program& p) {
     HRSRC found = FindResource(p.instance, MAKEINTRESOURCE(6112), MAKEINTRESOURCE(500));
     HGLOBAL loaded = found ? LoadResource(p.instance, found) : HGLOBAL{};
     const auto* table = static_cast<const uint8_t*>(loaded ? LockResource(loaded) : nullptr);
-    if (!table || SizeofResource(p.instance, found) < 8 + 8 * 256) {
+    if (!table || SizeofResource(p.instance, found) < kColourTableBytes) {
         FatalAppExit(0, "Can't load palette resource in InitPalette.");
         return;
     }
-    std::vector<uint8_t> bytes(sizeof(LOGPALETTE) + 256 * sizeof(PALETTEENTRY));
-    auto* log = reinterpret_cast<LOGPALETTE*>(bytes.data());
-    log->palVersion = 0x300;
-    log->palNumEntries = 256;
-    GetSystemPaletteEntries(p.dc, 0, 256, log->palPalEntry);
-    for (int i = 10; i <= 245; ++i)
-        log->palPalEntry[i] = {table[8 * i + 10], table[8 * i + 12], table[8 * i + 14], PC_NOCOLLAPSE};
-    if (!p.palette) p.palette = CreatePalette(log);
+    if (!p.palette) p.palette = CreateGamePalette(p.dc, table);
     SelectPalette(p.dc, p.palette, FALSE);
     RealizePalette(p.dc);
 }
@@ -195,9 +198,9 @@ CTitlePane::~CTitlePane() {
     world_.reset();
 }
 
-CSprite* CTitlePane::button(int id) {
+CSpButton* CTitlePane::button(int id) {
     if (id == kCloseCalculator) return closeButton_;
-    for (CSprite* b : buttons_)
+    for (CSpButton* b : buttons_)
         if (b && b->id() == id) return b;
     return nullptr;
 }
@@ -205,32 +208,20 @@ CSprite* CTitlePane::button(int id) {
 namespace {
 constexpr int kDecorations[3][3] = {{607, 56, 54}, {608, 93, 127}, {609, 380, 109}};
 constexpr int kButtons[5][3] = {{601, 67, 306}, {605, 295, 237}, {604, 127, 237}, {603, 216, 306}, {602, 370, 306}};
-
-// A figure shown at once playing its first look; null when the world has no
-// room for it.
-CSprite* addShown(CSpriteWorld& world, int id, int x, int y) {
-    CSprite* s = world.Add(nullptr, nullptr, x, y, false, static_cast<int16_t>(id));
-    if (!s) return nullptr;
-    s->Show();
-    return s;
-}
 }  // namespace
-
-void CTitlePane::SetLook(CSprite* b, int look) {
-    if (!b) return;
-    b->nextTime = 0;
-    b->SetSequence(look);
-}
 
 void CTitlePane::AddTitleFigures() {
     for (int i = 0; i < 3; ++i)
-        decorations_[i] = addShown(*world_, kDecorations[i][0], kDecorations[i][1], kDecorations[i][2]);
-    for (int i = 0; i < 5; ++i) buttons_[i] = addShown(*world_, kButtons[i][0], kButtons[i][1], kButtons[i][2]);
+        decorations_[i] = AddFigure<CSpStaticSet>(*world_, kDecorations[i][0], kDecorations[i][1],
+                                                  kDecorations[i][2], kFigureShow, 0);
+    for (int i = 0; i < 5; ++i)
+        buttons_[i] = AddFigure<CSpButton>(*world_, kButtons[i][0], kButtons[i][1], kButtons[i][2], kFigureShow, 0);
 }
 
 void CTitlePane::Step() {
     if (!world_) return;
-    if (CSprite* b = button(pressed_)) SetLook(b, b->Contains(pointerX, pointerY) ? 1 : 0);
+    // A pressed button shows its pressed look only while the pointer is over it.
+    if (CSpButton* b = button(pressed_)) b->SetState(kFigurePlay, b->ContainsPoint(pointerX, pointerY) ? 1 : 0);
     const int32_t clock = program().timer ? program().timer->clock() : 0;
     if (activity_ || mode_ != 0) {
         idleDeadline_ = clock + kIdleTicks;
@@ -243,14 +234,14 @@ void CTitlePane::Step() {
     // Only the rectangles around figures that changed are copied.
     world_->DrawFast(nullptr, true, true);
     if (mode_ == 1) {
-        for (CSprite* f : buttons_)
+        for (CSpButton* f : buttons_)
             if (f) f->Hide();
-        for (CSprite* f : decorations_)
+        for (CSpStaticSet* f : decorations_)
             if (f) f->Hide();
-        closeButton_ = addShown(*world_, kCloseCalculator, kButtons[0][1], kButtons[0][2]);
+        closeButton_ = AddFigure<CSpButton>(*world_, kCloseCalculator, kButtons[0][1], kButtons[0][2], kFigureShow, 0);
         world_->DrawFast(nullptr, true, true);
-        for (CSprite*& f : decorations_) world_->Remove(std::exchange(f, nullptr));
-        for (CSprite*& f : buttons_) world_->Remove(std::exchange(f, nullptr));
+        for (CSpStaticSet*& f : decorations_) world_->Remove(std::exchange(f, nullptr));
+        for (CSpButton*& f : buttons_) world_->Remove(std::exchange(f, nullptr));
         OpenCalculator();
         mode_ = 2;
     } else if (mode_ == 2) {
@@ -261,7 +252,7 @@ void CTitlePane::Step() {
         if (closeButton_) closeButton_->Hide();
         AddTitleFigures();
         const CelRect pane{0, 0, 512, 364};
-        world_->DrawFast(&pane, false, true);
+        world_->DrawFast(&pane, true, true);
         world_->Remove(std::exchange(closeButton_, nullptr));
         mode_ = 0;
     }
@@ -294,15 +285,15 @@ void CTitlePane::MouseDown(int y, int x) {
     pointerX = x;
     pointerY = y;
     if (pressed_) return;
-    if (mode_ == 2 && calculator_ && !(button(kCloseCalculator) && button(kCloseCalculator)->Contains(x, y))) {
+    if (mode_ == 2 && calculator_ && !(closeButton_ && closeButton_->ContainsPoint(x, y))) {
         calculator_->MouseDown(y, x - 399);
         return;
     }
     for (int id : {kCloseCalculator, 601, 605, 604, 603, 602}) {
-        CSprite* b = button(id);
-        if (b && b->Contains(x, y)) {
+        CSpButton* b = button(id);
+        if (b && b->ContainsPoint(x, y)) {
             pressed_ = id;
-            SetLook(b, 1);
+            b->SetState(kFigurePlay, 1);
             SetCapture(window);
             return;
         }
@@ -312,13 +303,13 @@ void CTitlePane::MouseDown(int y, int x) {
 void CTitlePane::MouseUp(int y, int x) {
     if (!ready_) return;
     activity_ = true;
-    CSprite* b = button(pressed_);
+    CSpButton* b = button(pressed_);
     const int id = pressed_;
     pressed_ = 0;
     if (GetCapture() == window) ReleaseCapture();
     if (!b) return;
-    SetLook(b, 0);
-    if (!b->Contains(x, y)) return;
+    b->SetState(kFigurePlay, 0);
+    if (!b->ContainsPoint(x, y)) return;
     switch (id) {
         case 602:
             SetCursor(LoadCursor(HINSTANCE{}, IDC_WAIT));

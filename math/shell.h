@@ -15,6 +15,8 @@
 namespace frimble {
 
 class CFrimbulatorPane;
+class CSpButton;
+class CSpStaticSet;
 class TProblemGenerator;
 
 constexpr win16::UINT WM_CHANGESCENE = 1124;
@@ -74,18 +76,17 @@ public:
     // 0 title, 1 calculator asked for, 2 calculator shown, 3 closing it.
     int mode() const { return mode_; }
     void SetMode(int mode) { mode_ = mode; }
+    // The button of that id now on the title, or null.
+    CSpButton* button(int id);
 
 private:
-    CSprite* button(int id);
     void AddTitleFigures();
     void OpenCalculator();
-    // Sets a button's look (0 up, 1 down) at once.
-    static void SetLook(CSprite* button, int look);
     std::unique_ptr<CBackGnd> backdrop_;
     std::unique_ptr<CSpriteWorld> world_;
-    CSprite* decorations_[3] = {};
-    CSprite* buttons_[5] = {};
-    CSprite* closeButton_ = nullptr;
+    CSpStaticSet* decorations_[3] = {};
+    CSpButton* buttons_[5] = {};
+    CSpButton* closeButton_ = nullptr;
     int pressed_ = 0;
     int mode_ = 0;
     bool activity_ = false;
@@ -116,6 +117,12 @@ struct Program {
 Program& program();
 // The title's pane while the title is the scene, else null.
 CTitlePane* TitlePane();
+
+// The game palette: entries 10..245 from a colour table of
+// kColourTableBytes (8 bytes a colour after an 8-byte head), the static
+// colours from the system palette, so that it realises as an identity palette.
+constexpr int kColourTableBytes = 8 + 8 * 256;
+win16::HPALETTE CreateGamePalette(win16::HDC dc, const uint8_t* table);
 
 int WinMain(win16::HINSTANCE instance, win16::HINSTANCE previous, win16::LPSTR commandLine, int show);
 win16::LRESULT mainWindowProc(win16::HWND, win16::UINT, win16::WPARAM, win16::LPARAM);

@@ -3,6 +3,7 @@
 // while the window is minimised or a menu is open.
 #include <gtest/gtest.h>
 
+#include "math/figures.h"
 #include "math/scenes.h"
 #include "math/tests/frimble_run.h"
 #include "platform/host/testing/golden.h"
@@ -67,6 +68,39 @@ TEST_F(FrimbleRun, TheTitleStandsStillMinimisedOrInAMenu) {
     EXPECT_TRUE(frimble::program().timer->running());
     // About 3 s of the run went by with the clock stopped.
     EXPECT_LT(frimble::program().timer->clock(), (10500 - 2500) / 16);
+}
+
+// A title button shows its pressed look only while the pointer is over it;
+// released away from it nothing happens, dragged back over it first its
+// action runs (the heroes' list).
+TEST_F(FrimbleRun, TitleButtonsActOnlyWhenReleasedOverThem) {
+    const int x = 64 + 216 + 28, y = 77 + 306 + 22, away = x + 150;
+    auto at = [](const char* what, int px, int py) {
+        return std::string(what) + " " + std::to_string(px) + " " + std::to_string(py) + "\nwait 100\n";
+    };
+    auto look = [] {
+        frimble::CTitlePane* title = frimble::TitlePane();
+        frimble::CSpButton* heroes = title ? title->button(603) : nullptr;
+        return heroes ? std::abs(heroes->sequence) : -1;
+    };
+    const std::string pressed = "wait 6500\n" + at("down", x, y);
+    const struct {
+        std::string then;
+        int look, scene;
+    } cases[] = {
+        {"", 1, frimble::kSceneTitle},
+        {at("move", away, y), 0, frimble::kSceneTitle},
+        {at("move", away, y) + at("up", away, y) + "wait 300\n", 0, frimble::kSceneTitle},
+        {at("move", away, y) + at("move", x, y), 1, frimble::kSceneTitle},
+        {at("move", away, y) + at("move", x, y) + at("up", x, y) + "wait 300\n", -1, frimble::kSceneHiScores},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(run(pressed + c.then, 6500 + 1000), 124);
+        EXPECT_EQ(frimble::program().game->sceneType, c.scene) << c.then;
+        EXPECT_EQ(look(), c.look) << c.then;
+        host::endSessionForTest();
+        afterTest();
+    }
 }
 
 }  // namespace
