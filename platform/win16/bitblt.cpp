@@ -3,6 +3,7 @@
 // operation works bit by bit on the index bytes, as it did on an 8-bit
 // palette device. SRCCOPY is a row copy; the common operations are vector
 // loops over the block's rows; any other goes through its truth table.
+#include <array>
 #include <cstring>
 
 #include "platform/win16/gdi.h"
@@ -378,16 +379,28 @@ bool parseDib(const BITMAPINFO* bmi, UINT usage, DibInfo& out) {
     return true;
 }
 
+const std::array<uint8_t, 256>& identityTranslation() {
+    static const std::array<uint8_t, 256> table = [] {
+        std::array<uint8_t, 256> t{};
+        for (int i = 0; i < 256; ++i) t[static_cast<size_t>(i)] = static_cast<uint8_t>(i);
+        return t;
+    }();
+    return table;
+}
+
 // The translation of a DIB's colour table into hardware indices for a DC.
 void dibTranslation(const DibInfo& info, UINT usage, const DC& dc, uint8_t xlat[256]) {
-    for (int i = 0; i < 256; ++i) xlat[i] = static_cast<uint8_t>(i);
+    std::memcpy(xlat, identityTranslation().data(), 256);
     if (usage == DIB_PAL_COLORS && dc.kind != DcKind::Dib) {
         // Palette indices through the DC's palette, looked up once.
         GdiObject* pal = gdiObject(dc.s.palette, ObjKind::Palette);
         const std::vector<uint8_t>* map = pal ? &paletteMap(*pal) : nullptr;
-        for (int i = 0; i < info.colours && i < 256; ++i) {
-            const WORD w = static_cast<WORD>(info.table[i * 2] | (info.table[i * 2 + 1] << 8));
-            xlat[i] = map && w < map->size() ? (*map)[w] : 0;
+        const uint8_t* to = map ? map->data() : nullptr;
+        const size_t known = map ? map->size() : 0;
+        const uint8_t* table = info.table;
+        for (int i = 0, n = std::min(info.colours, 256); i < n; ++i) {
+            const unsigned w = table[i * 2] | (table[i * 2 + 1] << 8);
+            xlat[i] = w < known ? to[w] : 0;
         }
         return;
     }
@@ -736,8 +749,7 @@ bool copyDibRows(HDC h, const DC& dc, const DibInfo& info, const uint8_t* bits, 
     const int firstCol = std::max(sx, 0), endCol = std::min(sx + sw, info.width);
     if (firstRow >= endRow || firstCol >= endCol) return true;
     const RECT area{x0 + firstCol - sx, y0 + firstRow - top, x0 + endCol - sx, y0 + endRow - top};
-    bool identity = true;
-    for (int i = 0; i < 256 && identity; ++i) identity = xlat[i] == i;
+    const bool identity = std::memcmp(xlat, identityTranslation().data(), 256) == 0;
     for (const RECT& c : t.clip) {
         RECT r = rectAnd(rectAnd(area, c), RECT{0, 0, t.width, t.height});
         if (rectEmpty(r)) continue;
