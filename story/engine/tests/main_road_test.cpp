@@ -1,0 +1,107 @@
+// The story maker's main road as a user travels it, by keys and clicks
+// alone: a new story from the start screen, a title and a page with text
+// and an object, saved through the File menu and the save chooser, closed,
+// opened again through the open chooser, printed through the File menu
+// and its dialogs; the story's file and the printout checked.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <utility>
+
+#include "story/engine/tests/run_fablor.h"
+#include "story/engine/tests/toolbox_fixture.h"
+#include "tools/datatool/testing.h"
+
+namespace story {
+namespace {
+
+// A click and the time the program takes to answer it.
+std::string Click(int x, int y) { return ClickAt(x, y) + "wait 300\n"; }
+
+// A press, a walk to (x, y) in four steps, a release there.
+std::string Drag(int fromX, int fromY, int x, int y) {
+    std::string s = PointerTo(fromX, fromY) + "down " + std::to_string(fromX) + " " + std::to_string(fromY) + "\nwait 100\n";
+    for (int k = 1; k <= 4; ++k)
+        s += "move " + std::to_string(fromX + (x - fromX) * k / 4) + " " + std::to_string(fromY + (y - fromY) * k / 4) +
+             "\nwait 50\n";
+    return s + "up " + std::to_string(x) + " " + std::to_string(y) + "\nwait 300\n";
+}
+
+// The File menu's title and the middle of item n's line.
+constexpr int kFileX = 68;
+std::string FileItem(int n) { return Click(kFileX, 6) + Click(80, 16 + 9 * (n - 1) + 4); }
+constexpr int kSave = 4, kClose = 3, kPrint = 13;
+
+// Whether a printed sheet is the page area (256 x 172 from 64, 14) of a
+// shot; the two ways of widening six bits to eight may differ by one.
+::testing::AssertionResult SheetIsPageArea(const host::Image& sheet, const host::Image& shot) {
+    if (sheet.width != 256 || sheet.height != 172) return ::testing::AssertionFailure() << "sheet " << sheet.width << "x" << sheet.height;
+    size_t differ = 0;
+    for (int y = 0; y < 172; ++y)
+        for (int x = 0; x < 256; ++x)
+            for (size_t c = 0; c < 3; ++c) {
+                const int a = sheet.rgb[(static_cast<size_t>(y) * 256 + static_cast<size_t>(x)) * 3 + c];
+                const int b = shot.rgb[(static_cast<size_t>(y + 14) * static_cast<size_t>(shot.width) + static_cast<size_t>(x + 64)) * 3 + c];
+                differ += std::abs(a - b) > 1;
+            }
+    if (differ) return ::testing::AssertionFailure() << differ << " channels differ";
+    return ::testing::AssertionSuccess();
+}
+
+TEST_F(Fablor, MainRoadNewSaveCloseOpenAndPrint) {
+    std::string s = std::string(kToStartScreen) + "key Enter\nwait 3000\n" + PointerTo(0, 0) + "wait 100\n";
+    // The title typed into the top title box; a picture page with a line of
+    // text; objects mode and an object dragged from the preview onto the
+    // scene; back to page mode.
+    s += Click(190, 60) + "type The Fox\nwait 300\nkey Esc\nwait 200\n";
+    s += "key PageDown\nwait 1000\n" + PointerTo(90, 106) + "key Enter\nwait 1500\n";
+    s += Click(190, 158) + "type A fox ran.\nwait 300\nkey Esc\nwait 200\n";
+    s += Click(48, 32) + "wait 500\n" + Drag(279, 171, 179, 71) + Click(31, 129) + "wait 500\n";
+    // Save: the chooser offers UNTITLED, selected; a name typed over it and
+    // Enter on its Save button.
+    s += FileItem(kSave) + "wait 500\ntype ROAD\nwait 200\n" + shot("road_save_chooser") + "key Enter\nwait 1000\n";
+    // Close goes back to the start screen; "Finish a story" opens the
+    // chooser with the story selected, Enter opens it.
+    s += FileItem(kClose) + "wait 1500\n" + Click(180, 66) + "wait 800\n" + shot("road_open_chooser") + "key Enter\nwait 2500\n";
+    // Print: no printer chosen yet, so set-up first (OK), then the range
+    // (Print, all pages).
+    s += FileItem(kPrint) + "wait 800\nkey Enter\nwait 800\n" + shot("road_print_range") + "key Enter\nwait 5000\n";
+    // The two pages as shown, the pointer beside them; then Quit.
+    s += PointerTo(5, 195) + "wait 300\n" + shot("road_title") + "key PageDown\nwait 1500\n" + shot("road_page");
+    s += "key Alt+q\nwait 1000\n";
+    std::string out;
+    ASSERT_EQ(Run(s, "--run-ms 60000", out), 0) << out;
+    EXPECT_NE(out.find("We hope you enjoyed QVR!"), std::string::npos) << out;
+    for (const char* name : {"road_save_chooser", "road_open_chooser", "road_print_range", "road_page"})
+        EXPECT_TRUE(Shot(name)) << name;
+
+    // The story as saved: its title, its picture page with the line and the
+    // object.
+    const auto listing = classics::testing::runCommand(std::string(CLASSICS_BINARY_DIR) + "/bin/datatool story " +
+                                                       (dir / "user" / "ROAD.QVR").string());
+    EXPECT_EQ(listing.status, 0);
+    EXPECT_EQ(listing.output,
+              "story 0 0 0 2\n"
+              "title 0 7 1\n"
+              "title 1 0 -\n"
+              "title 2 0 -\n"
+              "page 0 - - - - - - - 0\n"
+              "page 1 0 1 0 0 51 51 10 1\n"
+              "object 0 45 167 69 191 100 16 21 0 0 0\n");
+
+    // One sheet a page, each the page area shown.
+    const std::filesystem::path pdf = dir / "user" / "printouts" / "LPT1-001.pdf";
+    const auto info = classics::testing::runCommand("pdfinfo " + pdf.string());
+    EXPECT_NE(info.output.find("Pages:           2\n"), std::string::npos) << info.output;
+    classics::testing::runCommand("pdfimages -png " + pdf.string() + " " + (dir / "sheet").string());
+    for (const auto& [sheet, shown] : {std::pair{"sheet-000", "road_title"}, std::pair{"sheet-001", "road_page"}}) {
+        host::Image printed, screen;
+        ASSERT_TRUE(host::readPng((dir / (std::string(sheet) + ".png")).string(), printed)) << sheet;
+        ASSERT_TRUE(host::readPng((dir / (std::string(shown) + ".png")).string(), screen)) << shown;
+        EXPECT_TRUE(SheetIsPageArea(printed, screen)) << sheet;
+    }
+}
+
+}  // namespace
+}  // namespace story
