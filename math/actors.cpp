@@ -251,7 +251,16 @@ void CSpDog::backwardExit() {
 void CSpDog::forwardExit(int h) {
     CFrimGame* g = LevelGame();
     if (g && g->level == 8) {
-        if (CWorldMap* map = MapOf(*this)) map->StartFinale();
+        // Before the villain has come the way on leads nowhere: the dog stops.
+        CWorldMap* map = MapOf(*this);
+        if (!map || !map->villain()) {
+            heading = 0;
+            targetX = x;
+            targetY = y;
+            SetSequence(0);
+            return;
+        }
+        map->StartFinale();
         React(35);
         return;
     }
@@ -732,10 +741,58 @@ void CSpFrimb::MarkMap() {
     marked = true;
 }
 
+CSpFrimb::~CSpFrimb() {
+    // The companion goes with the wanderer.
+    if (companion) {
+        companion->removeMe = true;
+        companion->leader = nullptr;
+    }
+}
+
+void CSpFrimb::AddCompanion() {
+    if (companion || !world) return;
+    auto* c = static_cast<CSpCompanion*>(
+        world->Add(new CSpCompanion, nullptr, x + kCompanionDx, y + kCompanionDy, false, kCompanionKind));
+    if (!c || !c->added) {
+        world->Remove(c);
+        return;
+    }
+    c->leader = this;
+    companion = c;
+    c->Show();
+}
+
+// Sequences 7 and 8 cue the companion, whether started here or reached by
+// the follow-on of the one before.
+void CSpFrimb::cue(int n) {
+    if (n == cued_) return;
+    cued_ = n;
+    if (companion && (n == 7 || n == 8)) {
+        companion->nextTime = 0;
+        companion->SetSequence(n == 7 ? 1 : 2);
+    }
+}
+
 void CSpFrimb::SetSequence(int n) {
     CSprite::SetSequence(n);
     if (n == 6) wanderCounter = -500;
-    if (companion && (n == 7 || n == 8)) companion->SetSequence(n == 7 ? 1 : 2);
+    cue(std::abs(sequence));
+}
+
+CSpCompanion::~CSpCompanion() {
+    if (leader && leader->companion == this) leader->companion = nullptr;
+}
+
+void CSpCompanion::Update() {
+    if (!world) return;
+    SaveState();
+    if (leader) {
+        mirrored = leader->mirrored;
+        const int side = mirrored ? -CSpFrimb::kCompanionDx : CSpFrimb::kCompanionDx;
+        MoveBy(leader->x + side - x, leader->y + CSpFrimb::kCompanionDy - y);
+        layer = leader->layer + 1;
+    }
+    runFrames(*this);
 }
 
 void CSpFrimb::Update() {
@@ -745,7 +802,11 @@ void CSpFrimb::Update() {
     if (seq == 9 && lastFrameShown(*this) && SpriteClock() >= nextTime) {
         if (gLevelEvents) gLevelEvents->WandererGone();
         PostToMain(WM_SCENETEXT, 0, 2308);
-        if (companion) world->Remove(std::exchange(companion, nullptr));
+        if (companion) {
+            companion->removeMe = true;
+            companion->leader = nullptr;
+            companion = nullptr;
+        }
         removeMe = true;
         return;
     }
@@ -755,6 +816,7 @@ void CSpFrimb::Update() {
     }
     if (seq >= 6 && seq <= 9) {
         runFrames(*this);
+        cue(std::abs(sequence));
         return;
     }
     if (SpriteClock() < nextTime || !heading) {

@@ -55,6 +55,7 @@ enum ActorKind : int16_t {
     kBiscuitKind = 8,
     kWandererKind = 9,
     kVillainKind = 10,
+    kCompanionKind = 29,
     kCrystalKind = 26,
     kDigitKind = 100,
 };
@@ -156,21 +157,43 @@ public:
     void SetTarget(int, int) override {}
 };
 
+// The wanderer's companion: it walks at the wanderer's side and plays what
+// the wanderer cues; it leaves no mark in the map (the wanderer's block
+// covers it).
+class CSpFrimb;
+class CSpCompanion : public CSprite {
+public:
+    ~CSpCompanion() override;
+    void Update() override;
+    void MarkMap() override {}
+    void SetTarget(int, int) override { heading = 0; }
+    int Click(int, int, int) override { return 0; }
+    CSpFrimb* leader = nullptr;
+};
+
 class CSpFrimb : public CSprite {
 public:
     CSpFrimb();
+    ~CSpFrimb() override;
     int TestMove(int heading) override;
     void Update() override;
     void MarkMap() override;
     void SetSequence(int n) override;
+    // Adds the companion at the wanderer's side (once it stands in a world).
+    void AddCompanion();
 
-    CSprite* companion = nullptr;
+    // Where the companion stands from the wanderer.
+    static constexpr int kCompanionDx = 14, kCompanionDy = -2;
+
+    CSpCompanion* companion = nullptr;
     int wanderCounter = 0;
     std::array<int, 6> saved{};
     bool marked = false;
 
 private:
     void cells(int px, int py, std::array<std::array<int, 2>, 6>& out) const;
+    void cue(int n);
+    int cued_ = 0;
 };
 
 class CSpFrank : public CSprite {

@@ -63,6 +63,8 @@ public:
     void PlayAll(int n);
 
     int count() const { return count_; }
+    int kind() const { return kind_; }
+    int formation() const { return formation_; }
     int counter() const { return counter_; }
     CSprite* creature(int j) const { return list_.At(j); }
 

@@ -90,6 +90,12 @@ struct CFrimGame : CSavedGame {
     bool operator==(const CFrimGame&) const = default;
 };
 
+// A kept position of the level state: x in the low word, y in the high one.
+constexpr int32_t PackPosition(int x, int y) {
+    return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint16_t>(x)) |
+                                static_cast<uint32_t>(static_cast<uint16_t>(y)) << 16);
+}
+
 // The file image of a record; `blandFlag` is the settings' faster-graphics
 // flag at the time of saving.
 SavedGameImage SaveImage(const CFrimGame& game, int16_t blandFlag);

@@ -246,6 +246,49 @@ CWrldScn::~CWrldScn() {
     if (gLevel == this) gLevel = nullptr;
 }
 
+void CWrldScn::KeepState(CFrimGame& g) {
+    g.biscuitCount = g.stuckCount = g.savedCreatureCount = g.savedGroupCount = 0;
+    g.biscuitPositions = {};
+    g.crystalPositions = {};
+    g.stuckPositions = {};
+    g.creaturePositions = {};
+    g.groupCelSet = g.groupSize = g.groupValue = {};
+    g.dogPosition = g.goalItemPosition = g.wandererPosition = 0;
+    g.frimbulateFlag = static_cast<int16_t>(CalculatorState() == 2);
+    if (CSpDog* dog = playField_ ? playField_->dog() : nullptr) g.dogPosition = PackPosition(dog->x, dog->y);
+    if (!map_) return;
+    size_t crystals = 0;
+    for (int i = 0; i < kMapObjects; ++i) {
+        const CSprite* o = map_->object(i);
+        if (!o || o->removeMe) continue;
+        const int32_t at = PackPosition(o->x, o->y);
+        const int k = o->id();
+        if (k == kBiscuitKind && g.biscuitCount < static_cast<int>(g.biscuitPositions.size()))
+            g.biscuitPositions[static_cast<size_t>(g.biscuitCount++)] = at;
+        else if (k == kCrystalKind && crystals < g.crystalPositions.size())
+            g.crystalPositions[crystals++] = at;
+        else if (IsStuckKind(k) && g.stuckCount < static_cast<int>(g.stuckPositions.size()))
+            g.stuckPositions[static_cast<size_t>(g.stuckCount++)] = at;
+        else if (k == map_->id() + 522 || k == map_->id() + 523)
+            g.goalItemPosition = at;
+    }
+    if (const CSprite* w = map_->wanderer()) g.wandererPosition = PackPosition(w->x, w->y);
+    if (!encounter_) return;
+    for (int i = 0; i < encounter_->groupCount(); ++i) {
+        const CFrimGrp* group = encounter_->group(i);
+        if (!group) continue;
+        const auto n = static_cast<size_t>(g.savedGroupCount++);
+        g.groupCelSet[n] = static_cast<int16_t>(group->kind());
+        g.groupSize[n] = static_cast<int16_t>(group->count());
+        g.groupValue[n] = static_cast<int16_t>(group->formation());
+        for (int j = 1; j <= group->count(); ++j) {
+            const CSprite* c = group->creature(j);
+            if (c && g.savedCreatureCount < static_cast<int>(g.creaturePositions.size()))
+                g.creaturePositions[static_cast<size_t>(g.savedCreatureCount++)] = PackPosition(c->x, c->y);
+        }
+    }
+}
+
 void CWrldScn::StartEncounter() {
     CSpDog* dog = playField_ ? playField_->dog() : nullptr;
     if (!dog || !playField_->world()) return;
@@ -314,6 +357,8 @@ void CWrldScn::CheckGameEnd() {
             return;
         }
         if (!sawFinale_) return;
+        // Zoruviz's last words are heard out before the heroes' list.
+        if (calculator_ && calculator_->speaking()) return;
         ended_ = true;
         RecordHiScore();
         PostMessage(program().mainWindow, WM_CHANGESCENE, kSceneHiScores, kHiScoreScene);

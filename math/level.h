@@ -74,6 +74,9 @@ public:
 
     void Tick() override;
     void Message(int code, int argument) override;
+    // Writes where the level's figures stand into the record's level state,
+    // before a save.
+    void KeepState(CFrimGame& game);
     CFrimbulatorPane* Calculator() override { return calculator_.get(); }
 
     // A creature reached the dog.

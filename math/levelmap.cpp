@@ -220,8 +220,10 @@ void CWorldMap::Populate(CFrimGame& game) {
         addObject(new CSpProp, FreeSlot(), 7752, 8, 5517);
     }
     if (level == 4 && game.highestLevel == 4) {
-        if (CSprite* w = addObject(new CSpFrimb, FreeSlot(), 300, 300, kWandererKind))
+        if (CSprite* w = addObject(new CSpFrimb, FreeSlot(), 300, 300, kWandererKind)) {
             wanderer_ = static_cast<CSpFrimb*>(w);
+            wanderer_->AddCompanion();
+        }
     }
     PlaceStuck(game);
     for (int k = 0; k < 50; ++k) {

@@ -424,6 +424,7 @@ void Command(Program& p, HWND h, int id) {
         case 110:
             if (!p.game) break;
             SetSaveToCurrentName(id == 102 && HasGameName());
+            if (CWrldScn* level = CurrentLevel(); level && inLevel(p)) level->KeepState(*p.game);
             SaveGame(*p.game);
             break;
         case 103:

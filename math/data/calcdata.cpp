@@ -122,10 +122,16 @@ const std::vector<std::pair<uint16_t, std::string>>& speeches() {
         std::vector<std::pair<uint16_t, std::string>> t;
         for (int id = 2301; id <= 2317; ++id) {
             const int level = (id - 2301) / 2;
-            t.emplace_back(id, id % 2 ? "Zoruviz here: welcome to level " + std::to_string(std::max(1, level)) +
-                                            ". Frimbulate the frimbles with equations!"
-                                      : "Zoruviz's tip for level " + std::to_string(level) +
-                                            ": energize when your cells run low.");
+            if (id == 2308) {
+                t.emplace_back(id, "Zoruviz here: the wanderer has gone, and the far levels are open to you.");
+            } else if (id == 2316) {
+                t.emplace_back(id, "Zoruviz here: you did it! The villain is gone and the frimbles are free.");
+            } else {
+                t.emplace_back(id, id % 2 ? "Zoruviz here: welcome to level " + std::to_string(std::max(1, level)) +
+                                                ". Frimbulate the frimbles with equations!"
+                                          : "Zoruviz's tip for level " + std::to_string(level) +
+                                                ": energize when your cells run low.");
+            }
         }
         for (int id = 2401; id <= 2415; ++id)
             t.emplace_back(id, "Zoruviz on level " + std::to_string((id - 2399) / 2) +

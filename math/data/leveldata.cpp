@@ -34,6 +34,12 @@ struct Canvas {
 // finale's map.
 int baseColumn(int mapId) { return mapId == 5000 ? 468 : 8; }
 
+// The rows of the start and of the chamber doors. On the finale's map they lie
+// lower, so that the dog, lifted out of the third chamber, stands clear of
+// the edge.
+int startRow(int mapId) { return mapId == 5000 ? 11 : 9; }
+int doorRow(int mapId) { return mapId == 5000 ? 7 : 5; }
+
 int repeatColumn(int column) { return column >= 176 && column < 496 ? 16 + (column - 16) % 160 : column; }
 
 uint8_t groundColour(int mapId) {
@@ -109,7 +115,7 @@ void addDog(tavikres::LibraryWriter& w) {
     for (int h = 1; h <= 5; ++h) seqs[static_cast<size_t>(h)] = {{0, 1}, h, 2, kStep[h][0], kStep[h][1]};
     for (int s = 6; s <= 36; ++s) seqs[static_cast<size_t>(s)] = {{2 + s % 6, 0, 2 + s % 6}, 0, 8};
     seqs[32] = {{1, 1, 1, 1}, 0, 6, 8, -4};  // the jump through a door
-    seqs[34] = {{3, 4, 5, 3, 4, 5}, 0, 10};
+    seqs[34] = {{3, 4, 5, 3, 4, 5, 3, 4, 5, 3, 4, 5}, 0, 15};  // the dance of the finale
     seqs[35] = {{6, 7, 6, 7}, 0, 12};
     addSet(w, 2, cels, spots, seqs);
 }
@@ -157,6 +163,65 @@ void addFigure(tavikres::LibraryWriter& w, int id, int width, int height, uint8_
     std::vector<Seq> seqs;
     for (int s = 0; s < sequences; ++s) seqs.push_back({{s % 2, (s + 1) % 2}, 0, 10});
     addSet(w, id, cels, spots, seqs);
+}
+
+// The wanderer of level 4 walks like a creature; met by the dog it plays
+// 6, 7 (its companion answers), 8 (again) and 9, after which it leaves.
+void addWanderer(tavikres::LibraryWriter& w) {
+    std::vector<Pixels> cels;
+    for (int look = 0; look < 3; ++look) {
+        Canvas c(24, 32, 0);
+        c.rect(4, 8, 16, 22, colour(4, 0, 5));               // robe
+        c.round(12, 7, 6, colour(5, 4, 3));                  // head
+        c.rect(2 + look * 2, 0, 20 - look * 4, 3, colour(1, 0, 3));  // hat
+        c.rect(9 + (look == 1 ? 2 : 0), 5, 2, 2, colour(0, 0, 0));
+        if (look == 2) c.rect(0, 12, 24, 3, colour(5, 5, 1));  // arms up
+        cels.push_back(c.p);
+    }
+    static constexpr int kStep[6][2] = {{0, 0}, {0, -4}, {4, -3}, {4, 0}, {4, 3}, {0, 4}};
+    std::vector<Seq> seqs(10);
+    seqs[0] = {{0}, 0, 20};
+    for (int h = 1; h <= 5; ++h) seqs[static_cast<size_t>(h)] = {{0, 1}, h, 4, kStep[h][0], kStep[h][1]};
+    seqs[6] = {{2, 0, 2, 0}, 7, 15};
+    seqs[7] = {{1, 0, 1, 0}, 8, 15};
+    seqs[8] = {{2, 1, 2, 1}, 9, 15};
+    seqs[9] = {{0, 2, 0, 2}, 0, 15};
+    addSet(w, 9, cels, std::vector<std::array<int16_t, 2>>(cels.size(), {12, 28}), seqs);
+}
+
+// The villain of level 8: a caped figure in a tall hat. Sequences 4, 10, 5
+// and 6 are the finale's (6 with the balloon), 7, 8 and 9 take him away
+// up, left or right.
+void addVillain(tavikres::LibraryWriter& w) {
+    std::vector<Pixels> cels;
+    const uint8_t cape = colour(4, 0, 0), suit = colour(1, 0, 1), skin = colour(4, 5, 3);
+    for (int look = 0; look < 4; ++look) {
+        Canvas c(40, 48, 0);
+        const int squeeze = look == 3 ? 8 : 0;
+        c.rect(4 + squeeze, 18, 32 - 2 * squeeze, 30, cape);       // cape
+        c.rect(12 + squeeze / 2, 20, 16 - squeeze, 26, suit);     // suit
+        c.round(20, 14, 7, skin);                                  // head
+        c.rect(12, 0, 16, 8, colour(0, 0, 0));                     // hat
+        c.rect(8, 7, 24, 2, colour(0, 0, 0));
+        c.rect(16 + look % 2, 12, 2, 2, colour(0, 0, 0));          // eyes
+        c.rect(22 + look % 2, 12, 2, 2, colour(0, 0, 0));
+        c.rect(17, look == 2 ? 16 : 18, 6, look == 2 ? 4 : 1, colour(2, 0, 0));  // mouth
+        if (look == 2) c.rect(0, 20, 40, 3, cape);                 // arms flung out
+        cels.push_back(c.p);
+    }
+    std::vector<Seq> seqs(11);
+    seqs[0] = {{0, 1}, 0, 20};
+    seqs[1] = {{2, 0, 2, 0}, 0, 12};
+    seqs[2] = {{0, 1, 0}, 0, 15};
+    seqs[3] = {{1, 0, 1}, 0, 15};
+    seqs[4] = {{0, 2, 0, 2, 0, 2}, 0, 15};
+    seqs[5] = {{1, 2, 1, 2}, 0, 15};
+    seqs[6] = {{2, 0, 2, 0, 2, 0, 2, 0}, 0, 15};
+    seqs[7] = {{3, 3, 3, 3, 3, 3, 3, 3}, 0, 8, 0, -12};
+    seqs[8] = {{3, 3, 3, 3, 3, 3, 3, 3}, 0, 8, -12, 0};
+    seqs[9] = {{3, 3, 3, 3, 3, 3, 3, 3}, 0, 8, 12, 0};
+    seqs[10] = {{0, 1, 0, 1}, 0, 15};
+    addSet(w, 10, cels, std::vector<std::array<int16_t, 2>>(cels.size(), {20, 44}), seqs);
 }
 
 // A prop: map masks 0 (closed: the object's own cell) and 1 (open: the
@@ -223,9 +288,10 @@ bool isScenery(int column, int row) {
 }
 
 void startOf(int level, int& x, int& y) {
-    const int b = baseColumn(level == 8 ? 5000 : 1000);
+    const int mapId = level == 8 ? 5000 : 1000;
+    const int b = baseColumn(mapId);
     x = (b + 4) * 16 + 8;
-    y = 9 * 16 + 8;
+    y = startRow(mapId) * 16 + 8;
 }
 
 std::vector<uint8_t> startPositions() {
@@ -254,14 +320,15 @@ std::vector<uint8_t> levelGrid(int mapId) {
     const int b = baseColumn(mapId);
     auto prop = [&](int k, int column, int row) { put(column, row, kLegendColour + k); };
     // Three chamber doors a few steps above the start.
-    for (int i = 0; i < 3; ++i) prop(0, b + 10 + 6 * i, 5);
+    const int doors = doorRow(mapId);
+    for (int i = 0; i < 3; ++i) prop(0, b + 10 + 6 * i, doors);
     prop(dispenserKind(mapId), b + 2, 16);
     if (mapId == 5000) {
         // The way on lies behind the final props until the third chamber is done.
-        prop(1, 500, 5);
-        for (int column : {499, 501}) prop(7, column, 6);
-        for (int column : {499, 500, 501}) prop(7, column, 7);
-        for (int i = 0; i < 3; ++i) prop(4 + i, 486 + 2 * i, 12);
+        prop(1, 500, doors);
+        for (int column : {499, 501}) prop(7, column, doors + 1);
+        for (int column : {499, 500, 501}) prop(7, column, doors + 2);
+        for (int i = 0; i < 3; ++i) prop(4 + i, 486 + 2 * i, 14);
         return g;
     }
     prop(1, b + 30, 9);
@@ -298,12 +365,24 @@ void addLevelData(tavikres::LibraryWriter& w) {
     for (int id : {13, 16, 19, 22, 23}) addFigure(w, id, 64, 32, colour(id % 4 + 1, 1, 0), 2, {15, 0});
     addFigure(w, 6, 144, 20, colour(5, 5, 1), 1, {72, 18});
     addFigure(w, 7, 144, 10, colour(5, 2, 5), 1, {96, 5});
-    addFigure(w, 9, 24, 32, colour(4, 0, 5), 10, {12, 28});
+    addWanderer(w);
     addFigure(w, 29, 16, 16, colour(5, 3, 5), 3, {8, 14});
-    addFigure(w, 10, 40, 48, colour(4, 0, 0), 11, {20, 44});
+    addVillain(w);
     addFigure(w, 24, 24, 24, colour(0, 0, 4), 2, {12, 20});
     addFigure(w, 27, 16, 20, colour(5, 5, 5), 2, {8, 10});
-    addFigure(w, 28, 60, 30, colour(5, 5, 5), 1, {30, 28});
+    {
+        // The villain's balloon: a shout of "!!!" with its tail down to him.
+        Canvas c(60, 30, 0);
+        c.rect(4, 0, 52, 22, colour(5, 5, 5));
+        c.rect(0, 4, 60, 14, colour(5, 5, 5));
+        c.rect(34, 22, 6, 4, colour(5, 5, 5));
+        c.rect(36, 26, 3, 4, colour(5, 5, 5));
+        for (int i = 0; i < 3; ++i) {
+            c.rect(20 + 8 * i, 4, 3, 9, colour(4, 0, 0));
+            c.rect(20 + 8 * i, 15, 3, 3, colour(4, 0, 0));
+        }
+        addSet(w, 28, {c.p}, {{30, 28}}, {{{0}, 0, 30}});
+    }
     // Digits rise as they show: sequence d + 1 is the digit d.
     std::vector<Pixels> digits;
     for (int d = 0; d < 10; ++d) {

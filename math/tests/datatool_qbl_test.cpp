@@ -56,7 +56,7 @@ TEST(DatatoolQbl, ListsDecodesAndRefuses) {
     fs::remove(tmp);
 
     // A saved game of level 8 that the game reads back.
-    ASSERT_EQ(run("game " + tmp.string() + " 8 Pip"), 0);
+    ASSERT_EQ(run("game " + tmp.string() + " 8 Pip 100"), 0);
     const std::vector<uint8_t> saved = slurp(tmp);
     frimble::SetSavedGameProduct("Frimble Trouble Math");
     frimble::CFrimGame g;
@@ -66,13 +66,15 @@ TEST(DatatoolQbl, ListsDecodesAndRefuses) {
     EXPECT_EQ(g.level, 8);
     EXPECT_EQ(g.sceneId, 5000);
     EXPECT_STREQ(g.name.data(), "Pip");
+    EXPECT_EQ(g.gradeLevel, 100);
     fs::remove(tmp);
 
     for (const std::string& bad : {"cbmp " + kData + "/data.qbl 601 0 /dev/null",
                                    "cbmp " + kData + "/data.qbl 600 1 /dev/null",
                                    "rles " + kData + "/data.qbl 601 2 /dev/null",
                                    "rles " + kData + "/data.qbl x 0 /dev/null", "list " + kData + "/none.qbl",
-                                   "list " + kData + "/600.mid", std::string("game /dev/null 9 Pip"), std::string("frob")}) {
+                                   "list " + kData + "/600.mid", std::string("game /dev/null 9 Pip"), std::string("game /dev/null 8 Pip 95"),
+                                   std::string("game /dev/null 8 Pip 700"), std::string("frob")}) {
         EXPECT_EQ(run(bad), 1) << bad;
     }
 }

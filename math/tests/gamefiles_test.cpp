@@ -93,6 +93,14 @@ TEST_F(GameFiles, LoadSaveAsAndEndIntoTheHeroes) {
         g->lastEncounterClock = g->lastEncounterFrame = 0;
         g->goalChoiceA = g->goalChoiceB = 0;
         g->encountersArmed = g->encounterGate = 0;
+        // Where the level's figures stood at the save.
+        g->dogPosition = g->goalItemPosition = g->wandererPosition = 0;
+        g->biscuitCount = g->stuckCount = g->savedCreatureCount = g->savedGroupCount = g->frimbulateFlag = 0;
+        g->biscuitPositions = {};
+        g->crystalPositions = {};
+        g->stuckPositions = {};
+        g->creaturePositions = {};
+        g->groupCelSet = g->groupSize = g->groupValue = {};
     }
     EXPECT_TRUE(back == loaded);
     EXPECT_EQ(program().game->savedScore, 1234);

@@ -17,6 +17,7 @@
 #include "math/scenes.h"
 #include "math/tests/frimble_run.h"
 #include "platform/host/testing/golden.h"
+#include "tools/datatool/testing.h"
 
 namespace {
 
@@ -31,6 +32,7 @@ std::string type(const std::string& text) { return "type " + text + "\nwait 200\
 std::string wait(int ms) { return "wait " + std::to_string(ms) + "\n"; }
 std::string click(int x, int y) { return "click " + std::to_string(x) + " " + std::to_string(y) + "\nwait 100\n"; }
 std::string openGame(const std::string& name) { return key("Alt+F") + key("O") + type(name) + key("Enter"); }
+const std::string kChamberAnswer = "9";
 
 // A saved game on `level`, written by the record's own writer.
 std::string levelGame(int level, int highest, int lives = 3, int score = 0) {
@@ -183,6 +185,36 @@ TEST_F(LevelRun, TheMainRoad) {
     EXPECT_EQ(g.sceneType, frimble::kSceneLevel);
     EXPECT_EQ(g.sceneId, 2000);
     EXPECT_EQ(g.score, 1111 + 3 * 1111 + 200 + 555);
+}
+
+// The end of the game from a saved game of level 8 written by the tools: the
+// dog walks along to the third chamber and answers its three problems
+// (grade 1: 4 + 5 frogs each time); leaving it brings the villain and clears
+// the way to the forward door. The dog steps through it: the villain's
+// finale, Zoruviz's last words, then the heroes' dialog (the name kept in
+// FRIMBLE.INI) and the heroes' list.
+TEST_F(LevelRun, TheFinale) {
+    ASSERT_EQ(classics::testing::runDatatool("qbl game " + path("EIGHT.GAM") + " 8 Pip 100").status, 0);
+    std::string script = kTitleUp + openGame("eight.gam") + wait(500) + shotOf(path("finale_start.png"));
+    // Along row 9 to the third chamber's column, then up into its door.
+    script += click(450, 248) + wait(2500) + click(455, 248) + wait(2000) + click(373, 201) + wait(2500);
+    for (int i = 0; i < 3; ++i) script += type(kChamberAnswer) + key("Space") + wait(1500);
+    script += shotOf(path("finale_chamber.png"));
+    script += click(384, 341) + wait(1500) + shotOf(path("finale_villain.png"));
+    script += click(437, 217) + wait(2000) + click(405, 217) + wait(4500) + shotOf(path("finale_balloon.png"));
+    script += wait(3500) + shotOf(path("finale_words.png")) + wait(6000) + shotOf(path("finale_hero.png"));
+    script += key("End") + type("o") + key("Enter") + wait(1500) + shotOf(path("finale_heroes.png"));
+    EXPECT_EQ(run(script, 46000), 124);
+    host::endSessionForTest();
+    for (const char* f : {"finale_start.png", "finale_chamber.png", "finale_villain.png", "finale_balloon.png",
+                          "finale_words.png", "finale_hero.png", "finale_heroes.png"})
+        EXPECT_TRUE(matches(path(f), f));
+    const CFrimGame& g = *program().game;
+    EXPECT_EQ(g.highestLevel, 9);
+    EXPECT_EQ(g.chamberStages[2], 3);
+    EXPECT_EQ(g.sceneType, frimble::kSceneHiScores);
+    EXPECT_STREQ(g.name.data(), "Pipo");
+    EXPECT_NE(file("FRIMBLE.INI").find("Pipo"), std::string::npos);
 }
 
 }  // namespace

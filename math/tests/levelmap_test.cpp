@@ -3,7 +3,9 @@
 // its walk onto a biscuit.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <map>
+#include <string>
 
 #include "math/actors.h"
 #include "math/gamerecord.h"
@@ -299,6 +301,141 @@ TEST_F(LevelMap, DogWalksOntoABiscuitAndEats) {
     EXPECT_EQ(game().score, 3);
     EXPECT_EQ(dog->heading, 0);
     EXPECT_EQ(map->Code(dog->x, dog->y), kDogCell);
+}
+
+// One step of the dog towards a cell of each code, right of it.
+TEST_F(LevelMap, DogMeetsEachMapCode) {
+    struct Case {
+        int code, level;
+        int16_t mapId;
+        int highest;
+        int startX;
+        int movedX, movedY;  // where the dog stands after the step, from its start
+        bool steering, hidden;
+        int reaction, score, level2;
+    } cases[] = {
+        {0, 1, 1000, 1, 105, 8, 0, true, false, 0, 0, 1},
+        {1, 1, 1000, 1, 105, 0, 0, false, false, 0, 0, 1},
+        {255, 1, 1000, 1, 8185, 0, 0, false, false, 0, 0, 1},   // the world's edge
+        {3, 1, 1000, 1, 105, 8, 0, true, true, 0, 0, 1},        // chamber doors: the dog goes in
+        {24, 1, 1000, 1, 105, 8, 0, true, true, 0, 0, 1},
+        {25, 1, 1000, 1, 105, 8, 0, true, true, 0, 0, 1},
+        {4, 1, 1000, 2, 105, 8, 0, false, false, 32, 0, 1},     // the jump through the forward door
+        {4, 8, 5000, 8, 105, 0, 0, false, false, 0, 0, 8},      // level 8 before the villain: it only stops
+        {5, 2, 2000, 2, 105, 8, 0, true, false, 0, 555, 1},     // backward doors by map and level
+        {5, 6, 2000, 6, 105, 8, 0, true, false, 0, 555, 7},
+        {5, 7, 1000, 7, 105, 8, 0, true, false, 0, 555, 8},
+        {5, 3, 3000, 3, 105, 8, 0, true, false, 0, 555, 2},
+        {5, 5, 3000, 5, 105, 8, 0, true, false, 0, 555, 6},
+        {5, 4, 4000, 3, 105, 8, 0, true, false, 0, 555, 3},
+        {5, 4, 4000, 4, 105, 8, 0, true, false, 0, 555, 5},
+        {9, 4, 4000, 4, 105, 48, 32, false, false, 6, 0, 4},    // the wanderer
+        {11, 1, 1000, 1, 105, 0, 0, true, false, 0, 0, 1},      // a creature: wait, still steering
+        {21, 1, 1000, 1, 105, 0, 0, true, false, 0, 0, 1},
+        {29, 1, 1000, 1, 105, 0, 0, false, false, 0, 0, 1},     // no object: the walk ends
+    };
+    for (const Case& c : cases) {
+        map.reset();
+        world.reset();
+        TearDown();
+        SetUp();
+        build(c.mapId, legendGrid());
+        game().level = static_cast<int16_t>(c.level);
+        game().highestLevel = static_cast<int16_t>(c.highest);
+        CSpDog* dog = addDog(c.startX, 105);
+        dog->SetTarget(c.startX + 32, 105);
+        if (c.code != 255) map->SetCell(c.startX + 16, 105, c.code);
+        ++gNow;
+        dog->Update();
+        const std::string what = "code " + std::to_string(c.code) + " level " + std::to_string(c.level);
+        EXPECT_EQ(dog->x - c.startX, c.movedX) << what;
+        EXPECT_EQ(dog->y - 105, c.movedY) << what;
+        EXPECT_EQ(dog->heading != 0, c.steering) << what;
+        EXPECT_EQ(dog->hidden, c.hidden) << what;
+        EXPECT_EQ(dog->reaction, c.reaction) << what;
+        EXPECT_EQ(game().score, c.score) << what;
+        EXPECT_EQ(game().level, c.level2) << what;
+        if (c.code == 4 && c.level < 8) {
+            EXPECT_EQ(game().encountersArmed, 0);
+        }
+        if (c.code == 9) {
+            EXPECT_TRUE(dog->busy);
+            EXPECT_TRUE(dog->mirrored);
+            EXPECT_EQ(game().highestLevel, 5);
+            EXPECT_EQ(game().encountersArmed, 0);
+        }
+    }
+}
+
+// Props that take the life charge from the dog, and the others' reactions.
+TEST_F(LevelMap, TriggerDrainsAndReactions) {
+    struct Case {
+        int16_t kind;
+        int charge, chargeAfter, dogSequence, propSequence;  // dogSequence 0: no reaction
+    } cases[] = {
+        {1517, 7, 0, 30, 1}, {2506, 7, 0, 30, 1}, {3513, 7, 0, 30, 1}, {4505, 7, 0, 30, 1},
+        {3514, 7, 3, 30, 1}, {4510, 8, 4, 30, 1}, {4503, 7, 2, 30, 1}, {4503, 3, 0, 30, 1},
+        {5512, 7, 1, 30, 1}, {1517, 0, 0, 0, 1},   // no charge: nothing taken, the prop still plays
+        {5504, 7, 7, 0, 0},                        // the villain's props wait for him
+        {5515, 7, 7, 0, 0}, {5518, 7, 7, 0, 0},
+        {1503, 7, 7, 36, 1},                       // any other: it plays, the dog looks
+    };
+    for (const Case& c : cases) {
+        map.reset();
+        world.reset();
+        TearDown();
+        SetUp();
+        if (c.kind != 1503 && c.kind != 5504) addProp(c.kind);
+        auto g = legendGrid();
+        put(g, 50, 20, 200 + c.kind % 500);
+        build(static_cast<int16_t>(c.kind / 1000 * 1000), g);
+        game().level = c.kind / 1000 == 5 ? 8 : 1;
+        map->Populate(game());
+        int index = -1;
+        for (int i = 0; i < kMapObjects; ++i)
+            if (map->object(i) && map->object(i)->id() == c.kind) index = i;
+        ASSERT_GE(index, 0) << c.kind;
+        CSpDog* dog = addDog(600, 600);
+        game().lifeCharge = static_cast<int16_t>(c.charge);
+        map->Trigger(kObjectBase + index, dog);
+        EXPECT_EQ(game().lifeCharge, c.chargeAfter) << c.kind;
+        EXPECT_EQ(game().lives, 3) << c.kind;
+        if (c.dogSequence) {
+            EXPECT_EQ(std::abs(dog->sequence), c.dogSequence) << c.kind;
+        } else {
+            EXPECT_EQ(dog->reaction, 0) << c.kind;
+        }
+        EXPECT_EQ(std::abs(map->object(index)->sequence), c.propSequence) << c.kind;
+    }
+}
+
+// Level 8 keeps the props of legend codes 31, 34, 35 and 36 as its markers;
+// other levels keep none.
+TEST_F(LevelMap, LevelEightMarkers) {
+    for (int level : {8, 7}) {
+        map.reset();
+        world.reset();
+        TearDown();
+        SetUp();
+        for (int16_t id : {5501, 5505, 5506, 1504, 1505, 1506}) addProp(id);
+        auto g = legendGrid();
+        put(g, 40, 10, 200 + 1);
+        for (int k = 4; k <= 6; ++k) put(g, 40 + 2 * k, 12, 200 + k);
+        const int16_t mapId = level == 8 ? 5000 : 1000;
+        build(mapId, g);
+        game().level = static_cast<int16_t>(level);
+        map->Populate(game());
+        const int kinds[4] = {1, 4, 5, 6};
+        for (int m = 0; m < 4; ++m) {
+            const int i = map->markers()[static_cast<size_t>(m)];
+            if (level != 8) {
+                EXPECT_EQ(i, -1);
+                continue;
+            }
+            ASSERT_GE(i, 0);
+            EXPECT_EQ(map->object(i)->id(), mapId + 500 + kinds[m]);
+        }
+    }
 }
 
 }  // namespace

@@ -2,8 +2,11 @@
 //   list FILE                 one line per directory entry: tag, id, size
 //   cbmp FILE ID PIC OUT      picture PIC of 'CBMP' ID, width x height bytes, top row first
 //   rles FILE ID CEL OUT      cel CEL of 'RLES' ID decoded plainly, the same layout
-//   game OUT LEVEL NAME       a saved game of a new player NAME standing at the
-//                             start of LEVEL (1..8), every earlier level done
+//   game OUT LEVEL NAME [GRADE]
+//                             a saved game of a new player NAME standing at the
+//                             start of LEVEL (1..8), every earlier level done,
+//                             at GRADE in hundredths (100..690 in tens, 300 if
+//                             not given)
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -119,10 +122,10 @@ int rles(CQUOBLib& lib, int16_t id, long index, const std::string& out) {
     return writeRows(out, rows) ? 0 : 1;
 }
 
-int game(const std::string& out, long level, const std::string& name) {
+int game(const std::string& out, long level, const std::string& name, long grade) {
     SetSavedGameProduct("Frimble Trouble Math");
     CFrimGame g;
-    g.Reset(300);
+    g.Reset(static_cast<int16_t>(grade));
     name.copy(g.name.data(), g.name.size() - 1);
     g.sceneType = kSceneLevel;
     g.sceneId = MapForLevel(static_cast<int>(level));
@@ -142,7 +145,7 @@ int usage() {
                  "usage: datatool qbl list FILE\n"
                  "       datatool qbl cbmp FILE ID PIC OUT\n"
                  "       datatool qbl rles FILE ID CEL OUT\n"
-                 "       datatool qbl game OUT LEVEL NAME\n");
+                 "       datatool qbl game OUT LEVEL NAME [GRADE]\n");
     return 1;
 }
 
@@ -164,13 +167,16 @@ int run(const std::vector<std::string>& args) {
         const auto i16 = static_cast<int16_t>(id);
         return what == "cbmp" ? cbmp(*o.lib, i16, index, args[4]) : rles(*o.lib, i16, index, args[4]);
     }
-    if (what == "game" && args.size() == 4) {
-        long level = 0;
-        if (!parseNumber(args[2], 1, 8, level) || args[3].size() > 20) {
-            std::fprintf(stderr, "datatool qbl: the level is 1..8 and the name at most 20 characters\n");
+    if (what == "game" && (args.size() == 4 || args.size() == 5)) {
+        long level = 0, grade = 300;
+        if (!parseNumber(args[2], 1, 8, level) || args[3].size() > 20 ||
+            (args.size() == 5 && (!parseNumber(args[4], 100, 690, grade) || grade % 10 != 0))) {
+            std::fprintf(stderr,
+                         "datatool qbl: the level is 1..8, the name at most 20 characters and the grade 100..690 "
+                         "in tens\n");
             return usage();
         }
-        return game(args[1], level, args[3]);
+        return game(args[1], level, args[3], grade);
     }
     return usage();
 }
