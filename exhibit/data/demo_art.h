@@ -50,4 +50,7 @@ using TextList = std::pair<uint16_t, std::vector<ItemDef>>;
 std::vector<ItemDef> Text(const std::string& text);
 std::vector<ItemDef> Ask(const std::string& text, std::vector<std::pair<std::string, int>> buttons);
 
+// The exhibits' own sets and texts, each in a file of its own.
+void AddExhibitFourData(vestro::ArchiveWriter& archive, const Glyphs& small, const Glyphs& large);
+
 }  // namespace demo

@@ -247,10 +247,13 @@ void guideAim() {
     if (aim.arrived) {
         MarkZoneAtRest();
         guideStand();
+        ZoneSendPoint(kMsgArrived, ix(a.x), ix(a.y));
         return;
     }
-    if (a.state != 12) SetAnimAbs(12, guideSequence(aim.sequence), 0, 0x100, aim.blitFlags);
-    else {
+    if (a.state != 12) {
+        SetAnimAbs(12, guideSequence(aim.sequence), 0, 0x100, aim.blitFlags);
+        ZoneSend(kMsgMoved, 0, 0, 1);
+    } else {
         a.sequence = static_cast<int16_t>(guideSequence(aim.sequence));
         a.blitFlags = aim.blitFlags;
     }
@@ -274,6 +277,7 @@ void guideBehaviour() {
         if (a.vx == 0 && a.vy == 0) {
             MarkZoneAtRest();
             guideStand();
+            ZoneSendPoint(kMsgArrived, x, y);
             RequestSoundCue(4, 32027, 1);
         } else if (++e.frames % 4 == 0) {
             RequestSoundCue(3, static_cast<int16_t>(e.frames % 8 ? 32026 : 32027), 1);

@@ -775,6 +775,7 @@ void HubEntry() {
     ms(kPanelBlocked) = 1;
     ms(kMsNoViewLine) = 1;
     ViewRect = Box{0, 0, 320, 200};
+    PlayArea = Box{0, 0, 320, 200};
     LoadedSpriteSets[0] = LoadSpriteSet(0, false);
     LoadedSpriteSets[1] = LoadSpriteSet(28000, false);
     StartScene(hub.residents.data(), hub.tables.tables());

@@ -2,6 +2,7 @@
 
 #include "exhibit/engine/program.h"
 #include "exhibit/engine/startup.h"
+#include "exhibit/exhibit4/exhibit4.h"
 #include "exhibit/game/routines.h"
 #include "exhibit/hub/hub.h"
 
@@ -11,6 +12,7 @@ int RunVestro(const std::vector<std::string>& args) {
     StartGameRoutines();
     ModuleTable.fill(nullptr);
     ModuleTable[0] = HubEntry;
+    ModuleTable[4] = ExhibitFourEntry;
     return VestroProgram(args);
 }
 
