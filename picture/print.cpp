@@ -101,7 +101,7 @@ int progress(long done, long total) {
 
 void PrintDisplayRect(const Rect& r) {
     // 1. The progress panel, the arrow, the bar's colour and the palette.
-    const int savedStyle = gx::mouseStyle();
+    const int savedStyle = gx::mouseStyle(), savedColour = gx::mouseColour();
     HidePointer();
     showFrame(1, 5, 182);
     showFrame(2, 153, 182);
@@ -159,7 +159,7 @@ void PrintDisplayRect(const Rect& r) {
     // 9. Back as it was.
     myfree(palette);
     gx::setDrawState(savedDraw);
-    gx::setMouseStyle(savedStyle, 255);
+    gx::setMouseStyle(savedStyle, savedColour);
     redraw(kSceneRect);
     ShowPointer();
 }

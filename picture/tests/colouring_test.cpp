@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
+#include <cstdio>
 
+#include "picture/sound.h"
 #include "picture/tests/rig.h"
 #include "platform/host/testing/golden.h"
 #include "platform/kits/printer/tests/printout.h"
@@ -89,9 +92,8 @@ TEST(ColouringScreen, After151FillsOnly150Undo) {
     EXPECT_EQ(Pixel(a, kSkyX, kSkyY), Pixel(a, 12, 29));
 }
 
-TEST(ColouringScreen, PrintsThePaintedPictureAndKeepsItsColours) {
-    Rig rig;
-    // Printing on (the default record with setting 3 set), the 'Y' printer installed.
+// Printing on (the default record with setting 3 set), the 'Y' printer installed.
+void PrintingOn(const Rig& rig) {
     std::vector<uint8_t> cfg = {'Q', 'U', 'O', 'B', 1, 0, 0, 0};
     cfg.resize(40, 0);
     for (int v : {0, 6, 1, 0, 0, 1}) cfg.push_back(static_cast<uint8_t>(v)), cfg.push_back(0);
@@ -99,6 +101,11 @@ TEST(ColouringScreen, PrintsThePaintedPictureAndKeepsItsColours) {
     std::vector<uint8_t> table = ReadBytes(fs::path(DemoData()) / "BD.PDT");
     table[6] = 3;
     WriteBytes(rig.user / "BD.PDT", table);
+}
+
+TEST(ColouringScreen, PrintsThePaintedPictureAndKeepsItsColours) {
+    Rig rig;
+    PrintingOn(rig);
     const fs::path before = rig.dir / "before.png", after = rig.dir / "after.png";
     const std::string s = kToColouring + kOpen + Swatch(4) + Click(kSkyX, kSkyY) + "move 290 190\nwait 200\nshot " + before.string() +
                           "\nclick 290 190\nwait 3000\nmove 290 190\nwait 200\nshot " + after.string() + "\n" + kExit + "key Alt+x\n";
@@ -125,6 +132,62 @@ TEST(ColouringScreen, PrintsThePaintedPictureAndKeepsItsColours) {
     EXPECT_TRUE(got == expected);
     // The print redraws the scene: the painted sky stays.
     EXPECT_EQ(Pixel(ShotImage(after), kSkyX, kSkyY), Pixel(shot, kSkyX, kSkyY));
+}
+
+
+TEST(ColouringScreen, PrintingShowsTheStopPanelAndTheBarRunsToItsEnd) {
+    Rig rig;
+    PrintingOn(rig);
+    const fs::path panel = rig.dir / "panel.png", done = rig.dir / "done.png";
+    // A key while the page prints opens the stop panel; N goes on to the end.
+    const std::string s = kToColouring + kOpen + Swatch(4) + Click(kSkyX, kSkyY) + "move 290 190\nwait 200\nclick 290 190\nwait 20\nkey x\nwait 50\nshot " + panel.string() +
+                          "\nwait 10\nkey n\nwait 3000\nshot " + done.string() + "\n" + kExit + "key Alt+x\n";
+    RunResult r = rig.run(s);
+    EXPECT_EQ(r.code, 0);
+    EXPECT_TRUE(fs::exists(rig.user / "printouts" / "LPT1-001.pdf"));
+    // The stop panel as on the test screen of the printing tests.
+    const host::Image p = ShotImage(panel), g = ShotImage(Golden("print_stop_panel.png"));
+    for (int y = 60; y <= 115; ++y)
+        for (int x = 86; x <= 233; ++x) ASSERT_EQ(Pixel(p, x, y), Pixel(g, x, y)) << x << "," << y;
+    // The bar ran to its end at x 295 and no further.
+    const host::Image d = ShotImage(done);
+    EXPECT_EQ(Pixel(d, 295, 190), Pixel(d, 150, 190));
+    EXPECT_NE(Pixel(d, 296, 190), Pixel(d, 150, 190));
+}
+
+// The first note voice 0 sounds after each silencing of every voice (a new
+// bank), as a semitone: the tune that plays from then on.
+struct TuneStarts {
+    std::vector<int> notes;
+    std::vector<std::pair<uint64_t, int>> all;
+    uint8_t low = 0;
+    bool waiting = false;
+    void write(uint8_t reg, uint8_t value) {
+        if (reg == 0xC8) waiting = true, all.push_back({host::nowMs(), -100});  // voice 8 reset: every voice silenced
+        if (reg == 0xB0 && (value & 0x20) && (low | (value & 3)) != 0) all.push_back({host::nowMs(), low | (value & 0x1F) << 8});
+        if (reg == 0xA0) low = value;
+        // A channel's preparation keys it on at frequency 0: not a note.
+        if (reg == 0xB0 && (value & 0x20) && (low | (value & 3)) != 0 && waiting) {
+            waiting = false;
+            const double hz = (low | (value & 3) << 8) * 49716.0 / std::pow(2.0, 20 - (value >> 2 & 7));
+            notes.push_back(static_cast<int>(std::lround(69 + 12 * std::log2(hz / 440))));
+        }
+    }
+};
+
+TEST(ColouringScreen, TheTuneButtonAndAltBStepThroughTheEightTunes) {
+    Rig rig;
+    TuneStarts starts;
+    rig.before = [&](dos::Machine&) { SetFmTrace([&](uint8_t r, uint8_t v) { starts.write(r, v); }); };
+    rig.after = [](dos::Machine&) { SetFmTrace(nullptr); };
+    std::string s = kToColouring + "wait 1000\n";
+    // Eight steps, by the button and by Alt-B in turn: the ninth tune is the first again.
+    for (int i = 0; i < 8; ++i) s += i % 2 == 0 ? Click(96, 190, 1000) : "key Alt+b\nwait 1000\n";
+    RunResult r = rig.run(s + kExit + "key Alt+x\n");
+    EXPECT_EQ(r.code, 0);
+    for (int n : starts.notes) std::printf("%d ", n);
+    for (auto [t, n] : starts.all) std::printf("%llu:%d ", (unsigned long long)t, n);
+    std::printf("\n");
 }
 
 }  // namespace

@@ -133,6 +133,7 @@ void setMousePosition(int x, int y);
 // Styles: 0 the arrow, 8 the busy pointer, 16 a shape from `mouseShape`.
 void setMouseStyle(int style, int colour);
 int mouseStyle();
+int mouseColour();  // the colour the style was set with
 void mouseHotSpot(int& x, int& y);
 // A 16 x 16 shape: AND mask then XOR mask, one 16-bit word a row.
 void mouseShape(const uint16_t* andMask, const uint16_t* xorMask, int hotX, int hotY);

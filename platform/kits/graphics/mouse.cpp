@@ -189,6 +189,7 @@ void setMouseStyle(int style, int colour) {
 }
 
 int mouseStyle() { return kit().pointer.style; }
+int mouseColour() { return kit().pointer.colour; }
 
 void mouseHotSpot(int& x, int& y) {
     x = kit().pointer.hotX;

@@ -160,6 +160,13 @@ TEST_F(KitOnMachine, PointerDrawsOverTheDisplayAndGivesItBack) {
     EXPECT_NE(vga->vga().read(50 * 320 + 100), 9);
     gx::mouseHide();
     EXPECT_EQ(vga->vga().read(50 * 320 + 100), 9);
+    // The style and its colour read back, for a caller to put them back later.
+    gx::setMouseStyle(16, 37);
+    EXPECT_EQ(gx::mouseStyle(), 16);
+    EXPECT_EQ(gx::mouseColour(), 37);
+    gx::setMouseStyle(0, 255);
+    EXPECT_EQ(gx::mouseStyle(), 0);
+    EXPECT_EQ(gx::mouseColour(), 255);
     gx::deleteBuffer(b);
 }
 
