@@ -712,9 +712,13 @@ Manager& mgr() {
     return s;
 }
 
+// The whole time passes, a key or click meanwhile or not: the silence sent
+// before a bank change must reach the driver while the old bank is in place,
+// or it would silence the new bank's first sound.
 void waitMs(int ms) {
     dos::Machine& machine = m();
-    machine.waitUntil(machine.nowUs() + static_cast<uint64_t>(ms) * 1000);
+    const uint64_t until = machine.nowUs() + static_cast<uint64_t>(ms) * 1000;
+    while (machine.nowUs() < until) machine.waitUntil(until);
 }
 
 }  // namespace

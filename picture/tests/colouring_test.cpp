@@ -4,12 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <cmath>
-#include <cstdio>
 
 #include "picture/sound.h"
 #include "picture/tests/rig.h"
 #include "platform/host/testing/golden.h"
+#include "platform/kits/graphics/graphics.h"
 #include "platform/kits/printer/tests/printout.h"
 
 namespace picture::testing {
@@ -135,59 +134,118 @@ TEST(ColouringScreen, PrintsThePaintedPictureAndKeepsItsColours) {
 }
 
 
-TEST(ColouringScreen, PrintingShowsTheStopPanelAndTheBarRunsToItsEnd) {
+// A key pressed with the click on the print button waits in the queue, so
+// the first row's look for input finds it: the stop panel opens before the
+// bar has begun; N goes on and the page is written.
+TEST(ColouringScreen, AKeyWhilePrintingOpensTheStopPanel) {
     Rig rig;
     PrintingOn(rig);
-    const fs::path panel = rig.dir / "panel.png", done = rig.dir / "done.png";
-    // A key while the page prints opens the stop panel; N goes on to the end.
-    const std::string s = kToColouring + kOpen + Swatch(4) + Click(kSkyX, kSkyY) + "move 290 190\nwait 200\nclick 290 190\nwait 20\nkey x\nwait 50\nshot " + panel.string() +
-                          "\nwait 10\nkey n\nwait 3000\nshot " + done.string() + "\n" + kExit + "key Alt+x\n";
+    const fs::path panel = rig.dir / "panel.png", before = rig.dir / "before.png", after = rig.dir / "after.png";
+    const std::string s = kToColouring + kOpen + Swatch(4) + Click(kSkyX, kSkyY) + "move 290 190\nwait 200\nshot " +
+                          before.string() + "\nhold 0\nclick 290 190\nkey x\nhold 1\nwait 50\nmove 160 100\nwait 50\nshot " +
+                          panel.string() + "\nmove 290 190\nwait 50\nkey n\nwait 1000\nmove 290 190\nwait 200\nshot " + after.string() + "\n" + kExit +
+                          "key Alt+x\n";
     RunResult r = rig.run(s);
     EXPECT_EQ(r.code, 0);
     EXPECT_TRUE(fs::exists(rig.user / "printouts" / "LPT1-001.pdf"));
-    // The stop panel as on the test screen of the printing tests.
+    // The stop panel (with the pointer over it) as the printing tests store it.
     const host::Image p = ShotImage(panel), g = ShotImage(Golden("print_stop_panel.png"));
     for (int y = 60; y <= 115; ++y)
         for (int x = 86; x <= 233; ++x) ASSERT_EQ(Pixel(p, x, y), Pixel(g, x, y)) << x << "," << y;
-    // The bar ran to its end at x 295 and no further.
-    const host::Image d = ShotImage(done);
-    EXPECT_EQ(Pixel(d, 295, 190), Pixel(d, 150, 190));
-    EXPECT_NE(Pixel(d, 296, 190), Pixel(d, 150, 190));
+    EXPECT_EQ(Pixel(p, 148, 190), Pixel(p, 200, 190)) << "the bar has not begun";
+    // Afterwards the screen is as it was before the print.
+    const host::Image b = ShotImage(before), a = ShotImage(after);
+    EXPECT_TRUE(a.rgb == b.rgb);
 }
 
-// The first note voice 0 sounds after each silencing of every voice (a new
-// bank), as a semitone: the tune that plays from then on.
-struct TuneStarts {
-    std::vector<int> notes;
-    std::vector<std::pair<uint64_t, int>> all;
+// The progress bar as the machine sees the display each time the program
+// comes to it (each row's look for input): how far the bar of colour 234
+// reaches from x 148 along y 190.
+struct BarProbe : dos::Device {
+    int furthest = -1;
+    bool beyond = false;
+    void advance(uint64_t) override {
+        namespace gx = kits::graphics;
+        if (gx::displayPixel(148, 190) != 234) return;
+        int x = 148;
+        while (x < 319 && gx::displayPixel(x + 1, 190) == 234) ++x;
+        furthest = std::max(furthest, x);
+        if (gx::displayPixel(296, 190) == 234) beyond = true;
+    }
+};
+
+TEST(ColouringScreen, TheProgressBarEndsAtX295) {
+    Rig rig;
+    PrintingOn(rig);
+    BarProbe probe;
+    rig.before = [&](dos::Machine& m) { m.addDevice(&probe); };
+    rig.after = [&](dos::Machine& m) { m.removeDevice(&probe); };
+    RunResult r = rig.run(kToColouring + kOpen + Click(290, 190, 1000) + kExit + "key Alt+x\n");
+    EXPECT_EQ(r.code, 0);
+    EXPECT_TRUE(fs::exists(rig.user / "printouts" / "LPT1-001.pdf"));
+    EXPECT_EQ(probe.furthest, 295);
+    EXPECT_FALSE(probe.beyond);
+}
+
+// Voice 0's notes as the FM writes show them: a frequency (A0h) then key-on
+// (B0h); a channel's preparation keys on without a new frequency and is no
+// note. Each silencing of every voice (voice 8's connection cleared) starts
+// a new run of notes.
+struct VoiceZero {
+    struct Note {
+        uint64_t ms;
+        int block, fNumber;
+    };
+    struct Run {
+        uint64_t silenced;
+        std::vector<Note> notes;
+    };
+    std::vector<Run> runs;
     uint8_t low = 0;
-    bool waiting = false;
+    bool frequency = false;
     void write(uint8_t reg, uint8_t value) {
-        if (reg == 0xC8) waiting = true, all.push_back({host::nowMs(), -100});  // voice 8 reset: every voice silenced
-        if (reg == 0xB0 && (value & 0x20) && (low | (value & 3)) != 0) all.push_back({host::nowMs(), low | (value & 0x1F) << 8});
-        if (reg == 0xA0) low = value;
-        // A channel's preparation keys it on at frequency 0: not a note.
-        if (reg == 0xB0 && (value & 0x20) && (low | (value & 3)) != 0 && waiting) {
-            waiting = false;
-            const double hz = (low | (value & 3) << 8) * 49716.0 / std::pow(2.0, 20 - (value >> 2 & 7));
-            notes.push_back(static_cast<int>(std::lround(69 + 12 * std::log2(hz / 440))));
+        if (reg == 0xC8 && value == 0) {
+            if (runs.empty() || !runs.back().notes.empty()) runs.emplace_back();
+            runs.back().silenced = host::nowMs();
         }
+        if (reg == 0xA0) low = value, frequency = true;
+        if (reg == 0xB0 && (value & 0x20) && frequency && !runs.empty())
+            runs.back().notes.push_back({host::nowMs(), value >> 2 & 7, low | (value & 3) << 8});
+        if (reg == 0xB0) frequency = false;
     }
 };
 
 TEST(ColouringScreen, TheTuneButtonAndAltBStepThroughTheEightTunes) {
     Rig rig;
-    TuneStarts starts;
-    rig.before = [&](dos::Machine&) { SetFmTrace([&](uint8_t r, uint8_t v) { starts.write(r, v); }); };
+    VoiceZero voice;
+    rig.before = [&](dos::Machine&) { SetFmTrace([&](uint8_t r, uint8_t v) { voice.write(r, v); }); };
     rig.after = [](dos::Machine&) { SetFmTrace(nullptr); };
     std::string s = kToColouring + "wait 1000\n";
     // Eight steps, by the button and by Alt-B in turn: the ninth tune is the first again.
     for (int i = 0; i < 8; ++i) s += i % 2 == 0 ? Click(96, 190, 1000) : "key Alt+b\nwait 1000\n";
     RunResult r = rig.run(s + kExit + "key Alt+x\n");
     EXPECT_EQ(r.code, 0);
-    for (int n : starts.notes) std::printf("%d ", n);
-    for (auto [t, n] : starts.all) std::printf("%llu:%d ", (unsigned long long)t, n);
-    std::printf("\n");
+    // The runs: the hub's tune, the book's first (bank 5), the eight steps, the hub's again.
+    ASSERT_EQ(voice.runs.size(), 11u);
+    const int banks[] = {5, 6, 4, 7, 8, 9, 3, 2, 5};
+    constexpr int kFNumbers[12] = {308, 327, 346, 367, 388, 412, 436, 462, 489, 519, 549, 582};
+    for (int k = 0; k < 9; ++k) {
+        SCOPED_TRACE(k);
+        const auto& run = voice.runs[static_cast<size_t>(k + 1)].notes;
+        const int bank = banks[k];
+        // The demo tune of bank b begins on semitone b of octave 4 (bank 2's on 0)
+        // and its notes last 18 - (b mod 3) x 3 voice ticks of 72.8 a second.
+        ASSERT_GE(run.size(), 4u);
+        EXPECT_EQ(run[0].block, 4);
+        EXPECT_EQ(run[0].fNumber, kFNumbers[bank == 2 ? 0 : bank % 12]);
+        const double ms = (bank == 2 ? 18 : 18 - bank % 3 * 3) * 1000 / 72.8;
+        for (size_t i = 1; i < 4; ++i) EXPECT_NEAR(static_cast<double>(run[i].ms - run[i - 1].ms), ms, 2.0) << i;
+        // A step's tune follows the silence after the old bank's 150 ms (give
+        // or take the music step that each waits for).
+        if (k > 0) {
+            EXPECT_NEAR(static_cast<double>(run[0].ms - voice.runs[static_cast<size_t>(k + 1)].silenced), 150.0, 15.0);
+        }
+    }
 }
 
 }  // namespace
