@@ -2,6 +2,10 @@
 // program run) on its demo data.
 #pragma once
 
+#include <strings.h>
+
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -41,6 +45,16 @@ struct FrimbleRun : win16::test::ProgramRun {
     long long diskFree = -1;  // the free bytes every drive reports (-1: the real ones)
     long long startTime = -1; // the moment the clock shows at the start (-1: the layer's own)
     FrimbleRun() : ProgramRun("FRIMBLE", programResources) { dataDir = std::string(CLASSICS_BINARY_DIR) + "/data/frimble"; }
+    // A file of the user directory, whatever the case of its name; empty when
+    // there is none.
+    std::string fileNoCase(const std::string& name) const {
+        for (const auto& e : std::filesystem::directory_iterator(user))
+            if (strcasecmp(e.path().filename().string().c_str(), name.c_str()) == 0) {
+                std::ifstream in(e.path(), std::ios::binary);
+                return std::string(std::istreambuf_iterator<char>(in), {});
+            }
+        return {};
+    }
     // Runs the game under the script; the exit code, or 124 at runMs.
     int run(const std::string& script, int64_t runMs) { return runProgram(script, runMs, frimble::WinMain); }
 

@@ -2,7 +2,6 @@
 // name and ended into the heroes' list; refused files that change nothing;
 // a full disk and a failed write that keep the old file.
 #include <gtest/gtest.h>
-#include <strings.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -44,17 +43,6 @@ frimble::SavedGameImage levelTwo() {
     return frimble::SaveImage(g, 0);
 }
 
-std::string fileNoCase(const std::filesystem::path& dir, const std::string& name) {
-    for (const auto& e : std::filesystem::directory_iterator(dir)) {
-        std::string n = e.path().filename().string();
-        if (strcasecmp(n.c_str(), name.c_str()) == 0) {
-            std::ifstream in(e.path(), std::ios::binary);
-            return std::string(std::istreambuf_iterator<char>(in), {});
-        }
-    }
-    return {};
-}
-
 struct GameFiles : FrimbleRun {
     void put(const std::string& name, const std::string& bytes) {
         std::ofstream(path(name), std::ios::binary) << bytes;
@@ -81,7 +69,7 @@ TEST_F(GameFiles, LoadSaveAsAndEndIntoTheHeroes) {
     }(), kGolden + "hero.png"));
     // The saved file is the loaded game (the level's own state, filled
     // afresh by the level, aside); the score at the save is kept.
-    const std::string saved = fileNoCase(user, "SECOND.GAM");
+    const std::string saved = fileNoCase("SECOND.GAM");
     ASSERT_EQ(saved.size(), frimble::kSavedGameSize);
     CFrimGame back, loaded;
     int16_t bland = 0;
@@ -164,7 +152,7 @@ TEST_F(GameFiles, AFullDiskOrAFailedWriteKeepsTheOldFile) {
     ASSERT_EQ(win16::messageBoxLog().size(), 1u);
     EXPECT_EQ(win16::messageBoxLog()[0].caption, "Disk Full");
     EXPECT_EQ(win16::messageBoxLog()[0].text, "The disk is too full to save your file.");
-    EXPECT_TRUE(fileNoCase(user, "THIRD.GAM").empty());
+    EXPECT_TRUE(fileNoCase("THIRD.GAM").empty());
     EXPECT_EQ(program().game->savedScore, 0);
     frimble::Shutdown();
 
@@ -177,7 +165,7 @@ TEST_F(GameFiles, AFullDiskOrAFailedWriteKeepsTheOldFile) {
     EXPECT_EQ(run(script, 11000), 124);
     host::endSessionForTest();
     std::filesystem::permissions(user, std::filesystem::perms::owner_all);
-    EXPECT_EQ(fileNoCase(user, "START.GAM"), good);
+    EXPECT_EQ(fileNoCase("START.GAM"), good);
     bool told = false;
     for (const auto& box : win16::messageBoxLog()) told |= box.caption == "Error Saving Game";
     EXPECT_TRUE(told);

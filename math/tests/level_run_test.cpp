@@ -8,8 +8,11 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <set>
 
+#include "math/actors.h"
 #include "math/config.h"
+#include "math/crossover.h"
 #include "math/encounters.h"
 #include "math/gamerecord.h"
 #include "math/level.h"
@@ -215,6 +218,117 @@ TEST_F(LevelRun, TheFinale) {
     EXPECT_EQ(g.sceneType, frimble::kSceneHiScores);
     EXPECT_STREQ(g.name.data(), "Pipo");
     EXPECT_NE(file("FRIMBLE.INI").find("Pipo"), std::string::npos);
+}
+
+// A game saved inside a level keeps where the level's figures stood: the dog,
+// the biscuits and the stuck items as the level holds them. Opened again, the
+// record holds the same, and the level is populated afresh from its start.
+TEST_F(LevelRun, ALevelSavedAndOpenedAgain) {
+    put("ONE.GAM", levelGame(1, 2));
+    const std::string start = kTitleUp + openGame("one.gam") + wait(500);
+    EXPECT_EQ(run(start + click(300, 300) + wait(2500) + key("Alt+F") + key("A") + type("kept") + key("Enter") +
+                      wait(300),
+                  12000),
+              124);
+    const std::string saved = fileNoCase("KEPT.GAM");
+    ASSERT_EQ(saved.size(), frimble::kSavedGameSize);
+    CFrimGame kept;
+    int16_t bland = 0;
+    std::string message;
+    ASSERT_EQ(frimble::LoadImage(reinterpret_cast<const uint8_t*>(saved.data()), saved.size(), kept, bland, message), 0);
+    frimble::CWrldScn* level = frimble::CurrentLevel();
+    ASSERT_TRUE(level);
+    const frimble::CSpDog* dog = level->playField()->dog();
+    EXPECT_EQ(kept.dogPosition, frimble::PackPosition(dog->x, dog->y));
+    EXPECT_NE(dog->x, 200);  // it walked from the start
+    std::set<int32_t> biscuits, stuck;
+    frimble::CWorldMap* map = level->map();
+    for (int i = 0; i < frimble::kMapObjects; ++i) {
+        const frimble::CSprite* o = map->object(i);
+        if (!o) continue;
+        if (o->id() == frimble::kBiscuitKind) biscuits.insert(frimble::PackPosition(o->x, o->y));
+        if (frimble::IsStuckKind(o->id())) stuck.insert(frimble::PackPosition(o->x, o->y));
+    }
+    EXPECT_EQ(kept.biscuitCount, static_cast<int>(biscuits.size()));
+    EXPECT_EQ(std::set<int32_t>(kept.biscuitPositions.begin(), kept.biscuitPositions.begin() + kept.biscuitCount),
+              biscuits);
+    EXPECT_EQ(kept.stuckCount, 3);
+    EXPECT_EQ(std::set<int32_t>(kept.stuckPositions.begin(), kept.stuckPositions.begin() + kept.stuckCount), stuck);
+    EXPECT_EQ(kept.savedCreatureCount, 0);
+    host::endSessionForTest();
+    afterTest();
+
+    EXPECT_EQ(run(kTitleUp + openGame("kept.gam") + wait(500), 8000), 124);
+    const CFrimGame& g = *program().game;
+    EXPECT_EQ(g.dogPosition, kept.dogPosition);
+    EXPECT_EQ(g.biscuitPositions, kept.biscuitPositions);
+    EXPECT_EQ(g.stuckPositions, kept.stuckPositions);
+    level = frimble::CurrentLevel();
+    ASSERT_TRUE(level);
+    dog = level->playField()->dog();
+    EXPECT_EQ(frimble::PackPosition(dog->x, dog->y), frimble::PackPosition(200, 152));
+    int fresh = 0;
+    map = level->map();
+    for (int i = 0; i < frimble::kMapObjects; ++i) fresh += map->object(i) && map->object(i)->id() == frimble::kBiscuitKind;
+    EXPECT_EQ(fresh, 50);
+}
+
+// A chamber left at its second stage shows picture 5 when entered again; its
+// third right answer places the reward 64 pixels left of and 80 below the
+// dog: the goal item when this chamber holds it, else an energy crystal.
+TEST_F(LevelRun, AChamberEnteredAgainAndItsReward) {
+    put("ONE.GAM", levelGame(1, 1));
+    const int exitX = 68 + 282 + 20, exitY = 80 + 247 + 10;
+    std::string script = kTitleUp + openGame("one.gam") + wait(1000) + click(366, 198) + wait(3000);
+    for (int i = 0; i < 2; ++i) script += type(kChamberAnswer) + key("Space") + wait(1500);
+    script += click(exitX, exitY) + wait(2000) + click(357, 201) + wait(3000);
+    EXPECT_EQ(run(script, 24000), 124);
+    frimble::CWrldScn* level = frimble::CurrentLevel();
+    ASSERT_TRUE(level && level->puzzle());
+    EXPECT_EQ(level->puzzle()->chamber(), 0);
+    EXPECT_EQ(level->puzzle()->stagePicture(), 1505);
+    host::endSessionForTest();
+    afterTest();
+
+    script += type(kChamberAnswer) + key("Space") + wait(1500);
+    EXPECT_EQ(run(script, 27000), 124);
+    const CFrimGame& g = *program().game;
+    EXPECT_EQ(g.chamberStages[0], 3);
+    level = frimble::CurrentLevel();
+    ASSERT_TRUE(level);
+    const frimble::CSpDog* dog = level->playField()->dog();
+    const int reward = g.goalChoiceA == 1 ? 1522 : frimble::kCrystalKind;
+    int placed = 0;
+    for (int i = 0; i < frimble::kMapObjects; ++i) {
+        const frimble::CSprite* o = level->map()->object(i);
+        if (o && o->id() == reward && o->x == dog->x - 64 && o->y == dog->y + 80) ++placed;
+    }
+    EXPECT_EQ(placed, 1) << "goal chamber " << g.goalChoiceA;
+}
+
+// A game saved at the crossover into level 4: the rising figures are of cel
+// set 7004, and Esc starts the level of map 4000.
+TEST_F(LevelRun, TheCrossoverIntoLevelFour) {
+    std::string bytes = levelGame(4, 4);
+    CFrimGame g;
+    int16_t bland = 0;
+    std::string message;
+    ASSERT_EQ(frimble::LoadImage(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), g, bland, message), 0);
+    g.sceneType = frimble::kSceneCrossover;
+    g.sceneId = frimble::kCrossoverScene;
+    const auto image = frimble::SaveImage(g, 0);
+    put("FOUR.GAM", std::string(image.begin(), image.end()));
+    EXPECT_EQ(run(kTitleUp + openGame("four.gam") + wait(500), 9000), 124);
+    auto* crossover = dynamic_cast<frimble::CXovrScn*>(program().scenes->current());
+    ASSERT_TRUE(crossover);
+    int risers = 0;
+    for (frimble::CSprite* s = crossover->pane().world()->head(); s; s = s->next) risers += s->id() == 7004;
+    EXPECT_EQ(risers, 5);
+    host::endSessionForTest();
+    afterTest();
+    EXPECT_EQ(run(kTitleUp + openGame("four.gam") + wait(500) + key("Esc") + wait(500), 9500), 124);
+    EXPECT_EQ(program().game->sceneType, frimble::kSceneLevel);
+    EXPECT_EQ(program().game->sceneId, 4000);
 }
 
 }  // namespace

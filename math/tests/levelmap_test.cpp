@@ -438,5 +438,52 @@ TEST_F(LevelMap, LevelEightMarkers) {
     }
 }
 
+// Level 4's wanderer comes with its companion at its side; sequences 7 and 8
+// (also reached by the follow-on) cue the companion, and at the end of 9 both
+// leave.
+TEST_F(LevelMap, TheWandererAndItsCompanion) {
+    // The wanderer's set: sequences 0..9, one frame each; 6 leads to 7, 8, 9.
+    std::vector<qbl::Sequence> seqs;
+    std::vector<qbl::Frame> frames;
+    for (int16_t n = 0; n <= 9; ++n) {
+        seqs.push_back({n, static_cast<int16_t>(n >= 6 && n < 9 ? n + 1 : 0), 2, 1});
+        frames.push_back({0, 0, 0, 0, 0});
+    }
+    addCelSet(kWandererKind, {solidCel(24, 32, 9)}, {{12, 28}}, seqs, frames);
+    addCelSet(kCompanionKind, {solidCel(16, 16, 29)}, {{8, 14}}, {{0, 0, 1, 1}, {1, 0, 1, 1}, {2, 0, 1, 1}},
+              {{0, 0, 0, 0, 0}, {0, 0, 0, 0, 0}, {0, 0, 0, 0, 0}});
+    build(4000, legendGrid());
+    game().level = 4;
+    game().highestLevel = 4;
+    map->Populate(game());
+    CSpFrimb* w = map->wanderer();
+    ASSERT_NE(w, nullptr);
+    ASSERT_NE(w->companion, nullptr);
+    CSprite* c = w->companion;
+    EXPECT_EQ(c->id(), kCompanionKind);
+    EXPECT_EQ(c->x, w->x + CSpFrimb::kCompanionDx);
+    // It keeps to the wanderer's side, and leaves no mark of its own.
+    w->MoveBy(-48, 16);
+    w->mirrored = true;
+    c->Update();
+    EXPECT_EQ(c->x, w->x - CSpFrimb::kCompanionDx);
+    EXPECT_TRUE(c->mirrored);
+    EXPECT_EQ(c->y, w->y + CSpFrimb::kCompanionDy);
+    EXPECT_NE(map->Code(c->x, c->y), kCompanionKind);
+
+    w->SetSequence(6);
+    EXPECT_EQ(w->wanderCounter, -500);
+    std::vector<int> cues;
+    for (int step = 0; step < 60 && !w->removeMe; ++step) {
+        ++gNow;
+        w->Update();
+        if (w->companion && (cues.empty() || cues.back() != std::abs(c->sequence))) cues.push_back(std::abs(c->sequence));
+    }
+    EXPECT_EQ(cues, (std::vector<int>{0, 1, 2}));
+    EXPECT_TRUE(w->removeMe);
+    EXPECT_TRUE(c->removeMe);
+    EXPECT_EQ(w->companion, nullptr);
+}
+
 }  // namespace
 }  // namespace frimble
