@@ -1,8 +1,9 @@
 // links: trail_game trail_engine tavikres
 // The end of a trail game: the newspaper page (a 600 x 400 picture) drawn by
 // its ZoomSprite at 95 percent as it grows, against memcpy of the page's
-// bytes. On the development machine: about 18 us against 5.4 us, 3.4 times
-// (it was 10 times before the rows were laid sixteen pixels a step).
+// bytes. On the development machine: about 15 us against 5.4 us, 2.8 times
+// (3.4 before blocks of several pieces became one shuffled load, 10 before
+// the rows were laid sixteen pixels a step).
 #include <benchmark/benchmark.h>
 
 #include <cstring>

@@ -1,8 +1,9 @@
 // links: exhibit_engine vestro_tools
 // The exhibit game's decompressor, and its transparent blit against a plain
 // copy of the same rows. On the development machine the blit into the VGA's
-// unchained planes takes about 15 times the plain copy (it was 36 before the
-// planes' bytes went in and out of the register directly).
+// unchained planes takes about 3.7 times the plain copy (300 against 80 ns;
+// it was 15 times while rows were dealt sixteen pixels at a time from a
+// plane boundary, with the odd pixels at each end one at a time).
 #include <benchmark/benchmark.h>
 
 #include <cstring>

@@ -3,8 +3,9 @@
 // receptionist, the doors and spots; the stage rebuilt, drawn and flipped
 // onto the VGA's planes), played in process on the demo data with the clock
 // ticking at once, against a memcpy of one 64,000-byte page.
-// Measured here: about 66 us a frame against 1.6 us for the memcpy (about
-// 40 times); most of it is the transparent blits into the VGA's planes.
+// Measured here: about 12 us a frame against 1.45 us for the memcpy (about
+// 8 times; it was 40 while the copies between pages went through the
+// latches a byte at a time and the pointer was drawn a pixel at a time).
 #include <benchmark/benchmark.h>
 
 #include <cstring>

@@ -351,79 +351,136 @@ void linearSpans(Bitmap& d, const Bitmap& s, const ScreenRect& area, int dx0, in
     }
 }
 
-// Sixteen pixels dealt into four bytes of each plane from byte `at` on:
-// the bytes to store, pixels equal to `t` (below 0: none) keeping the
-// planes' bytes. The bytes go in and out of the register directly: through
-// a buffer in memory, four small stores read back as one load would stall.
-__attribute__((target("ssse3"))) inline __m128i dealtChunk(uint8_t* const planes[4], size_t at, const uint8_t* s,
-                                                           int t) {
-    const __m128i deal = _mm_setr_epi8(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15);
-    __m128i v = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s)), deal);
-    if (t >= 0) {
-        auto word = [&](int p) {
-            int32_t w;
-            std::memcpy(&w, planes[p] + at, 4);
-            return _mm_cvtsi32_si128(w);
-        };
-        const __m128i o = _mm_unpacklo_epi64(_mm_unpacklo_epi32(word(0), word(1)), _mm_unpacklo_epi32(word(2), word(3)));
+// Dealing pixels into the unchained planes. Sixteen pixels whose first lies
+// in plane `a` give four bytes to each plane: plane p takes pixels
+// (p - a) & 3, + 4, + 8 and + 12, from its byte `at` on, or `at` + 1 when
+// p < a (its first pixel lies in the next plane byte). One shuffle a
+// sixteen puts each plane's four bytes together.
+struct DealShuffles {
+    alignas(16) uint8_t index[4][16];
+    constexpr DealShuffles() : index{} {
+        for (int a = 0; a < 4; ++a)
+            for (int p = 0; p < 4; ++p)
+                for (int j = 0; j < 4; ++j) index[a][4 * p + j] = static_cast<uint8_t>(((p - a) & 3) + 4 * j);
+    }
+};
+constexpr DealShuffles kDeal;
+
+// Where a chunk's bytes go: each plane's first byte of the chunk, for a
+// chunk whose first pixel lies in plane `a` at byte `at`.
+struct PlaneBytes {
+    uint8_t* p[4];
+    PlaneBytes(uint8_t* const planes[4], size_t at, int a) {
+        for (int i = 0; i < 4; ++i) p[i] = planes[i] + at + (i < a);
+    }
+    void advance(size_t bytes) {
+        for (uint8_t*& q : p) q += bytes;
+    }
+};
+
+// The final bytes of a chunk of 16 x `Quads` pixels: sixteen bytes of each
+// plane for Quads 4, four for Quads 1 (in lanes 4p..4p+3 of v[0]). Pixels
+// equal to `t` (below 0: none) keep the planes' bytes. The bytes go in and
+// out of the registers directly: through a buffer, small stores read back
+// by a wide load would stall.
+template <int Quads>
+struct Chunk {
+    __m128i v[Quads];
+
+    [[gnu::always_inline, gnu::target("ssse3")]] inline Chunk(const PlaneBytes& to, __m128i deal, const uint8_t* s,
+                                                               int t) {
+        if constexpr (Quads == 1) {
+            v[0] = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s)), deal);
+            if (t < 0) return;
+            auto word = [&](int p) {
+                int32_t w;
+                std::memcpy(&w, to.p[p], 4);
+                return _mm_cvtsi32_si128(w);
+            };
+            v[0] = keep(v[0], _mm_unpacklo_epi64(_mm_unpacklo_epi32(word(0), word(1)),
+                                                 _mm_unpacklo_epi32(word(2), word(3))),
+                        t);
+        } else {
+            const __m128i q0 = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s)), deal);
+            const __m128i q1 = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 16)), deal);
+            const __m128i q2 = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 32)), deal);
+            const __m128i q3 = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 48)), deal);
+            const __m128i ab0 = _mm_unpacklo_epi32(q0, q1), ab1 = _mm_unpackhi_epi32(q0, q1);
+            const __m128i cd0 = _mm_unpacklo_epi32(q2, q3), cd1 = _mm_unpackhi_epi32(q2, q3);
+            v[0] = _mm_unpacklo_epi64(ab0, cd0);
+            v[1] = _mm_unpackhi_epi64(ab0, cd0);
+            v[2] = _mm_unpacklo_epi64(ab1, cd1);
+            v[3] = _mm_unpackhi_epi64(ab1, cd1);
+            if (t < 0) return;
+#pragma GCC unroll 4
+            for (int p = 0; p < 4; ++p)
+                v[p] = keep(v[p], _mm_loadu_si128(reinterpret_cast<const __m128i*>(to.p[p])), t);
+        }
+    }
+
+    [[gnu::always_inline, gnu::target("ssse3")]] inline void store(const PlaneBytes& to) const {
+        if constexpr (Quads == 1) {
+            __m128i w = v[0];
+#pragma GCC unroll 4
+            for (int p = 0; p < 4; ++p, w = _mm_srli_si128(w, 4)) {
+                const int32_t word = _mm_cvtsi128_si32(w);
+                std::memcpy(to.p[p], &word, 4);
+            }
+        } else {
+#pragma GCC unroll 4
+            for (int p = 0; p < 4; ++p) _mm_storeu_si128(reinterpret_cast<__m128i*>(to.p[p]), v[p]);
+        }
+    }
+
+    [[gnu::always_inline, gnu::target("ssse3")]] static inline __m128i keep(__m128i v, __m128i old, int t) {
         const __m128i same = _mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(t)));
-        v = _mm_or_si128(_mm_and_si128(same, o), _mm_andnot_si128(same, v));
+        return _mm_or_si128(_mm_and_si128(same, old), _mm_andnot_si128(same, v));
     }
-    return v;
+};
+
+// Rows of `n` pixels (at least 16) into unchained memory, in chunks of
+// 16 x Quads pixels: pixel k of row y goes to plane (X + k) & 3, byte
+// (X + k) >> 2 from `row` + y x `stride` (the row's first byte in the
+// planes); the source rows are `step` bytes apart; pixels equal to `t`
+// (below 0: none) keep what is there. A row's last chunk ends at the row's
+// end, over pixels the one before lays too; it is worked out before anything
+// of the row is stored, so its loads of the planes wait on no store (every
+// byte ends as its pixel or, for a pixel equal to t, as it was, whichever
+// chunk stores it).
+template <int Quads>
+__attribute__((target("ssse3"))) void rowsToPlanesWide(uint8_t* const planes[4], size_t row, size_t stride, int X,
+                                                        const uint8_t* s, ptrdiff_t step, int n, int rows, int t) {
+    constexpr int kWidth = 16 * Quads;
+    auto deal = [](int a) { return _mm_load_si128(reinterpret_cast<const __m128i*>(kDeal.index[a])); };
+    const int last = n - kWidth;
+    const __m128i firstDeal = deal(X & 3), lastDeal = deal((X + last) & 3);
+    PlaneBytes first(planes, row + static_cast<size_t>(X >> 2), X & 3);
+    PlaneBytes tailAt(planes, row + static_cast<size_t>((X + last) >> 2), (X + last) & 3);
+    for (int y = 0; y < rows; ++y, s += step, first.advance(stride), tailAt.advance(stride)) {
+        const Chunk<Quads> tail(tailAt, lastDeal, s + last, t);
+        PlaneBytes at = first;
+        for (int k = 0; k < last; k += kWidth, at.advance(kWidth / 4)) Chunk<Quads>(at, firstDeal, s + k, t).store(at);
+        tail.store(tailAt);
+    }
 }
 
-__attribute__((target("ssse3"))) inline void storeChunk(uint8_t* const planes[4], size_t at, __m128i v) {
-    for (int p = 0; p < 4; ++p, v = _mm_srli_si128(v, 4)) {
-        const int32_t w = _mm_cvtsi128_si32(v);
-        std::memcpy(planes[p] + at, &w, 4);
-    }
+// The same, a pixel at a time, for narrow rows and processors without byte
+// shuffles.
+void rowsToPlanesNarrow(uint8_t* const planes[4], size_t row, size_t stride, int X, const uint8_t* s, ptrdiff_t step,
+                        int n, int rows, int t) {
+    for (int y = 0; y < rows; ++y, s += step, row += stride)
+        for (int k = 0; k < n; ++k) {
+            const int at = X + k;
+            if (t < 0 || s[k] != t) planes[at & 3][row + static_cast<size_t>(at >> 2)] = s[k];
+        }
 }
 
-// A row of `n` pixels into unchained memory: pixel k goes to plane
-// (X + k) & 3, byte (X + k) >> 2 from `row` (the row's first byte in the
-// planes); pixels equal to `t` (below 0: none) keep what is there. Sixteen
-// pixels at a time are dealt into four bytes of each plane by one shuffle.
-__attribute__((target("ssse3"))) void rowToPlanesWide(uint8_t* const planes[4], size_t row, int X,
-                                                       const uint8_t* s, int n, int t) {
-    auto one = [&](int i) {
-        int at = X + i;
-        uint8_t v = s[i];
-        if (t < 0 || v != t) planes[at & 3][row + static_cast<size_t>(at >> 2)] = v;
-    };
-    const int head = std::min(n, (4 - (X & 3)) & 3);
-    const int chunks = head + (n - head) / 16 * 16;
-    // The rest by one more chunk over pixels already done, as far as it lies
-    // on a plane boundary. It is worked out before anything is stored: every
-    // byte ends as its pixel or, for a pixel equal to t, as it was, whichever
-    // chunk stores it, and the planes' bytes are read before the row's own
-    // stores could hold them up.
-    const int last = n - 16 - ((X + n - 16) & 3);
-    const bool tail = chunks < n && last >= 0 && last + 16 > chunks && ((X + last) & 3) == 0;
-    const size_t tailAt = row + static_cast<size_t>((X + last) >> 2);
-    const __m128i tailBytes = tail ? dealtChunk(planes, tailAt, s + last, t) : _mm_setzero_si128();
-    int k = 0;
-    for (; k < head; ++k) one(k);
-    for (; k < chunks; k += 16) {
-        const size_t at = row + static_cast<size_t>((X + k) >> 2);
-        storeChunk(planes, at, dealtChunk(planes, at, s + k, t));
-    }
-    if (tail) {
-        storeChunk(planes, tailAt, tailBytes);
-        k = last + 16;
-    }
-    for (; k < n; ++k) one(k);
-}
-
-void rowToPlanes(uint8_t* const planes[4], size_t row, int X, const uint8_t* s, int n, int t) {
+void rowsToPlanes(uint8_t* const planes[4], size_t row, size_t stride, int X, const uint8_t* s, ptrdiff_t step, int n,
+                  int rows, int t) {
     static const bool wide = __builtin_cpu_supports("ssse3");
-    if (wide) {
-        rowToPlanesWide(planes, row, X, s, n, t);
-        return;
-    }
-    for (int k = 0; k < n; ++k) {
-        int at = X + k;
-        if (t < 0 || s[k] != t) planes[at & 3][row + static_cast<size_t>(at >> 2)] = s[k];
-    }
+    if (wide && n >= 64) return rowsToPlanesWide<4>(planes, row, stride, X, s, step, n, rows, t);
+    if (wide && n >= 16) return rowsToPlanesWide<1>(planes, row, stride, X, s, step, n, rows, t);
+    rowsToPlanesNarrow(planes, row, stride, X, s, step, n, rows, t);
 }
 
 // A memory bitmap onto a display page: each row goes a plane at a time,
@@ -442,26 +499,31 @@ void memoryToPage(Bitmap& d, const Bitmap& s, const ScreenRect& area, int dx0, i
     uint8_t* const planes[4] = {vga.planeMemory(0), vga.planeMemory(1), vga.planeMemory(2), vga.planeMemory(3)};
     // Plain and copy blits of an unmirrored row read the source in place.
     bool inPlace = direct && !mirrorX && (mode == 0 || mode == 1);
-    std::vector<uint8_t> row(inPlace ? 0 : static_cast<size_t>(n) + 3), keep(inPlace ? 0 : static_cast<size_t>(n) + 3);
+    const int X = span.x0 - d.bounds.left;
+    auto rowStart = [&](int y) {
+        return static_cast<size_t>(d.vgaOffset) + static_cast<size_t>(y - d.bounds.top) * d.stride;
+    };
+    if (inPlace) {
+        // Unmasked or masked by the source's transparent colour alone.
+        const uint8_t* first =
+            s.pixels + static_cast<ptrdiff_t>(span.sy0 - s.bounds.top) * s.stride + (span.sx0 - s.bounds.left);
+        rowsToPlanes(planes, rowStart(span.y0), d.stride, X, first, mirrorY ? -ptrdiff_t{s.stride} : s.stride, n,
+                     span.y1 - span.y0, mode == 1 ? -1 : s.transparent);
+        return;
+    }
+    std::vector<uint8_t> row(static_cast<size_t>(n) + 3), keep(static_cast<size_t>(n) + 3);
     for (int y = span.y0; y < span.y1; ++y) {
         int sy = mirrorY ? span.sy0 - (y - span.y0) : span.sy0 + (y - span.y0);
         const uint8_t* srow = s.pixels + static_cast<ptrdiff_t>(sy - s.bounds.top) * s.stride - s.bounds.left;
-        const uint8_t* values = srow + span.sx0;
-        if (!inPlace) {
-            for (int k = 0; k < n; ++k) {
-                uint8_t v = srow[mirrorX ? span.sx0 - k : span.sx0 + k];
-                keep[static_cast<size_t>(k)] = mode == 1 || v != s.transparent;
-                if (mode == 2) v = static_cast<uint8_t>(((span.x0 + k + y) & 1) ? pen >> 8 : pen);
-                else if (mode == 4 || mode == 8) v = (*table)[v];
-                row[static_cast<size_t>(k)] = v;
-            }
-            values = row.data();
+        for (int k = 0; k < n; ++k) {
+            uint8_t v = srow[mirrorX ? span.sx0 - k : span.sx0 + k];
+            keep[static_cast<size_t>(k)] = mode == 1 || v != s.transparent;
+            if (mode == 2) v = static_cast<uint8_t>(((span.x0 + k + y) & 1) ? pen >> 8 : pen);
+            else if (mode == 4 || mode == 8) v = (*table)[v];
+            row[static_cast<size_t>(k)] = v;
         }
-        if (direct && (inPlace || mode == 1)) {
-            // Unmasked or masked by the source's transparent colour alone.
-            int X = span.x0 - d.bounds.left;
-            size_t rowStart = static_cast<size_t>(d.vgaOffset) + static_cast<size_t>(y - d.bounds.top) * d.stride;
-            rowToPlanes(planes, rowStart, X, values, n, mode == 1 ? -1 : (inPlace ? s.transparent : -1));
+        if (direct && mode == 1) {
+            rowsToPlanes(planes, rowStart(y), d.stride, X, row.data(), 0, n, 1, -1);
             continue;
         }
         for (int plane = 0; plane < 4; ++plane) {
@@ -479,6 +541,45 @@ void memoryToPage(Bitmap& d, const Bitmap& s, const ScreenRect& area, int dx0, i
         }
     }
 }
+
+}  // namespace
+
+namespace {
+bool inside(const Bitmap& b, const ScreenRect& r) {
+    return r.left >= b.bounds.left && r.top >= b.bounds.top && r.right <= b.bounds.right && r.bottom <= b.bounds.bottom;
+}
+}  // namespace
+
+void ReadRect(const Bitmap& b, const ScreenRect& r, uint8_t* out) {
+    const int w = r.right - r.left;
+    if (w <= 0 || r.bottom <= r.top) return;
+    if (b.kind != kPlanar || !inside(b, r) || (Vga().sequencer(4) & 0x08)) {
+        for (int y = r.top; y < r.bottom; ++y, out += w)
+            for (int x = r.left; x < r.right; ++x) GetPixel(b, x, y, out[x - r.left]);
+        return;
+    }
+    dos::Vga& vga = Vga();
+    for (int y = r.top; y < r.bottom; ++y, out += w)
+        for (int x = r.left; x < r.right; ++x)
+            out[x - r.left] = vga.planeMemory((x - b.bounds.left) & 3)[planarAddress(b, x, y)];
+}
+
+void WriteRect(Bitmap& b, const ScreenRect& r, const uint8_t* in, int stride, int transparent) {
+    const int w = r.right - r.left, h = r.bottom - r.top;
+    if (w <= 0 || h <= 0) return;
+    if (b.kind == kPlanar && inside(b, r) && Vga().plainWrites()) {
+        dos::Vga& vga = Vga();
+        uint8_t* const planes[4] = {vga.planeMemory(0), vga.planeMemory(1), vga.planeMemory(2), vga.planeMemory(3)};
+        rowsToPlanes(planes, static_cast<size_t>(b.vgaOffset) + static_cast<size_t>(r.top - b.bounds.top) * b.stride,
+                     b.stride, r.left - b.bounds.left, in, stride, w, h, transparent);
+        return;
+    }
+    for (int y = r.top; y < r.bottom; ++y, in += stride)
+        for (int x = r.left; x < r.right; ++x)
+            if (transparent < 0 || in[x - r.left] != transparent) PutPixel(b, x, y, in[x - r.left]);
+}
+
+namespace {
 
 // A display page into a memory bitmap: each row is read a plane at a time
 // into a buffer, then drawn as a memory row.
@@ -508,6 +609,33 @@ void pageToMemory(Bitmap& d, const Bitmap& s, const ScreenRect& area, int dx0, i
     }
 }
 
+// `count` bytes of every plane from `from` on to `to` on through the latches
+// (write mode 1, all four planes in the map mask), in the order the string
+// move stores them. Unchained, that is a forward copy within each plane's
+// memory; the latches end holding the last bytes read, as they would.
+void latchCopy(uint16_t from, uint16_t to, int count) {
+    dos::Vga& vga = Vga();
+    const size_t n = static_cast<size_t>(count);
+    if (count <= 0 || (vga.sequencer(4) & 0x08) || from + n > dos::Vga::kPlaneSize || to + n > dos::Vga::kPlaneSize) {
+        for (int i = 0; i < count; ++i) {
+            vga.read(static_cast<uint16_t>(from + i));
+            vga.write(static_cast<uint16_t>(to + i), 0);
+        }
+        return;
+    }
+    for (int p = 0; p < 4; ++p) {
+        uint8_t* plane = vga.planeMemory(p);
+        // A destination just after its source repeats the bytes ahead, as
+        // the byte-at-a-time move does.
+        if (to > from && to < from + n) {
+            for (size_t i = 0; i < n; ++i) plane[to + i] = plane[from + i];
+        } else {
+            std::memmove(plane + to, plane + from, n);
+        }
+    }
+    vga.read(static_cast<uint16_t>(from + n - 1));
+}
+
 void blitRect(Bitmap& d, const Bitmap& s, const ScreenRect& area, int dx0, int dy0, const ScreenRect& src,
               uint16_t flags, const std::array<uint8_t, 256>* table) {
     int mode = (flags >> 8) & 0x0F;
@@ -527,11 +655,10 @@ void blitRect(Bitmap& d, const Bitmap& s, const ScreenRect& area, int dx0, int d
             if (x + 4 <= area.right) {
                 OutIndexed(0x3C4, 0x02, 0x0F);
                 OutIndexed(0x3CE, 0x05, 0x41);
-                while (x + 4 <= area.right) {
-                    Vga().read(planarAddress(s, src.left + (x - dx0), sy));
-                    Vga().write(planarAddress(d, x, y), 0);
-                    x += 4;
-                }
+                const int count = (area.right - x) / 4;
+                const uint16_t from = planarAddress(s, src.left + (x - dx0), sy), to = planarAddress(d, x, y);
+                latchCopy(from, to, count);
+                x += 4 * count;
                 OutIndexed(0x3CE, 0x05, 0x40);
             }
             while (x < area.right) single(x++);

@@ -59,6 +59,13 @@ bool IsBitmap(Handle h);
 // read map); false / nothing outside.
 bool GetPixel(const Bitmap& b, int x, int y, uint8_t& out);
 void PutPixel(Bitmap& b, int x, int y, uint8_t value);
+// A rectangle inside a locked bitmap read row by row into `out` (its width
+// a row), and written from `in` (rows `stride` bytes apart; pixels equal to
+// `transparent`, unless it is negative, leave the bitmap's). A display page
+// is read and written straight in the planes' memory when the VGA's write
+// path stores bytes unchanged, else pixel by pixel.
+void ReadRect(const Bitmap& b, const ScreenRect& r, uint8_t* out);
+void WriteRect(Bitmap& b, const ScreenRect& r, const uint8_t* in, int stride, int transparent);
 
 Handle NewPalette(int entries);
 

@@ -1,6 +1,7 @@
 #include "exhibit/engine/input.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "exhibit/engine/bitmap.h"
@@ -91,9 +92,7 @@ void erase() {
     Handle scr = DisplayPage();
     if (!scr) return;
     Bitmap* b = LockBitmap(scr);
-    int i = 0;
-    for (int y = m.bgRect.top; y < m.bgRect.bottom; ++y)
-        for (int x = m.bgRect.left; x < m.bgRect.right; ++x) PutPixel(*b, x, y, m.background[i++]);
+    WriteRect(*b, m.bgRect, m.background.data(), m.bgRect.right - m.bgRect.left, -1);
     UnlockBitmap(scr);
 }
 
@@ -109,15 +108,9 @@ void draw() {
     Bitmap* b = LockBitmap(scr);
     m.bgRect = r;
     m.background.assign(static_cast<size_t>(r.right - r.left) * (r.bottom - r.top), 0);
-    int i = 0;
-    for (int y = r.top; y < r.bottom; ++y)
-        for (int x = r.left; x < r.right; ++x) GetPixel(*b, x, y, m.background[i++]);
+    ReadRect(*b, r, m.background.data());
     // The image is cropped where the rectangle was cut at the screen's edges.
-    for (int y = r.top; y < r.bottom; ++y)
-        for (int x = r.left; x < r.right; ++x) {
-            uint8_t v = m.image[static_cast<size_t>(y - top) * m.w + (x - left)];
-            if (v != m.transparent) PutPixel(*b, x, y, v);
-        }
+    WriteRect(*b, r, &m.image[static_cast<size_t>(r.top - top) * m.w + (r.left - left)], m.w, m.transparent);
     UnlockBitmap(scr);
     m.drawn = true;
     m.redrawPending = false;
@@ -236,8 +229,14 @@ void DefineCursor(Handle bitmap, int hotX, int hotY, bool useDefault) {
         m.w = b->width();
         m.h = b->height();
         m.image.assign(static_cast<size_t>(m.w) * m.h, 0);
-        for (int y = 0; y < m.h; ++y)
-            for (int x = 0; x < m.w; ++x) GetPixel(*b, b->bounds.left + x, b->bounds.top + y, m.image[y * m.w + x]);
+        if (b->kind != kPlanar && b->pixels) {
+            for (int y = 0; y < m.h; ++y)
+                std::memcpy(&m.image[static_cast<size_t>(y) * m.w], b->pixels + static_cast<size_t>(y) * b->stride,
+                            static_cast<size_t>(m.w));
+        } else {
+            for (int y = 0; y < m.h; ++y)
+                for (int x = 0; x < m.w; ++x) GetPixel(*b, b->bounds.left + x, b->bounds.top + y, m.image[y * m.w + x]);
+        }
         m.transparent = b->transparent;
         m.hotX = hotX;
         m.hotY = hotY;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 #include "exhibit/engine/archive.h"
 #include "exhibit/engine/bitmap.h"
@@ -106,8 +107,8 @@ Handle FramesPicture(Handle set, int sequence, const std::vector<FramePlace>& fr
     uint8_t transparent = !first || first->placements.empty() ? 0 : s->headers[first->placements[0].cel].transparent;
     Bitmap* b = LockBitmap(bitmap);
     b->transparent = transparent;
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) PutPixel(*b, x, y, transparent);
+    for (int y = 0; y < b->height(); ++y)
+        std::memset(b->pixels + static_cast<size_t>(y) * b->stride, transparent, static_cast<size_t>(b->width()));
     UnlockBitmap(bitmap);
     for (const FramePlace& place : frames)
         for (const Placement& p : seq[static_cast<size_t>(place.frame)].placements) {

@@ -6,6 +6,10 @@
 
 #include "codecs/pixelops.h"
 
+#if defined(__x86_64__)
+#include <tmmintrin.h>
+#endif
+
 namespace trail {
 
 namespace {
@@ -64,9 +68,11 @@ private:
 // distance from their source pixels changes, into pieces of neighbouring
 // source pixels: each piece is one sixteen-pixel load of the source row,
 // masked to the piece's lanes. A shrunk row is a few
-// long pieces, so most blocks take two or three loads. Blocks of more than
-// four pieces or whose loads would reach outside the source row, and rows
-// narrower than a block, are taken one pixel at a time.
+// long pieces, so most blocks take two or three loads. Where the processor
+// has byte shuffles, a block of several pieces whose source pixels lie
+// within 16 (or 32) bytes is one load (or two) shuffled into place instead.
+// Blocks of more than four pieces or whose loads would reach outside the
+// source row, and rows narrower than a block, are taken one pixel at a time.
 class StretchPlan {
 public:
     // The destination rows to lay: each with the start of the source row it
@@ -95,6 +101,7 @@ public:
                 from[pieces] = start;
                 first[pieces++] = j;
             }
+            if ((!fits || pieces > 1) && shuffles() && shuffled(at, rowBytes)) continue;
             if (!fits) {
                 for (int x = std::max(at, single_.empty() ? 0 : single_.back() + 1); x < at + 16; ++x)
                     single_.push_back(x);
@@ -125,10 +132,25 @@ public:
             layBlocks<2>(band, n);
             layBlocks<3>(band, n);
             layBlocks<4>(band, n);
+#if defined(__x86_64__)
+            if (!shuffled_[0].at.empty()) layShuffled1(band, n);
+            if (!shuffled_[1].at.empty()) layShuffled2(band, n);
+#endif
             for (size_t r = 0; r < n && !single_.empty(); ++r)
                 for (const int x : single_)
                     if (const uint8_t p = band[r].from[column_[static_cast<size_t>(x)]]) band[r].to[x] = p;
         }
+    }
+
+    // Whether blocks may be laid by byte shuffles (tests turn them off to
+    // check the other path).
+    static bool& shuffles() {
+#if defined(__x86_64__)
+        static bool on = __builtin_cpu_supports("ssse3");
+#else
+        static bool on = false;
+#endif
+        return on;
     }
 
 private:
@@ -170,7 +192,64 @@ private:
         }
     }
 
+    // The block at `at` as one or two loads from the source row, each
+    // shuffled into the block's lanes; false when its source pixels spread
+    // over more than 32 bytes or the loads would not fit in the row.
+    bool shuffled(int at, int rowBytes) {
+        const int first = column_[static_cast<size_t>(at)], last = column_[static_cast<size_t>(at + 15)];
+        const int loads = last - first < 16 ? 1 : last - first < 32 ? 2 : 0;
+        if (loads == 0 || rowBytes < 16 * loads) return false;
+        const int from = std::min(first, rowBytes - 16 * loads);
+        uint8_t index[2][16];
+        for (int j = 0; j < 16; ++j) {
+            const int c = column_[static_cast<size_t>(at + j)] - from;
+            index[0][j] = c < 16 ? static_cast<uint8_t>(c) : 0x80;
+            index[1][j] = c < 16 ? 0x80 : static_cast<uint8_t>(c - 16);
+        }
+        Shuffled& s = shuffled_[loads - 1];
+        s.at.push_back(at);
+        s.from.push_back(from);
+        for (int k = 0; k < loads; ++k) s.index.push_back(codecs::loadPixels16(index[k]));
+        return true;
+    }
+
+#if defined(__x86_64__)
+    __attribute__((target("ssse3"))) void layShuffled1(const Row* band, size_t n) const {
+        const Shuffled& s = shuffled_[0];
+        for (size_t i = 0; i < s.at.size(); ++i) {
+            const int at = s.at[i], from = s.from[i];
+            const __m128i index = s.index[i].v;
+#pragma GCC unroll 4
+            for (size_t r = 0; r < n; ++r)
+                codecs::transparentStore16(band[r].to + at,
+                                           {_mm_shuffle_epi8(codecs::loadPixels16(band[r].from + from).v, index)});
+        }
+    }
+    __attribute__((target("ssse3"))) void layShuffled2(const Row* band, size_t n) const {
+        const Shuffled& s = shuffled_[1];
+        for (size_t i = 0; i < s.at.size(); ++i) {
+            const int at = s.at[i], from = s.from[i];
+            const __m128i low = s.index[2 * i].v, high = s.index[2 * i + 1].v;
+#pragma GCC unroll 4
+            for (size_t r = 0; r < n; ++r) {
+                const uint8_t* p = band[r].from + from;
+                codecs::transparentStore16(
+                    band[r].to + at, {_mm_or_si128(_mm_shuffle_epi8(codecs::loadPixels16(p).v, low),
+                                                   _mm_shuffle_epi8(codecs::loadPixels16(p + 16).v, high))});
+            }
+        }
+    }
+#endif
+
+    // Blocks laid by one or two shuffled loads: the loads' start in the
+    // source row and each load's shuffle.
+    struct Shuffled {
+        std::vector<int> at, from;
+        std::vector<codecs::Pixels16> index;
+    };
+
     const std::vector<int>& column_;
+    Shuffled shuffled_[2];
     Blocks blocks_[kMostPieces];
     std::vector<int> single_;
 };
@@ -351,6 +430,15 @@ void Picture::copyTransparent(Picture& source, const Rect& srcRect, const Rect& 
     }
     if (src) source.unlockPixels();
     if (dst) unlockPixels();
+}
+
+void SetStretchShuffles(bool on) {
+#if defined(__x86_64__)
+    StretchPlan::shuffles() = on && __builtin_cpu_supports("ssse3");
+#else
+    StretchPlan::shuffles() = false;
+    (void)on;
+#endif
 }
 
 void Picture::copyStretchedTransparent(Picture& source, const Rect& srcRect, const Rect& dstRect,

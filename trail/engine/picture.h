@@ -84,6 +84,11 @@ private:
     int16_t blockWidth_ = 0;
 };
 
+// Whether stretched copies may lay their blocks by byte shuffles where the
+// processor has them (on by default; tests turn them off to check the
+// plain path).
+void SetStretchShuffles(bool on);
+
 // The dirty rectangles of one stage update, merged as they are added.
 class RectRegion : public Region {
 public:

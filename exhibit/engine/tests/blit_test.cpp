@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <random>
 #include <vector>
 
@@ -172,6 +173,82 @@ TEST(Blit, PageBlitsAgreeWithPixelModel) {
         FreeBitmap(cel.h);
     }
     FreeBitmap(page.h);
+    BindVga(nullptr);
+}
+
+// Rows dealt into the planes in wide chunks: every width around the chunk
+// sizes at every plane alignment, clipped at either edge of the page,
+// transparent and copied, leave the page as the model does (the bytes beside
+// the row included).
+TEST(Blit, WidePageRowsAgreeWithPixelModel) {
+    MemoryRig rig(0x2000, 0);
+    dos::Vga vga;
+    BindVga(&vga);
+    vga.setMode(0x13);
+    OutIndexed(0x3C4, 0x04, 0x06);  // unchained
+    std::mt19937 rng(5);
+    const ScreenRect kPage{0, 0, 320, 3};
+    Picture page{CreatePageBitmap(kPage, 80, 320), kPage, {}};
+    Bitmap* b = LockBitmap(page.h);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 320; ++x) PutPixel(*b, x, y, static_cast<uint8_t>(rng()));
+    UnlockBitmap(page.h);
+    const int kWidths[] = {1, 3, 7, 8, 9, 15, 16, 17, 63, 64, 65, 66, 67, 127, 128, 129, 131, 200, 320};
+    const int kLefts[] = {-70, -5, 0, 1, 2, 3, 61, 250, 258, 300};
+    for (const int w : kWidths)
+        for (const int left : kLefts)
+            for (const uint16_t flags : {uint16_t{0}, uint16_t{kBlitCopy}}) {
+                const uint8_t transparent = static_cast<uint8_t>(rng() % 256);
+                Picture cel = MakePicture({0, 0, static_cast<int16_t>(w), 2}, rng, transparent);
+                page.pixels = PixelsOf(page.h);
+                const ScreenRect at{static_cast<int16_t>(left), 1, 0, 0};
+                const ScreenRect src{0, 0, static_cast<int16_t>(w), 2};
+                ModelBlit(page, cel, transparent, at, src, nullptr, flags, 0, nullptr);
+                Blit(page.h, cel.h, at, src, 0, flags);
+                ASSERT_EQ(PixelsOf(page.h), page.pixels) << "width " << w << " at " << left << " flags " << flags;
+                FreeBitmap(cel.h);
+            }
+    FreeBitmap(page.h);
+    BindVga(nullptr);
+}
+
+// Copies between display pages at the same plane alignment go through the
+// latches: between two pages they agree with the model at every width; within
+// one page, a destination four pixels after its source repeats the first
+// four, as the byte-at-a-time move does.
+TEST(Blit, PageToPageCopiesGoThroughTheLatches) {
+    MemoryRig rig(0x2000, 0);
+    dos::Vga vga;
+    BindVga(&vga);
+    vga.setMode(0x13);
+    OutIndexed(0x3C4, 0x04, 0x06);  // unchained
+    std::mt19937 rng(9);
+    const ScreenRect kPage{0, 0, 320, 4};
+    Picture from{CreatePageBitmap(kPage, 0, 320), kPage, {}}, to{CreatePageBitmap(kPage, 160, 320), kPage, {}};
+    for (Picture* page : {&from, &to}) {
+        Bitmap* b = LockBitmap(page->h);
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 320; ++x) PutPixel(*b, x, y, static_cast<uint8_t>(rng()));
+        UnlockBitmap(page->h);
+    }
+    from.pixels = PixelsOf(from.h);
+    for (const int w : {1, 3, 4, 5, 17, 64, 131, 317}) {
+        const int left = static_cast<int>(rng() % static_cast<unsigned>(320 - w + 1));
+        const int shift = 4 * static_cast<int>(rng() % 3) - 4;
+        const ScreenRect src{static_cast<int16_t>(left), 1, static_cast<int16_t>(left + w), 3};
+        const ScreenRect at{static_cast<int16_t>(std::clamp(left + shift, 0, 320 - w)), 0, 0, 0};
+        if (((at.left - src.left) & 3) != 0) continue;
+        to.pixels = PixelsOf(to.h);
+        ModelBlit(to, from, 0, at, src, nullptr, kBlitCopy, 0, nullptr);
+        Blit(to.h, from.h, at, src, 0, kBlitCopy);
+        ASSERT_EQ(PixelsOf(to.h), to.pixels) << "width " << w << " from " << left << " to " << at.left;
+    }
+    std::vector<uint8_t> want = PixelsOf(from.h);
+    for (int x = 4; x < 44; ++x) want[static_cast<size_t>(2 * 320 + x)] = want[static_cast<size_t>(2 * 320 + x - 4)];
+    Blit(from.h, from.h, ScreenRect{4, 2, 0, 0}, ScreenRect{0, 2, 40, 3}, 0, kBlitCopy);
+    EXPECT_EQ(PixelsOf(from.h), want);
+    FreeBitmap(from.h);
+    FreeBitmap(to.h);
     BindVga(nullptr);
 }
 

@@ -175,7 +175,6 @@ TEST_F(Graphics, StretchedCopyMatchesThePixelByPixelRule) {
         {"source beyond its picture", Rect(-4, -6, 16, 26), Rect(0, 0, 16, 30), all},
         {"source wholly outside", Rect(20, 30, 25, 40), Rect(0, 0, 16, 30), all},
     };
-    for (const Case& c : small) ExpectStretchedByThePixelRule(12, 20, 16, 30, c.name, c.source, c.dest, c.clip);
     // Rows many blocks wide: a 9 x 203 source (rows padded to 204 bytes)
     // into a 10 x 300 picture, at the scales the zoom passes through and
     // with blocks that reach either end of the source row.
@@ -194,7 +193,14 @@ TEST_F(Graphics, StretchedCopyMatchesThePixelByPixelRule) {
         {"wide, clipped by the clip", whole, Rect(0, 0, 9, 193), Rect(2, 37, 7, 151)},
         {"wide, moved left of the picture", whole, Rect(0, -40, 9, 150), all},
     };
-    for (const Case& c : wide) ExpectStretchedByThePixelRule(9, 203, 10, 300, c.name, c.source, c.dest, c.clip);
+    // Both ways of laying a block: byte shuffles (where the processor has
+    // them) and masked loads.
+    for (const bool shuffles : {true, false}) {
+        SetStretchShuffles(shuffles);
+        for (const Case& c : small) ExpectStretchedByThePixelRule(12, 20, 16, 30, c.name, c.source, c.dest, c.clip);
+        for (const Case& c : wide) ExpectStretchedByThePixelRule(9, 203, 10, 300, c.name, c.source, c.dest, c.clip);
+    }
+    SetStretchShuffles(true);
 }
 
 TEST_F(Graphics, SpritesMoveHideAndHitPixelExactly) {
