@@ -10,6 +10,7 @@
 #include "math/dialogs.h"
 #include "math/scenes.h"
 #include "math/tests/frimble_run.h"
+#include "math/tests/script.h"
 #include "platform/host/testing/golden.h"
 #include "platform/win16/help.h"
 
@@ -19,12 +20,11 @@ using frimble::program;
 using frimble_test::FrimbleRun;
 using frimble_test::kGolden;
 using frimble_test::shot;
+using frimble_test::click;
+using frimble_test::key;
+using frimble_test::kTitleUp;
+using frimble_test::type;
 
-// The title is up after the splash.
-const std::string kTitleUp = "wait 6500\n";
-std::string key(const std::string& k) { return "key " + k + "\nwait 200\n"; }
-std::string type(const std::string& text) { return "type " + text + "\nwait 200\n"; }
-std::string click(int x, int y) { return "click " + std::to_string(x) + " " + std::to_string(y) + "\nwait 200\n"; }
 
 // The title's buttons on the screen: the pane's corner is at (64, 77).
 constexpr int kNewGameX = 64 + 295 + 28, kNewGameY = 77 + 237 + 22;

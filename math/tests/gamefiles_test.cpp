@@ -12,6 +12,7 @@
 #include "math/gamerecord.h"
 #include "math/scenes.h"
 #include "math/tests/frimble_run.h"
+#include "math/tests/script.h"
 #include "platform/host/testing/golden.h"
 
 namespace {
@@ -20,12 +21,12 @@ using frimble::CFrimGame;
 using frimble::program;
 using frimble_test::FrimbleRun;
 using frimble_test::kGolden;
+using frimble_test::key;
+using frimble_test::kTitleUp;
+using frimble_test::openGame;
+using frimble_test::saveAs;
+using frimble_test::type;
 
-const std::string kTitleUp = "wait 6500\n";
-std::string key(const std::string& k) { return "key " + k + "\nwait 200\n"; }
-std::string type(const std::string& text) { return "type " + text + "\nwait 200\n"; }
-std::string openGame(const std::string& name) { return key("Alt+F") + key("O") + type(name) + key("Enter"); }
-std::string saveAs(const std::string& name) { return key("Alt+F") + key("A") + type(name) + key("Enter"); }
 
 // A game in level 2 with answers and points, as a file image.
 frimble::SavedGameImage levelTwo() {

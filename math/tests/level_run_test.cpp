@@ -19,6 +19,7 @@
 #include "math/levelmap.h"
 #include "math/scenes.h"
 #include "math/tests/frimble_run.h"
+#include "math/tests/script.h"
 #include "platform/host/testing/golden.h"
 #include "tools/datatool/testing.h"
 
@@ -28,39 +29,22 @@ using frimble::CFrimGame;
 using frimble::program;
 using frimble_test::FrimbleRun;
 using frimble_test::kGolden;
+using frimble_test::click;
+using frimble_test::key;
+using frimble_test::kTitleUp;
+using frimble_test::levelGame;
+using frimble_test::openGame;
+using frimble_test::shotOf;
+using frimble_test::type;
+using frimble_test::wait;
 
-const std::string kTitleUp = "wait 6500\n";
-std::string key(const std::string& k) { return "key " + k + "\nwait 200\n"; }
-std::string type(const std::string& text) { return "type " + text + "\nwait 200\n"; }
-std::string wait(int ms) { return "wait " + std::to_string(ms) + "\n"; }
-std::string click(int x, int y) { return "click " + std::to_string(x) + " " + std::to_string(y) + "\nwait 100\n"; }
-std::string openGame(const std::string& name) { return key("Alt+F") + key("O") + type(name) + key("Enter"); }
 const std::string kChamberAnswer = "9";
-
-// A saved game on `level`, written by the record's own writer.
-std::string levelGame(int level, int highest, int lives = 3, int score = 0) {
-    frimble::SetSavedGameProduct("Frimble Trouble Math");
-    CFrimGame g;
-    g.Reset(100);
-    std::strcpy(g.name.data(), "Pip");
-    g.sceneType = frimble::kSceneLevel;
-    g.sceneId = frimble::MapForLevel(level);
-    g.level = static_cast<int16_t>(level);
-    g.highestLevel = static_cast<int16_t>(highest);
-    g.gameStarted = 1;
-    g.lives = static_cast<int16_t>(lives);
-    g.score = score;
-    const auto image = frimble::SaveImage(g, 0);
-    return std::string(image.begin(), image.end());
-}
 
 struct LevelRun : FrimbleRun {
     void put(const std::string& name, const std::string& bytes) {
         std::ofstream(path(name), std::ios::binary) << bytes;
     }
 };
-
-std::string shotOf(const std::string& file) { return "shot " + file + "\n"; }
 
 ::testing::AssertionResult matches(const std::string& file, const std::string& golden) {
     host::Image img;
@@ -93,7 +77,7 @@ TEST_F(LevelRun, AGroupIsFrimbulated) {
 // crossover, which leads into level 2.
 TEST_F(LevelRun, ThroughTheForwardDoor) {
     put("ONE.GAM", levelGame(1, 2));
-    std::string script = kTitleUp + openGame("one.gam") + wait(500) + click(67 + 330, 95 + 170) + wait(1500);
+    std::string script = kTitleUp + openGame("one.gam") + wait(500) + click(67 + 330, 95 + 170, 100) + wait(1500);
     script += "keydown Right\n" + wait(2500) + "keyup Right\n" + wait(3000);
     EXPECT_EQ(run(script + wait(8000), 28000), 124);
     const CFrimGame& g = *program().game;
@@ -167,11 +151,11 @@ TEST_F(LevelRun, TheMainRoad) {
                          shotOf(path("road_crossover.png")) + key("Escape") + wait(1000) + shotOf(path("road_level.png"));
     script += wait(9000) + shotOf(path("road_encounter.png"));
     script += key("Space") + type("1+2") + key("Space") + wait(1500) + shotOf(path("road_frimbulated.png"));
-    script += wait(3000) + click(363, 199) + wait(2500) + shotOf(path("road_chamber.png"));
+    script += wait(3000) + click(363, 199, 100) + wait(2500) + shotOf(path("road_chamber.png"));
     for (int i = 0; i < 3; ++i) script += type("9") + key("Space") + wait(1500);
-    script += shotOf(path("road_reward.png")) + click(384, 341) + wait(1500) + shotOf(path("road_goal.png"));
-    script += click(285, 273) + wait(2500) + shotOf(path("road_taken.png"));
-    script += click(397, 265) + wait(1500) + "keydown Right\n" + wait(2500) + "keyup Right\n" + wait(3000);
+    script += shotOf(path("road_reward.png")) + click(384, 341, 100) + wait(1500) + shotOf(path("road_goal.png"));
+    script += click(285, 273, 100) + wait(2500) + shotOf(path("road_taken.png"));
+    script += click(397, 265, 100) + wait(1500) + "keydown Right\n" + wait(2500) + "keyup Right\n" + wait(3000);
     script += shotOf(path("road_crossover2.png")) + key("Escape") + wait(1500) + shotOf(path("road_level2.png"));
     EXPECT_EQ(run(script, 50500), 124);
     host::endSessionForTest();
@@ -200,11 +184,11 @@ TEST_F(LevelRun, TheFinale) {
     ASSERT_EQ(classics::testing::runDatatool("qbl game " + path("EIGHT.GAM") + " 8 Pip 100").status, 0);
     std::string script = kTitleUp + openGame("eight.gam") + wait(500) + shotOf(path("finale_start.png"));
     // Along row 9 to the third chamber's column, then up into its door.
-    script += click(450, 248) + wait(2500) + click(455, 248) + wait(2000) + click(373, 201) + wait(2500);
+    script += click(450, 248, 100) + wait(2500) + click(455, 248, 100) + wait(2000) + click(373, 201, 100) + wait(2500);
     for (int i = 0; i < 3; ++i) script += type(kChamberAnswer) + key("Space") + wait(1500);
     script += shotOf(path("finale_chamber.png"));
-    script += click(384, 341) + wait(1500) + shotOf(path("finale_villain.png"));
-    script += click(437, 217) + wait(2000) + click(405, 217) + wait(4500) + shotOf(path("finale_balloon.png"));
+    script += click(384, 341, 100) + wait(1500) + shotOf(path("finale_villain.png"));
+    script += click(437, 217, 100) + wait(2000) + click(405, 217, 100) + wait(4500) + shotOf(path("finale_balloon.png"));
     script += wait(3500) + shotOf(path("finale_words.png")) + wait(6000) + shotOf(path("finale_hero.png"));
     script += key("End") + type("o") + key("Enter") + wait(1500) + shotOf(path("finale_heroes.png"));
     EXPECT_EQ(run(script, 46000), 124);
@@ -226,7 +210,7 @@ TEST_F(LevelRun, TheFinale) {
 TEST_F(LevelRun, ALevelSavedAndOpenedAgain) {
     put("ONE.GAM", levelGame(1, 2));
     const std::string start = kTitleUp + openGame("one.gam") + wait(500);
-    EXPECT_EQ(run(start + click(300, 300) + wait(2500) + key("Alt+F") + key("A") + type("kept") + key("Enter") +
+    EXPECT_EQ(run(start + click(300, 300, 100) + wait(2500) + key("Alt+F") + key("A") + type("kept") + key("Enter") +
                       wait(300),
                   12000),
               124);
@@ -279,9 +263,9 @@ TEST_F(LevelRun, ALevelSavedAndOpenedAgain) {
 TEST_F(LevelRun, AChamberEnteredAgainAndItsReward) {
     put("ONE.GAM", levelGame(1, 1));
     const int exitX = 68 + 282 + 20, exitY = 80 + 247 + 10;
-    std::string script = kTitleUp + openGame("one.gam") + wait(1000) + click(366, 198) + wait(3000);
+    std::string script = kTitleUp + openGame("one.gam") + wait(1000) + click(366, 198, 100) + wait(3000);
     for (int i = 0; i < 2; ++i) script += type(kChamberAnswer) + key("Space") + wait(1500);
-    script += click(exitX, exitY) + wait(2000) + click(357, 201) + wait(3000);
+    script += click(exitX, exitY, 100) + wait(2000) + click(357, 201, 100) + wait(3000);
     EXPECT_EQ(run(script, 24000), 124);
     frimble::CWrldScn* level = frimble::CurrentLevel();
     ASSERT_TRUE(level && level->puzzle());

@@ -17,6 +17,7 @@
 #include "math/levelmap.h"
 #include "math/scenes.h"
 #include "math/tests/frimble_run.h"
+#include "math/tests/script.h"
 #include "platform/host/testing/golden.h"
 
 namespace {
@@ -25,20 +26,21 @@ using frimble::program;
 using frimble_test::FrimbleRun;
 using frimble_test::kGolden;
 using frimble_test::shot;
+using frimble_test::click;
+using frimble_test::key;
+using frimble_test::kTitleUp;
+using frimble_test::levelGame;
+using frimble_test::shotOf;
+using frimble_test::type;
 
 // The title is up after the splash; its new-game button on the screen.
-const std::string kTitleUp = "wait 6500\n";
-std::string key(const std::string& k) { return "key " + k + "\nwait 200\n"; }
-std::string type(const std::string& text) { return "type " + text + "\nwait 200\n"; }
-std::string click(int x, int y) { return "click " + std::to_string(x) + " " + std::to_string(y) + "\nwait 200\n"; }
-std::string shotAt(const std::string& file) { return "shot " + file + "\n"; }
 constexpr int kNewGameX = 64 + 295 + 28, kNewGameY = 77 + 237 + 22;
 
 // New Game: the crossover shows the figures of level 1 rising and the
 // parachute falling; once it has fallen the level of map 1000 starts.
 TEST_F(FrimbleRun, CrossoverIntoTheFirstLevel) {
     const std::string script = kTitleUp + click(kNewGameX, kNewGameY) + type("Ada") + key("Enter") + "wait 1500\n" +
-                               shotAt(path("crossover.png")) + "wait 200\n";
+                               shotOf(path("crossover.png")) + "wait 200\n";
     EXPECT_EQ(run(script, 8800), 124);
     ASSERT_EQ(program().game->sceneType, frimble::kSceneCrossover);
     auto* scene = dynamic_cast<frimble::CXovrScn*>(program().scenes->current());
@@ -97,7 +99,7 @@ TEST_F(FrimbleRun, HiScoresOnAHoliday) {
                                           "Longname\nhscore1=4021\nhsname2=Bo\nhscore2=0\n";
     startTime = 824299200;  // 14 February 1996, 12:00
     constexpr int kHeroesX = 64 + 216 + 28, kHeroesY = 77 + 306 + 22;
-    const std::string script = kTitleUp + click(kHeroesX, kHeroesY) + "wait 1500\n" + shotAt(path("heroes.png"));
+    const std::string script = kTitleUp + click(kHeroesX, kHeroesY) + "wait 1500\n" + shotOf(path("heroes.png"));
     EXPECT_EQ(run(script, 8400), 124);
     auto* scene = dynamic_cast<frimble::CHslistScn*>(program().scenes->current());
     ASSERT_TRUE(scene);
@@ -124,28 +126,15 @@ TEST_F(FrimbleRun, HiScoresOnAHoliday) {
     afterTest();
 }
 
-// A saved game on level 1, written by the record's own writer.
-std::string levelOneGame() {
-    frimble::SetSavedGameProduct("Frimble Trouble Math");
-    frimble::CFrimGame g;
-    g.Reset(100);
-    std::strcpy(g.name.data(), "Pip");
-    g.sceneType = frimble::kSceneLevel;
-    g.sceneId = 1000;
-    g.gameStarted = 1;
-    const auto image = frimble::SaveImage(g, 0);
-    return std::string(image.begin(), image.end());
-}
-
 // The dog walks into the first chamber's door: the chamber's picture, its
 // problem and the exit button replace the play field; a wrong answer counts;
 // the exit button pressed and released on it closes the chamber.
 TEST_F(FrimbleRun, APuzzleChamber) {
-    std::ofstream(path("ONE.GAM"), std::ios::binary) << levelOneGame();
+    std::ofstream(path("ONE.GAM"), std::ios::binary) << levelGame(1, 1);
     const std::string open = kTitleUp + key("Alt+F") + key("O") + type("one.gam") + key("Enter") + "wait 1000\n" +
                              click(366, 198) + "wait 3000\n";
-    EXPECT_EQ(run(open + shotAt(path("chamber.png")) + type("99999") + key("Space") + "wait 300\n" +
-                      shotAt(path("wrong.png")) + type("9") + key("Space") + "wait 300\n" + shotAt(path("right.png")),
+    EXPECT_EQ(run(open + shotOf(path("chamber.png")) + type("99999") + key("Space") + "wait 300\n" +
+                      shotOf(path("wrong.png")) + type("9") + key("Space") + "wait 300\n" + shotOf(path("right.png")),
                   16000),
               124);
     auto* level = dynamic_cast<frimble::CWrldScn*>(program().scenes->current());
@@ -199,7 +188,7 @@ TEST_F(FrimbleRun, IntroEscReturnsToTheTitle) {
 TEST_F(FrimbleRun, IntroNoThenPlay) {
     std::string script = kTitleUp + click(kIntroX, kIntroY) + "wait 600\n";
     for (int i = 0; i < 8; ++i) script += skipClick();
-    script += shotAt(path("question.png"));
+    script += shotOf(path("question.png"));
     EXPECT_EQ(run(script, 12000), 124);
     auto* intro = dynamic_cast<frimble::CIntroScn*>(program().scenes->current());
     ASSERT_TRUE(intro);
@@ -238,8 +227,8 @@ TEST_F(FrimbleRun, IntroTutorial) {
     const int yesX = 64 + 360 + 40, yesY = 77 + 247 + 18;
     script += click(yesX, yesY) + "wait 500\n";
     for (int i = 0; i < 3; ++i) script += key("Space");
-    script += "wait 300\n" + shotAt(path("tutorial.png")) + type("4+6") + key("Space") + "wait 300\n" +
-              shotAt(path("hit.png"));
+    script += "wait 300\n" + shotOf(path("tutorial.png")) + type("4+6") + key("Space") + "wait 300\n" +
+              shotOf(path("hit.png"));
     EXPECT_EQ(run(script, 20000), 124);
     auto* intro = dynamic_cast<frimble::CIntroScn*>(program().scenes->current());
     ASSERT_TRUE(intro);
@@ -252,7 +241,7 @@ TEST_F(FrimbleRun, IntroTutorial) {
     EXPECT_TRUE(host::testing::MatchesGolden(shot(path("hit.png")), kGolden + "intro_tutorial_hit.png"));
     // On: Zoruviz (step 99 after the hit's words), energize, three answers by "=".
     for (int i = 0; i < 5; ++i) script += skipClick() + "wait 300\n";
-    script += shotAt(path("energize.png"));
+    script += shotOf(path("energize.png"));
     EXPECT_EQ(run(script, 24000), 124);
     intro = dynamic_cast<frimble::CIntroScn*>(program().scenes->current());
     ASSERT_TRUE(intro);
