@@ -122,6 +122,7 @@ struct Driver {
     std::array<Voice, kVoices> voices{};
     DriverCounts counts;
     std::function<void(uint8_t, uint8_t)> trace;
+    std::function<void(uint16_t)> soundTrace;
 };
 
 Driver& drv() {
@@ -753,6 +754,7 @@ bool DriverInstalled() { return drv().installed; }
 
 void SendSoundCommand(uint16_t n) {
     Driver& d = drv();
+    if (d.soundTrace) d.soundTrace(n);
     if (d.ringCount >= kRingSize) return;  // a 17th unread sound is dropped
     d.ring[static_cast<size_t>(d.ringWrite)] = n;
     d.ringWrite = (d.ringWrite + 1) % kRingSize;
@@ -778,6 +780,7 @@ int GetDevice() { return drv().device; }
 uint32_t GetTicks() { return drv().ticks; }
 DriverCounts GetDriverCounts() { return drv().counts; }
 void SetFmTrace(std::function<void(uint8_t, uint8_t)> trace) { drv().trace = std::move(trace); }
+void SetSoundTrace(std::function<void(uint16_t)> trace) { drv().soundTrace = std::move(trace); }
 
 void SilenceAll() {
     Driver& d = drv();

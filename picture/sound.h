@@ -31,6 +31,8 @@ struct DriverCounts {
 DriverCounts GetDriverCounts();
 // Every FM register write (tests): register, value.
 void SetFmTrace(std::function<void(uint8_t reg, uint8_t value)> trace);
+// Every sound number sent to the driver (tests).
+void SetSoundTrace(std::function<void(uint16_t number)> trace);
 
 // --- sound manager -------------------------------------------------------------
 void StartSound();

@@ -20,7 +20,16 @@ enum : uint8_t {
     kWood = 80,    // 80..111: a brown ramp
     kGlow = 224,   // 224..239: the title's glow
     kDark = 250, kPaper = 255,
+    // Slots 12 to 15 are where the scenes run their colours: what must keep
+    // its colour there (props, items, the guide, the panel) takes these
+    // slots of the same light red, pink, yellow and white instead.
+    kSteadyLightRed = 112, kSteadyPink = 113, kSteadyYellow = 114, kSteadyWhite = 115,
 };
+
+// A colour that the scenes' colour runs leave alone.
+constexpr uint8_t Steady(uint8_t colour) {
+    return colour >= kLightRed && colour <= kWhite ? static_cast<uint8_t>(kSteadyLightRed + colour - kLightRed) : colour;
+}
 
 struct Canvas {
     int w, h;

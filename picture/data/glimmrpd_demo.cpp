@@ -46,14 +46,14 @@ void panelButton(Canvas& c, int f) {
         c.frame(1, 5, 6, 11, kBlack);
         for (int x = 4; x <= 19; ++x) {
             c.set(x, 8 + (y - 8) * (x - 4) / 15, kBlack);
-            c.set(x, 9 + (y - 8) * (x - 4) / 15, kWhite);
+            c.set(x, 9 + (y - 8) * (x - 4) / 15, kSteadyWhite);
         }
         c.disc(19, y, 3, kRed);
         return;
     }
     if (f >= 16 && f <= 19) {
         // The camera's flash, brighter each frame.
-        const uint8_t glow[4] = {kLightGrey, kYellow, kWhite, kWhite};
+        const uint8_t glow[4] = {kLightGrey, kSteadyYellow, kSteadyWhite, kSteadyWhite};
         c.disc(11, 8, 3 + f - 16, glow[f - 16]);
         c.fill(5, 9, 18, 15, kGrey);
         return;
@@ -265,6 +265,7 @@ std::vector<uint8_t> basePalette() {
         set(kWood + i, 20 + i, 10 + i / 2, 4 + i / 4);
     }
     for (int i = 112; i < 224; ++i) set(i, (i * 7) % 64, (i * 13) % 64, (i * 29) % 64);
+    for (int i = 0; i < 4; ++i) set(kSteadyLightRed + i, ega[kLightRed + i][0], ega[kLightRed + i][1], ega[kLightRed + i][2]);
     for (int i = 0; i < 16; ++i) set(kGlow + i, 2, 16 + i, 0);
     for (int i = 240; i < 256; ++i) set(i, (i - 240) * 4 + 3, (i - 240) * 4 + 3, (i - 240) * 4 + 3);
     set(kDark, 6, 6, 14);

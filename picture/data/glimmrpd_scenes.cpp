@@ -230,7 +230,7 @@ constexpr ItemFamily kFamilies[] = {
     {4164, 1, 4, 1, 2},                                          // the fixed set
 };
 constexpr int kItemW = 24, kItemH = 16;
-constexpr uint8_t kItemColours[8] = {kLightRed, kYellow, kLightGreen, kLightCyan, kPink, kLightBlue, kWhite, kBrown};
+constexpr uint8_t kItemColours[8] = {kSteadyLightRed, kSteadyYellow, kLightGreen, kLightCyan, kSteadyPink, kLightBlue, kSteadyWhite, kBrown};
 
 void drawItem(Canvas& c, const ItemFamily& f, int k, int frame) {
     const bool small = f.variants > 1 && k >= f.variants && f.shape <= 2;
@@ -249,7 +249,7 @@ void drawItem(Canvas& c, const ItemFamily& f, int k, int frame) {
         break;
     case 2:
         c.disc(cx, cy, r, colour);
-        c.disc(cx - r / 3, cy - r / 3, std::max(1, r / 3), kWhite);
+        c.disc(cx - r / 3, cy - r / 3, std::max(1, r / 3), kSteadyWhite);
         break;
     case 3:
         for (int y = 0; y < 8; ++y) c.fill(cx - y, cy - 4 + y, cx + y, cy - 4 + y, colour);
@@ -270,7 +270,7 @@ void drawItem(Canvas& c, const ItemFamily& f, int k, int frame) {
 
 void drawProp(Canvas& c, const PropArt& p, int frame) {
     const int inset = p.opaque ? 0 : 1;
-    c.fill(inset, inset, c.w - 1 - inset, c.h - 1 - inset, p.colour);
+    c.fill(inset, inset, c.w - 1 - inset, c.h - 1 - inset, Steady(p.colour));
     c.frame(inset, inset, c.w - 1 - inset, c.h - 1 - inset, kBlack);
     if (p.frames > 1) {
         // A mark that moves along the bottom edge shows the frame.
@@ -285,7 +285,7 @@ Picture background(const SceneArt& s) {
     for (int y = 0; y < s.horizon; ++y) c.fill(0, y, 319, y, static_cast<uint8_t>(s.sky + std::min(20, y / 8)));
     for (int y = s.horizon; y < 182; ++y) c.fill(0, y, 319, y, static_cast<uint8_t>(s.ground + std::min(18, (y - s.horizon) / 8)));
     c.fill(0, 182, 319, 199, kGrey);
-    c.text(4, 172, "Scene " + std::to_string(s.screen), kWhite);
+    c.text(4, 172, "Scene " + std::to_string(s.screen), kSteadyWhite);
     // Where the props and the places are, as outlines on the ground.
     for (const SceneLayout::PlaceRec& p : s.layout.places) c.frame(p.rect[1], p.rect[0], p.rect[3], p.rect[2], kWood);
     // The colour run's four slots, 12 to 15, where a click starts it.
@@ -306,11 +306,11 @@ Picture guide() {
     Canvas c(30 * 3 + 8, 36, 0);
     for (int f = 0; f < 3; ++f) {
         const int x = f * 30;
-        c.disc(x + 15, 14, 13, kYellow);
+        c.disc(x + 15, 14, 13, kSteadyYellow);
         c.fill(x + 6, 26, x + 23, 35, kLightBlue);
         for (int e = 0; e < 2; ++e) {
             if (f == 1) c.fill(x + 8 + 10 * e, 12, x + 12 + 10 * e, 12, kBlack);
-            else c.disc(x + 10 + 10 * e, 12, 3, kWhite);
+            else c.disc(x + 10 + 10 * e, 12, 3, kSteadyWhite);
         }
         if (f == 2) c.disc(x + 15, 21, 3, kRed);
         else c.fill(x + 11, 21, x + 19, 21, kRed);

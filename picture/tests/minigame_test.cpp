@@ -214,9 +214,21 @@ TEST(MiniGamePlay, DroppedItemsRiseAndSinkToTheirSlotsEdge) {
     rig.tick(10);
     const int after10 = MiniGameItemSpot(0)->rect.top;
     EXPECT_LT(after10, before);
-    rig.tick(400);
+    // Sound 41 sounds once, on the tick the item comes to its slot's edge.
+    int edgeSounds = 0, stoppedAt = -1, soundAt = -1, tick = 0;
+    SetSoundTrace([&](uint16_t n) {
+        if (n == 41) ++edgeSounds, soundAt = tick;
+    });
+    for (tick = 1; tick <= 400; ++tick) {
+        rig.tick();
+        if (stoppedAt < 0 && MiniGameItems()[0].direction == 0) stoppedAt = tick;
+    }
+    SetSoundTrace(nullptr);
     EXPECT_EQ(MiniGameItemSpot(0)->rect.top, 5);
     EXPECT_EQ(MiniGameItems()[0].direction, 0);
+    EXPECT_EQ(edgeSounds, 1);
+    EXPECT_GT(stoppedAt, 0);
+    EXPECT_EQ(soundAt, stoppedAt);
     // Down: it sinks to the slot's bottom.
     kits::graphics::setMousePosition(310, 170);
     rig.tick();

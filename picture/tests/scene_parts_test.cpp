@@ -308,3 +308,120 @@ TEST(Scene4, EveryClickNeeds6000BytesAndAReplayHidesTheLitRow) {
 
 }  // namespace
 }  // namespace picture
+
+namespace picture {
+namespace {
+
+// The walker's cycle, tick by tick: out from home to the far end along its
+// nine five-step legs (a tick to set out, 45 of legs, one to see the last
+// point reached, one to rest), and back (the first leg starts on the tick
+// after the turn, as it already stands on the far point).
+TEST(Scene3, TheWalkersCycle) {
+    SceneRig rig(3);
+    AnimActor* walker = Scene3Props()[1].actor;
+    ASSERT_NE(walker, nullptr);
+    rig.tick();
+    struct Leg {
+        int spot, ticks, firstFrame, h, v;
+    } legs[] = {{1, 48, 3, 248, 41}, {2, 47, 5, 72, 22}};
+    for (const Leg& leg : legs) {
+        SCOPED_TRACE(leg.spot);
+        // The other hot spot does nothing where the walker stands.
+        rig.clickScene(3, leg.spot == 1 ? 2 : 1);
+        rig.tick(3);
+        EXPECT_LE(walker->currentFrame, 2) << "still resting";
+        rig.clickScene(3, leg.spot);
+        int n = 0, last = -1, changes = 0;
+        while (++n <= 200) {
+            rig.tick();
+            if (walker->currentFrame <= 2) break;  // a rest frame: arrived
+            EXPECT_TRUE(walker->currentFrame == leg.firstFrame || walker->currentFrame == leg.firstFrame + 1)
+                << walker->currentFrame;
+            if (last >= 0 && walker->currentFrame != last) ++changes;
+            last = walker->currentFrame;
+        }
+        EXPECT_EQ(n, leg.ticks);
+        // Two walking frames in turn, a change every other tick.
+        EXPECT_NEAR(changes, (leg.ticks - 2) / 2, 1);
+        EXPECT_EQ(walker->h, leg.h);
+        EXPECT_EQ(walker->v, leg.v);
+    }
+}
+
+// Scene 5's shared deadline, its riser and its companion.
+TEST(Scene5, SparklersRiserAndCompanion) {
+    SceneRig rig(5);
+    SceneObject* props = Scene5Props();
+    rig.tick();
+    // Prop 10 started 10 ticks after prop 6: both end 30 ticks after the second start.
+    rig.clickScene(5, 2);
+    rig.tick(10);
+    rig.clickScene(5, 6);
+    int ended[2] = {-1, -1};
+    for (int n = 1; n <= 60; ++n) {
+        rig.tick();
+        for (int k = 0; k < 2; ++k)
+            if (ended[k] < 0 && props[k == 0 ? 6 : 10].state == 0) ended[k] = n;
+    }
+    for (int k = 0; k < 2; ++k) {
+        EXPECT_GE(ended[k], 30) << k;
+        EXPECT_LE(ended[k], 33) << k;
+    }
+    // The riser from hot spot 4; hot spot 5 meanwhile does nothing.
+    const Rect four = SceneRig::sceneSpot(5, 4), five = SceneRig::sceneSpot(5, 5);
+    rig.clickRect(four);
+    AnimActor* riser = props[8].actor;
+    ASSERT_NE(riser, nullptr);
+    EXPECT_EQ(riser->h, four.left);
+    EXPECT_EQ(riser->v, four.top);
+    rig.tick(3);
+    const int16_t h = riser->h, v = riser->v;
+    rig.clickRect(five);
+    EXPECT_EQ(riser->h, h);
+    EXPECT_EQ(riser->v, v);
+    int n = 0;
+    while (props[8].state != 0 && ++n < 200) rig.tick();
+    ASSERT_EQ(props[8].state, 0);
+    // Landed, hot spot 5 starts it from its own corner.
+    rig.clickRect(five);
+    ASSERT_NE(props[8].actor, nullptr);
+    EXPECT_EQ(props[8].actor->h, five.left);
+    EXPECT_EQ(props[8].actor->v, five.top);
+    // Hot spot 1 while the companion plays switches prop 9 on again, not off.
+    rig.clickScene(5, 1);
+    EXPECT_TRUE(props[9].loaded);
+    rig.tick(10);
+    ASSERT_NE(props[3].state, 0);
+    rig.clickScene(5, 1);
+    EXPECT_TRUE(props[9].loaded);
+    EXPECT_TRUE(props[9].actor->visible);
+    n = 0;
+    while (props[3].loaded && ++n < 200) rig.tick();
+    ASSERT_FALSE(props[3].loaded);
+    rig.clickScene(5, 1);
+    EXPECT_FALSE(props[9].loaded) << "the companion done, the click switches it off";
+}
+
+// Scene 7's colours run through slots 12 to 15: only its band of sky has
+// them; props, items, the guide and the panel keep colours of their own.
+TEST(Scene7, OnlyTheBandRunsItsColours) {
+    SceneRig rig(7, 10);
+    SceneObject* props = Scene7Props();
+    rig.tick();
+    for (int id : {0, 2, 3, 4, 5, 7, 8, 9, 10, 11}) rig.clickScene(7, id);
+    for (int n = 0; n < 40; ++n) {
+        rig.tick();
+        if (n % 10 != 5) continue;
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < 320; ++x) {
+                const uint8_t c = kits::graphics::displayPixel(x, y);
+                if (c >= 12 && c <= 15) {
+                    ASSERT_TRUE(y >= 88 && y <= 99) << x << "," << y << " colour " << int(c);
+                }
+            }
+    }
+    EXPECT_TRUE(props[20].loaded || props[22].loaded);
+}
+
+}  // namespace
+}  // namespace picture
