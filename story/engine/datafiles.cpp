@@ -45,9 +45,31 @@ int LoadIndexFile(std::vector<uint32_t>& offsets, const std::string& path) {
     return static_cast<int>(offsets.size());
 }
 
+namespace {
+
+// One sprite's header and streams from their place in a set file; empty
+// when the file ends first.
+std::vector<uint8_t> spriteBytes(const std::string& path, uint32_t offset) {
+    dos::crt::File* f = OpenDataFile(path);
+    std::vector<uint8_t> bytes(kSpriteHeaderBytes);
+    bool ok = dos::crt::fseek(f, static_cast<long>(offset), 0) == 0 &&
+              dos::crt::fread(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    if (ok) {
+        SpriteRecord r;
+        SpriteHeader::read(bytes.data()).fill(r);
+        bytes.resize(kSpriteHeaderBytes + r.streamBytes());
+        ok = dos::crt::fread(bytes.data() + kSpriteHeaderBytes, 1, r.streamBytes(), f) == r.streamBytes();
+    }
+    dos::crt::fclose(f);
+    if (!ok) bytes.clear();
+    return bytes;
+}
+
+}  // namespace
+
 void SprFromFile(const std::string& path, uint32_t offset, SpriteRecord& record, VmHandle handle) {
     SpriteRecord read;
-    if (!SpriteAt(ReadDataFile(path), offset, read)) fail(problem(path));
+    if (!SpriteAt(spriteBytes(path, offset), 0, read)) fail(problem(path));
     const size_t bytes = read.streamBytes();
     uint8_t* to = nullptr;
     Offscreen& a = BufferA();

@@ -209,11 +209,13 @@ void MarkDirtyRect(int x, int y, int width, int height) {
     const int c0 = x / 16;
     const int rowEnd = std::min(r0 + (height + 15) / 16 + 1, kTileRows);
     const int colEnd = x + width > 320 ? kTileColumns : std::min((x + width + 15) / 16, kTileColumns);
+    if (c0 >= colEnd) return;
+    DirtyMap& screen = ScreenDirty();
+    DirtyMap& buffer = BufferDirty();
     for (int r = r0; r < rowEnd; ++r) {
-        for (int c = c0; c < colEnd; ++c) {
-            ScreenDirty()[static_cast<size_t>(r * kTileColumns + c)] = 0xFF;
-            BufferDirty()[static_cast<size_t>(r * kTileColumns + c)] = 0xFF;
-        }
+        const size_t first = static_cast<size_t>(r * kTileColumns + c0), count = static_cast<size_t>(colEnd - c0);
+        std::fill_n(screen.begin() + static_cast<ptrdiff_t>(first), count, uint8_t{0xFF});
+        std::fill_n(buffer.begin() + static_cast<ptrdiff_t>(first), count, uint8_t{0xFF});
     }
 }
 

@@ -121,6 +121,15 @@ ObjectRecord GetObject(const ObjectList& list, int index) {
     return ObjectRecord::read(l.record(index));
 }
 
+std::vector<ObjectRecord> GetObjects(const ObjectList& list) {
+    std::vector<ObjectRecord> out;
+    if (list.count <= 0) return out;
+    Locked l(list);
+    out.reserve(static_cast<size_t>(list.count));
+    for (int i = 0; i < list.count; ++i) out.push_back(ObjectRecord::read(l.record(i)));
+    return out;
+}
+
 void SetObject(ObjectList& list, int index, const ObjectRecord& r) {
     if (index < 0 || index >= list.count) return;
     Locked l(list);

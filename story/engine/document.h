@@ -54,6 +54,8 @@ void RemoveObject(ObjectList& list, int index);
 // The target's capacity must hold the source's records (else nothing).
 void CopyObjectList(const ObjectList& source, ObjectList& target);
 ObjectRecord GetObject(const ObjectList& list, int index);
+// Every record of the list, read at one lock.
+std::vector<ObjectRecord> GetObjects(const ObjectList& list);
 void SetObject(ObjectList& list, int index, const ObjectRecord& r);
 // The frontmost object of the page whose bounds hold the point (every edge
 // inside), or -1.

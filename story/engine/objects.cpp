@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <memory>
 
 #include "story/engine/app.h"
 #include "story/engine/appinit.h"
@@ -79,6 +80,72 @@ void tint(SpriteRecord& s, uint8_t tint1, uint8_t tint2) {
     }
 }
 
+// The objects' scaled and tinted images, kept by what makes them (set,
+// entry, size and tints) so that a redraw blits them as they are: a new
+// size or tint is another image, and mirroring is the blitter's. The
+// oldest give way past 64 images (4 MB at the largest size); all go with a
+// new start of the memory manager, as the set files do.
+struct ObjectImage {
+    int16_t set = 0, entry = 0, size = 0;
+    uint8_t tint1 = 0, tint2 = 0;
+    int16_t madeSize = 0;  // the size it could be made at
+    int made = 0;          // as LoadObjectSprite answers
+    uint64_t used = 0;
+    SpriteRecord sprite;
+    bool makes(const ObjectRecord& r) const {
+        return set == r.set && entry == r.entry && size == r.size && tint1 == r.tint1 && tint2 == r.tint2;
+    }
+};
+
+constexpr size_t kImagesKept = 64;
+
+// The object's image; its size is lowered in the record when it could not
+// be made at the record's. Null when it cannot be made at any size. The
+// image stays valid until the next call.
+const ObjectImage* objectImage(ObjectRecord& r) {
+    struct Images {
+        uint32_t generation = 0;
+        uint64_t clock = 0;
+        std::vector<std::unique_ptr<ObjectImage>> kept;
+    };
+    static Images images;
+    if (images.generation != VmGeneration()) images = Images{VmGeneration(), 0, {}};
+    ++images.clock;
+    for (const auto& image : images.kept)
+        if (image->makes(r)) {
+            image->used = images.clock;
+            r.size = image->madeSize;
+            return image->made < 0 ? nullptr : image.get();
+        }
+    auto image = std::make_unique<ObjectImage>();
+    image->set = r.set;
+    image->entry = r.entry;
+    image->size = r.size;
+    image->tint1 = r.tint1;
+    image->tint2 = r.tint2;
+    image->used = images.clock;
+    SpriteRecord& work = image->sprite;
+    if (!readSprite(r, work)) return nullptr;
+    if (r.size != 100) {
+        const SpriteRecord natural = work;
+        while (!ScaleSprite(work, r.size, kScaleLimit)) {
+            if (r.size <= 20) {
+                image->made = -1;
+                break;
+            }
+            r.size = static_cast<int16_t>(r.size - 20);
+            work = natural;
+        }
+        if (image->made == 0) image->made = 1;
+    }
+    if (image->made >= 0) tint(work, r.tint1, r.tint2);
+    image->madeSize = r.size;
+    if (images.kept.size() >= kImagesKept)
+        images.kept.erase(std::ranges::min_element(images.kept, {}, [](const auto& i) { return i->used; }));
+    images.kept.push_back(std::move(image));
+    return images.kept.back()->made < 0 ? nullptr : images.kept.back().get();
+}
+
 // The corners of an object's selection marks.
 void invertMarks(const ObjectRecord& r) {
     Rect m = r.bounds;
@@ -100,8 +167,9 @@ void invertMarks(const ObjectRecord& r) {
 // An object's sprite drawn on the screen itself (a drag); its area is
 // marked so that the next refresh takes it away again.
 void drawDragged(ObjectRecord& r) {
-    SpriteRecord work;
-    if (LoadObjectSprite(r, work) < 0) return;
+    const ObjectImage* image = objectImage(r);
+    if (!image) return;
+    const SpriteRecord& work = image->sprite;
     const Rect g = onScreen(r.bounds);
     DrawSprite(work, kToScreen, g.left, g.top, r.flipped != 0);
     MarkDirtyRect(g.left, g.top, work.width, work.height);
@@ -347,19 +415,10 @@ void ShowPreview() {
 // --- sprites and drawing ------------------------------------------------------------------
 
 int LoadObjectSprite(ObjectRecord& r, SpriteRecord& work) {
-    if (!readSprite(r, work)) return -1;
-    int made = 0;
-    if (r.size != 100) {
-        const SpriteRecord natural = work;
-        while (!ScaleSprite(work, r.size, kScaleLimit)) {
-            if (r.size <= 20) return -1;
-            r.size = static_cast<int16_t>(r.size - 20);
-            work = natural;
-        }
-        made = 1;
-    }
-    tint(work, r.tint1, r.tint2);
-    return made;
+    const ObjectImage* image = objectImage(r);
+    if (!image) return -1;
+    work = image->sprite;
+    return image->made;
 }
 
 void FitBounds(ObjectRecord& r, int size, int width, int height, bool preview) {
@@ -390,11 +449,12 @@ void FitBounds(ObjectRecord& r, int size, int width, int height, bool preview) {
 }
 
 void DrawObject(ObjectRecord& r, bool preview) {
-    SpriteRecord work;
-    if (LoadObjectSprite(r, work) < 0) {
+    const ObjectImage* image = objectImage(r);
+    if (!image) {
         if (validObject(r)) AskStoryAlert(kDrawMemoryMessage, false);
         return;
     }
+    const SpriteRecord& work = image->sprite;
     FitBounds(r, r.size, work.width, work.height, preview);
     const Rect g = onScreen(r.bounds);
     DrawSprite(work, kToBufferB, g.left, g.top, r.flipped != 0);
@@ -402,26 +462,28 @@ void DrawObject(ObjectRecord& r, bool preview) {
 }
 
 void DrawObjectIn(ObjectRecord& r, uint8_t* target, const Rect& page) {
-    SpriteRecord work;
-    if (LoadObjectSprite(r, work) < 0) return;
+    const ObjectImage* image = objectImage(r);
+    if (!image) return;
+    const SpriteRecord& work = image->sprite;
     FitBounds(r, r.size, work.width, work.height, false);
     DrawSpriteIn(work, target, page, r.bounds.left, r.bounds.top, r.flipped != 0);
 }
 
 void DrawObjects(ObjectList& list) {
     const Rect clip = ClipRectangle();
-    for (int i = 0; i < list.count; ++i) {
-        ObjectRecord r = GetObject(list, i);
+    std::vector<ObjectRecord> records = GetObjects(list);
+    for (size_t i = 0; i < records.size(); ++i) {
+        ObjectRecord& r = records[i];
         if (r.entry < 0) continue;
         Rect meet;
         if (!SectRect(onScreen(r.bounds), clip, meet)) continue;
+        const ObjectRecord drawn = r;
         DrawObject(r);
-        SetObject(list, i, r);
+        // Drawing fits the bounds (and a size that memory cannot have).
+        if (!(r == drawn)) SetObject(list, static_cast<int>(i), r);
     }
-    for (int i = 0; i < list.count; ++i) {
-        const ObjectRecord r = GetObject(list, i);
+    for (const ObjectRecord& r : records)
         if (r.selected) invertMarks(r);
-    }
 }
 
 void DrawSelectionMarks(const ObjectRecord& r) { invertMarks(r); }

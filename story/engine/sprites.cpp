@@ -263,11 +263,19 @@ void DrawSpriteStreams(const SpriteRecord& r, const uint8_t* code, const uint8_t
             ++row;
             col = 0;
         }
-        const int n = c & 0x3F;
+        int n = c & 0x3F;
         const int ty = y + row;
         const bool rowVisible = ty >= ct && ty <= cb && row < r.height;
         if (c & 0x40) {
-            const int have = static_cast<int>(std::min<ptrdiff_t>(n, pixEnd - pix));
+            int have = static_cast<int>(std::min<ptrdiff_t>(n, pixEnd - pix));
+            // Opaque runs that follow on the same row are one copy.
+            while (have == n && code + 1 < codeEnd && (code[1] & 0xC0) == 0x40) {
+                const int more = code[1] & 0x3F;
+                const int got = static_cast<int>(std::min<ptrdiff_t>(more, pixEnd - (pix + have)));
+                ++code;
+                n += more;
+                have += got;
+            }
             if (rowVisible) {
                 // The run's columns that lie in the sprite and in the clip.
                 int from = col, to = std::min(col + have, static_cast<int>(r.width));

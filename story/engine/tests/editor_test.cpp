@@ -3,6 +3,7 @@
 // Tab; the size limits of objects; undo and redo of each class.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -201,6 +202,33 @@ TEST_F(Editor, ObjectSizesStopAtTheirLimits) {
     InsetRect(area, std::min(b.right - b.left, 9), std::min(b.bottom - b.top, 9));
     EXPECT_TRUE(SectRect(b, area, meet));
     EXPECT_LT(b.left, ScreenLayout().sceneRect.right);
+}
+
+TEST_F(Editor, AnObjectIsDrawnAfterEachChangeOfItsSizeTintOrFlip) {
+    // The images drawn are kept between redraws: each change must show,
+    // and going back must show the first look again.
+    MakePages(1);
+    ObjectList& list = Story().pageObjects;
+    AppendObject(list, Object(1, 100, Rect{50, 170, 70, 190}));
+    const auto shown = [&](const std::function<void(ObjectRecord&)>& change) {
+        ObjectRecord r = GetObject(list, 0);
+        change(r);
+        SetObject(list, 0, r);
+        RedrawScreen();
+        const Rect b = GetObject(list, 0).bounds;
+        std::vector<uint8_t> area;
+        for (int y = b.top - 10; y < b.bottom + 10; ++y)
+            for (int x = b.left - 10; x < b.right + 10; ++x) area.push_back(BufferB().pixels[static_cast<size_t>((y + 14) * 320 + x)]);
+        return area;
+    };
+    const auto first = shown([](ObjectRecord&) {});
+    EXPECT_TRUE(shown([](ObjectRecord& r) { r.flipped = 1; }) != first) << "flipped";
+    EXPECT_TRUE(shown([](ObjectRecord& r) { r.flipped = 0; }) == first) << "flipped back";
+    const Rect natural = GetObject(list, 0).bounds;
+    shown([](ObjectRecord& r) { r.size = 200; });
+    const Rect large = GetObject(list, 0).bounds;
+    EXPECT_EQ(large.right - large.left, (natural.right - natural.left) * 2);
+    EXPECT_TRUE(shown([](ObjectRecord& r) { r.size = 100; }) == first) << "its own size again";
 }
 
 TEST_F(Editor, UndoTwiceIsRedoForEachClass) {
