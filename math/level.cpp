@@ -20,7 +20,6 @@ using namespace win16;
 namespace {
 
 CWrldScn* gLevel = nullptr;
-CAnimPane* gPlayField = nullptr;
 
 constexpr int kPaneX = 4, kPaneY = 3, kPaneWidth = 392, kPaneHeight = 310;
 
@@ -39,59 +38,22 @@ uint8_t blandColour(int level) {
     }
 }
 
-LRESULT animWindowProc(HWND h, UINT msg, WPARAM w, LPARAM l) {
-    CAnimPane* pane = gPlayField && gPlayField->window() == h ? gPlayField : nullptr;
-    const int x = static_cast<int16_t>(LOWORD(static_cast<uintptr_t>(l)));
-    const int y = static_cast<int16_t>(HIWORD(static_cast<uintptr_t>(l)));
-    switch (msg) {
-        case WM_PAINT: {
-            PAINTSTRUCT ps;
-            BeginPaint(h, &ps);
-            if (pane) pane->Paint();
-            EndPaint(h, &ps);
-            return 0;
-        }
-        case WM_LBUTTONDOWN:
-            if (pane) pane->MouseDown(x, y);
-            return 0;
-        case WM_LBUTTONUP:
-            if (pane) pane->MouseUp();
-            return 0;
-        case WM_MOUSEMOVE:
-            if (pane) pane->MouseMove(x, y);
-            return 0;
-        default:
-            return DefWindowProc(h, msg, w, l);
-    }
-}
-
 }  // namespace
 
 CWrldScn* CurrentLevel() { return gLevel; }
 
-void RegisterLevelClasses(HINSTANCE instance) {
-    WNDCLASS wc{};
-    wc.lpfnWndProc = animWindowProc;
-    wc.hInstance = instance;
-    wc.hCursor = LoadCursor(HINSTANCE{}, IDC_ARROW);
-    wc.lpszClassName = "ANIMWINDOW";
-    if (!RegisterClass(&wc)) FatalAppExit(0, "Couldn't register the animation window class.");
-}
+void RegisterLevelClasses(HINSTANCE instance) { RegisterPaneClass(instance, "ANIMWINDOW", false); }
 
 // ---- the play field ----
 
-CAnimPane::CAnimPane(CWrldScn& scene) : scene_(scene) {
-    window_ = CreateWindow("ANIMWINDOW", "", WS_CHILD | WS_VISIBLE, kPaneX, kPaneY, kPaneWidth, kPaneHeight,
-                           program().mainWindow, HMENU{}, program().instance, nullptr);
-    if (!window_) FatalAppExit(0, "Couldn't create the animation window");
-    gPlayField = this;
+CAnimPane::CAnimPane(CWrldScn& scene) : CPane(&scene, {0, 0, kPaneWidth, kPaneHeight}), scene_(scene) {
+    CreatePaneWindow("ANIMWINDOW", kPaneX, kPaneY, kPaneWidth, kPaneHeight, WS_CHILD,
+                     "Couldn't create the animation window");
 }
 
 CAnimPane::~CAnimPane() {
-    if (gPlayField == this) gPlayField = nullptr;
     world_.reset();
     backdrop_.reset();
-    if (window_) DestroyWindow(window_);
 }
 
 void CAnimPane::Build(CWorldMap& map) {
@@ -102,7 +64,7 @@ void CAnimPane::Build(CWorldMap& map) {
     const StartPosition start = ReadStartPosition(spos.loaded() ? spos.data() : nullptr, spos.storedSize(), level);
     active = true;
     mouseHeld = false;
-    world_ = std::make_unique<CSpriteWorld>(window_, CelRect{0, 0, 512, 448}, CelRect{0, 0, kPaneWidth, kPaneHeight});
+    world_ = std::make_unique<CSpriteWorld>(window, CelRect{0, 0, 512, 448}, CelRect{0, 0, kPaneWidth, kPaneHeight});
     world_->SetMap(&map);
     auto* dog = static_cast<CSpDog*>(world_->Add(new CSpDog, nullptr, start.x, start.y, false, kDogKind));
     if (dog && dog->added) {
@@ -142,29 +104,27 @@ void CAnimPane::Deactivate() {
     world_->ReleaseWorkBuffer();
 }
 
-bool CAnimPane::Step() {
-    if (!active || !world_ || !dog_) return false;
+void CAnimPane::Step() {
+    if (!active || !world_ || !dog_) return;
     if (CEncounter* e = scene_.encounter()) e->SteerAll(dog_->x, dog_->y);
     const CFrimGame* g = game();
     if (mouseHeld && scene_.CalculatorState() != 4 && g && g->lives > 0) {
         const CelRect& view = world_->view();
         const CelRect& screen = world_->screen();
-        dog_->SetTarget(mouseX + view.left - screen.left, mouseY + view.top - screen.top);
+        dog_->SetTarget(pointerX + view.left - screen.left, pointerY + view.top - screen.top);
     }
     if (BlandMode()) world_->DrawFast(nullptr, true, true);
     else world_->Draw(nullptr, true, true);
-    const CelRect& s = world_->screen();
-    return mouseX >= s.left && mouseX < s.right && mouseY >= s.top && mouseY < s.bottom;
 }
 
-void CAnimPane::MouseDown(int px, int py) {
+void CAnimPane::MouseDown(int py, int px) {
     if (scene_.puzzleOpen() || !world_ || !dog_) return;
     if (!clockRunning()) {
         ResumeGame();
         return;
     }
-    mouseX = px;
-    mouseY = py;
+    pointerX = px;
+    pointerY = py;
     const CelRect& view = world_->view();
     const CelRect& screen = world_->screen();
     const int wx = px + view.left - screen.left, wy = py + view.top - screen.top;
@@ -180,19 +140,19 @@ void CAnimPane::MouseDown(int px, int py) {
 
 void CAnimPane::Paint() {
     if (scene_.puzzleOpen() || !world_ || !program().palette) return;
-    HDC dc = GetDC(window_);
+    HDC dc = GetDC(window);
     RECT r{0, 0, kPaneWidth + 4, kPaneHeight + 4};
     FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
-    ReleaseDC(window_, dc);
+    ReleaseDC(window, dc);
     const CelRect all{0, 0, 512, 512};
     world_->Draw(&all, false, true);
 }
 
 void CAnimPane::Invalidate() {
-    if (!window_ || !world_) return;
+    if (!window || !world_) return;
     const CelRect& s = world_->screen();
     RECT r{s.left, s.top, s.right, s.bottom};
-    InvalidateRect(window_, &r, FALSE);
+    InvalidateRect(window, &r, FALSE);
 }
 
 // ---- the level scene ----

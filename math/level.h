@@ -29,12 +29,10 @@ enum LevelMessage : int {
 };
 
 // The play field: a 392 x 310 child window at (4, 3) of the main window.
-class CAnimPane {
+class CAnimPane : public CPane {
 public:
     explicit CAnimPane(CWrldScn& scene);
-    ~CAnimPane();
-    CAnimPane(const CAnimPane&) = delete;
-    CAnimPane& operator=(const CAnimPane&) = delete;
+    ~CAnimPane() override;
 
     // Builds the world over the level map, adds the dog at its start and
     // populates the level.
@@ -42,24 +40,19 @@ public:
     void Activate();
     void Deactivate();
     // Steers the encounter, walks the dog towards a held mouse and draws.
-    bool Step();
-    // Points in the pane's window.
-    void MouseDown(int x, int y);
-    void MouseUp() { mouseHeld = false; }
-    void MouseMove(int x, int y) { mouseX = x, mouseY = y; }
-    void Paint();
-    void Invalidate();
+    void Step() override;
+    void MouseDown(int y, int x) override;
+    void MouseUp(int, int) override { mouseHeld = false; }
+    void Paint() override;
+    void Invalidate() override;
 
     CSpriteWorld* world() { return world_.get(); }
     CSpDog* dog() { return dog_; }
-    win16::HWND window() const { return window_; }
     bool active = false;
     bool mouseHeld = false;
-    int mouseX = 0, mouseY = 0;
 
 private:
     CWrldScn& scene_;
-    win16::HWND window_{};
     std::unique_ptr<CSpriteWorld> world_;
     std::unique_ptr<CBackGnd> backdrop_;
     CSpDog* dog_ = nullptr;
