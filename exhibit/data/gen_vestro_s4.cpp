@@ -49,7 +49,7 @@ CelDef HallView(const Glyphs& small, const Glyphs& large, int view) {
     // The floor the parts run on, and its edge.
     FillBox(c, 0, kFloor - kTop, kWidth, kHeight, static_cast<uint8_t>(Hue(h, 6)));
     FillBox(c, 0, kFloor - kTop, kWidth, kFloor - kTop + 2, 2);
-    Label(c, large, names[view - 1], kWidth / 2, 100 - kTop, 15);
+    Label(c, large, names[view - 1], kWidth / 2, kHeight - 7, 15);
     auto at = [](int x) { return x - kLeft; };
     auto row = [](int y) { return y - kTop; };
     switch (view) {

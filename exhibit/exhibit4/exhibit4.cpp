@@ -57,7 +57,7 @@ const LampDef kLamps[5] = {
 const int kImpulseDefs[2][3] = {{1, 0, 94}, {4, 3, 163}};           // view, circuit, x
 const int kBeamDefs[3][3] = {{3, 1, 75}, {3, 2, 235}, {4, 4, 200}};  // view, circuit, x
 constexpr int kBeamWidth = 19, kBeamHeight = 119;
-const Box kRopeZoneRect{120, 16, 180, 114};  // view 1; the anchor is its top-left corner
+const Box kRopeZoneRect{110, 16, 200, 114};  // view 1; the anchor is its top-left corner
 constexpr int kVehicleCircuit = 3;
 
 int32_t& ms(int i) { return ModuleState[static_cast<size_t>(i)]; }
@@ -389,7 +389,7 @@ void partABehaviour() {
     }
     if (!p.visible) showSequence(false, kSeqPartA);
     else if (running) loopSequence(kSeqPartA + 1);
-    else if (a.animSpeed == 0) showSequence(true, kSeqPartA);
+    else if (a.animSpeed == 0 || a.loops == 0) showSequence(true, kSeqPartA);  // a beam's turn plays out
 }
 
 void partAMessage() {
@@ -415,6 +415,8 @@ void partAMessage() {
         break;
     }
     case kMsgImpulse:
+        // A push of no strength is none.
+        if (static_cast<int16_t>(msg().c) == 0) break;
         p.pushed = true;
         p.push += static_cast<int16_t>(msg().c) * hall::kPartAPush * kOne;
         break;
@@ -443,6 +445,7 @@ void ropeLine(int x, int y) {
     DispEx(DisplayList()
                .cmdPtr(SETWINDOW, {}, &clip)
                .cmd(MEMDESTIN)
+               .cmd(USEPIXEL)
                .cmd(PENCOLOR, {0x1A1A})
                .cmd(MOVETO, {ix(a.x), ix(a.y)})
                .cmd(LINETO, {x, y})
@@ -573,6 +576,7 @@ void partBMessage() {
             p.dropped = true;
         break;
     case kMsgImpulse:
+        if (static_cast<int16_t>(msg().c) == 0) break;
         p.pushed = true;
         p.push += static_cast<int16_t>(msg().c) * hall::kPartBPush * kOne;
         break;
@@ -945,6 +949,9 @@ void hintSetterInit() {
 }
 
 void hintSetterBehaviour() {
+    // The view manager leaves the pointer off after a change of view: it
+    // comes back once the new view is up.
+    if (part().frames++ == 0) DispEx(DisplayList().cmd(ENABLECURSOR));
     int view = CurrentActor->user0;
     ViewTaskDone = static_cast<int16_t>(bit(kTaskBits, view - 1));
     CompanionHintsOff = (ms(kTaskBits) & 15) == 15 ? 1 : 0;

@@ -55,7 +55,7 @@ int32_t DriveSpeed(int32_t speed, bool pushed, int32_t target);
 // Part A: a ball that falls to its floor line, rolls under impulses and
 // swings on the rope once tied.
 constexpr int kPartAFloor = 126;
-constexpr int32_t kPartAGravity = kOne, kPartAFall = 8 * kOne;
+constexpr int32_t kPartAGravity = kOne / 2, kPartAFall = 8 * kOne;
 constexpr int kPartAPush = 4;  // pixels a frame for each unit of strength
 struct BallMotion {
     int32_t x = 0, y = 0, vx = 0, vy = 0;
@@ -70,10 +70,10 @@ int RopeLength(int width, int height);
 constexpr int kPartBFloat = 94, kPartBRiseFrames = 10, kPartBPush = 2;
 
 // The bucket hangs on a rail: it runs along it, turning at the ends, and
-// sinks a pixel a frame less the lift a beam gave it, which fades.
+// sinks half a pixel a frame less the lift a beam gave it, which fades.
 constexpr int kBucketLine = 80, kBucketFloor = 126, kBucketCeiling = 24;
 constexpr int kBucketLeft = 80, kBucketRight = 240, kBucketSpeed = 5;
-constexpr int32_t kBucketSink = kOne, kBucketFade = kOne / 32, kBucketMaxLift = 3 * kOne;
+constexpr int32_t kBucketSink = kOne / 2, kBucketFade = kOne / 32;
 struct BucketMotion {
     int32_t x = 0, y = 0, lift = 0;
     int facing = -1;  // -1 left, 1 right

@@ -44,6 +44,7 @@ struct Extra {
     int pressY = 0;
     bool dropped = false;
     bool flag = false;
+    bool inArea = false;  // a walk area holds the character this frame
 };
 std::array<Extra, kMaxActors> g_extra;
 Extra& ex() { return g_extra[static_cast<size_t>(CurrentActorIndex)]; }
@@ -117,11 +118,15 @@ void characterCommon(uint16_t code) {
         if (m.c) stopAxis(true);
         if (m.d) stopAxis(false);
         break;
+    // Inside one walk area, the edges of the others it left do not hold it.
+    case kMsgClearMarks: ex().inArea = true; break;
     case kMsgSetX:
+        if (ex().inArea) break;
         MoveTo(static_cast<int16_t>(m.c) * kOne, a.y, a.z);
         stopAxis(true);
         break;
     case kMsgSetY:
+        if (ex().inArea) break;
         MoveTo(a.x, static_cast<int16_t>(m.c) * kOne, a.z);
         stopAxis(false);
         break;
@@ -135,6 +140,10 @@ void changeView(uint16_t message) {
     int previous = ModuleState[kMsPreviousView], current = ModuleState[kMsCurrentView];
     if (previous != 0) {
         ClearScene();
+        // A zone freed with its actor takes its unsent signals with it: the
+        // next actor given that zone starts with none.
+        for (size_t z = 0; z < g_sends.size(); ++z)
+            if (Zones[z].kind == 0) g_sends[z].count = 0;
         int picture = viewPicture(previous);
         if (set1() && picture >= 0) DiscardFrame(set1(), picture, 0);
     }
@@ -265,6 +274,7 @@ void guideAim() {
 
 void guideBehaviour() {
     ClearZoneSends();
+    ex().inArea = false;
     if (Frozen()) return;
     Actor& a = *CurrentActor;
     Extra& e = ex();
@@ -339,7 +349,6 @@ void guideMessage() {
         MoveTo(static_cast<int16_t>(m.c) * kOne, static_cast<int16_t>(m.d) * kOne, a.z);
         guideStand();
         break;
-    case kMsgClearMarks: break;
     default: characterCommon(m.code); break;
     }
 }
@@ -386,6 +395,7 @@ void companionInit() {
 }
 
 void companionBehaviour() {
+    ex().inArea = false;
     if (Frozen()) return;
     Actor& a = *CurrentActor;
     Extra& e = ex();
