@@ -431,11 +431,17 @@ std::vector<story::SpriteRecord> ObjectSet(int set, std::string& names) {
         // The last of the things is small enough to be drawn at the largest size.
         const bool pebble = set == 7 && i == 11;
         const int w = pebble ? 12 : 24 + (i * 13 + set * 7) % 40, h = pebble ? 12 : 24 + (i * 17 + set * 5) % 40;
-        const uint8_t tint1 = static_cast<uint8_t>(16 + (i + set) % 12), tint2 = static_cast<uint8_t>(16 + (i + set + 5) % 12);
-        Bitmap b = set < 4 ? Figure(w, h, static_cast<uint8_t>(70 + set * 30 + i), i) : Bitmap(w, h);
+        // The colours a tint replaces: the first region (16-21) in a
+        // figure's body and an oval, the second (22-27) in the oval's
+        // middle. A figure has no second region, so its second default
+        // tint is 0: the Tint command colours its body.
+        const uint8_t first = static_cast<uint8_t>(16 + (i + set) % 6), second = static_cast<uint8_t>(22 + i % 6);
+        const uint8_t tint1 = static_cast<uint8_t>(16 + (i + set) % 12);
+        const uint8_t tint2 = set < 4 ? 0 : static_cast<uint8_t>(16 + (i + set + 5) % 12);
+        Bitmap b = set < 4 ? Figure(w, h, first, i) : Bitmap(w, h);
         if (set >= 4) {
-            b.oval(0, 0, w, h, static_cast<uint8_t>(70 + set * 20 + i));
-            b.fill(w / 3, h / 3, w - w / 3, h - h / 3, static_cast<uint8_t>(200 + i));
+            b.oval(0, 0, w, h, first);
+            b.fill(w / 3, h / 3, w - w / 3, h - h / 3, second);
         }
         s.push_back(b.sprite(tint1, tint2));
         names += std::string(kObjectWords[set]) + " " + std::to_string(i + 1) + "\r\n";

@@ -222,6 +222,11 @@ TEST_F(Editor, AnObjectIsDrawnAfterEachChangeOfItsSizeTintOrFlip) {
         return area;
     };
     const auto first = shown([](ObjectRecord&) {});
+    EXPECT_TRUE(shown([](ObjectRecord& r) { r.tint1 = 165; }) != first) << "tinted";
+    const auto tinted = shown([](ObjectRecord& r) { r.tint1 = 195; });
+    EXPECT_TRUE(tinted != first) << "tinted again";
+    EXPECT_TRUE(shown([](ObjectRecord& r) { r.tint1 = 165; }) != tinted) << "the first tint again";
+    EXPECT_TRUE(shown([](ObjectRecord& r) { r.tint1 = 0; }) == first) << "untinted";
     EXPECT_TRUE(shown([](ObjectRecord& r) { r.flipped = 1; }) != first) << "flipped";
     EXPECT_TRUE(shown([](ObjectRecord& r) { r.flipped = 0; }) == first) << "flipped back";
     const Rect natural = GetObject(list, 0).bounds;

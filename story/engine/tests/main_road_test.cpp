@@ -88,7 +88,7 @@ TEST_F(Fablor, MainRoadNewSaveCloseOpenAndPrint) {
               "title 2 0 -\n"
               "page 0 - - - - - - - 0\n"
               "page 1 0 1 0 0 51 51 10 1\n"
-              "object 0 45 167 69 191 100 16 21 0 0 0\n");
+              "object 0 45 167 69 191 100 16 0 0 0 0\n");
 
     // One sheet a page, each the page area shown.
     const std::filesystem::path pdf = dir / "user" / "printouts" / "LPT1-001.pdf";
