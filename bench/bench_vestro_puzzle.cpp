@@ -2,10 +2,12 @@
 // The puzzle board's redraw after a drop (the background, the buttons and
 // ten pieces, patched onto the shown page), a piece picked up and dropped
 // again an iteration, against a memcpy of the board's bytes.
-// Measured here (a loaded machine): about 0.7 ms of CPU an iteration (two
-// redraws of the board and the carried piece's pointer picture) against
-// 2.4 us for the memcpy, far above the 3x goal: the pointer picture is
-// filled a pixel at a time and every redraw blits the whole background.
+// Measured here (a loaded machine): about 38 us of CPU an iteration (two
+// redraws and the carried piece's pointer picture) against 2.2 us for the
+// memcpy. It was 0.6 ms while the pointer picture was filled a pixel at a
+// time and every redraw drew the whole board; what is left is mostly the
+// pointer saved and drawn as it moves, the palette loaded into the DAC at
+// each showing and the board's pages patched through the latches.
 #include <benchmark/benchmark.h>
 
 #include <cstring>

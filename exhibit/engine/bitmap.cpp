@@ -379,7 +379,8 @@ struct PlaneBytes {
 };
 
 // The final bytes of a chunk of 16 x `Quads` pixels: sixteen bytes of each
-// plane for Quads 4, four for Quads 1 (in lanes 4p..4p+3 of v[0]). Pixels
+// plane for Quads 4, eight for Quads 2, four for Quads 1 (in lanes
+// 4p..4p+3 of v[0]). Pixels
 // equal to `t` (below 0: none) keep the planes' bytes. The bytes go in and
 // out of the registers directly: through a buffer, small stores read back
 // by a wide load would stall.
@@ -389,7 +390,20 @@ struct Chunk {
 
     [[gnu::always_inline, gnu::target("ssse3")]] inline Chunk(const PlaneBytes& to, __m128i deal, const uint8_t* s,
                                                                int t) {
-        if constexpr (Quads == 1) {
+        if constexpr (Quads == 2) {
+            // Planes 0 and 1 in v[0], 2 and 3 in v[1], eight bytes each.
+            const __m128i q0 = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s)), deal);
+            const __m128i q1 = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 16)), deal);
+            v[0] = _mm_unpacklo_epi32(q0, q1);
+            v[1] = _mm_unpackhi_epi32(q0, q1);
+            if (t < 0) return;
+            auto pair = [&](int p) {
+                return _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(to.p[p])),
+                                          _mm_loadl_epi64(reinterpret_cast<const __m128i*>(to.p[p + 1])));
+            };
+            v[0] = keep(v[0], pair(0), t);
+            v[1] = keep(v[1], pair(2), t);
+        } else if constexpr (Quads == 1) {
             v[0] = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s)), deal);
             if (t < 0) return;
             auto word = [&](int p) {
@@ -419,7 +433,12 @@ struct Chunk {
     }
 
     [[gnu::always_inline, gnu::target("ssse3")]] inline void store(const PlaneBytes& to) const {
-        if constexpr (Quads == 1) {
+        if constexpr (Quads == 2) {
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(to.p[0]), v[0]);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(to.p[1]), _mm_unpackhi_epi64(v[0], v[0]));
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(to.p[2]), v[1]);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(to.p[3]), _mm_unpackhi_epi64(v[1], v[1]));
+        } else if constexpr (Quads == 1) {
             __m128i w = v[0];
 #pragma GCC unroll 4
             for (int p = 0; p < 4; ++p, w = _mm_srli_si128(w, 4)) {
@@ -479,6 +498,7 @@ void rowsToPlanes(uint8_t* const planes[4], size_t row, size_t stride, int X, co
                   int rows, int t) {
     static const bool wide = __builtin_cpu_supports("ssse3");
     if (wide && n >= 64) return rowsToPlanesWide<4>(planes, row, stride, X, s, step, n, rows, t);
+    if (wide && n >= 32) return rowsToPlanesWide<2>(planes, row, stride, X, s, step, n, rows, t);
     if (wide && n >= 16) return rowsToPlanesWide<1>(planes, row, stride, X, s, step, n, rows, t);
     rowsToPlanesNarrow(planes, row, stride, X, s, step, n, rows, t);
 }
@@ -558,10 +578,16 @@ void ReadRect(const Bitmap& b, const ScreenRect& r, uint8_t* out) {
             for (int x = r.left; x < r.right; ++x) GetPixel(b, x, y, out[x - r.left]);
         return;
     }
+    // A plane at a time along each row: every fourth pixel from its bytes.
     dos::Vga& vga = Vga();
-    for (int y = r.top; y < r.bottom; ++y, out += w)
-        for (int x = r.left; x < r.right; ++x)
-            out[x - r.left] = vga.planeMemory((x - b.bounds.left) & 3)[planarAddress(b, x, y)];
+    const int X = r.left - b.bounds.left;
+    for (int y = r.top; y < r.bottom; ++y, out += w) {
+        const size_t row = static_cast<size_t>(b.vgaOffset) + static_cast<size_t>(y - b.bounds.top) * b.stride;
+        for (int k0 = 0; k0 < 4 && k0 < w; ++k0) {
+            const uint8_t* from = vga.planeMemory((X + k0) & 3) + row + static_cast<size_t>((X + k0) >> 2);
+            for (int k = k0; k < w; k += 4) out[k] = *from++;
+        }
+    }
 }
 
 void WriteRect(Bitmap& b, const ScreenRect& r, const uint8_t* in, int stride, int transparent) {
@@ -572,6 +598,16 @@ void WriteRect(Bitmap& b, const ScreenRect& r, const uint8_t* in, int stride, in
         uint8_t* const planes[4] = {vga.planeMemory(0), vga.planeMemory(1), vga.planeMemory(2), vga.planeMemory(3)};
         rowsToPlanes(planes, static_cast<size_t>(b.vgaOffset) + static_cast<size_t>(r.top - b.bounds.top) * b.stride,
                      b.stride, r.left - b.bounds.left, in, stride, w, h, transparent);
+        return;
+    }
+    if (b.kind != kPlanar && b.pixels && inside(b, r)) {
+        uint8_t* to = b.pixels + static_cast<size_t>(r.top - b.bounds.top) * b.stride + (r.left - b.bounds.left);
+        for (int y = 0; y < h; ++y, in += stride, to += b.stride) {
+            if (transparent < 0) std::memcpy(to, in, static_cast<size_t>(w));
+            else
+                for (int k = 0; k < w; ++k)
+                    if (in[k] != transparent) to[k] = in[k];
+        }
         return;
     }
     for (int y = r.top; y < r.bottom; ++y, in += stride)

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <vector>
 
 #include "exhibit/engine/bitmap.h"
 #include "exhibit/engine/bytefile.h"
@@ -20,9 +21,14 @@ void FillRect(Handle bitmap, const ScreenRect& rect, uint16_t pair) {
     if (!EmptyRect(r)) {
         bool hide = bitmap == DisplayPage();
         if (hide) HideCursor(&r);
+        // Row y is the checkerboard from its parity on: one row of it, one
+        // pixel longer, serves every row.
         uint8_t lo = static_cast<uint8_t>(pair), hi = static_cast<uint8_t>(pair >> 8);
+        std::vector<uint8_t> pattern(static_cast<size_t>(r.right - r.left) + 1);
+        for (size_t i = 0; i < pattern.size(); ++i) pattern[i] = ((r.left + static_cast<int>(i)) & 1) ? hi : lo;
         for (int y = r.top; y < r.bottom; ++y)
-            for (int x = r.left; x < r.right; ++x) PutPixel(*b, x, y, ((x + y) & 1) ? hi : lo);
+            WriteRect(*b, ScreenRect{r.left, static_cast<int16_t>(y), r.right, static_cast<int16_t>(y + 1)},
+                      &pattern[static_cast<size_t>(y & 1)], 0, -1);
         if (hide) ShowCursor(false);
     }
     UnlockBitmap(bitmap);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 
 #include "exhibit/engine/actors.h"
 #include "exhibit/engine/bitmap.h"
@@ -64,6 +65,16 @@ struct Board {
     Handle base = 0;  // the board's place on the stage before any piece (no background frame)
     bool solved = false, playing = false;
     int transition = 0;
+    // What the stage shows of the board since it was last drawn whole: each
+    // piece's place, whether it is drawn, the drawing order and the buttons.
+    // Anything else drawing onto the stage makes it void.
+    struct Drawn {
+        bool valid = false;
+        std::array<ScreenRect, kMaxPuzzlePieces> current{};
+        std::array<bool, kMaxPuzzlePieces> visible{};
+        std::vector<int> order;
+        bool help = false, start = false, playing = false;
+    } drawn;
 
     ScreenPoint& at(int k) { return record->offsets[static_cast<size_t>(k)]; }
     ScreenRect helpButton() const {
@@ -77,6 +88,7 @@ struct Board {
 };
 
 Board g;
+bool g_redrawWhole = false;
 
 Handle stage() { return PageHandle(kSTG); }
 
@@ -102,16 +114,26 @@ void drawButton(const ScreenRect& r, const char* label, int dx) {
     SetTextColour(old);
 }
 
-void drawButtons() {
+bool helpShown() { return g.record->movable && g.record->hints > 0; }
+
+// The buttons (those reaching into `area` only, when one is given).
+void drawButtons(const ScreenRect* area = nullptr) {
     const PuzzleRecord& r = *g.record;
-    if (r.movable && r.hints > 0) drawButton(g.helpButton(), "Help", 8);
-    if (r.hasPicture) drawButton(g.startButton(), g.playing ? "Stop" : "Start", 5);
+    if (helpShown() && (!area || overlap(*area, g.helpButton()))) drawButton(g.helpButton(), "Help", 8);
+    if (r.hasPicture && (!area || overlap(*area, g.startButton())))
+        drawButton(g.startButton(), g.playing ? "Stop" : "Start", 5);
 }
 
-void drawBackground() {
+void drawBackground(const ScreenRect* area = nullptr) {
     const ScreenRect& b = g.record->board;
-    if (g.record->background && g.set) DrawFrame(g.set, g.record->pieces, g.n, 0, 0, kFramePalette);
-    else if (g.base) Blit(stage(), g.base, b, ScreenRect{0, 0, s16(b.right - b.left), s16(b.bottom - b.top)}, 0, kBlitCopy);
+    if (g.record->background && g.set) {
+        DrawFrame(g.set, g.record->pieces, g.n, 0, 0, kFramePalette);
+    } else if (g.base) {
+        const ScreenRect& to = area ? *area : b;
+        Blit(stage(), g.base, to,
+             ScreenRect{s16(to.left - b.left), s16(to.top - b.top), s16(to.right - b.left), s16(to.bottom - b.top)}, 0,
+             kBlitCopy);
+    }
 }
 
 // Background, buttons and every visible piece in drawing order.
@@ -120,15 +142,77 @@ void drawBoard() {
     drawButtons();
     for (int k : g.order)
         if (g.visible[static_cast<size_t>(k)]) drawPiece(k);
+    g.drawn = Board::Drawn{true, g.current, g.visible, g.order, helpShown(), g.record->hasPicture != 0, g.playing};
 }
 
-void show(int transition) {
-    const ScreenRect& b = g.record->board;
-    Box area{b.left, b.top, s16(b.right - b.left), s16(b.bottom - b.top)};
-    DispEx(DisplayList().cmdPtr(PARTPATCH, {}, &area)
+// Where the board now differs from what the stage shows: the old and new
+// places of every piece moved, shown or hidden, and where two pieces whose
+// order changed overlap; widened over any button it reaches, which is drawn
+// whole. Null when the stage must be drawn whole.
+std::optional<ScreenRect> changedArea() {
+    const Board::Drawn& d = g.drawn;
+    if (g_redrawWhole || !d.valid || d.help != helpShown() || d.start != (g.record->hasPicture != 0) ||
+        d.playing != g.playing || d.order.size() != g.order.size())
+        return std::nullopt;
+    ScreenRect area = kEmptyForUnion;
+    auto add = [&](const ScreenRect& r) {
+        if (!EmptyRect(r)) UnionRect(area, r, area);
+    };
+    std::array<int, kMaxPuzzlePieces> was{}, now{};
+    for (size_t i = 0; i < g.order.size(); ++i) {
+        was[static_cast<size_t>(d.order[i])] = static_cast<int>(i);
+        now[static_cast<size_t>(g.order[i])] = static_cast<int>(i);
+    }
+    for (int k = 0; k < g.n; ++k) {
+        const size_t i = static_cast<size_t>(k);
+        if (d.visible[i] == g.visible[i] && d.current[i] == g.current[i]) continue;
+        if (d.visible[i]) add(d.current[i]);
+        if (g.visible[i]) add(g.current[i]);
+    }
+    for (int a = 0; a < g.n; ++a)
+        for (int b = a + 1; b < g.n; ++b) {
+            const size_t i = static_cast<size_t>(a), j = static_cast<size_t>(b);
+            if (!g.visible[i] || !g.visible[j] || (was[i] < was[j]) == (now[i] < now[j])) continue;
+            ScreenRect both;
+            IntersectRect(g.current[i], g.current[j], both);
+            if (!EmptyRect(both)) add(both);
+        }
+    if (EmptyRect(area)) return ScreenRect{};
+    if (helpShown() && overlap(area, g.helpButton())) add(g.helpButton());
+    if (g.record->hasPicture && overlap(area, g.startButton())) add(g.startButton());
+    IntersectRect(area, g.record->board, area);
+    return area;
+}
+
+// Draws what changed onto the stage, clipped to it, and answers the area
+// drawn (the whole board when the stage had to be drawn whole).
+ScreenRect drawChanges() {
+    const std::optional<ScreenRect> changed = changedArea();
+    if (!changed) {
+        drawBoard();
+        return g.record->board;
+    }
+    const ScreenRect area = *changed;
+    if (EmptyRect(area)) return area;
+    const std::vector<uint16_t> window = RegionWords(WindowRegion());
+    SetRectRegion(WindowRegion(), area);
+    drawBackground(&area);
+    drawButtons(&area);
+    for (int k : g.order)
+        if (g.visible[static_cast<size_t>(k)] && overlap(area, g.current[static_cast<size_t>(k)])) drawPiece(k);
+    SetRegionWords(WindowRegion(), window);
+    g.drawn = Board::Drawn{true, g.current, g.visible, g.order, helpShown(), g.record->hasPicture != 0, g.playing};
+    return area;
+}
+
+void show(int transition, const ScreenRect& area) {
+    Box box{area.left, area.top, s16(area.right - area.left), s16(area.bottom - area.top)};
+    DispEx(DisplayList().cmdPtr(PARTPATCH, {}, &box)
                .cmd(KEEPPATCH, {0})
                .cmd(SHOWPAGE, {transition}));
 }
+
+void show(int transition) { show(transition, g.record->board); }
 
 void toTop(int k) {
     std::erase(g.order, k);
@@ -250,6 +334,7 @@ void flyPiece(ScreenPoint from, ScreenPoint to, int k, bool isGroup) {
     for (int m : members)
         rel.push_back(ScreenPoint{s16(g.at(m).x - g.at(members.front()).x), s16(g.at(m).y - g.at(members.front()).y)});
     std::vector<ScreenRect> previous;
+    g.drawn.valid = false;
     DispEx(DisplayList().cmd(SCRDESTIN));
     for (int step = 1; step <= kFlySteps; ++step) {
         for (const ScreenRect& r : previous) Blit(PageHandle(kSCR), stage(), r, r, 0, kBlitCopy);
@@ -337,6 +422,7 @@ void offerBoardCursor(int16_t x, int16_t y) {
 int playPicture(int transition) {
     PuzzleRecord& r = *g.record;
     g.playing = true;
+    g.drawn.valid = false;
     if (g.set) DrawFrame(g.set, r.animation, 0, 0, 0, kFramePalette);
     drawButtons();
     show(transition);
@@ -385,8 +471,7 @@ void pickUp(ScreenPoint p) {
     int s = g.group[static_cast<size_t>(k)];
     if (s < 0) {
         g.visible[static_cast<size_t>(k)] = false;
-        drawBoard();
-        show(0);
+        show(0, drawChanges());
         g.held = k;
         const ScreenRect& c = g.current[static_cast<size_t>(k)];
         g.grab = ScreenPoint{s16(c.left - p.x), s16(c.top - p.y)};
@@ -402,10 +487,10 @@ void pickUp(ScreenPoint p) {
         g.visible[static_cast<size_t>(m)] = false;
     }
     Handle bitmap = FramesPicture(g.set, g.record->pieces, places, box.right - box.left, box.bottom - box.top);
-    drawBoard();
+    const ScreenRect area = drawChanges();
     g.held = kHeldGroup + s;
     g.grab = ScreenPoint{s16(box.left - p.x), s16(box.top - p.y)};
-    show(0);
+    show(0, area);
     DefineCursor(bitmap, std::min<int>(g.grab.x, 0), std::min<int>(g.grab.y, 0), false);
     FreeBitmap(bitmap);
 }
@@ -450,6 +535,7 @@ int IsPuzzleSolved(const PuzzleRecord& r) {
 
 std::array<int, kMaxPuzzlePieces> PuzzlePieceGroups() { return g.group; }
 std::vector<int> PuzzleDrawOrder() { return g.order; }
+void SetPuzzleRedrawsWhole(bool whole) { g_redrawWhole = whole; }
 
 int PuzzleBoardByReference(int32_t reference, int32_t introText) {
     if (reference < 0 || static_cast<size_t>(reference) >= ModulePuzzles.size() || !ModulePuzzles[static_cast<size_t>(reference)])
@@ -503,7 +589,10 @@ int PuzzleBoard(PuzzleRecord& record, uint16_t introText) {
     } else {
         drawBoard();
         show(0);
-        if (introText) AskText(introText, 1);
+        if (introText) {
+            AskText(introText, 1);
+            g.drawn.valid = false;
+        }
     }
     // 7
     while (!closing) {
@@ -549,9 +638,11 @@ int PuzzleBoard(PuzzleRecord& record, uint16_t introText) {
             }
             if (redraw) {
                 for (int k = 0; k < g.n; ++k) g.visible[static_cast<size_t>(k)] = true;
-                drawBoard();
+                ScreenRect area = g.record->board;
+                if (g.transition == 0) area = drawChanges();
+                else drawBoard();
                 DispEx(DisplayList().cmdPtr(DEFINECURSOR, {}, nullptr));
-                show(g.transition);
+                show(g.transition, area);
                 g.held = -1;
                 g.transition = 0;
                 CursorApplied = -1;

@@ -59,5 +59,8 @@ constexpr int kFlySteps = 30;
 std::array<int, kMaxPuzzlePieces> PuzzlePieceGroups();
 // The drawing order of the last board (first drawn first).
 std::vector<int> PuzzleDrawOrder();
+// Whether every change redraws the whole board (for the tests, to compare
+// with drawing only where it changed).
+void SetPuzzleRedrawsWhole(bool whole);
 
 }  // namespace exhibit

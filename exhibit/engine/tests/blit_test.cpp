@@ -193,7 +193,7 @@ TEST(Blit, WidePageRowsAgreeWithPixelModel) {
     for (int y = 0; y < 3; ++y)
         for (int x = 0; x < 320; ++x) PutPixel(*b, x, y, static_cast<uint8_t>(rng()));
     UnlockBitmap(page.h);
-    const int kWidths[] = {1, 3, 7, 8, 9, 15, 16, 17, 63, 64, 65, 66, 67, 127, 128, 129, 131, 200, 320};
+    const int kWidths[] = {1, 3, 7, 8, 9, 15, 16, 17, 31, 32, 33, 47, 63, 64, 65, 66, 67, 127, 128, 129, 131, 200, 320};
     const int kLefts[] = {-70, -5, 0, 1, 2, 3, 61, 250, 258, 300};
     for (const int w : kWidths)
         for (const int left : kLefts)

@@ -158,6 +158,43 @@ TEST(PuzzleBoard, NeighboursDroppedAlmostSideBySideJoinAndMoveAsOne) {
     EXPECT_TRUE(Equal(rig.at(3), ScreenPoint{70, -15}));
 }
 
+// Drawing only where the board changed shows, tick by tick, what drawing it
+// whole shows: pieces taken from under and over others, dropped across the
+// Help button, joined into a group and carried as one, and put back by Help.
+TEST(PuzzleBoard, RedrawingTheChangesShowsWhatRedrawingTheWholeBoardShows) {
+    auto play = [](bool whole) {
+        SetPuzzleRedrawsWhole(whole);
+        PuzzleRig rig;
+        rig.record.grouping = 1;
+        rig.place({{10, 30}, {47, 20}, {-15, 30}, {70, -15}});
+        std::deque<Step> steps = Move(rig.on(2), ScreenPoint{20, 8});
+        Then(steps, Move(rig.on(3), ScreenPoint{0, 45}, steps.back().tick + 3));    // over Help
+        Then(steps, Move(rig.on(0), ScreenPoint{37, -10}, steps.back().tick + 3));  // joins 1
+        Then(steps, Move(rig.on(1), ScreenPoint{-30, 5}, steps.back().tick + 3));   // the pair
+        steps.push_back(Step{steps.back().tick + 3, 217, 137, 0x0100});             // piece 3 again
+        steps.push_back(Step{steps.back().tick + 3, 220, 148, 0x0100});             // Help while carrying
+        g_steps = steps;
+        CloseWithEsc(g_steps);
+        std::vector<std::vector<uint8_t>> shots;
+        uint32_t last = ~0u;
+        g_probe = [&] {
+            if (Ticks() == last) return;
+            last = Ticks();
+            shots.push_back(rig.display.rgb());
+        };
+        PuzzleBoard(rig.record, 0);
+        g_probe = nullptr;
+        SetPuzzleRedrawsWhole(false);
+        EXPECT_TRUE(g_steps.empty());
+        EXPECT_TRUE(Equal(rig.at(0), ScreenPoint{17, 25}));
+        EXPECT_TRUE(Equal(rig.at(3), ScreenPoint{70, 30}));
+        return shots;
+    };
+    const std::vector<std::vector<uint8_t>> whole = play(true), changes = play(false);
+    ASSERT_EQ(whole.size(), changes.size());
+    for (size_t i = 0; i < whole.size(); ++i) EXPECT_TRUE(whole[i] == changes[i]) << "tick " << i;
+}
+
 int g_hookCalls, g_hookAnswer;
 int Hook(PuzzleRecord&) {
     ++g_hookCalls;
