@@ -188,10 +188,7 @@ void label(Pixels& p, const std::string& text, uint8_t ink, int dy) {
     }
 }
 
-namespace {
-
-// A key: an up look and a pressed look.
-std::vector<Pixels> key(int w, int h, const std::string& text, uint8_t face, uint8_t ink) {
+std::vector<Pixels> button(int w, int h, const std::string& text, uint8_t face, uint8_t ink) {
     std::vector<Pixels> looks;
     for (int pressed = 0; pressed < 2; ++pressed) {
         Pixels k = blank(w, h, pressed ? colour(1, 1, 1) : face);
@@ -201,6 +198,12 @@ std::vector<Pixels> key(int w, int h, const std::string& text, uint8_t face, uin
     }
     return looks;
 }
+
+std::vector<Pixels> button(int w, int h, const std::string& text, uint8_t face) {
+    return button(w, h, text, face, colour(5, 5, 5));
+}
+
+namespace {
 
 struct KeyPicture {
     uint16_t id;
@@ -228,7 +231,7 @@ void addCalculatorData(tavikres::LibraryWriter& w) {
     const uint8_t face = colour(4, 4, 5), dark = colour(0, 0, 1);
     for (const KeyPicture& k : kKeys) {
         const bool digit = k.text[0] >= '0' && k.text[0] <= '9' && k.text[1] == 0;
-        w.add(tag("CBMP"), k.id, tavikres::makeCbmp(key(22, 19, k.text, digit ? colour(5, 5, 4) : face, dark)));
+        w.add(tag("CBMP"), k.id, tavikres::makeCbmp(button(22, 19, k.text, digit ? colour(5, 5, 4) : face, dark)));
     }
     // The large keys: frimbulate, Zoruviz's phone, energize; each blinks to a third look.
     const struct {
@@ -237,7 +240,7 @@ void addCalculatorData(tavikres::LibraryWriter& w) {
         uint8_t face;
     } big[] = {{10162, "T", colour(5, 2, 1)}, {10161, "P", colour(2, 4, 1)}, {10160, "E", colour(1, 3, 5)}};
     for (const auto& b : big) {
-        std::vector<Pixels> looks = key(32, 30, b.text, b.face, colour(5, 5, 5));
+        std::vector<Pixels> looks = button(32, 30, b.text, b.face, colour(5, 5, 5));
         Pixels lit = blank(32, 30, colour(5, 5, 0));
         frame(lit, colour(5, 5, 5), colour(0, 0, 0));
         label(lit, b.text, dark);

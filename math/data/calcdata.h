@@ -34,6 +34,10 @@ void fill(tavikres::Pixels& p, int x, int y, int w, int h, uint8_t c);
 void frame(tavikres::Pixels& p, uint8_t light, uint8_t dark);
 const ttf::Glyphs& labelFace();
 void label(tavikres::Pixels& p, const std::string& text, uint8_t ink, int dy = 0);
+// A labelled button or key: its up look (face, ink; white ink when none is
+// given) and its pressed look (dark, white ink one row lower).
+std::vector<tavikres::Pixels> button(int w, int h, const std::string& text, uint8_t face, uint8_t ink);
+std::vector<tavikres::Pixels> button(int w, int h, const std::string& text, uint8_t face);
 
 void addCalculatorData(tavikres::LibraryWriter& w);
 void addCalculatorSounds(tavikres::LibraryWriter& w);

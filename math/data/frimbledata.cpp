@@ -63,15 +63,11 @@ Pixels titlePicture() {
 std::vector<Pixels> celSet(int id) {
     std::vector<Pixels> cels;
     if (id >= 601 && id <= 606) {
-        // A round button with a numbered look: up, then down (darker, shifted).
-        const uint8_t face = colour((id - 600) % 6, 2 + (id % 2) * 2, 5 - (id - 601) % 5);
-        for (int down = 0; down < 2; ++down) {
-            Pixels c = blank(56, 44, 0);
-            disc(c, 28, 22, 20, colour(0, 0, 0));
-            disc(c, 28 + down, 22 + down, 18, down ? colour(1, 1, 1) : face);
-            for (int k = 0; k < id - 600; ++k) fill(c, 14 + k * 5 + down, 20 + down, 3, 5, colour(5, 5, 5));
-            cels.push_back(c);
-        }
+        // A labelled button: up, then pressed.
+        static const char* const kLabels[] = {"Calculator", "Intro", "Heroes", "Load Game", "New Game", "Close"};
+        static const uint8_t kFaces[] = {colour(0, 2, 4), colour(3, 0, 3), colour(4, 2, 0),
+                                         colour(0, 3, 2), colour(0, 3, 0), colour(3, 0, 0)};
+        cels = button(100, 36, kLabels[id - 601], kFaces[id - 601]);
     } else if (id >= 607 && id <= 609) {
         // A small figure whose arm waves through four frames.
         for (int f = 0; f < 4; ++f) {

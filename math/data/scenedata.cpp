@@ -320,17 +320,6 @@ Pixels sentence(int width, int height, const std::string& text) {
     return c;
 }
 
-std::vector<Pixels> button(int w, int h, const std::string& text, uint8_t face) {
-    std::vector<Pixels> looks;
-    for (int pressed = 0; pressed < 2; ++pressed) {
-        Pixels b = blank(w, h, pressed ? colour(1, 1, 1) : face);
-        frame(b, pressed ? colour(0, 0, 0) : colour(5, 5, 5), pressed ? colour(5, 5, 5) : colour(0, 0, 0));
-        label(b, text, colour(5, 5, 5), pressed);
-        looks.push_back(b);
-    }
-    return looks;
-}
-
 void addIntro(tavikres::LibraryWriter& w) {
     w.add(tag("CBMP"), 500, tavikres::makeCbmp({introPicture(false)}));
     w.add(tag("CBMP"), 510, tavikres::makeCbmp({introPicture(true)}));
