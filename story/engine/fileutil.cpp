@@ -118,14 +118,12 @@ std::vector<uint8_t> ReadDataFile(const std::string& path) {
 }
 
 HeapFile ReadDataFileToHeap(const std::string& path) {
-    dos::crt::File* f = OpenDataFile(path);
-    dos::crt::fseek(f, 0, 2);
-    const long length = dos::crt::ftell(f);
-    dos::crt::fseek(f, 0, 0);
+    // The block first: running out of memory ends the program with no file open.
     HeapFile out;
-    out.size = static_cast<uint32_t>(std::max(length, 0L));
+    out.size = FileSize(path);
     out.handle = AllocHandle(std::max<uint32_t>(out.size, 1));
     out.generation = VmGeneration();
+    dos::crt::File* f = OpenDataFile(path);
     const size_t n = dos::crt::fread(LockHandle(out.handle), 1, out.size, f);
     UnlockHandle(out.handle);
     const bool bad = dos::crt::ferror(f) != 0 || n != out.size;

@@ -271,7 +271,7 @@ TEST_F(TextEngine, ThePastedLeftoverGoesToANewPageNoLongerThanItsBox) {
     TextRecord& strip = *s.stripText;
     Set(strip, "start ");
     strip.selStart = strip.selEnd = 6;
-    TextRecord* clip = new TextRecord;
+    TextRecord* clip = NewInHeap<TextRecord>().release();
     // 195 characters fit the strip after "start " (four lines of 51 with
     // their breaks); the 2,269 left over are cut to the 2,267 a text-only
     // page holds.
