@@ -183,27 +183,14 @@ TEST(FablorSwapFile, NoRoomEndsWithTheMessage) {
     m.machine().setDiskFreeForTest('C', 223999, 512);
     app() = AppState{};
     app().configPath = "C:QVR.CFG";
-    int code = -1;
-    ::testing::internal::CaptureStdout();
-    try {
-        CreateSwapFile();
-    } catch (const host::ProgramExit& e) {
-        code = e.code;
-    }
-    const std::string out = ::testing::internal::GetCapturedStdout();
-    EXPECT_EQ(code, 1);
+    std::string out;
+    EXPECT_EQ(ExitCodeOf([] { CreateSwapFile(); }, out), 1);
     EXPECT_NE(out.find("in the configuration directory."), std::string::npos) << out;
     EXPECT_NE(out.find("You do not have enough room at that location."), std::string::npos) << out;
     // A read-only configuration directory cannot hold it either.
     app() = AppState{};
     app().configPath = "D:\\QVR.CFG";
-    code = -1;
-    try {
-        CreateSwapFile();
-    } catch (const host::ProgramExit& e) {
-        code = e.code;
-    }
-    EXPECT_EQ(code, 1);
+    EXPECT_EQ(ExitCodeOf([] { CreateSwapFile(); }, out), 1);
 }
 
 // The command line in the program's own process, on a machine of its own.
