@@ -525,6 +525,14 @@ void MiniGameStep() {
         grip(g.regrip);
         g.regrip = -1;
     }
+}
+
+namespace {
+
+// The flying item's step and the held item following the pointer. They
+// move with the floating items, after the actors' update has taken their
+// previous places, so that the drawing that follows shows them where they go.
+void carryItems() {
     if (g.flying > 0 && g.flyer >= 0) {
         AnimActor* a = g.table[g.flyer].actor;
         StepActor(a);
@@ -553,7 +561,10 @@ void MiniGameStep() {
     }
 }
 
+}  // namespace
+
 void FloatItems() {
+    carryItems();
     const int speed = LeverSpeed();
     for (int i = 0; i < g.count; ++i) {
         Item& it = g.items[i];

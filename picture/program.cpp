@@ -48,6 +48,7 @@ int GlimmrpdProgram(const std::vector<std::string>& args) {
     ResetOpening();
     ResetScene3();
     ResetColouring();
+    ResetSnapshots();
     ResetScene4();
     ResetScene5();
     ResetScene6();

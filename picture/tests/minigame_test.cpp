@@ -245,3 +245,34 @@ TEST(MiniGamePlay, DroppedItemsRiseAndSinkToTheirSlotsEdge) {
 
 }  // namespace
 }  // namespace picture
+
+namespace picture {
+namespace {
+
+// A held item follows the pointer on the display too, not only its hot
+// spot: where the pointer takes it, the picture changes.
+TEST(MiniGamePlay, AHeldItemIsDrawnWhereThePointerTakesIt) {
+    SceneRig rig(3);
+    rig.tick();
+    const Rect there{59, 81, 77, 107};
+    auto shown = [&] {
+        std::vector<uint8_t> pixels;
+        for (int y = there.top; y <= there.bottom; ++y)
+            for (int x = there.left; x <= there.right; ++x) pixels.push_back(kits::graphics::displayPixel(x, y));
+        return pixels;
+    };
+    const std::vector<uint8_t> before = shown();
+    rig.clickSpot(MiniGameItemSpot(0));
+    rig.tick(5);
+    rig.clickSpot(MiniGameItemSpot(0));
+    ASSERT_EQ(MiniGameHeld(), 0);
+    kits::graphics::setMousePosition(94, 68);
+    rig.tick(3);
+    const AnimActor* a = MiniGameItems()[0].actor;
+    EXPECT_EQ(a->h, 81);
+    EXPECT_EQ(a->v, 59);
+    EXPECT_NE(shown(), before);
+}
+
+}  // namespace
+}  // namespace picture
