@@ -3,8 +3,8 @@
 // receptionist, the doors and spots; the stage rebuilt, drawn and flipped
 // onto the VGA's planes), played in process on the demo data with the clock
 // ticking at once, against a memcpy of one 64,000-byte page.
-// Measured here: about 12 us a frame against 1.45 us for the memcpy (about
-// 8 times; it was 40 while the copies between pages went through the
+// Measured here: about 7 us of CPU a frame against 1.4 us for the memcpy
+// (about 5 times; it was 40 while the copies between pages went through the
 // latches a byte at a time and the pointer was drawn a pixel at a time).
 #include <benchmark/benchmark.h>
 

@@ -2,7 +2,7 @@
 // The puzzle board's redraw after a drop (the background, the buttons and
 // ten pieces, patched onto the shown page), a piece picked up and dropped
 // again an iteration, against a memcpy of the board's bytes.
-// Measured here (a loaded machine): about 38 us of CPU an iteration (two
+// Measured here (a loaded machine): about 27 us of CPU an iteration (two
 // redraws and the carried piece's pointer picture) against 2.2 us for the
 // memcpy. It was 0.6 ms while the pointer picture was filled a pixel at a
 // time and every redraw drew the whole board; what is left is mostly the

@@ -366,6 +366,17 @@ struct DealShuffles {
 };
 constexpr DealShuffles kDeal;
 
+// The shuffles that gather sixteen pixels back from their planes' four
+// bytes each (laid side by side as the dealing leaves them).
+struct GatherShuffles {
+    alignas(16) uint8_t index[4][16];
+    constexpr GatherShuffles() : index{} {
+        for (int a = 0; a < 4; ++a)
+            for (int lane = 0; lane < 16; ++lane) index[a][kDeal.index[a][lane]] = static_cast<uint8_t>(lane);
+    }
+};
+constexpr GatherShuffles kGather;
+
 // Where a chunk's bytes go: each plane's first byte of the chunk, for a
 // chunk whose first pixel lies in plane `a` at byte `at`.
 struct PlaneBytes {
@@ -503,6 +514,36 @@ void rowsToPlanes(uint8_t* const planes[4], size_t row, size_t stride, int X, co
     rowsToPlanesNarrow(planes, row, stride, X, s, step, n, rows, t);
 }
 
+// Rows of `n` pixels (at least 64) read from unchained memory: the inverse
+// of rowsToPlanesWide<4>, sixteen bytes of each plane gathered into 64
+// pixels, the row's last chunk ending at its end.
+[[gnu::always_inline, gnu::target("ssse3")]] inline void gatherChunk(const PlaneBytes& from, __m128i g, uint8_t* to) {
+    const __m128i p0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from.p[0]));
+    const __m128i p1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from.p[1]));
+    const __m128i p2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from.p[2]));
+    const __m128i p3 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from.p[3]));
+    const __m128i ab0 = _mm_unpacklo_epi32(p0, p1), ab1 = _mm_unpackhi_epi32(p0, p1);
+    const __m128i cd0 = _mm_unpacklo_epi32(p2, p3), cd1 = _mm_unpackhi_epi32(p2, p3);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to), _mm_shuffle_epi8(_mm_unpacklo_epi64(ab0, cd0), g));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 16), _mm_shuffle_epi8(_mm_unpackhi_epi64(ab0, cd0), g));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 32), _mm_shuffle_epi8(_mm_unpacklo_epi64(ab1, cd1), g));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 48), _mm_shuffle_epi8(_mm_unpackhi_epi64(ab1, cd1), g));
+}
+
+__attribute__((target("ssse3"))) void rowsFromPlanesWide(uint8_t* const planes[4], size_t row, size_t stride, int X,
+                                                          uint8_t* out, ptrdiff_t step, int n, int rows) {
+    auto gather = [](int a) { return _mm_load_si128(reinterpret_cast<const __m128i*>(kGather.index[a])); };
+    const int last = n - 64;
+    const __m128i firstGather = gather(X & 3), lastGather = gather((X + last) & 3);
+    PlaneBytes first(planes, row + static_cast<size_t>(X >> 2), X & 3);
+    PlaneBytes tailAt(planes, row + static_cast<size_t>((X + last) >> 2), (X + last) & 3);
+    for (int y = 0; y < rows; ++y, out += step, first.advance(stride), tailAt.advance(stride)) {
+        PlaneBytes at = first;
+        for (int k = 0; k < last; k += 64, at.advance(16)) gatherChunk(at, firstGather, out + k);
+        gatherChunk(tailAt, lastGather, out + last);
+    }
+}
+
 // A memory bitmap onto a display page: each row goes a plane at a time,
 // straight into the plane's memory when the VGA's write path stores bytes
 // unchanged (the engine keeps it so), else through the map mask pixel by pixel.
@@ -578,9 +619,16 @@ void ReadRect(const Bitmap& b, const ScreenRect& r, uint8_t* out) {
             for (int x = r.left; x < r.right; ++x) GetPixel(b, x, y, out[x - r.left]);
         return;
     }
-    // A plane at a time along each row: every fourth pixel from its bytes.
     dos::Vga& vga = Vga();
     const int X = r.left - b.bounds.left;
+    uint8_t* const planes[4] = {vga.planeMemory(0), vga.planeMemory(1), vga.planeMemory(2), vga.planeMemory(3)};
+    static const bool wide = __builtin_cpu_supports("ssse3");
+    if (wide && w >= 64) {
+        const size_t row = static_cast<size_t>(b.vgaOffset) + static_cast<size_t>(r.top - b.bounds.top) * b.stride;
+        rowsFromPlanesWide(planes, row, b.stride, X, out, w, w, r.bottom - r.top);
+        return;
+    }
+    // A plane at a time along each row: every fourth pixel from its bytes.
     for (int y = r.top; y < r.bottom; ++y, out += w) {
         const size_t row = static_cast<size_t>(b.vgaOffset) + static_cast<size_t>(y - b.bounds.top) * b.stride;
         for (int k0 = 0; k0 < 4 && k0 < w; ++k0) {
@@ -680,12 +728,23 @@ void blitRect(Bitmap& d, const Bitmap& s, const ScreenRect& area, int dx0, int d
     // The latch path: page to page, same plane alignment, nothing mirrored.
     if (mode == 1 && d.kind == kPlanar && s.kind == kPlanar && !mirrorX && !mirrorY &&
         ((area.left - d.bounds.left) & 3) == ((src.left + (area.left - dx0) - s.bounds.left) & 3)) {
+        // The odd pixels at either end go straight from plane to plane when
+        // the write path stores bytes unchanged.
+        dos::Vga& vga = Vga();
+        const bool direct = !(vga.sequencer(4) & 0x08) && vga.plainWrites();
         for (int y = area.top; y < area.bottom; ++y) {
             int sy = src.top + (y - dy0);
             int x = area.left;
             auto single = [&](int px) {
+                const int sx = src.left + (px - dx0);
                 uint8_t v;
-                if (GetPixel(s, src.left + (px - dx0), sy, v)) PutPixel(d, px, y, v);
+                if (direct) {
+                    if (sx >= s.bounds.left && sx < s.bounds.right && sy >= s.bounds.top && sy < s.bounds.bottom)
+                        vga.planeMemory((px - d.bounds.left) & 3)[planarAddress(d, px, y)] =
+                            vga.planeMemory((sx - s.bounds.left) & 3)[planarAddress(s, sx, sy)];
+                } else if (GetPixel(s, sx, sy, v)) {
+                    PutPixel(d, px, y, v);
+                }
             };
             while (x < area.right && ((x - d.bounds.left) & 3)) single(x++);
             if (x + 4 <= area.right) {

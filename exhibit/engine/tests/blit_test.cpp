@@ -252,5 +252,50 @@ TEST(Blit, PageToPageCopiesGoThroughTheLatches) {
     BindVga(nullptr);
 }
 
+// Rectangles read from a page and written back (the pointer's background
+// and image) agree with pixel-by-pixel reads and writes at every width and
+// plane alignment, on a page and on a memory bitmap.
+TEST(Blit, RectanglesReadAndWrittenAgreeWithPixels) {
+    MemoryRig rig(0x2000, 0);
+    dos::Vga vga;
+    BindVga(&vga);
+    vga.setMode(0x13);
+    OutIndexed(0x3C4, 0x04, 0x06);  // unchained
+    std::mt19937 rng(13);
+    const ScreenRect kPage{0, 0, 320, 3};
+    Handle page = CreatePageBitmap(kPage, 0, 320), memory = CreateBitmap(kPage);
+    for (Handle h : {page, memory}) {
+        Bitmap* b = LockBitmap(h);
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < 320; ++x) PutPixel(*b, x, y, static_cast<uint8_t>(rng()));
+        for (const int w : {1, 5, 16, 33, 63, 64, 65, 100, 131, 320}) {
+            const int left = static_cast<int>(rng() % static_cast<unsigned>(320 - w + 1));
+            const ScreenRect r{static_cast<int16_t>(left), 1, static_cast<int16_t>(left + w), 3};
+            std::vector<uint8_t> read(static_cast<size_t>(2 * w)), want;
+            ReadRect(*b, r, read.data());
+            for (int y = 1; y < 3; ++y)
+                for (int x = left; x < left + w; ++x) {
+                    uint8_t v = 0;
+                    GetPixel(*b, x, y, v);
+                    want.push_back(v);
+                }
+            ASSERT_EQ(read, want) << "width " << w << " at " << left;
+            std::vector<uint8_t> image(static_cast<size_t>(2 * w));
+            for (uint8_t& v : image) v = static_cast<uint8_t>(rng() % 4);
+            for (int y = 1; y < 3; ++y)
+                for (int x = left; x < left + w; ++x)
+                    if (uint8_t v = image[static_cast<size_t>((y - 1) * w + x - left)]; v != 0)
+                        want[static_cast<size_t>((y - 1) * w + x - left)] = v;
+            WriteRect(*b, r, image.data(), w, 0);
+            ReadRect(*b, r, read.data());
+            ASSERT_EQ(read, want) << "written, width " << w << " at " << left;
+        }
+        UnlockBitmap(h);
+    }
+    FreeBitmap(page);
+    FreeBitmap(memory);
+    BindVga(nullptr);
+}
+
 }  // namespace
 }  // namespace exhibit
