@@ -368,22 +368,15 @@ TEST(FablorScreens, SceneryChoicesAndSets) {
 namespace story {
 namespace {
 
-// Script lines that click a screen point: the pointer pinned in the top
-// left corner first (the script's moves are relative), then moved there.
-std::string clickAt(int x, int y) {
-    const std::string at = std::to_string(x) + " " + std::to_string(y) + "\n";
-    return "move 319 199\nwait 20\nmove 0 0\nwait 20\nmove " + at + "wait 20\ndown " + at + "wait 50\nup " + at;
-}
-
 // Runs the machine to a time of its clock (ms).
 void runTo(StoryFiles& f, uint64_t ms) { f.t.m.run(ms - f.t.m.machine().nowUs() / 1000); }
 
 const int kAlertCancel[2] = {110, 138}, kSave[2] = {240, 124}, kDontSave[2] = {160, 124};
 
 TEST(FablorStoryFiles, ACancelledOverwriteIsNoSaveAndTheCloseAsksAgain) {
-    std::string script = "wait 5000\n" + clickAt(kAlertCancel[0], kAlertCancel[1]);
-    script += "wait 2800\n" + clickAt(kSave[0], kSave[1]) + "wait 500\n" + clickAt(kAlertCancel[0], kAlertCancel[1]) + "wait 500\n" +
-              clickAt(kDontSave[0], kDontSave[1]);
+    std::string script = "wait 5000\n" + ClickAt(kAlertCancel[0], kAlertCancel[1]);
+    script += "wait 2800\n" + ClickAt(kSave[0], kSave[1]) + "wait 500\n" + ClickAt(kAlertCancel[0], kAlertCancel[1]) + "wait 500\n" +
+              ClickAt(kDontSave[0], kDontSave[1]);
     script += "wait 2500\nkey Enter\nwait 500\nkey Enter\n";
     StoryFiles f("overwrite", script);
     makeStory();
@@ -438,7 +431,7 @@ TEST(FablorStoryFiles, AStoryLargerThanMemoryOpensWithThePagesThatFit) {
 
 TEST(FablorPrinting, EscAsksAndOnlyOkStops) {
     // Esc, then Cancel: printing goes on; Esc, then OK: it stops.
-    StoryFiles f("printpoll", "wait 3000\nkey Esc\nwait 500\n" + clickAt(kAlertCancel[0], kAlertCancel[1]) +
+    StoryFiles f("printpoll", "wait 3000\nkey Esc\nwait 500\n" + ClickAt(kAlertCancel[0], kAlertCancel[1]) +
                                   "wait 2000\nkey Esc\nwait 500\nkey Enter\n");
     makeStory();
     PrintingUnderWay() = true;
@@ -453,7 +446,7 @@ TEST(FablorPrinting, EscAsksAndOnlyOkStops) {
 
 TEST(FablorPrinting, KitAndPortErrorsShowTheAlertAndEndTheJob) {
     // Print in the range dialog; CANCEL in the Try Again box; OK to the two alerts.
-    StoryFiles f("printerror", "wait 3000\nkey Enter\nwait 500\n" + clickAt(236, 77) + "wait 500\nkey Enter\nwait 2000\nkey Enter\n");
+    StoryFiles f("printerror", "wait 3000\nkey Enter\nwait 500\n" + ClickAt(236, 77) + "wait 500\nkey Enter\nwait 2000\nkey Enter\n");
     makeStory();
     const uint8_t choice[4] = {2, 0, 1, 0};
     std::ofstream(f.t.root / "user" / "QVR.PRN", std::ios::binary).write(reinterpret_cast<const char*>(choice), 4);
