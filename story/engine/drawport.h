@@ -87,12 +87,14 @@ void DrawSpriteIn(const SpriteRecord& sprite, uint8_t* target, const Rect& page,
 constexpr int kMaxLines = 19;
 // A text box: its characters and one style byte each (font in bits 4-7,
 // colour in bits 0-3), laid out in lines within `textRect`, the frame
-// inset by 2. At most `capacity` - 1 characters are ever held. The text
-// and style blocks live in the handle heap (a record made by
-// NewTextRecord too), so running out of memory there ends the program.
+// inset by 2. At most `capacity` - 1 characters are ever held. A record
+// made by NewTextRecord, with its text and style blocks, lives in the
+// handle heap, so running out of memory there ends the program; a working
+// record (a copy, or one on the stack) keeps its text in the program's own
+// memory.
 struct TextRecord {
-    HeapBytes text;
-    HeapBytes styles;  // empty: none (font 0, colour 12)
+    HeapBytes text = HeapBytes(HeapAllocator<uint8_t>(false));
+    HeapBytes styles = HeapBytes(HeapAllocator<uint8_t>(false));  // empty: none (font 0, colour 12)
     Rect textRect, frameRect;
     int16_t lineHeight = 0;
     uint8_t active = 0;

@@ -164,13 +164,23 @@ int fitCount(TextRecord& r, const uint8_t* text, const uint8_t* styles, int n) {
 
 // --- records ---------------------------------------------------------------------
 
+namespace {
+// A record and its text and style blocks in the heap.
+TextRecord* newHeapRecord() {
+    TextRecord* r = NewInHeap<TextRecord>().release();
+    r->text = HeapBytes(HeapAllocator<uint8_t>(true));
+    r->styles = HeapBytes(HeapAllocator<uint8_t>(true));
+    return r;
+}
+}  // namespace
+
 int TextCapacity(const Rect& textRect) {
     const int w = textRect.right - textRect.left, h = textRect.bottom - textRect.top;
     return std::max(w / 2, 0) * std::max(1, h / 9);
 }
 
 TextRecord* NewTextRecord(const Rect& textRect, const Rect& frameRect) {
-    TextRecord* r = NewInHeap<TextRecord>().release();
+    TextRecord* r = newHeapRecord();
     r->textRect = textRect;
     r->frameRect = frameRect;
     r->capacity = TextCapacity(textRect);
@@ -662,7 +672,7 @@ void CopyText(TextRecord& r) {
     if (lo >= hi) return;
     ensureStyles(r);
     FreeTextRecord(engine().clipboard);
-    TextRecord* clip = NewInHeap<TextRecord>().release();
+    TextRecord* clip = newHeapRecord();
     clip->capacity = hi - lo + 1;
     clip->text.assign(r.text.begin() + lo, r.text.begin() + hi);
     clip->styles.assign(r.styles.begin() + lo, r.styles.begin() + hi);

@@ -12,6 +12,7 @@
 #include <new>
 #include <span>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -87,18 +88,34 @@ void InitLockTable();
 void* AllocFixed(size_t bytes);
 void FreeFixed(void* p);
 
+// An allocator of fixed blocks of the heap; one made with `inHeap` false
+// (and every copy of a container, a working copy) takes the program's own
+// memory instead.
 template <class T>
 struct HeapAllocator {
     using value_type = T;
+    using propagate_on_container_move_assignment = std::true_type;
+    using propagate_on_container_swap = std::true_type;
+    using is_always_equal = std::false_type;
     HeapAllocator() = default;
+    explicit HeapAllocator(bool inHeap) : heap(inHeap) {}
     template <class U>
-    HeapAllocator(const HeapAllocator<U>&) {}
-    T* allocate(size_t n) { return static_cast<T*>(AllocFixed(n * sizeof(T))); }
-    void deallocate(T* p, size_t) { FreeFixed(p); }
-    template <class U>
-    bool operator==(const HeapAllocator<U>&) const {
-        return true;
+    HeapAllocator(const HeapAllocator<U>& other) : heap(other.heap) {}
+    T* allocate(size_t n) {
+        return heap ? static_cast<T*>(AllocFixed(n * sizeof(T))) : std::allocator<T>().allocate(n);
     }
+    void deallocate(T* p, size_t n) {
+        if (heap)
+            FreeFixed(p);
+        else
+            std::allocator<T>().deallocate(p, n);
+    }
+    HeapAllocator select_on_container_copy_construction() const { return HeapAllocator(false); }
+    template <class U>
+    bool operator==(const HeapAllocator<U>& other) const {
+        return heap == other.heap;
+    }
+    bool heap = true;
 };
 using HeapBytes = std::vector<uint8_t, HeapAllocator<uint8_t>>;
 using HeapString = std::basic_string<char, std::char_traits<char>, HeapAllocator<char>>;

@@ -417,14 +417,19 @@ TEST(FablorDialogs, ReselectMakesADialogCurrentAgain) {
 
 // The dialog file, the menu file, an open dialog and a text record's blocks
 // come from the handle heap: each takes what it holds from it, and with
-// the heap full each ends the program with the memory error.
+// the heap full each ends the program with the memory error. A working
+// record (a copy, the one that lays out a text box) takes nothing from it.
 TEST(FablorMemory, ToolboxRecordsComeFromTheHeap) {
     const Rect fullText{2, 66, 169, 318}, fullFrame{0, 64, 171, 320};
     {
         Toolbox t("heap-use");
         const uint32_t before = VmStats().freeBytes;
         TextRecord* r = NewTextRecord(fullText, fullFrame);
-        EXPECT_GE(before - VmStats().freeBytes, 2u * 2268u);
+        const uint32_t after = VmStats().freeBytes;
+        EXPECT_GE(before - after, 2u * 2268u);
+        TextRecord copy = *r;
+        copy.text.assign(2000, 'x');
+        EXPECT_EQ(VmStats().freeBytes, after);
         FreeTextRecord(r);
         EXPECT_EQ(VmStats().freeBytes, before);
         const HeapFileView file(DialogFile());
@@ -434,11 +439,13 @@ TEST(FablorMemory, ToolboxRecordsComeFromTheHeap) {
     const struct {
         const char* name;
         std::function<void()> run;
+        int exitCode;  // -1: it returns
     } cases[] = {
-        {"dialogfile", [] { LoadDialogFile(); }},
-        {"menufile", [] { LoadMenuTitles(); }},
-        {"dialog", [] { DialogPtr d = NewDialog(141); }},
-        {"textrecord", [&] { FreeTextRecord(NewTextRecord(fullText, fullFrame)); }},
+        {"dialogfile", [] { LoadDialogFile(); }, 1},
+        {"menufile", [] { LoadMenuTitles(); }, 1},
+        {"dialog", [] { DialogPtr d = NewDialog(141); }, 1},
+        {"textrecord", [&] { FreeTextRecord(NewTextRecord(fullText, fullFrame)); }, 1},
+        {"textbox", [] { DrawTextBox(std::string(300, 'x'), Rect{20, 20, 120, 300}, 0); }, -1},
     };
     for (const auto& c : cases) {
         Toolbox t(std::string("heap-") + c.name);
@@ -448,8 +455,8 @@ TEST(FablorMemory, ToolboxRecordsComeFromTheHeap) {
             while (VmNewHandle(size, 0)) {
             }
         std::string out;
-        EXPECT_EQ(ExitCodeOf(c.run, out), 1) << c.name;
-        EXPECT_NE(out.find("MEMORY ERROR: Alloc of "), std::string::npos) << c.name << ": " << out;
+        EXPECT_EQ(ExitCodeOf(c.run, out), c.exitCode) << c.name;
+        EXPECT_EQ(out.find("MEMORY ERROR: Alloc of ") != std::string::npos, c.exitCode == 1) << c.name << ": " << out;
     }
 }
 
