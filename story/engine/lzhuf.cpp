@@ -192,9 +192,14 @@ struct Encoder {
                     return;
                 }
             }
+            // The strings compared eight bytes at a time while they agree,
+            // then byte by byte to the first difference.
+            const uint8_t* other = &text[static_cast<size_t>(p)];
             int i = 1;
+            while (i + 8 <= F && std::memcmp(key + i, other + i, 8) == 0) i += 8;
+            cmp = 0;
             for (; i < F; ++i) {
-                if ((cmp = key[i] - text[static_cast<size_t>(p + i)]) != 0) break;
+                if ((cmp = key[i] - other[i]) != 0) break;
             }
             if (i > kThreshold) {
                 if (i > matchLength) {
