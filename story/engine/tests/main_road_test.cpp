@@ -19,15 +19,6 @@ namespace {
 // A click and the time the program takes to answer it.
 std::string Click(int x, int y) { return ClickAt(x, y) + "wait 300\n"; }
 
-// A press, a walk to (x, y) in four steps, a release there.
-std::string Drag(int fromX, int fromY, int x, int y) {
-    std::string s = PointerTo(fromX, fromY) + "down " + std::to_string(fromX) + " " + std::to_string(fromY) + "\nwait 100\n";
-    for (int k = 1; k <= 4; ++k)
-        s += "move " + std::to_string(fromX + (x - fromX) * k / 4) + " " + std::to_string(fromY + (y - fromY) * k / 4) +
-             "\nwait 50\n";
-    return s + "up " + std::to_string(x) + " " + std::to_string(y) + "\nwait 300\n";
-}
-
 // The File menu's title and the middle of item n's line.
 constexpr int kFileX = 68;
 std::string FileItem(int n) { return Click(kFileX, 6) + Click(80, 16 + 9 * (n - 1) + 4); }
@@ -57,7 +48,7 @@ TEST_F(Fablor, MainRoadNewSaveCloseOpenAndPrint) {
     s += Click(190, 60) + "type The Fox\nwait 300\nkey Esc\nwait 200\n";
     s += "key PageDown\nwait 1000\n" + PointerTo(90, 106) + "key Enter\nwait 1500\n";
     s += Click(190, 158) + "type A fox ran.\nwait 300\nkey Esc\nwait 200\n";
-    s += Click(48, 32) + "wait 500\n" + Drag(279, 171, 179, 71) + Click(31, 129) + "wait 500\n";
+    s += Click(48, 32) + "wait 500\n" + DragAt(279, 171, 179, 71) + "wait 300\n" + Click(31, 129) + "wait 500\n";
     // Save: the chooser offers UNTITLED, selected; a name typed over it and
     // Enter on its Save button.
     s += FileItem(kSave) + "wait 500\ntype ROAD\nwait 200\n" + shot("road_save_chooser") + "key Enter\nwait 1000\n";

@@ -110,6 +110,14 @@ inline std::string PointerTo(int x, int y) {
     return "move 319 199\nwait 20\nmove 0 0\nwait 20\nmove " + std::to_string(x) + " " + std::to_string(y) + "\nwait 20\n";
 }
 
+// A press at a screen point, a walk to (x, y) in four steps, a release there.
+inline std::string DragAt(int fromX, int fromY, int x, int y) {
+    const auto point = [](int h, int v) { return std::to_string(h) + " " + std::to_string(v) + "\n"; };
+    std::string s = PointerTo(fromX, fromY) + "down " + point(fromX, fromY) + "wait 100\n";
+    for (int k = 1; k <= 4; ++k) s += "move " + point(fromX + (x - fromX) * k / 4, fromY + (y - fromY) * k / 4) + "wait 50\n";
+    return s + "up " + point(x, y);
+}
+
 inline EventRecord KeyEvent(int message, uint16_t modifiers = 0) {
     EventRecord e;
     e.type = kKeyDown;
