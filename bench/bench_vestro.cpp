@@ -17,6 +17,7 @@
 #include "exhibit/engine/video.h"
 #include "platform/dos/machine.h"
 #include "platform/dos/vga.h"
+#include "platform/host/host.h"
 #include "tools/vestro/lzpack.h"
 #include "tools/vestro/spriteset_writer.h"
 
@@ -127,6 +128,34 @@ void BM_BlitDialogArea(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * 280 * 48));
 }
 BENCHMARK(BM_BlitDialogArea);
+
+// The VGA's picture of unchained planes presented into the host's screen,
+// against a memcpy of the same 64,000 bytes (BM_MemcpyPage).
+void BM_VgaPresent(benchmark::State& state) {
+    dos::Vga vga;
+    host::Screen screen;
+    vga.setScreen(&screen);
+    vga.setMode(0x13);
+    vga.outWord(0x3C4, 0x0604);  // unchained
+    for (int p = 0; p < 4; ++p)
+        for (uint32_t o = 0; o < dos::Vga::kPlaneSize; ++o) vga.planeMemory(p)[o] = static_cast<uint8_t>(o * 7 + p);
+    for (auto _ : state) {
+        vga.present();
+        benchmark::DoNotOptimize(screen.pixels.data());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * 64000);
+}
+BENCHMARK(BM_VgaPresent);
+
+void BM_MemcpyPage(benchmark::State& state) {
+    std::vector<uint8_t> from(64000, 7), to(64000);
+    for (auto _ : state) {
+        std::memcpy(to.data(), from.data(), from.size());
+        benchmark::DoNotOptimize(to.data());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * 64000);
+}
+BENCHMARK(BM_MemcpyPage);
 
 void BM_MemcpyRows(benchmark::State& state) {
     std::vector<uint8_t> screen(320 * 200), cel(64 * 64, 7);

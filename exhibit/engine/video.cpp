@@ -64,18 +64,18 @@ void LoadDac(Handle palette, int level) {
     WaitRetrace();
     const uint8_t* p = HandleLock(palette);
     uint32_t size = HandleSize(palette);
-    OutByte(0x3C8, 0);
-    OutByte(0x3C9, 0);
-    OutByte(0x3C9, 0);
-    OutByte(0x3C9, 0);
+    // Colour 0 stays black; the rest scaled by the level, in one string out.
+    uint8_t values[256 * 3] = {};
     for (uint32_t i = 1; i < 256; ++i) {
         for (int c = 0; c < 3; ++c) {
             uint32_t at = 2 + i * 4 + c;
             uint32_t v = at < size ? p[at] : 0;
-            OutByte(0x3C9, static_cast<uint8_t>(v * level / 256));
+            values[i * 3 + c] = static_cast<uint8_t>(v * level / 256);
         }
     }
     HandleUnlock(palette);
+    OutByte(0x3C8, 0);
+    Vga().outSpan(0x3C9, values, sizeof values);
 }
 
 }  // namespace exhibit

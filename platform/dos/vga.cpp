@@ -2,6 +2,10 @@
 
 #include "platform/host/host.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace dos {
 
 Vga::Vga() {
@@ -89,6 +93,20 @@ void Vga::out(uint16_t port, uint8_t value) {
     case 0x3D4: crtcIndex_ = value & 31; break;
     case 0x3D5: crtc_[crtcIndex_] = value; break;
     default: break;
+    }
+}
+
+void Vga::outSpan(uint16_t port, const uint8_t* values, size_t count) {
+    if (port != 0x3C9) {
+        for (size_t i = 0; i < count; ++i) out(port, values[i]);
+        return;
+    }
+    for (size_t i = 0; i < count; ++i) {
+        dac_[dacWrite_][dacWriteStep_] = values[i] & 0x3F;
+        if (++dacWriteStep_ == 3) {
+            dacWriteStep_ = 0;
+            ++dacWrite_;
+        }
     }
 }
 
@@ -233,6 +251,21 @@ void Vga::present() {
             const uint8_t* p1 = &planes_[1][line & 0xFFFF];
             const uint8_t* p2 = &planes_[2][line & 0xFFFF];
             const uint8_t* p3 = &planes_[3][line & 0xFFFF];
+#if defined(__SSE2__)
+            // Sixteen bytes of each plane interleaved into 64 pixels.
+            for (uint32_t q = 0; q < 80; q += 16) {
+                auto load = [&](const uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + q)); };
+                const __m128i a = load(p0), b = load(p1), c = load(p2), d = load(p3);
+                const __m128i abLow = _mm_unpacklo_epi8(a, b), abHigh = _mm_unpackhi_epi8(a, b);
+                const __m128i cdLow = _mm_unpacklo_epi8(c, d), cdHigh = _mm_unpackhi_epi8(c, d);
+                __m128i* to = reinterpret_cast<__m128i*>(out + 4 * q);
+                _mm_storeu_si128(to, _mm_unpacklo_epi16(abLow, cdLow));
+                _mm_storeu_si128(to + 1, _mm_unpackhi_epi16(abLow, cdLow));
+                _mm_storeu_si128(to + 2, _mm_unpacklo_epi16(abHigh, cdHigh));
+                _mm_storeu_si128(to + 3, _mm_unpackhi_epi16(abHigh, cdHigh));
+            }
+            continue;
+#endif
             for (uint32_t q = 0; q < 80; ++q) {
                 out[4 * q] = p0[q];
                 out[4 * q + 1] = p1[q];

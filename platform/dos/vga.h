@@ -48,6 +48,9 @@ public:
         out(static_cast<uint16_t>(port + 1), static_cast<uint8_t>(value >> 8));
     }
     uint8_t in(uint16_t port);
+    // `count` bytes out to one port, as that many `out`s would store them (a
+    // string output, as a program loads the DAC).
+    void outSpan(uint16_t port, const uint8_t* values, size_t count);
 
     // Memory at segment A000h.
     void write(uint16_t offset, uint8_t value);

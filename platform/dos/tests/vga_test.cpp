@@ -141,6 +141,26 @@ TEST(Vga, DacTakesSixBitValuesAndPresentExpandsThem) {
     EXPECT_EQ(v.in(0x3C9), 32);
 }
 
+// A string output to the DAC stores what as many single outs would: six
+// bits a value, three a colour, on past the last colour to the first.
+TEST(Vga, DacStringOutputsStoreWhatSingleOutsWould) {
+    std::vector<uint8_t> values(800);
+    for (size_t i = 0; i < values.size(); ++i) values[i] = static_cast<uint8_t>(i * 37 + 5);
+    Vga span, single;
+    for (Vga* v : {&span, &single}) {
+        v->setMode(0x13);
+        v->out(0x3C8, 250);
+        v->out(0x3C9, 9);  // a colour begun before the string
+    }
+    span.outSpan(0x3C9, values.data(), values.size());
+    for (uint8_t b : values) single.out(0x3C9, b);
+    for (int i = 0; i < 256; ++i) ASSERT_EQ(span.dac(i), single.dac(i)) << "colour " << i;
+    const uint8_t masks[] = {0x03, 0x05};
+    span.out(0x3C4, 0x02);
+    span.outSpan(0x3C5, masks, 2);  // other ports take each byte in turn
+    EXPECT_EQ(span.sequencer(2), 0x05);
+}
+
 TEST(Vga, StatusBitsFollowSeventyHertz) {
     uint64_t now = 0;
     Vga v;
