@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 
 namespace story {
@@ -192,11 +193,21 @@ struct Encoder {
                     return;
                 }
             }
-            // The strings compared eight bytes at a time while they agree,
-            // then byte by byte to the first difference.
+            // The strings compared eight bytes at a time while they agree;
+            // the first byte that differs is found in its eight (or by the
+            // byte loop below).
             const uint8_t* other = &text[static_cast<size_t>(p)];
             int i = 1;
-            while (i + 8 <= F && std::memcmp(key + i, other + i, 8) == 0) i += 8;
+            while (i + 8 <= F) {
+                uint64_t a, b;
+                std::memcpy(&a, key + i, 8);
+                std::memcpy(&b, other + i, 8);
+                if (a != b) {
+                    if constexpr (std::endian::native == std::endian::little) i += std::countr_zero(a ^ b) / 8;
+                    break;
+                }
+                i += 8;
+            }
             cmp = 0;
             for (; i < F; ++i) {
                 if ((cmp = key[i] - other[i]) != 0) break;
