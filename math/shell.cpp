@@ -251,6 +251,8 @@ void CTitlePane::Step() {
         generator_.reset();
         if (closeButton_) closeButton_->Hide();
         AddTitleFigures();
+        // Stepped as well as drawn: the figures added again show themselves
+        // in their first step.
         const CelRect pane{0, 0, 512, 364};
         world_->DrawFast(&pane, true, true);
         world_->Remove(std::exchange(closeButton_, nullptr));
