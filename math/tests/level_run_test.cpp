@@ -34,6 +34,7 @@ using frimble_test::key;
 using frimble_test::kTitleUp;
 using frimble_test::levelGame;
 using frimble_test::openGame;
+using frimble_test::saveAs;
 using frimble_test::shotOf;
 using frimble_test::type;
 using frimble_test::wait;
@@ -210,7 +211,7 @@ TEST_F(LevelRun, TheFinale) {
 TEST_F(LevelRun, ALevelSavedAndOpenedAgain) {
     put("ONE.GAM", levelGame(1, 2));
     const std::string start = kTitleUp + openGame("one.gam") + wait(500);
-    EXPECT_EQ(run(start + click(300, 300, 100) + wait(2500) + key("Alt+F") + key("A") + type("kept") + key("Enter") +
+    EXPECT_EQ(run(start + click(300, 300, 100) + wait(2500) + saveAs("kept") +
                       wait(300),
                   12000),
               124);

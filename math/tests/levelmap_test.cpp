@@ -485,5 +485,50 @@ TEST_F(LevelMap, TheWandererAndItsCompanion) {
     EXPECT_EQ(w->companion, nullptr);
 }
 
+// Level 8's villain: he comes only on level 8; his props call him into his
+// balloon; a finale step is not cut short by his idle looks; the finale
+// queues his way out and puts the dog in the forward door.
+TEST_F(LevelMap, TheVillain) {
+    addFigure(kVillainKind);
+    addFigure(28);
+    addProp(5501);
+    auto g = legendGrid();
+    put(g, 500, 7, 200 + 1);  // the forward door, marker 31
+    put(g, 486, 14, 200 + 4);
+    build(5000, g);
+    game().level = 7;
+    map->AddVillain();
+    EXPECT_EQ(map->villain(), nullptr);
+    game().level = 8;
+    map->Populate(game());
+    map->AddVillain();
+    CSpFrank* v = map->villain();
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(v->x, 7948);
+    EXPECT_EQ(v->y, 182);
+    CSpDog* dog = addDog(7900, 200);
+    int prop5504 = map->markers()[1];
+    ASSERT_GE(prop5504, 0);
+    map->Trigger(kObjectBase + prop5504, dog);
+    EXPECT_EQ(std::abs(v->sequence), 1);
+    ASSERT_NE(v->balloon, nullptr);
+    EXPECT_EQ(world->overlay(), v->balloon);
+    v->SetSequence(4);
+    EXPECT_EQ(v->balloon, nullptr);
+    v->SetSequence(2);  // an idle look waits for the finale step
+    EXPECT_EQ(std::abs(v->sequence), 4);
+    map->StartFinale();
+    EXPECT_EQ(v->queue[0], 10);
+    EXPECT_EQ(v->queue[1], 5);
+    EXPECT_EQ(v->queue[2], 6);
+    EXPECT_GE(v->queue[3], 7);
+    EXPECT_LE(v->queue[3], 9);
+    const CSprite* door = map->object(map->markers()[0]);
+    EXPECT_EQ(door->id(), 5501);
+    EXPECT_EQ(std::abs(door->sequence), 1);
+    EXPECT_EQ(dog->x, door->x);
+    EXPECT_EQ(dog->y, door->y + 5);
+}
+
 }  // namespace
 }  // namespace frimble
