@@ -52,5 +52,6 @@ std::vector<ItemDef> Ask(const std::string& text, std::vector<std::pair<std::str
 
 // The exhibits' own sets and texts, each in a file of its own.
 void AddExhibitFourData(vestro::ArchiveWriter& archive, const Glyphs& small, const Glyphs& large);
+void AddExhibitFiveData(vestro::ArchiveWriter& archive, const Glyphs& small, const Glyphs& large);
 
 }  // namespace demo

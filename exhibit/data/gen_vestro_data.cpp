@@ -312,6 +312,7 @@ int main(int argc, char** argv) {
     vestro::AddSpriteSet(archive, 0, CommonSet(small), true);
     vestro::AddSpriteSet(archive, 28000, HubSet(small, large), true);
     AddExhibitFourData(archive, small, large);
+    AddExhibitFiveData(archive, small, large);
     static const char* drivers[4] = {"ADLIB", "SBL", "SBPRO", "SPEAKER"};
     for (int d = 0; d < 4; ++d) {
         std::string stub = std::string("Sound driver image: ") + drivers[d] + " (never run)";

@@ -89,6 +89,7 @@ struct Board {
 
 Board g;
 bool g_redrawWhole = false;
+const PuzzleRecord* g_open = nullptr;
 
 Handle stage() { return PageHandle(kSTG); }
 
@@ -546,6 +547,7 @@ int PuzzleBoardByReference(int32_t reference, int32_t introText) {
 int PuzzleBoard(PuzzleRecord& record, uint16_t introText) {
     g = Board{};
     g.record = &record;
+    g_open = &record;
     g.n = std::clamp<int>(record.count, 0, kMaxPuzzlePieces);
     g.set = record.set >= 0 && static_cast<size_t>(record.set) < LoadedSpriteSets.size()
                 ? LoadedSpriteSets[static_cast<size_t>(record.set)]
@@ -661,7 +663,10 @@ int PuzzleBoard(PuzzleRecord& record, uint16_t introText) {
     if (g.base) FreeBitmap(g.base);
     g.base = 0;
     DispEx(DisplayList().cmd(FULLPATCH).cmd(KEEPPATCH, {0}).cmd(SHOWPAGE, {7}));
+    g_open = nullptr;
     return record.movable && g.solved ? 1 : 0;
 }
+
+const PuzzleRecord* OpenPuzzle() { return g_open; }
 
 }  // namespace exhibit

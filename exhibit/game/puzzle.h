@@ -62,5 +62,7 @@ std::vector<int> PuzzleDrawOrder();
 // Whether every change redraws the whole board (for the tests, to compare
 // with drawing only where it changed).
 void SetPuzzleRedrawsWhole(bool whole);
+// The puzzle whose board is open (null when none is): for a player driven by a test.
+const PuzzleRecord* OpenPuzzle();
 
 }  // namespace exhibit

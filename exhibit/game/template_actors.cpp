@@ -176,6 +176,8 @@ void viewManagerBehaviour() {
         changeView(0);
     } else if (e.order) {
         changeView(static_cast<uint16_t>(e.order));
+        // The change switched the cursor off: it comes back on the new view's third frame.
+        e.frames = 0;
     } else if (e.clicked) {
         // A redraw asked for by 16, 18 or 26.
         redrawView(e.clicked == kMsgThaw);

@@ -3,6 +3,7 @@
 #include "exhibit/engine/program.h"
 #include "exhibit/engine/startup.h"
 #include "exhibit/exhibit4/exhibit4.h"
+#include "exhibit/exhibit5/exhibit5.h"
 #include "exhibit/game/routines.h"
 #include "exhibit/hub/hub.h"
 
@@ -13,6 +14,7 @@ int RunVestro(const std::vector<std::string>& args) {
     ModuleTable.fill(nullptr);
     ModuleTable[0] = HubEntry;
     ModuleTable[4] = ExhibitFourEntry;
+    ModuleTable[5] = ExhibitFiveEntry;
     return VestroProgram(args);
 }
 

@@ -3,54 +3,28 @@
 // doorway and the press on cell 9 that saves the state file and ends the run
 // with 5. A driver called at every read of the mouse plays the player.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <deque>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 
 #include "exhibit/engine/actors.h"
-#include "exhibit/engine/bytefile.h"
-#include "exhibit/engine/display.h"
 #include "exhibit/engine/input.h"
 #include "exhibit/engine/startup.h"
-#include "exhibit/engine/tests/test_support.h"
 #include "exhibit/engine/text.h"
-#include "exhibit/engine/video.h"
 #include "exhibit/game/routines.h"
 #include "exhibit/game/template.h"
+#include "exhibit/game/tests/demo_run.h"
 #include "exhibit/hub/hub.h"
 #include "exhibit/hub/state.h"
-#include "platform/dos/mouse.h"
-#include "platform/dos/vga.h"
-#include "platform/host/host.h"
-#include "platform/host/testing/golden.h"
 
 namespace exhibit {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::ClickAt;
+using testing::g_keys;
 
-const std::string kDemo = std::string(CLASSICS_BINARY_DIR) + "/data/vestro/";
 const std::string kGolden = std::string(CLASSICS_SOURCE_DIR) + "/exhibit/hub/tests/golden/";
-
-std::deque<uint16_t> g_keys;
-std::function<void()> g_driver;
-bool keyWaiting() {
-    if (std::function<void()> driver = g_driver) driver();
-    return !g_keys.empty();
-}
-uint16_t readKey() {
-    uint16_t k = g_keys.front();
-    g_keys.pop_front();
-    return k;
-}
-
-void ClickAt(int x, int y) {
-    MoveCursor(x, y);
-    AddButtons(0x0100);
-}
 
 struct Player {
     int phase = 0;
@@ -162,49 +136,19 @@ struct Player {
 };
 
 TEST(HubRoad, ItemsStoryBoardAndCellNine) {
-    if (!fs::exists(kDemo + "vestro.NDX")) GTEST_SKIP() << "demo data not built";
-    const fs::path user = fs::temp_directory_path() / ("vestro_road_" + std::to_string(getpid()));
-    fs::remove_all(user);
-    fs::create_directories(user);
-    testing::MemoryRig memory(0x8000, 0);
-    dos::Vga vga;
-    host::Screen screen;
-    vga.setScreen(&screen);
-    BindVga(&vga);
-    dos::Mouse mouse(true);
-    InputDevices d;
-    d.mouse = &mouse;
-    d.keyWaiting = keyWaiting;
-    d.readKey = readKey;
-    BindInputDevices(d);
-    SetFileOpener([](const std::string& name) -> std::unique_ptr<ByteFile> { return HostFile::open(kDemo + name); });
-    auto file = [&](const std::string& name) { return (user / name).string(); };
-    SetGameFiles(GameFiles{[&](const std::string& name) -> std::optional<std::string> {
-                               std::ifstream in(file(name), std::ios::binary);
-                               if (!in) return std::nullopt;
-                               return std::string(std::istreambuf_iterator<char>(in), {});
-                           },
-                           [&](const std::string& name, const std::string& bytes) {
-                               std::ofstream(file(name), std::ios::binary) << bytes;
-                               return true;
-                           }});
-    StartGameRoutines();
+    if (!fs::exists(testing::kDemo + "vestro.NDX")) GTEST_SKIP() << "demo data not built";
+    testing::DemoRun run("vestro_road");
+    const fs::path& user = run.user;
     ModuleTable[0] = HubEntry;
     Player player;
     std::vector<std::string> shots;
     player.shot = [&](const char* name) {
-        vga.present();
-        std::vector<uint8_t> rgb;
-        for (uint8_t p : screen.pixels) {
-            const host::Rgb& c = screen.palette[p];
-            rgb.insert(rgb.end(), {c.r, c.g, c.b});
-        }
-        EXPECT_TRUE(host::testing::MatchesGolden(host::Image{320, 200, rgb}, kGolden + name + ".png")) << name;
+        EXPECT_TRUE(run.Matches(kGolden + name + ".png")) << name;
         shots.emplace_back(name);
     };
-    g_driver = std::ref(player);
+    testing::g_player = std::ref(player);
     EXPECT_EQ(VestroMain({"VESTRO", "-g0"}), 5);
-    g_driver = nullptr;
+    testing::g_player = nullptr;
     EXPECT_EQ(player.phase, 7);
     EXPECT_EQ(shots, (std::vector<std::string>{"item_panel_road", "board"}));
     EXPECT_GE(player.storyClicks, 3);
@@ -219,13 +163,6 @@ TEST(HubRoad, ItemsStoryBoardAndCellNine) {
     EXPECT_EQ(ModuleState[kHubItems + 1], 0);
     EXPECT_EQ(ModuleState[kHubItems + 17], 0);
     EXPECT_EQ(ExitChoice, 5);
-
-    ModuleTable[0] = nullptr;
-    SetGameFiles(GameFiles{});
-    SetFileOpener(nullptr);
-    BindInputDevices(InputDevices{});
-    BindVga(nullptr);
-    fs::remove_all(user);
 }
 
 }  // namespace
