@@ -12,8 +12,9 @@
 // literals copied a word at a time), the copy to the display 3x, the redraw
 // of 40 masked actors 10x (the kit combines eight pixels at a time), the
 // flood fill 17x (runs found and skipped a word of pixels at a time); an
-// album page composed from 40 objects and 100 stamps about 5x (140 small
-// transparent copies, eight bytes a step); a full-screen print at 300 dots an
+// album page composed from 40 objects and 100 stamps about 2.7x (140 small
+// transparent copies: an eight-pixel stamp a row a step, a row's rest laid
+// as one more step overlapping the last; each set looked up once); a full-screen print at 300 dots an
 // inch about 2,400x (3.7 ms: the rows scaled and deflated into the PDF by
 // cairo, once a print); one tick of scene 4 with every prop started and ten
 // items floating about 6x (9 us, some 4,000 times faster than the tick's

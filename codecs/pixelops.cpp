@@ -21,17 +21,35 @@ void opaqueCopy(const uint8_t* src, ptrdiff_t srcStride, uint8_t* dest, ptrdiff_
 void transparentCopy(const uint8_t* src, ptrdiff_t srcStride, uint8_t* dest, ptrdiff_t destStride, int width,
                      int height) {
     if (width <= 0 || height <= 0) return;
+    if (width == 8) {
+        // Small sprites eight pixels wide: a row a step.
+        for (int y = 0; y < height; ++y, src += srcStride, dest += destStride) {
+            uint64_t w;
+            std::memcpy(&w, src, 8);
+            transparentStore8(dest, w);
+        }
+        return;
+    }
     for (int y = 0; y < height; ++y, src += srcStride, dest += destStride) {
         int x = 0;
         // Sixteen pixels a step: wholly transparent ones are skipped, wholly
         // opaque ones copied, mixed ones merged through their transparent
         // (zero) bytes.
         for (; x + 16 <= width; x += 16) transparentStore16(dest + x, loadPixels16(src + x));
-        if (x + 8 <= width) {
+        if (x == width) continue;
+        // The rest as one more step ending at the row's end: laying a pixel
+        // twice lays it the same, so the overlap with the last step is harmless.
+        if (width >= 16) {
+            transparentStore16(dest + width - 16, loadPixels16(src + width - 16));
+            continue;
+        }
+        if (width >= 8) {
             uint64_t w;
-            std::memcpy(&w, src + x, 8);
-            transparentStore8(dest + x, w);
-            x += 8;
+            std::memcpy(&w, src, 8);
+            transparentStore8(dest, w);
+            std::memcpy(&w, src + width - 8, 8);
+            transparentStore8(dest + width - 8, w);
+            continue;
         }
         for (; x < width; ++x) {
             if (src[x]) dest[x] = src[x];

@@ -390,16 +390,20 @@ void ComposeAlbumPage(FrameRecord& page, const AlbumPicture& picture, FrameSet* 
     Used used[kAlbumObjects];
     int count = 0;
     for (const AlbumObject& o : picture.objects) {
-        if (o.frameSet <= 0 || !ResourceExists(kBTMP, static_cast<uint16_t>(o.frameSet))) continue;
+        if (o.frameSet <= 0) continue;
+        // A set the resources lack is remembered as such, and looked up once.
         Used* u = std::find_if(used, used + count, [&](const Used& x) { return x.id == o.frameSet; });
         if (u == used + count) {
             const uint16_t id = static_cast<uint16_t>(o.frameSet);
-            const bool held = FrameSetLoaded(id);
-            used[count++] = Used{o.frameSet, NewFrameSetHandle(id), held};
+            const bool exists = ResourceExists(kBTMP, id);
+            const bool held = exists && FrameSetLoaded(id);
+            used[count++] = Used{o.frameSet, exists ? NewFrameSetHandle(id) : nullptr, held};
         }
+        if (!u->set) continue;
         if (FrameRecord* f = FrameAt(u->set, o.frame)) drawIntoPage(page, *f, o.y, o.x, o.mode == -1);
     }
     for (int i = 0; i < count; ++i) {
+        if (!used[i].set) continue;
         if (used[i].held) myfree(used[i].set);
         else FreeFrameSet(used[i].set);
     }
