@@ -505,15 +505,10 @@ FiveScenes& scenes() {
 
     RoutineTables& t = s.tables;
     InstallTemplate(t, k);
-    auto kind = [&](uint8_t n, Routine init, Routine behaviour, Routine message) {
-        t.actorInit[n] = init;
-        t.actorBehaviour[n] = behaviour;
-        t.actorMessage[n] = message;
-    };
-    kind(kCharacterA, characterInit, characterBehaviour, characterMessage);
-    kind(kCharacterB, characterInit, characterBehaviour, characterMessage);
-    kind(kGift, giftInit, giftBehaviour, giftMessage);
-    kind(kPuzzleObject, puzzleObjectInit, puzzleObjectBehaviour, puzzleObjectMessage);
+    t.kind(kCharacterA, characterInit, characterBehaviour, characterMessage);
+    t.kind(kCharacterB, characterInit, characterBehaviour, characterMessage);
+    t.kind(kGift, giftInit, giftBehaviour, giftMessage);
+    t.kind(kPuzzleObject, puzzleObjectInit, puzzleObjectBehaviour, puzzleObjectMessage);
     InstallTasks(t);
     for (uint8_t zone = 5; zone <= 20; ++zone)
         if (zone != k.trackerZone && zone != k.puzzleZone) t.zoneTest[zone] = PostZoneSends;

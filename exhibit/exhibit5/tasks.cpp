@@ -581,21 +581,16 @@ void linkSpotMessage() {
 }  // namespace
 
 void InstallTasks(RoutineTables& t) {
-    auto kind = [&](uint8_t n, Routine init, Routine behaviour, Routine message) {
-        t.actorInit[n] = init;
-        t.actorBehaviour[n] = behaviour;
-        t.actorMessage[n] = message;
-    };
-    kind(kDialButton, dialInit, dialBehaviour, dialMessage);
-    kind(kHolder, holderInit, holderBehaviour, holderMessage);
-    kind(kLevelMarker, markerInit, markerBehaviour, markerMessage);
-    kind(kMachine, machineInit, machineBehaviour, machineMessage);
-    kind(kWorkbench, benchInit, benchBehaviour, benchMessage);
-    kind(kPairStand, standInit, standBehaviour, standMessage);
-    kind(kDisplay, displayInit, displayBehaviour, displayMessage);
-    kind(kSmallPart, smallPartInit, smallPartBehaviour, smallPartMessage);
-    kind(kObject, objectInit, objectBehaviour, objectMessage);
-    kind(kLinkSpot, linkSpotInit, linkSpotBehaviour, linkSpotMessage);
+    t.kind(kDialButton, dialInit, dialBehaviour, dialMessage);
+    t.kind(kHolder, holderInit, holderBehaviour, holderMessage);
+    t.kind(kLevelMarker, markerInit, markerBehaviour, markerMessage);
+    t.kind(kMachine, machineInit, machineBehaviour, machineMessage);
+    t.kind(kWorkbench, benchInit, benchBehaviour, benchMessage);
+    t.kind(kPairStand, standInit, standBehaviour, standMessage);
+    t.kind(kDisplay, displayInit, displayBehaviour, displayMessage);
+    t.kind(kSmallPart, smallPartInit, smallPartBehaviour, smallPartMessage);
+    t.kind(kObject, objectInit, objectBehaviour, objectMessage);
+    t.kind(kLinkSpot, linkSpotInit, linkSpotBehaviour, linkSpotMessage);
 }
 
 }  // namespace exhibit::five

@@ -105,6 +105,12 @@ struct ModuleData {
 // module's own added by the module.
 struct RoutineTables {
     std::array<Routine, 256> actorInit{}, actorBehaviour{}, actorMessage{}, zoneInit{}, zoneTest{}, wallTest{};
+    // An actor kind's three routines.
+    void kind(uint8_t n, Routine init, Routine behaviour, Routine message) {
+        actorInit[n] = init;
+        actorBehaviour[n] = behaviour;
+        actorMessage[n] = message;
+    }
     SceneTables tables() const {
         return SceneTables{actorInit.data(), actorBehaviour.data(), actorMessage.data(),
                            zoneInit.data(), zoneTest.data(),      wallTest.data()};

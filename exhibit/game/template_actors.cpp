@@ -951,10 +951,7 @@ bool FreezeOrThaw() {
 
 void InstallTemplate(RoutineTables& t, const TemplateKinds& k) {
     auto actor = [&](uint8_t kind, Routine init, Routine behaviour, Routine message) {
-        if (!kind) return;
-        t.actorInit[kind] = init;
-        t.actorBehaviour[kind] = behaviour;
-        t.actorMessage[kind] = message;
+        if (kind) t.kind(kind, init, behaviour, message);
     };
     actor(kKindViewManager, viewManagerInit, viewManagerBehaviour, viewManagerMessage);
     actor(kKindGuide, guideInit, guideBehaviour, guideMessage);

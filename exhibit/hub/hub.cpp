@@ -677,24 +677,19 @@ HubScenes& hubScenes() {
 
     RoutineTables& t = hub.tables;
     InstallTemplate(t, kHubKinds);
-    auto own = [&](uint8_t kind, Routine init, Routine behaviour, Routine message) {
-        t.actorInit[kind] = init;
-        t.actorBehaviour[kind] = behaviour;
-        t.actorMessage[kind] = message;
-    };
-    own(kAnimation, animationInit, nullptr, nullptr);
-    own(kTimedAdvance, fresh, timedAdvanceBehaviour, clickMessage);
-    own(kBranch, fresh, branchBehaviour, nullptr);
-    own(kStorySpeech, fresh, storySpeechBehaviour, clickMessage);
-    own(kStoryReveal, storyRevealInit, storyRevealBehaviour, nullptr);
-    own(kTimedExit, timedExitInit, timedExitBehaviour, clickMessage);
-    own(kTitle, fresh, titleBehaviour, clickMessage);
-    own(kReceptionist, receptionistInit, receptionistBehaviour, receptionistMessage);
-    own(kDoorway, fresh, doorwayBehaviour, doorwayMessage);
-    own(kStoryTeller, storyTellerInit, storyTellerBehaviour, clickMessage);
-    own(kBoard, boardInit, nullptr, boardMessage);
-    own(kEscWatcher, fresh, escWatcherBehaviour, nullptr);
-    own(kGameMenu, fresh, gameMenuBehaviour, nullptr);
+    t.kind(kAnimation, animationInit, nullptr, nullptr);
+    t.kind(kTimedAdvance, fresh, timedAdvanceBehaviour, clickMessage);
+    t.kind(kBranch, fresh, branchBehaviour, nullptr);
+    t.kind(kStorySpeech, fresh, storySpeechBehaviour, clickMessage);
+    t.kind(kStoryReveal, storyRevealInit, storyRevealBehaviour, nullptr);
+    t.kind(kTimedExit, timedExitInit, timedExitBehaviour, clickMessage);
+    t.kind(kTitle, fresh, titleBehaviour, clickMessage);
+    t.kind(kReceptionist, receptionistInit, receptionistBehaviour, receptionistMessage);
+    t.kind(kDoorway, fresh, doorwayBehaviour, doorwayMessage);
+    t.kind(kStoryTeller, storyTellerInit, storyTellerBehaviour, clickMessage);
+    t.kind(kBoard, boardInit, nullptr, boardMessage);
+    t.kind(kEscWatcher, fresh, escWatcherBehaviour, nullptr);
+    t.kind(kGameMenu, fresh, gameMenuBehaviour, nullptr);
     t.zoneTest[kSignalZone] = PostZoneSends;
     return hub;
 }
