@@ -165,14 +165,14 @@ TEST_F(Games, GetRankRows) {
     for (const Row& r : rows) EXPECT_EQ(GetRank(r.score, r.scale), r.rank) << r.score << " on " << r.scale;
 }
 
-// A clock that really waits, a tenth of the time asked: two processes
-// retrying a busy file give each other time, even on a loaded machine where
-// the one holding the file may wait long for its turn.
+// A clock that really waits the time asked: two processes retrying a busy
+// file give each other the program's whole five seconds, even on a loaded
+// machine where the one holding the file may wait long for its turn.
 struct SleepingBackend : detail::Backend {
     uint64_t now = 0;
     uint64_t nowUs() override { return now; }
     void waitUntil(uint64_t untilUs) override {
-        if (untilUs > now) ::usleep(static_cast<useconds_t>((untilUs - now) / 10));
+        if (untilUs > now) ::usleep(static_cast<useconds_t>(untilUs - now));
         now = std::max(now, untilUs);
     }
     bool pollEvent(host::Event&) override { return false; }
