@@ -286,7 +286,7 @@ void HallTexts(Texts& t) {
         "The float docks! Shall it stay?",                   // 19128
         "The float is docked.",                              // 19129
         "The bucket came down. It needs a beam to lift it.", // 19130
-        "",                                                  // 19131
+        "The bucket stands on the floor again.",             // 19131
         "You take the bucket.",                              // 19132
         "The bucket hangs on the rail.",                     // 19133
         "The beam lifts the bucket!",                        // 19134

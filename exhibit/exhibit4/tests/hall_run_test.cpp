@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -23,11 +25,11 @@ struct HallRun {
         fs::create_directories(dir / "user");
     }
     ~HallRun() { fs::remove_all(dir); }
-    int operator()(const std::string& script, int runMs) const {
+    int operator()(const std::string& script, int runMs, const std::string& options = "") const {
         std::ofstream(dir / "run.script") << script;
         return classics::testing::runCommand("cd " + dir.string() + " && " + classics::testing::builtProgram("vestro") +
                                              " --headless --data " + kData + " --user user --script run.script --run-ms " +
-                                             std::to_string(runMs) + " -g4 2>&1")
+                                             std::to_string(runMs) + " " + options + " -g4 2>&1")
             .status;
     }
 };
@@ -47,6 +49,35 @@ TEST(HallRun, EscAnsweredNoKeepsTheHall) {
     HallRun run("esc_no");
     // The second button is No: the run goes on until the script's time is up.
     EXPECT_EQ(run(kPastTheTexts + "key Esc\nwait 1500\nkey Esc\nwait 1000\n", 12000), 124);
+}
+
+// Root mean square of the 16-bit samples after the 44-byte header.
+double Loudness(const fs::path& wave) {
+    std::ifstream in(wave, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    if (bytes.size() <= 44) return -1;
+    double sum = 0;
+    size_t n = (bytes.size() - 44) / 2;
+    for (size_t i = 0; i < n; ++i) {
+        auto v = static_cast<int16_t>(static_cast<uint8_t>(bytes[44 + 2 * i]) | static_cast<uint8_t>(bytes[45 + 2 * i]) << 8);
+        sum += double(v) * v;
+    }
+    return std::sqrt(sum / static_cast<double>(n));
+}
+
+// The hall's song, and the guide's steps through the door: heard with the
+// demo configuration, silent with music and effects off.
+TEST(HallRun, TheHallIsHeard) {
+    if (!fs::exists(kData + "/vestro.NDX")) GTEST_SKIP() << "demo data not built";
+    for (bool on : {true, false}) {
+        SCOPED_TRACE(on ? "music and effects on" : "both off");
+        HallRun run(on ? "sound_on" : "sound_off");
+        std::ofstream(run.dir / "user" / "VESTRO.CFG") << (on ? "-sSBPRO -p220 -i7 -d1 -m1 -w1" : "-sSBPRO -p220 -i7 -d1 -m0 -w0");
+        EXPECT_EQ(run(kPastTheTexts + "click 310 170\nwait 2000\n", 8000, "--audio-out out.wav"), 124);
+        double rms = Loudness(run.dir / "out.wav");
+        if (on) EXPECT_GT(rms, 50.0);
+        else EXPECT_EQ(rms, 0.0);
+    }
 }
 
 }  // namespace

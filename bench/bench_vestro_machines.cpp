@@ -1,0 +1,136 @@
+// links: exhibit_exhibit4 exhibit_game exhibit_engine
+// A frame of the machine hall's view 4 with all its parts at work (both
+// lamps and the beam lit, the impulse machine pushing, the wheel running,
+// the cart, the selectors, the gauge, the guide and the companion), played
+// in process on the demo data with the clock ticking at once, against a
+// memcpy of one 64,000-byte page.
+// Measured here: about 60 us a frame against 1.7 us for the memcpy; a frame
+// lasts two timer ticks (110 ms), so the hall runs some 1,800 times faster
+// than real time.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <deque>
+#include <filesystem>
+#include <vector>
+
+#include "exhibit/engine/actors.h"
+#include "exhibit/engine/archive.h"
+#include "exhibit/engine/bytefile.h"
+#include "exhibit/engine/display.h"
+#include "exhibit/engine/input.h"
+#include "exhibit/engine/memory.h"
+#include "exhibit/engine/startup.h"
+#include "exhibit/engine/text.h"
+#include "exhibit/engine/video.h"
+#include "exhibit/exhibit4/exhibit4.h"
+#include "exhibit/game/routines.h"
+#include "exhibit/game/template.h"
+#include "platform/dos/machine.h"
+#include "platform/dos/mouse.h"
+#include "platform/dos/vga.h"
+
+namespace {
+
+// The demo data the build makes beside the benchmarks (build/data/vestro).
+const std::string kDemo =
+    (std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "data" / "vestro").string() + "/";
+
+std::deque<uint16_t> g_keys;
+benchmark::State* g_state = nullptr;
+bool g_ending = false;
+int g_frames = 0;
+
+// Closes the texts, walks to view 4 through the doors (a double-click each),
+// powers every circuit, sets the wheel going and times view 4's frames one
+// an iteration; then leaves through the quit question.
+bool keyWaiting() {
+    using namespace exhibit;
+    static uint32_t acted = 0;
+    if (DialogLevel() > 0) {
+        if (Ticks() - acted > 6) {
+            AddButtons(g_ending ? 0 : 0x0100);
+            if (g_ending) g_keys.push_back(0x1C0D);  // Enter: yes, leave
+            acted = Ticks();
+        }
+        return !g_keys.empty();
+    }
+    if (g_ending) {
+        if (g_keys.empty() && Ticks() != acted) {
+            g_keys.push_back(0x011B);
+            acted = Ticks();
+        }
+        return !g_keys.empty();
+    }
+    int view = ModuleState[kMsCurrentView];
+    if (view < 4) {
+        if (Ticks() - acted > 8) {
+            MoveCursor(310, 170);
+            if (Ticks() - acted > 12) {
+                AddButtons(0x1100);
+                acted = Ticks();
+            }
+        }
+        return false;
+    }
+    MoveCursor(160, 150);
+    ModuleState[kPowerBits] = 31;
+    ModuleState[kBlockedBits] = 0;
+    ModuleState[kSelectorA] = 1;
+    if (ModuleState[kMsPreviousView] == 4 && ++g_frames > 20 && !g_state->KeepRunning()) g_ending = true;
+    return false;
+}
+uint16_t readKey() {
+    uint16_t k = g_keys.front();
+    g_keys.pop_front();
+    return k;
+}
+
+void BM_MachineHallFrame(benchmark::State& state) {
+    if (!std::filesystem::exists(kDemo + "vestro.NDX")) {
+        state.SkipWithError("demo data not built");
+        return;
+    }
+    dos::Machine machine{dos::MachineConfig{}};
+    dos::Machine::Scope scope{machine};
+    exhibit::InitMemory(0x8000);
+    dos::Vga vga;
+    exhibit::BindVga(&vga);
+    dos::Mouse mouse(true);
+    exhibit::InputDevices d;
+    d.mouse = &mouse;
+    d.keyWaiting = keyWaiting;
+    d.readKey = readKey;
+    exhibit::BindInputDevices(d);
+    exhibit::SetFileOpener(
+        [](const std::string& name) -> std::unique_ptr<exhibit::ByteFile> { return exhibit::HostFile::open(kDemo + name); });
+    exhibit::StartGameRoutines();
+    exhibit::ModuleTable[4] = exhibit::ExhibitFourEntry;
+    g_state = &state;
+    g_ending = false;
+    g_frames = 0;
+    g_keys.clear();
+    exhibit::VestroMain({"VESTRO", "-g4"});
+    if (!g_ending)
+        while (state.KeepRunning()) {}
+    g_state = nullptr;
+    exhibit::ModuleTable[4] = nullptr;
+    exhibit::SetFileOpener(nullptr);
+    exhibit::BindInputDevices(exhibit::InputDevices{});
+    exhibit::BindVga(nullptr);
+    exhibit::ReleaseMemory();
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * 64000);
+}
+BENCHMARK(BM_MachineHallFrame);
+
+void BM_MemcpyPage(benchmark::State& state) {
+    std::vector<uint8_t> from(64000, 7), to(64000);
+    for (auto _ : state) {
+        std::memcpy(to.data(), from.data(), from.size());
+        benchmark::DoNotOptimize(to.data());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * 64000);
+}
+BENCHMARK(BM_MemcpyPage);
+
+}  // namespace
