@@ -27,17 +27,12 @@
 #include "exhibit/game/template.h"
 #include "exhibit/hub/hub.h"
 #include "exhibit/hub/state.h"
-#include "platform/dos/machine.h"
-#include "platform/dos/mouse.h"
-#include "platform/dos/vga.h"
+#include "bench/vestro_rig.h"
 
 namespace {
 
-// The demo data the build makes beside the benchmarks (build/data/vestro).
-const std::string kDemo =
-    (std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "data" / "vestro").string() + "/";
+using vestro_bench::Keys;
 
-std::deque<uint16_t> g_keys;
 benchmark::State* g_state = nullptr;
 int32_t g_lastFrame = -1;
 bool g_ending = false;
@@ -59,7 +54,7 @@ bool keyWaiting() {
     }
     static bool skipped = false;
     if (!skipped && (view == 3 || view == 8)) {
-        g_keys.push_back(0x011B);
+        Keys.push_back(0x011B);
         skipped = true;
     }
     if (!g_ending && view == kHallView && HallFrames > 6 && HallFrames != g_lastFrame) {
@@ -68,36 +63,20 @@ bool keyWaiting() {
     }
     // One key a tick while leaving (a read empties the keyboard).
     static uint32_t keyed = 0;
-    if (g_ending && g_keys.empty() && Ticks() != keyed) {
+    if (g_ending && Keys.empty() && Ticks() != keyed) {
         keyed = Ticks();
-        g_keys.push_back(DialogLevel() > 0 ? 0x3920 : 0x011B);
+        Keys.push_back(DialogLevel() > 0 ? 0x3920 : 0x011B);
     }
-    return !g_keys.empty();
-}
-uint16_t readKey() {
-    uint16_t k = g_keys.front();
-    g_keys.pop_front();
-    return k;
+    return !Keys.empty();
 }
 
 void BM_HallFrame(benchmark::State& state) {
-    if (!std::filesystem::exists(kDemo + "vestro.NDX")) {
+    if (!std::filesystem::exists(vestro_bench::DemoData() + "vestro.NDX")) {
         state.SkipWithError("demo data not built");
         return;
     }
-    dos::Machine machine{dos::MachineConfig{}};
-    dos::Machine::Scope scope{machine};
-    exhibit::InitMemory(0x8000);
-    dos::Vga vga;
-    exhibit::BindVga(&vga);
-    dos::Mouse mouse(true);
-    exhibit::InputDevices d;
-    d.mouse = &mouse;
-    d.keyWaiting = keyWaiting;
-    d.readKey = readKey;
-    exhibit::BindInputDevices(d);
-    exhibit::SetFileOpener(
-        [](const std::string& name) -> std::unique_ptr<exhibit::ByteFile> { return exhibit::HostFile::open(kDemo + name); });
+    vestro_bench::Rig rig(keyWaiting, vestro_bench::ReadKey);
+    vestro_bench::ServeDemoData();
     exhibit::SetGameFiles(exhibit::GameFiles{[](const std::string&) -> std::optional<std::string> { return std::nullopt; },
                                              [](const std::string&, const std::string&) { return true; }});
     exhibit::StartGameRoutines();
@@ -105,29 +84,18 @@ void BM_HallFrame(benchmark::State& state) {
     g_state = &state;
     g_lastFrame = -1;
     g_ending = false;
-    g_keys.clear();
+    Keys.clear();
     exhibit::VestroMain({"VESTRO", "-g0"});
     if (!g_ending)
         while (state.KeepRunning()) {}
     g_state = nullptr;
     exhibit::ModuleTable[0] = nullptr;
     exhibit::SetGameFiles(exhibit::GameFiles{});
-    exhibit::SetFileOpener(nullptr);
-    exhibit::BindInputDevices(exhibit::InputDevices{});
-    exhibit::BindVga(nullptr);
-    exhibit::ReleaseMemory();
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * 64000);
 }
 BENCHMARK(BM_HallFrame);
 
-void BM_MemcpyPage(benchmark::State& state) {
-    std::vector<uint8_t> from(64000, 7), to(64000);
-    for (auto _ : state) {
-        std::memcpy(to.data(), from.data(), from.size());
-        benchmark::DoNotOptimize(to.data());
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * 64000);
-}
+void BM_MemcpyPage(benchmark::State& state) { vestro_bench::MemcpyPage(state); }
 BENCHMARK(BM_MemcpyPage);
 
 }  // namespace

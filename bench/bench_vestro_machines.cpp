@@ -26,17 +26,12 @@
 #include "exhibit/exhibit4/exhibit4.h"
 #include "exhibit/game/routines.h"
 #include "exhibit/game/template.h"
-#include "platform/dos/machine.h"
-#include "platform/dos/mouse.h"
-#include "platform/dos/vga.h"
+#include "bench/vestro_rig.h"
 
 namespace {
 
-// The demo data the build makes beside the benchmarks (build/data/vestro).
-const std::string kDemo =
-    (std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "data" / "vestro").string() + "/";
+using vestro_bench::Keys;
 
-std::deque<uint16_t> g_keys;
 benchmark::State* g_state = nullptr;
 bool g_ending = false;
 int g_frames = 0;
@@ -50,17 +45,17 @@ bool keyWaiting() {
     if (DialogLevel() > 0) {
         if (Ticks() - acted > 6) {
             AddButtons(g_ending ? 0 : 0x0100);
-            if (g_ending) g_keys.push_back(0x1C0D);  // Enter: yes, leave
+            if (g_ending) Keys.push_back(0x1C0D);  // Enter: yes, leave
             acted = Ticks();
         }
-        return !g_keys.empty();
+        return !Keys.empty();
     }
     if (g_ending) {
-        if (g_keys.empty() && Ticks() != acted) {
-            g_keys.push_back(0x011B);
+        if (Keys.empty() && Ticks() != acted) {
+            Keys.push_back(0x011B);
             acted = Ticks();
         }
-        return !g_keys.empty();
+        return !Keys.empty();
     }
     int view = ModuleState[kMsCurrentView];
     if (view < 4) {
@@ -80,57 +75,29 @@ bool keyWaiting() {
     if (ModuleState[kMsPreviousView] == 4 && ++g_frames > 20 && !g_state->KeepRunning()) g_ending = true;
     return false;
 }
-uint16_t readKey() {
-    uint16_t k = g_keys.front();
-    g_keys.pop_front();
-    return k;
-}
-
 void BM_MachineHallFrame(benchmark::State& state) {
-    if (!std::filesystem::exists(kDemo + "vestro.NDX")) {
+    if (!std::filesystem::exists(vestro_bench::DemoData() + "vestro.NDX")) {
         state.SkipWithError("demo data not built");
         return;
     }
-    dos::Machine machine{dos::MachineConfig{}};
-    dos::Machine::Scope scope{machine};
-    exhibit::InitMemory(0x8000);
-    dos::Vga vga;
-    exhibit::BindVga(&vga);
-    dos::Mouse mouse(true);
-    exhibit::InputDevices d;
-    d.mouse = &mouse;
-    d.keyWaiting = keyWaiting;
-    d.readKey = readKey;
-    exhibit::BindInputDevices(d);
-    exhibit::SetFileOpener(
-        [](const std::string& name) -> std::unique_ptr<exhibit::ByteFile> { return exhibit::HostFile::open(kDemo + name); });
+    vestro_bench::Rig rig(keyWaiting, vestro_bench::ReadKey);
+    vestro_bench::ServeDemoData();
     exhibit::StartGameRoutines();
     exhibit::ModuleTable[4] = exhibit::ExhibitFourEntry;
     g_state = &state;
     g_ending = false;
     g_frames = 0;
-    g_keys.clear();
+    Keys.clear();
     exhibit::VestroMain({"VESTRO", "-g4"});
     if (!g_ending)
         while (state.KeepRunning()) {}
     g_state = nullptr;
     exhibit::ModuleTable[4] = nullptr;
-    exhibit::SetFileOpener(nullptr);
-    exhibit::BindInputDevices(exhibit::InputDevices{});
-    exhibit::BindVga(nullptr);
-    exhibit::ReleaseMemory();
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * 64000);
 }
 BENCHMARK(BM_MachineHallFrame);
 
-void BM_MemcpyPage(benchmark::State& state) {
-    std::vector<uint8_t> from(64000, 7), to(64000);
-    for (auto _ : state) {
-        std::memcpy(to.data(), from.data(), from.size());
-        benchmark::DoNotOptimize(to.data());
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * 64000);
-}
+void BM_MemcpyPage(benchmark::State& state) { vestro_bench::MemcpyPage(state); }
 BENCHMARK(BM_MemcpyPage);
 
 }  // namespace

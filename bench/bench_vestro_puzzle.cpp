@@ -26,9 +26,7 @@
 #include "exhibit/engine/video.h"
 #include "exhibit/game/puzzle.h"
 #include "exhibit/game/routines.h"
-#include "platform/dos/machine.h"
-#include "platform/dos/mouse.h"
-#include "platform/dos/vga.h"
+#include "bench/vestro_rig.h"
 #include "tools/vestro/archive_writer.h"
 #include "tools/vestro/spriteset_writer.h"
 
@@ -60,17 +58,7 @@ bool keyWaiting() {
 std::vector<uint8_t> g_index, g_data;
 
 void BM_PuzzleRedrawAfterDrop(benchmark::State& state) {
-    dos::Machine machine{dos::MachineConfig{}};
-    dos::Machine::Scope scope{machine};
-    exhibit::InitMemory(0x8000);
-    dos::Vga vga;
-    exhibit::BindVga(&vga);
-    dos::Mouse mouse(true);
-    exhibit::InputDevices d;
-    d.mouse = &mouse;
-    d.keyWaiting = keyWaiting;
-    d.readKey = [] { return uint16_t{0}; };
-    exhibit::BindInputDevices(d);
+    vestro_bench::Rig rig(keyWaiting, [] { return uint16_t{0}; });
     exhibit::OpenDisplay(320, 200);
 
     // Ten 60 x 60 pieces in two rows of five, overlapping their neighbours,
@@ -124,11 +112,7 @@ void BM_PuzzleRedrawAfterDrop(benchmark::State& state) {
     exhibit::ResetTextState();
     exhibit::DiscardSavedRects();
     exhibit::CloseArchive();
-    exhibit::SetFileOpener(nullptr);
     exhibit::CloseDisplay();
-    exhibit::BindInputDevices(exhibit::InputDevices{});
-    exhibit::BindVga(nullptr);
-    exhibit::ReleaseMemory();
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * 280 * 180);
 }
 BENCHMARK(BM_PuzzleRedrawAfterDrop);

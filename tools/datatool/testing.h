@@ -5,9 +5,13 @@
 
 #include <sys/wait.h>
 
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 namespace classics::testing {
@@ -37,6 +41,21 @@ inline std::string builtProgram(const std::string& name) {
 }
 
 inline bool datatoolBuilt() { return std::filesystem::exists(builtProgram("datatool")); }
+
+// The loudness (root mean square) of a run's --audio-out: the 16-bit samples
+// after the WAV file's 44-byte header; -1 when there are none.
+inline double waveLoudness(const std::filesystem::path& wave) {
+    std::ifstream in(wave, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    if (bytes.size() <= 44) return -1;
+    double sum = 0;
+    size_t n = (bytes.size() - 44) / 2;
+    for (size_t i = 0; i < n; ++i) {
+        auto v = static_cast<int16_t>(static_cast<uint8_t>(bytes[44 + 2 * i]) | static_cast<uint8_t>(bytes[45 + 2 * i]) << 8);
+        sum += double(v) * v;
+    }
+    return std::sqrt(sum / static_cast<double>(n));
+}
 
 // Whether the tool's messages on standard error join its output.
 enum class Errors { kShown, kDropped };

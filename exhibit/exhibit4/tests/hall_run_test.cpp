@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <cmath>
-#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -47,22 +45,12 @@ TEST(HallRun, EscAnsweredYesLeavesWithNothingDone) {
 TEST(HallRun, EscAnsweredNoKeepsTheHall) {
     if (!fs::exists(kData + "/vestro.NDX")) GTEST_SKIP() << "demo data not built";
     HallRun run("esc_no");
-    // The second button is No: the run goes on until the script's time is up.
-    EXPECT_EQ(run(kPastTheTexts + "key Esc\nwait 1500\nkey Esc\nwait 1000\n", 12000), 124);
-}
-
-// Root mean square of the 16-bit samples after the 44-byte header.
-double Loudness(const fs::path& wave) {
-    std::ifstream in(wave, std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), {});
-    if (bytes.size() <= 44) return -1;
-    double sum = 0;
-    size_t n = (bytes.size() - 44) / 2;
-    for (size_t i = 0; i < n; ++i) {
-        auto v = static_cast<int16_t>(static_cast<uint8_t>(bytes[44 + 2 * i]) | static_cast<uint8_t>(bytes[45 + 2 * i]) << 8);
-        sum += double(v) * v;
-    }
-    return std::sqrt(sum / static_cast<double>(n));
+    // ESC closes the question as No; the hall goes on until ESC and Yes.
+    EXPECT_EQ(run(kPastTheTexts + "key Esc\nwait 1500\nkey Esc\nwait 3000\nshot still.png\nkey Esc\nwait 1500\n"
+                                  "key Enter\nwait 1000\n",
+                  20000),
+              0);
+    EXPECT_TRUE(fs::exists(run.dir / "still.png"));
 }
 
 // The hall's song, and the guide's steps through the door: heard with the
@@ -74,7 +62,7 @@ TEST(HallRun, TheHallIsHeard) {
         HallRun run(on ? "sound_on" : "sound_off");
         std::ofstream(run.dir / "user" / "VESTRO.CFG") << (on ? "-sSBPRO -p220 -i7 -d1 -m1 -w1" : "-sSBPRO -p220 -i7 -d1 -m0 -w0");
         EXPECT_EQ(run(kPastTheTexts + "click 310 170\nwait 2000\n", 8000, "--audio-out out.wav"), 124);
-        double rms = Loudness(run.dir / "out.wav");
+        double rms = classics::testing::waveLoudness(run.dir / "out.wav");
         if (on) EXPECT_GT(rms, 50.0);
         else EXPECT_EQ(rms, 0.0);
     }

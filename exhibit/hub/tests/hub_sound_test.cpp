@@ -21,20 +21,6 @@ namespace fs = std::filesystem;
 
 const std::string kData = std::string(CLASSICS_BINARY_DIR) + "/data/vestro";
 
-// Root mean square of the 16-bit samples after the 44-byte header.
-double Loudness(const fs::path& wave) {
-    std::ifstream in(wave, std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), {});
-    if (bytes.size() <= 44) return -1;
-    double sum = 0;
-    size_t n = (bytes.size() - 44) / 2;
-    for (size_t i = 0; i < n; ++i) {
-        auto v = static_cast<int16_t>(static_cast<uint8_t>(bytes[44 + 2 * i]) | static_cast<uint8_t>(bytes[45 + 2 * i]) << 8);
-        sum += double(v) * v;
-    }
-    return std::sqrt(sum / static_cast<double>(n));
-}
-
 TEST(HubSound, EachDriverPlaysAndNoDriverIsSilent) {
     if (!fs::exists(kData + "/vestro.NDX")) GTEST_SKIP() << "demo data not built";
     struct Case {
@@ -62,7 +48,7 @@ TEST(HubSound, EachDriverPlaysAndNoDriverIsSilent) {
                                                      classics::testing::builtProgram("vestro") + " --headless --data " +
                                                      kData + " --user user --run-ms 4000 --audio-out out.wav -g0 2>&1");
         EXPECT_EQ(r.status, 124) << r.output;
-        double rms = Loudness(dir / "out.wav");
+        double rms = classics::testing::waveLoudness(dir / "out.wav");
         if (c.heard) EXPECT_GT(rms, 50.0);
         else EXPECT_EQ(rms, 0.0);
     }
