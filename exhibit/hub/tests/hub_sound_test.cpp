@@ -72,7 +72,7 @@ TEST(ExhibitFiveSound, TheFirstRoomIsHeardOnTheCardAndSilentWithoutOne) {
                                                      kData + " --user user --script run.script --run-ms 5000 "
                                                      "--audio-out out.wav -g5 2>&1");
         EXPECT_EQ(r.status, 124) << r.output;
-        double rms = Loudness(dir / "out.wav");
+        double rms = classics::testing::waveLoudness(dir / "out.wav");
         if (std::string(config).find("NODRV") == std::string::npos) EXPECT_GT(rms, 50.0);
         else EXPECT_EQ(rms, 0.0);
     }
