@@ -84,6 +84,7 @@ struct Player {
     std::vector<int> picks;
     uint32_t hovered = 0;
     bool linksShot = false;
+    bool escWhileRunning = false;
 
     bool ready(uint32_t now, uint32_t gap = 8) { return now - since > gap; }
     void press(int x, int y, uint32_t now) {
@@ -264,6 +265,10 @@ struct Player {
             else press(54, 70, now);
             break;
         case 9:
+            // The jug stays on the mouse until both holders are filled.
+            if (!has(kHolderBits, kRightFilled)) {
+                EXPECT_EQ(carried, kHolderItem);
+            }
             if (has(kHolderBits, kRightFilled) && carried == -1) next(now);
             else if (!has(kHolderBits, kRightFilled)) press(260, 70, now);
             break;
@@ -317,6 +322,11 @@ struct Player {
             if (carried == kStarterItem) {
                 press(246, 81, now);
             } else if (actorOfKind(15) && actorOfKind(15)->state != 0) {
+                // ESC while the machine runs is dropped: the run and the module go on.
+                if (actorOfKind(15)->state == 6 && !escWhileRunning) {
+                    testing::g_keys.push_back(0x011B);
+                    escWhileRunning = true;
+                }
                 since = now;
             } else if ((step == 19 && RunLength == 5) || (step == 22 && has(kMachineBits, kMachineDone))) {
                 next(now);
@@ -374,6 +384,7 @@ TEST(ExhibitFiveRoad, EveryTaskThenBothKeepersComeBackAndTheModuleEndsCompleted)
     EXPECT_EQ(VestroMain({"VESTRO", "-g5"}), 1);
     testing::g_player = nullptr;
     EXPECT_EQ(player.step, 30);
+    EXPECT_TRUE(player.escWhileRunning);
     EXPECT_EQ(player.shots, (std::vector<std::string>{"view1", "puzzle_a_solved", "view2", "puzzle_b_solved",
                                                       "workbench", "view3", "link_board", "view4_finale"}));
     EXPECT_EQ(player.views, (std::vector<int>{1, 2, 3, 4}));
