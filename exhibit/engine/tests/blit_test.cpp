@@ -80,6 +80,19 @@ void ModelBlit(Picture& d, const Picture& s, uint8_t transparent, ScreenRect dst
     }
 }
 
+// Handle memory and a VGA in mode 13h unchained, as the game sets it up for
+// its display pages.
+struct PlanesRig {
+    MemoryRig memory{0x2000, 0};
+    dos::Vga vga;
+    PlanesRig() {
+        BindVga(&vga);
+        vga.setMode(0x13);
+        OutIndexed(0x3C4, 0x04, 0x06);  // unchained
+    }
+    ~PlanesRig() { BindVga(nullptr); }
+};
+
 // The row-span blitter agrees with the pixel model for every mode, both
 // mirrors, sources and destinations partly outside, odd widths and long rows.
 TEST(Blit, MemoryBlitsAgreeWithPixelModel) {
@@ -136,11 +149,7 @@ TEST(Blit, MemoryBlitsAgreeWithPixelModel) {
 // Cels onto a display page in the unchained planes and the page back into
 // memory, at every plane alignment, agree with the model too.
 TEST(Blit, PageBlitsAgreeWithPixelModel) {
-    MemoryRig rig(0x2000, 0);
-    dos::Vga vga;
-    BindVga(&vga);
-    vga.setMode(0x13);
-    OutIndexed(0x3C4, 0x04, 0x06);  // unchained
+    PlanesRig rig;
     std::mt19937 rng(3);
     SetPenColour(0x1122);
     const ScreenRect kPage{0, 0, 64, 40};
@@ -173,7 +182,6 @@ TEST(Blit, PageBlitsAgreeWithPixelModel) {
         FreeBitmap(cel.h);
     }
     FreeBitmap(page.h);
-    BindVga(nullptr);
 }
 
 // Rows dealt into the planes in wide chunks: every width around the chunk
@@ -181,11 +189,7 @@ TEST(Blit, PageBlitsAgreeWithPixelModel) {
 // transparent and copied, leave the page as the model does (the bytes beside
 // the row included).
 TEST(Blit, WidePageRowsAgreeWithPixelModel) {
-    MemoryRig rig(0x2000, 0);
-    dos::Vga vga;
-    BindVga(&vga);
-    vga.setMode(0x13);
-    OutIndexed(0x3C4, 0x04, 0x06);  // unchained
+    PlanesRig rig;
     std::mt19937 rng(5);
     const ScreenRect kPage{0, 0, 320, 3};
     Picture page{CreatePageBitmap(kPage, 80, 320), kPage, {}};
@@ -209,7 +213,6 @@ TEST(Blit, WidePageRowsAgreeWithPixelModel) {
                 FreeBitmap(cel.h);
             }
     FreeBitmap(page.h);
-    BindVga(nullptr);
 }
 
 // Copies between display pages at the same plane alignment go through the
@@ -217,11 +220,7 @@ TEST(Blit, WidePageRowsAgreeWithPixelModel) {
 // one page, a destination four pixels after its source repeats the first
 // four, as the byte-at-a-time move does.
 TEST(Blit, PageToPageCopiesGoThroughTheLatches) {
-    MemoryRig rig(0x2000, 0);
-    dos::Vga vga;
-    BindVga(&vga);
-    vga.setMode(0x13);
-    OutIndexed(0x3C4, 0x04, 0x06);  // unchained
+    PlanesRig rig;
     std::mt19937 rng(9);
     const ScreenRect kPage{0, 0, 320, 4};
     Picture from{CreatePageBitmap(kPage, 0, 320), kPage, {}}, to{CreatePageBitmap(kPage, 160, 320), kPage, {}};
@@ -249,18 +248,13 @@ TEST(Blit, PageToPageCopiesGoThroughTheLatches) {
     EXPECT_EQ(PixelsOf(from.h), want);
     FreeBitmap(from.h);
     FreeBitmap(to.h);
-    BindVga(nullptr);
 }
 
 // Rectangles read from a page and written back (the pointer's background
 // and image) agree with pixel-by-pixel reads and writes at every width and
 // plane alignment, on a page and on a memory bitmap.
 TEST(Blit, RectanglesReadAndWrittenAgreeWithPixels) {
-    MemoryRig rig(0x2000, 0);
-    dos::Vga vga;
-    BindVga(&vga);
-    vga.setMode(0x13);
-    OutIndexed(0x3C4, 0x04, 0x06);  // unchained
+    PlanesRig rig;
     std::mt19937 rng(13);
     const ScreenRect kPage{0, 0, 320, 3};
     Handle page = CreatePageBitmap(kPage, 0, 320), memory = CreateBitmap(kPage);
@@ -294,7 +288,6 @@ TEST(Blit, RectanglesReadAndWrittenAgreeWithPixels) {
     }
     FreeBitmap(page);
     FreeBitmap(memory);
-    BindVga(nullptr);
 }
 
 }  // namespace
