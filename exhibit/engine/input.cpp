@@ -17,6 +17,7 @@ int FrameTicks = 2;
 namespace {
 
 InputDevices g_dev;
+std::function<void()> g_watcher;
 
 struct MouseState {
     bool present = false;
@@ -166,6 +167,8 @@ void catchUp() {
 }
 
 }  // namespace
+
+void SetMouseReadWatcher(std::function<void()> watcher) { g_watcher = std::move(watcher); }
 
 void BindInputDevices(const InputDevices& devices) {
     g_dev = devices;
@@ -326,6 +329,7 @@ ScreenRect CursorRect() { return m.bgRect; }
 // ---- keyboard, for READMOUSE ----
 
 void ReadMouseKeys(uint16_t& prevKey, uint32_t& prevTick, int& stepX, int& stepY) {
+    if (std::function<void()> watcher = g_watcher) watcher();
     if (!g_dev.keyWaiting || !g_dev.readKey || !g_dev.keyWaiting()) return;
     LastKey = 0;
     if (t.ticks - prevTick > 5) prevKey = 0;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "exhibit/engine/memory.h"
 #include "exhibit/engine/rect.h"
@@ -32,6 +33,9 @@ struct InputDevices {
     void (*waitTick)() = nullptr;
 };
 void BindInputDevices(const InputDevices& devices);
+// Called at every look for keys while the mouse is read, on whatever devices
+// are bound (a test's player); null for none.
+void SetMouseReadWatcher(std::function<void()> watcher);
 
 int StartMouse(bool request);
 // Whether the last StartMouse found a driver.
