@@ -170,7 +170,7 @@ inline std::vector<Step> MainRoad(Player& player) {
         {"to view 3", [] { return Door(true, 3); }},
         {"switch 1 on", [] { return PressAt(37, 64); }},
         {"switch 2 on", [bit] { return bit(kPowerBits, 1) && PressAt(283, 64); }},
-        {"both lamps lit", [bit] { return (ms(kLitBits) & 6) == 6; }},
+        {"both lamps lit", [] { return (ms(kLitBits) & 6) == 6; }},
         ShotStep(player, "hall_view3_lit"),
         {"spark plug 1", [] { return PressAt(85, 110); }},
         {"spark plug 2", [bit] { return bit(kFoundBits, 1) && PressAt(245, 110); }},
@@ -209,7 +209,7 @@ inline std::vector<Step> MainRoad(Player& player) {
         {"to view 3", [] { return Door(false, 3); }},
         {"to view 2", [] { return Door(false, 2); }},
         {"to view 1", [] { return Door(false, 1); }},
-        {"the ball comes and stops", [bit] {
+        {"the ball comes and stops", [] {
              const Actor* ball = nullptr;
              for (const Actor& a : Actors)
                  if (a.kind == 11) ball = &a;
