@@ -850,9 +850,8 @@ void FlipObjects() {
     RedrawArea(SelectionArea(list));
 }
 
-void TintObjects(int colour) {
+void TintObjects(int value) {
     ObjectList& list = Story().pageObjects;
-    const int value = colour * 6 + 159;
     const int cursor = GetCursor();
     SetCursor(2);
     for (int i = 0; i < list.count; ++i) {

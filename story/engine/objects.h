@@ -84,7 +84,8 @@ void EnlargeObjects();
 void ShrinkObjects();
 bool FullSizeObjects();
 void FlipObjects();
-void TintObjects(int colour);
+// The tint value is colour * 6 + 159 for a palette colour 0 to 15.
+void TintObjects(int value);
 void RestoreObjectColours();
 void SetObjectSound(int effect);
 void BringToFront();

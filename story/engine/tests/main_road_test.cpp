@@ -1,11 +1,15 @@
 // The story maker's main road as a user travels it, by keys and clicks
-// alone: a new story from the start screen, a title and a page with text
-// and an object, saved through the File menu and the save chooser, closed,
-// opened again through the open chooser, printed through the File menu
-// and its dialogs; the story's file and the printout checked.
+// alone: a new story from the start screen, a title and a border, a
+// picture page with scenery, text and a tinted, flipped object, a
+// text-only page; saved through the File menu and the save chooser,
+// closed, opened again through the open chooser, saved under a second
+// name, printed through the File menu and its dialogs; the story's files
+// and the printout checked.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <utility>
 
@@ -22,7 +26,7 @@ std::string Click(int x, int y) { return ClickAt(x, y) + "wait 300\n"; }
 // The File menu's title and the middle of item n's line.
 constexpr int kFileX = 68;
 std::string FileItem(int n) { return Click(kFileX, 6) + Click(80, 16 + 9 * (n - 1) + 4); }
-constexpr int kSave = 4, kClose = 3, kPrint = 13;
+constexpr int kSave = 4, kSaveAs = 5, kClose = 3, kPrint = 13;
 
 // Whether a printed sheet is the page area (256 x 172 from 64, 14) of a
 // shot; the two ways of widening six bits to eight may differ by one.
@@ -42,51 +46,77 @@ constexpr int kSave = 4, kClose = 3, kPrint = 13;
 
 TEST_F(Fablor, MainRoadNewSaveCloseOpenAndPrint) {
     std::string s = std::string(kToStartScreen) + "key Enter\nwait 3000\n" + PointerTo(0, 0) + "wait 100\n";
-    // The title typed into the top title box; a picture page with a line of
-    // text; objects mode and an object dragged from the preview onto the
-    // scene; back to page mode.
+    // The title typed into the top title box; border 3 from the borders
+    // palette (tool 3), which then closes.
     s += Click(190, 60) + "type The Fox\nwait 300\nkey Esc\nwait 200\n";
+    s += Click(31, 108) + "wait 300\n" + Click(45, 69) + "wait 300\n" + Click(31, 188) + "wait 300\n";
+    // Page 1, a picture page with a line of text.
     s += "key PageDown\nwait 1000\n" + PointerTo(90, 106) + "key Enter\nwait 1500\n";
     s += Click(190, 158) + "type A fox ran.\nwait 300\nkey Esc\nwait 200\n";
+    // Scenery mode (tool 0): the third sky picture; then the colours tab
+    // and the fifth ground colour (green); back to page mode.
+    s += Click(16, 32) + "wait 500\n" + Click(133, 156) + "wait 300\n" + Click(47, 31) + "wait 300\n" +
+         Click(239, 184) + "wait 300\n" + Click(31, 128) + "wait 500\n";
+    // Objects mode (tool 1) and an object dragged from the preview onto the
+    // scene; back to page mode, where it stays selected: tinted with colour
+    // 5 from the colour palette (tool 2), then flipped (tool 6).
     s += Click(48, 32) + "wait 500\n" + DragAt(279, 171, 179, 71) + "wait 300\n" + Click(31, 129) + "wait 500\n";
+    s += Click(16, 68) + "wait 300\n" + Click(45, 78) + "wait 300\n" + Click(31, 188) + "wait 300\n" +
+         Click(16, 140) + "wait 300\n";
+    // Page 2, a text-only page: its text box is active at once.
+    s += "key PageDown\nwait 1000\n" + PointerTo(218, 106) + "key Enter\nwait 1500\ntype The end.\nwait 300\nkey Esc\nwait 200\n";
     // Save: the chooser offers UNTITLED, selected; a name typed over it and
     // Enter on its Save button.
-    s += FileItem(kSave) + "wait 500\ntype ROAD\nwait 200\n" + shot("road_save_chooser") + "key Enter\nwait 1000\n";
+    s += FileItem(kSave) + "wait 500\ntype STORY1\nwait 200\n" + shot("road_save_chooser") + "key Enter\nwait 1000\n";
     // Close goes back to the start screen; "Finish a story" opens the
-    // chooser with the story selected, Enter opens it.
+    // chooser with the story selected, Enter opens it; Save As under a
+    // second name.
     s += FileItem(kClose) + "wait 1500\n" + Click(180, 66) + "wait 800\n" + shot("road_open_chooser") + "key Enter\nwait 2500\n";
+    s += FileItem(kSaveAs) + "wait 500\ntype STORY2\nwait 200\nkey Enter\nwait 1000\n";
     // Print: no printer chosen yet, so set-up first (OK), then the range
     // (Print, all pages).
-    s += FileItem(kPrint) + "wait 800\nkey Enter\nwait 800\n" + shot("road_print_range") + "key Enter\nwait 5000\n";
-    // The two pages as shown, the pointer beside them; then Quit.
-    s += PointerTo(5, 195) + "wait 300\n" + shot("road_title") + "key PageDown\nwait 1500\n" + shot("road_page");
+    s += FileItem(kPrint) + "wait 800\nkey Enter\nwait 800\n" + shot("road_print_range") + "key Enter\nwait 8000\n";
+    // The three pages as shown, the pointer beside them; then Quit.
+    s += PointerTo(5, 195) + "wait 300\n" + shot("road_title") + "key PageDown\nwait 1500\n" + shot("road_page") +
+         "key PageDown\nwait 1500\n" + shot("road_text_page");
     s += "key Alt+q\nwait 1000\n";
     std::string out;
     ASSERT_EQ(Run(s, "--run-ms 60000", out), 0) << out;
     EXPECT_NE(out.find("We hope you enjoyed QVR!"), std::string::npos) << out;
-    for (const char* name : {"road_save_chooser", "road_open_chooser", "road_print_range", "road_page"})
+    for (const char* name : {"road_save_chooser", "road_open_chooser", "road_print_range", "road_title", "road_page",
+                             "road_text_page"})
         EXPECT_TRUE(Shot(name)) << name;
 
-    // The story as saved: its title, its picture page with the line and the
-    // object.
+    // The story as saved, twice alike: its border and title, its picture
+    // page with scenery, the line and the tinted, flipped object, and its
+    // text-only page.
+    const auto bytes = [&](const char* name) {
+        std::ifstream in(dir / "user" / name, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    EXPECT_FALSE(bytes("STORY1.QVR").empty());
+    EXPECT_EQ(bytes("STORY1.QVR"), bytes("STORY2.QVR"));
     const auto listing = classics::testing::runCommand(std::string(CLASSICS_BINARY_DIR) + "/bin/datatool story " +
-                                                       (dir / "user" / "ROAD.QVR").string());
+                                                       (dir / "user" / "STORY2.QVR").string());
     EXPECT_EQ(listing.status, 0);
     EXPECT_EQ(listing.output,
-              "story 0 0 0 2\n"
+              "story 3 0 0 3\n"
               "title 0 7 1\n"
               "title 1 0 -\n"
               "title 2 0 -\n"
               "page 0 - - - - - - - 0\n"
-              "page 1 0 1 0 0 51 51 10 1\n"
-              "object 0 45 167 69 191 100 16 0 0 0 0\n");
+              "page 1 0 1 1 0 32 2 10 1\n"
+              "object 0 45 167 69 191 100 189 0 1 0 0\n"
+              "page 2 1 1 0 0 51 51 8 0\n");
 
-    // One sheet a page, each the page area shown.
+    // Size 0 (the preference's default): one sheet a page, each the page
+    // area shown.
     const std::filesystem::path pdf = dir / "user" / "printouts" / "LPT1-001.pdf";
     const auto info = classics::testing::runCommand("pdfinfo " + pdf.string());
-    EXPECT_NE(info.output.find("Pages:           2\n"), std::string::npos) << info.output;
-    classics::testing::runCommand("pdfimages -png " + pdf.string() + " " + (dir / "sheet").string());
-    for (const auto& [sheet, shown] : {std::pair{"sheet-000", "road_title"}, std::pair{"sheet-001", "road_page"}}) {
+    EXPECT_NE(info.output.find("Pages:           3\n"), std::string::npos) << info.output;
+    classics::testing::runCommand("pdfimages -png " + pdf.string() + " " + (dir / "image").string());
+    for (const auto& [sheet, shown] : {std::pair{"image-000", "road_title"}, std::pair{"image-001", "road_page"},
+                                       std::pair{"image-002", "road_text_page"}}) {
         host::Image printed, screen;
         ASSERT_TRUE(host::readPng((dir / (std::string(sheet) + ".png")).string(), printed)) << sheet;
         ASSERT_TRUE(host::readPng((dir / (std::string(shown) + ".png")).string(), screen)) << shown;
