@@ -22,11 +22,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The outline of the pointers and icons (black), and the faces of the
+// figures (pale yellow), each in an entry that no text colour tints.
+constexpr uint8_t kOutline = 231, kFace = 127;
+
 // A palette: 0-15 the sixteen colours of the PC (7 and 8 the greys of
 // buttons, 15 white, 4 red), 16-63 a blue sky ramp, 64-127 a green ramp,
 // 128-191 a warm ramp, 192-255 greys; 51 the page's paper, 108 the text
 // selection, 158 the ink of the fonts; the sixteen text colours at 161-250
-// (12, the text's own, is black).
+// (12, the text's own, is black). A text colour n tints objects with the
+// six entries from 159 + 6n.
 std::vector<uint8_t> Palette() {
     std::vector<uint8_t> p(768);
     for (int i = 1; i < 256; ++i) {
@@ -53,6 +58,12 @@ std::vector<uint8_t> Palette() {
     set(213, 0, 0, 40);
     set(219, 30, 30, 30);
     set(231, 0, 0, 0);
+    // Colour 5 (190) is a cherry red, dark enough to read on white (the
+    // choosers write a file's name in it) and seen on grass and sky; its
+    // tints are reds about it.
+    static const uint8_t kReds[6][3] = {{56, 16, 14}, {50, 10, 10}, {46, 8, 8}, {42, 6, 6}, {38, 5, 5}, {34, 4, 4}};
+    for (int i = 0; i < 6; ++i) set(189 + i, kReds[i][0], kReds[i][1], kReds[i][2]);
+    set(kFace, 63, 61, 20);
     return p;
 }
 
@@ -230,23 +241,23 @@ std::vector<story::SpriteRecord> Cursors() {
     std::vector<story::SpriteRecord> s;
     s.push_back(Shape({"o.......", "oo......", "o#o.....", "o##o....", "o###o...", "o####o..", "o#####o.", "o######o",
                        "o###oooo", "o#o#o...", "oo.o#o..", "....o#o.", ".....oo."},
-                      255, 192));
+                      255, kOutline));
     s.push_back(Shape({"ooo.ooo", "...o...", "...o...", "...o...", "...o...", "...o...", "...o...", "...o...", "...o...",
                        "...o...", "ooo.ooo"},
-                      255, 192));
+                      255, kOutline));
     s.push_back(Shape({"ooooooooo", "o#######o", ".o#####o.", "..o###o..", "...o#o...", "...o#o...", "..o###o..",
                        ".o#####o.", "o#######o", "ooooooooo"},
-                      140, 192));
+                      140, kOutline));
     // 3 and 4: the radio button on and off.
-    s.push_back(Shape({"..oooo..", ".o....o.", "o..##..o", "o.####.o", "o.####.o", "o..##..o", ".o....o.", "..oooo.."}, 158, 192));
-    s.push_back(Shape({"..oooo..", ".o####o.", "o######o", "o######o", "o######o", "o######o", ".o####o.", "..oooo.."}, 255, 192));
+    s.push_back(Shape({"..oooo..", ".o....o.", "o..##..o", "o.####.o", "o.####.o", "o..##..o", ".o....o.", "..oooo.."}, 158, kOutline));
+    s.push_back(Shape({"..oooo..", ".o####o.", "o######o", "o######o", "o######o", "o######o", ".o####o.", "..oooo.."}, 255, kOutline));
     // 5 and 6: the scroll arrows, up and down.
     const std::vector<std::string> up = {"....#....", "...###...", "..#####..", ".#######.", "#########"};
-    s.push_back(Shape(up, 158, 192));
-    s.push_back(Shape(std::vector<std::string>(up.rbegin(), up.rend()), 158, 192));
+    s.push_back(Shape(up, 158, kOutline));
+    s.push_back(Shape(std::vector<std::string>(up.rbegin(), up.rend()), 158, kOutline));
     for (int n = 7; n <= 16; ++n) {
         Canvas c;
-        c.fill(0, 0, 14, 14, 192);
+        c.fill(0, 0, 14, 14, kOutline);
         c.fill(1, 1, 13, 13, 255);
         c.number(n, 2, 2, 1, 158);
         std::vector<uint8_t> px(14 * 14);
@@ -331,7 +342,7 @@ ttf::Glyphs Face(const char* path, int pixels) {
 Bitmap Figure(int w, int h, uint8_t colour, int pose) {
     Bitmap b(w, h);
     const int head = std::max(4, h / 4);
-    b.oval(w / 2 - head / 2, 0, w / 2 + head / 2 + 1, head, 190);
+    b.oval(w / 2 - head / 2, 0, w / 2 + head / 2 + 1, head, kFace);
     b.fill(w / 4, head, w - w / 4, h * 3 / 4, colour);
     const int swing = (pose % 4) - 2;
     b.fill(w / 4 + swing, h * 3 / 4, w / 2 - 1 + swing, h, 200);
@@ -398,7 +409,7 @@ std::vector<story::SpriteRecord> IconSet() {
     }
     for (int e = 0; e < 42; ++e) {
         Bitmap b(20, 16);
-        b.fill(0, 0, 20, 16, 192);
+        b.fill(0, 0, 20, 16, kOutline);
         b.fill(1, 1, 19, 15, 250);
         b.number(e, 2, 3, 2, 158);
         s.push_back(b.sprite());

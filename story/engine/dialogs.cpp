@@ -105,12 +105,15 @@ int dialogKey(const EventRecord& e, DialogRecord& d) {
         RefreshScreen();
     } else if (d.edit && d.edit->active) {
         const bool wasActive = TextFieldActive();
+        bool entered = false;
         TextFieldActive() = true;
         if (pageNumberDialog(d.id)) {
             if (key >= '0' && key <= '9') {
                 EditTextKey(*d.edit, key);
+                entered = true;
             } else if (key == 8 || key == 0x5300) {
                 EditTextKey(*d.edit, 8);
+                entered = true;
             } else {
                 Beep(3);
             }
@@ -118,8 +121,10 @@ int dialogKey(const EventRecord& e, DialogRecord& d) {
             Beep(3);
         } else {
             EditTextKey(*d.edit, key);
+            entered = true;
         }
         TextFieldActive() = wasActive;
+        if (entered && d.typed) d.typed();
         RefreshScreen();
     }
     SetStoryModified(modified);

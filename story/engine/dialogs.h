@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -41,6 +42,9 @@ struct DialogRecord {
     std::vector<DialogItem, HeapAllocator<DialogItem>> items;  // one block for all
     TextRecord* edit = nullptr;  // the edit field's text record (the last drawn), if any
     int16_t defaultItem = 0;
+    // Called after a key went into the edit field, for a dialog that shows
+    // what is typed elsewhere as well.
+    std::function<void()> typed;
     DialogRecord() = default;
     DialogRecord(const DialogRecord&) = delete;
     DialogRecord& operator=(const DialogRecord&) = delete;

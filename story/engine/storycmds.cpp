@@ -446,6 +446,25 @@ public:
         RefreshScreen();
     }
 
+    // The path: its directory in colour 12, shortened from the left by
+    // "...\" in place of leading directories until the whole fits, then the
+    // file's name in colour 5.
+    void showPath(const std::string& name) {
+        const Rect r = GetItemRect(*d_, 6);
+        fillLocal(r, 15);
+        std::string shown = dir;
+        while (textWidth(shown + name) > r.right - r.left) {
+            const size_t from = shown.rfind("...\\") == 0 ? 4 : shown.find('\\') + 1;
+            const size_t next = shown.find('\\', from);
+            if (next == std::string::npos) break;
+            shown = "...\\" + shown.substr(next + 1);
+        }
+        DrawTextIn(shown, r, 12, 0);
+        Rect rest = r;
+        rest.left = static_cast<int16_t>(std::min<int>(r.right, r.left + textWidth(shown)));
+        DrawTextIn(name, rest, 5, 0);
+    }
+
     void scroll(int item) {
         const int most = std::max(0, static_cast<int>(entries.size()) - rows());
         const int step = item == 9 ? -1 : item == 10 ? -rows() : item == 11 ? rows() : 1;
@@ -551,25 +570,6 @@ private:
             SetRadio(kFirstDrive + i, *d_, Data().drives[static_cast<size_t>(i)] == letter);
     }
 
-    // The path: its directory in colour 12, shortened from the left by
-    // "...\" in place of leading directories until the whole fits, then the
-    // file's name in colour 5.
-    void showPath(const std::string& name) {
-        const Rect r = GetItemRect(*d_, 6);
-        fillLocal(r, 15);
-        std::string shown = dir;
-        while (textWidth(shown + name) > r.right - r.left) {
-            const size_t from = shown.rfind("...\\") == 0 ? 4 : shown.find('\\') + 1;
-            const size_t next = shown.find('\\', from);
-            if (next == std::string::npos) break;
-            shown = "...\\" + shown.substr(next + 1);
-        }
-        DrawTextIn(shown, r, 12, 0);
-        Rect rest = r;
-        rest.left = static_cast<int16_t>(std::min<int>(r.right, r.left + textWidth(shown)));
-        DrawTextIn(name, rest, 5, 0);
-    }
-
     void drawList() {
         const Rect r = GetItemRect(*d_, item_);
         fillLocal(r, 7);
@@ -673,24 +673,29 @@ std::string SaveAsDialog(const std::string& path) {
         SelectAllEditText(*d.edit);
         ActivateEditText(*d.edit);
     }
+    // The path line shows the name as it would be saved: what the name
+    // field holds, upper case, with the chosen kind's extension; as it is
+    // typed, too.
+    const auto chosenName = [&] {
+        std::string typed = d.edit ? EditTextString(*d.edit) : base;
+        for (char& ch : typed) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+        return typed.empty() ? typed : typed + extension;
+    };
+    d.typed = [&] { c.showPath(chosenName()); };
     c.relist(false);
     std::string answer;
     for (bool done = false; !done;) {
-        c.draw(base + extension);
+        c.draw(chosenName());
         const int hit = RunModalDialog(d);
         switch (hit) {
-            case 1: {
-                const std::string typed = d.edit ? EditTextString(*d.edit) : "";
-                if (IsValidFileName(typed)) {
-                    std::string upper = typed;
-                    for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-                    answer = c.dir + upper + extension;
+            case 1:
+                if (IsValidFileName(d.edit ? EditTextString(*d.edit) : "")) {
+                    answer = c.dir + chosenName();
                     done = true;
                 } else {
                     Beep(3);
                 }
                 break;
-            }
             case 2:
                 done = true;
                 break;

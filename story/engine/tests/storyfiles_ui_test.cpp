@@ -2,14 +2,19 @@
 // input on the toolbox as the program sets it up.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
 #include <fstream>
+#include <iterator>
 
 #include "platform/dos/critical.h"
 #include "platform/dos/crt.h"
 #include "platform/dos/files.h"
 #include "platform/dos/machine.h"
 #include "story/engine/dialogitems.h"
+#include "story/engine/drawport.h"
 #include "story/engine/fileutil.h"
+#include "story/engine/sprites.h"
 #include "story/engine/storycmds.h"
 #include "story/engine/tests/toolbox_fixture.h"
 
@@ -165,6 +170,69 @@ TEST(FablorChoosers, ADiskErrorInsideIsDrawnOverAndCancelGoesBack) {
             EXPECT_EQ(back.rgb, opened.rgb);
         }
     }
+}
+
+// The save-as chooser's path line on the screen (item 6 of the dialog at
+// 10, 40).
+constexpr int kPathTop = 46, kPathLeft = 50, kPathBottom = 56, kPathRight = 270;
+
+std::vector<uint8_t> PathLine(const host::Image& shot) {
+    std::vector<uint8_t> line;
+    for (int y = kPathTop; y < kPathBottom; ++y) {
+        const auto row = shot.rgb.begin() + (static_cast<ptrdiff_t>(y) * shot.width + kPathLeft) * 3;
+        line.insert(line.end(), row, row + (kPathRight - kPathLeft) * 3);
+    }
+    return line;
+}
+
+TEST(FablorChoosers, TheSaveChooserShowsTheNameAsItIsTyped) {
+    // The chooser opened on FOX.QVR shows it on its path line; typing over
+    // UNTITLED shows each key there at once, upper case, with refused keys
+    // and rubbed-out ones not shown; Enter then saves under what was shown.
+    const auto shotOf = [](const std::string& what, const std::string& path, const std::string& keys, std::string& answer) {
+        Toolbox t(what, "wait 5000\n" + keys + "wait 200\n" + ShotAt(what, "typed") + "key Enter\nwait 300\n");
+        ListDrives();
+        ToScriptStart(t);
+        answer = SaveAsDialog(path);
+        host::Image shot;
+        EXPECT_TRUE(host::readPng(t.path("typed"), shot)) << what;
+        return shot;
+    };
+    std::string answer;
+    const std::vector<uint8_t> fox = PathLine(shotOf("pathfox", "C:\\FOX.QVR", "", answer));
+    EXPECT_EQ(answer, "C:\\FOX.QVR");
+    EXPECT_NE(PathLine(shotOf("pathuntitled", "C:\\UNTITLED.QVR", "", answer)), fox);
+    struct Case {
+        const char* keys;
+    };
+    for (const Case c : {Case{"type FOX\n"}, Case{"type fox\n"}, Case{"type FO X\n"}, Case{"type FOXES\nkey Backspace\nkey Backspace\n"}}) {
+        EXPECT_EQ(PathLine(shotOf("pathtyped", "C:\\UNTITLED.QVR", c.keys, answer)), fox) << c.keys;
+        EXPECT_EQ(answer, "C:\\FOX.QVR") << c.keys;
+    }
+}
+
+TEST(FablorChoosers, TheFileNameColourReadsOnThePathLineAndTintsAlike) {
+    // Colour 5 (the file's name on the path line) against the line's
+    // white, as the demo palette makes them: a contrast of at least 4.5 to
+    // 1. The six entries that colour 5 tints objects with stay near it.
+    std::ifstream in(std::filesystem::path(CLASSICS_BINARY_DIR) / "data" / "fablor" / "qvr.pic", std::ios::binary);
+    const std::vector<uint8_t> file{std::istreambuf_iterator<char>(in), {}};
+    const Picture pic = ReadPicture(file, 0, "qvr.pic");
+    ASSERT_TRUE(pic.error.empty()) << pic.error;
+    const auto channel = [&](int entry, int c) { return pic.palette[static_cast<size_t>(entry * 3 + c)]; };
+    const auto luminance = [&](int entry) {
+        double l = 0;
+        for (int c = 0; c < 3; ++c) {
+            const double v = channel(entry, c) / 63.0;
+            l += std::array{0.2126, 0.7152, 0.0722}[static_cast<size_t>(c)] *
+                 (v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4));
+        }
+        return l;
+    };
+    const int name = TextColour(5);
+    EXPECT_GE((luminance(15) + 0.05) / (luminance(name) + 0.05), 4.5);
+    for (int entry = 5 * 6 + 159; entry < 5 * 6 + 165; ++entry)
+        for (int c = 0; c < 3; ++c) EXPECT_NEAR(channel(entry, c), channel(name, c), 16) << "entry " << entry;
 }
 
 }  // namespace
