@@ -205,6 +205,38 @@ TEST(FablorExport, ALowDriveGetsCompressedPagesAfterTheQuestion) {
     EXPECT_EQ(ReaderPagePixels(r, 1), page);
 }
 
+// Whether a printed picture is the screen's area (left, top)-(right,
+// bottom) as shown, through the palette.
+::testing::AssertionResult SheetShows(const host::Image& sheet, int left, int top, int right, int bottom) {
+    if (sheet.width != right - left || sheet.height != bottom - top)
+        return ::testing::AssertionFailure() << "picture " << sheet.width << "x" << sheet.height;
+    size_t differ = 0;
+    for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x)
+            for (size_t c = 0; c < 3; ++c) {
+                const uint8_t index = BufferA().pixels[static_cast<size_t>(y) * 320 + static_cast<size_t>(x)];
+                const int want = TargetPalette()[index * 3u + c] * 255 / 63;
+                differ += sheet.rgb[(static_cast<size_t>(y - top) * static_cast<size_t>(sheet.width) + static_cast<size_t>(x - left)) * 3 + c] != want;
+            }
+    if (differ) return ::testing::AssertionFailure() << differ << " channels differ";
+    return ::testing::AssertionSuccess();
+}
+
+// The box of a rendered sheet's pixels that are not the paper's white.
+struct InkBox {
+    int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;
+};
+InkBox InkOf(const host::Image& page) {
+    InkBox b;
+    for (int y = 0; y < page.height; ++y)
+        for (int x = 0; x < page.width; ++x) {
+            const uint8_t* p = &page.rgb[(static_cast<size_t>(y) * static_cast<size_t>(page.width) + static_cast<size_t>(x)) * 3];
+            if (p[0] > 245 && p[1] > 245 && p[2] > 245) continue;
+            b.left = std::min(b.left, x), b.top = std::min(b.top, y), b.right = std::max(b.right, x), b.bottom = std::max(b.bottom, y);
+        }
+    return b;
+}
+
 TEST(FablorPrinting, SizesGiveTheirSheets) {
     // No QVR.PRN: the set-up dialog first (OK), then the range (Print).
     StoryFiles f("print", "wait 3000\nkey Enter\nwait 500\nkey Enter\nwait 3000\nkey Enter\nwait 3000\nkey Enter\n");
@@ -218,24 +250,42 @@ TEST(FablorPrinting, SizesGiveTheirSheets) {
     classics::testing::runCommand("pdfimages -png " + (out / "LPT1-001.pdf").string() + " " + (out / "sheet").string());
     host::Image sheet;
     ASSERT_TRUE(host::readPng((out / "sheet-002.png").string(), sheet));
-    ASSERT_EQ(sheet.width, 256);
-    ASSERT_EQ(sheet.height, 172);
-    size_t differ = 0;
-    for (int y = 0; y < 172; ++y)
-        for (int x = 0; x < 256; ++x)
-            for (int c = 0; c < 3; ++c) {
-                const uint8_t index = BufferA().pixels[static_cast<size_t>(y + 14) * 320 + static_cast<size_t>(x + 64)];
-                const int want = TargetPalette()[index * 3u + static_cast<size_t>(c)] * 255 / 63;
-                differ += sheet.rgb[(static_cast<size_t>(y) * 256 + static_cast<size_t>(x)) * 3 + static_cast<size_t>(c)] != want;
-            }
-    EXPECT_EQ(differ, 0u);
+    EXPECT_TRUE(SheetShows(sheet, 64, 14, 320, 186));
     Prefs().printSize = 1;
     PrintStory();
     EXPECT_EQ(pdfPages(out / "LPT1-002.pdf"), 2);
     Prefs().printSize = 2;
     PrintStory();
-    EXPECT_EQ(pdfPages(out / "LPT1-003.pdf"), 12);
+    const fs::path quartered = out / "LPT1-003.pdf";
+    EXPECT_EQ(pdfPages(quartered), 12);
     EXPECT_EQ(CurrentPage(), 2);
+    // The last page's four sheets: each a quarter of the page area (its
+    // corners taken inclusive, as the whole area's are), placed in the
+    // corner where it meets the other three when laid together.
+    struct Quarter {
+        int left, top, right, bottom;
+        bool toRight, toBottom;
+    };
+    const Quarter quarters[4] = {{64, 14, 192, 100, true, true},
+                                 {192, 14, 319, 100, false, true},
+                                 {64, 100, 192, 185, true, false},
+                                 {192, 100, 319, 185, false, false}};
+    classics::testing::runCommand("pdfimages -png -f 9 " + quartered.string() + " " + (out / "quarter").string());
+    for (int k = 0; k < 4; ++k) {
+        const Quarter& q = quarters[k];
+        host::Image image, rendered;
+        ASSERT_TRUE(host::readPng((out / ("quarter-00" + std::to_string(k) + ".png")).string(), image)) << k;
+        EXPECT_TRUE(SheetShows(image, q.left, q.top, q.right + 1, q.bottom + 1)) << "quarter " << k;
+        const std::string n = std::to_string(9 + k);
+        classics::testing::runCommand("pdftoppm -r 12 -png -singlefile -f " + n + " -l " + n + " " + quartered.string() + " " +
+                                      (out / "rendered").string());
+        ASSERT_TRUE(host::readPng((out / "rendered.png").string(), rendered)) << k;
+        const InkBox box = InkOf(rendered);
+        EXPECT_EQ(box.right >= rendered.width - 1, q.toRight) << "quarter " << k;
+        EXPECT_EQ(box.left <= 0, !q.toRight) << "quarter " << k;
+        EXPECT_EQ(box.bottom >= rendered.height - 1, q.toBottom) << "quarter " << k;
+        EXPECT_EQ(box.top <= 0, !q.toBottom) << "quarter " << k;
+    }
 }
 
 }  // namespace
@@ -468,6 +518,78 @@ TEST(FablorPrinting, KitAndPortErrorsShowTheAlertAndEndTheJob) {
     EXPECT_EQ(LastAlert(), kPrinterError);
     EXPECT_EQ(kits::printer::lastError(), 0);
     EXPECT_FALSE(PrintingUnderWay());
+}
+
+TEST(FablorExport, TheCompressionQuestionCountsPagesAndTheCopyKeepsWhatIsThere) {
+    // A low drive and an export made before: the overwrite question (OK),
+    // then the compression question in the singular for the title page
+    // alone, in the plural for more. Cancel there keeps the old export and
+    // copies nothing; a second try (OK to all three questions) copies the
+    // reader's files but the one already there.
+    struct Case {
+        bool onePage;
+        const char* question;
+    };
+    const Case cases[] = {
+        {true, "The story is too large to be copied uncompressed. Compression could take up to 1 minute. Would you like to "
+               "continue?"},
+        {false, "The story is too large to be copied uncompressed. Compression could take up to 3 minutes. Would you like to "
+                "continue?"},
+    };
+    for (const Case& c : cases) {
+        StoryFiles f("question", "wait 5000\nkey Enter\nwait 500\n" + ClickAt(kAlertCancel[0], kAlertCancel[1]) +
+                                     "wait 3000\nkey Enter\nwait 500\nkey Enter\nwait 500\nkey Enter\n");
+        if (c.onePage) {
+            NewStory();
+            TurnPage();
+            Story().storyModified = true;
+        } else {
+            makeStory();
+        }
+        SavePage(Story().shownPage);
+        ASSERT_EQ(PageCount(), c.onePage ? 1 : 3);
+        const fs::path out = f.t.root / "user" / "OUT";
+        fs::create_directories(out);
+        std::ofstream(out / "STORY.QJV") << "old";
+        std::ofstream(out / "READER.EXE") << "mine";
+        f.t.m.machine().setDiskFreeForTest('C', 30000, 512);
+        runTo(f, 4900);
+        EXPECT_EQ(WriteStoryFile("C:\\OUT\\STORY.QJV"), SaveResult::Kept) << c.question;
+        EXPECT_EQ(LastAlert(), c.question);
+        EXPECT_EQ(f.file("OUT/STORY.QJV"), (std::vector<uint8_t>{'o', 'l', 'd'}));
+        EXPECT_FALSE(fs::exists(out / "READER.ACT"));
+        EXPECT_TRUE(StoryModified());
+
+        runTo(f, 7900);
+        EXPECT_EQ(WriteStoryFile("C:\\OUT\\STORY.QJV"), SaveResult::Saved) << c.question;
+        const std::vector<uint8_t> bytes = f.file("OUT/STORY.QJV");
+        ReaderStory r;
+        ASSERT_EQ(DecodeReaderStory(bytes.data(), bytes.size(), r), "");
+        EXPECT_FALSE(r.plain);
+        EXPECT_EQ(r.pages.size(), c.onePage ? 1u : 3u);
+        EXPECT_EQ(f.file("OUT/READER.EXE"), (std::vector<uint8_t>{'m', 'i', 'n', 'e'}));
+        EXPECT_TRUE(fs::exists(out / "READER.ACT"));
+        EXPECT_TRUE(fs::exists(out / "READER.PIC"));
+    }
+}
+
+TEST(FablorStoryFiles, SaveAsTheReaderKindExportsAndKeepsTheStorysNameAndChanges) {
+    // In the chooser: a name typed, the Reader kind, Save; the copy
+    // question answered OK. The story keeps its own name and stays modified.
+    StoryFiles f("saveasreader", "wait 5000\ntype FOXES\nwait 200\n" + ClickAt(236, 37) + "wait 200\n" + ClickAt(82, 162) +
+                                     "wait 2000\nkey Enter\n");
+    makeStory();
+    StoryPath() = "C:\\STORY1.QVR";
+    runTo(f, 4900);
+    SaveStoryAs();
+    EXPECT_EQ(LastAlert(), "Will copy files necessary to run the Pagewend Reader to same directory.");
+    const std::vector<uint8_t> bytes = f.file("FOXES.QJV");
+    ReaderStory r;
+    EXPECT_EQ(DecodeReaderStory(bytes.data(), bytes.size(), r), "");
+    EXPECT_EQ(r.pages.size(), 3u);
+    EXPECT_EQ(StoryPath(), "C:\\STORY1.QVR");
+    EXPECT_TRUE(StoryModified());
+    EXPECT_FALSE(fs::exists(f.t.root / "user" / "STORY1.QVR"));
 }
 
 }  // namespace
