@@ -79,14 +79,16 @@ class StoryMachine {
     dos::Machine::Scope scope_;
 };
 
-// Fifty pebbles at size 999 over the page, in sixteen tints.
-void AddPebbles(story::ObjectList& list) {
+// Fifty pebbles at size 999 over the page, in sixteen tints, each flipped
+// when asked.
+void AddPebbles(story::ObjectList& list, bool flipped = false) {
     for (int i = 0; i < 50; ++i) {
         story::ObjectRecord r;
         r.set = 7;
         r.entry = 11;
         r.size = 999;
         r.tint1 = static_cast<uint8_t>(159 + (i % 16) * 6);
+        r.flipped = flipped ? 1 : 0;
         const int x = 64 + (i % 10) * 25, y = (i / 10) * 25;
         r.bounds = story::Rect{static_cast<int16_t>(y), static_cast<int16_t>(x), static_cast<int16_t>(y + 12), static_cast<int16_t>(x + 12)};
         story::AppendObject(list, r);
@@ -122,6 +124,22 @@ void BM_DrawFiftyObjectsAt999(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * blitted);
 }
 BENCHMARK(BM_DrawFiftyObjectsAt999)->Unit(benchmark::kMicrosecond);
+
+// The same page with every object flipped left to right.
+void BM_DrawFiftyFlippedObjectsAt999(benchmark::State& state) {
+    StoryMachine m;
+    story::ObjectList& list = story::Story().pageObjects;
+    AddPebbles(list, true);
+    story::ResetClip();
+    story::DrawObjects(list);
+    const int64_t bytes = BlittedBytes(list);
+    for (auto _ : state) {
+        story::DrawObjects(list);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * bytes);
+}
+BENCHMARK(BM_DrawFiftyFlippedObjectsAt999)->Unit(benchmark::kMicrosecond);
 
 // A copy of as many bytes as the fifty blits cover, 64,000 at a time.
 void BM_MemcpyBlittedBytes(benchmark::State& state) {

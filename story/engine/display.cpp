@@ -281,30 +281,46 @@ Rect& ClipRectangle() {
 
 void ResetClip() { ClipRectangle() = kScreenRect; }
 
-void DrawSpriteFrom(const SpriteRecord& sprite, const uint8_t* code, int kind, int x, int y, bool mirrored) {
-    if (!code) return;
-    const uint8_t* pixels = code + sprite.codeLength;
+namespace {
+
+// Hands `draw` the canvas of `kind` and the clip rectangle; a sprite of
+// `width` x `height` at (x, y) going straight onto the screen (the cursor,
+// a drag) is drawn on a copy of the area it covers.
+template <class Draw>
+void drawOn(int kind, int x, int y, int width, int height, Draw draw) {
     const Rect& c = ClipRectangle();
     const story::ClipRect clip{c.left, c.top, c.right, c.bottom};
     if (kind == kToScreen) {
         dos::Vga* vga = ScreenCard();
         if (!vga) return;
-        // The cursor goes straight onto the screen: drawn on a copy of the
-        // area it covers.
         static std::array<uint8_t, kPixelArea> scratch;
         const int x0 = std::max(x, 0), y0 = std::max(y, 0);
-        const int x1 = std::min(x + static_cast<int>(sprite.width), 320), y1 = std::min(y + static_cast<int>(sprite.height), 200);
+        const int x1 = std::min(x + width, 320), y1 = std::min(y + height, 200);
         if (x0 >= x1 || y0 >= y1) return;
         for (int r = y0; r < y1; ++r)
             for (int col = x0; col < x1; ++col) scratch[static_cast<size_t>(r) * 320 + col] = vga->scanPixel(col, r);
-        DrawSpriteStreams(sprite, code, pixels, Canvas{scratch.data(), 320, 200}, clip, x, y, mirrored);
+        draw(Canvas{scratch.data(), 320, 200}, clip);
         for (int r = y0; r < y1; ++r)
             vga->writeSpan(static_cast<uint16_t>(r * 320 + x0), &scratch[static_cast<size_t>(r) * 320 + x0], static_cast<size_t>(x1 - x0));
         return;
     }
     Offscreen* b = bufferOf(kind);
     if (!b || b->pixels.empty()) return;
-    DrawSpriteStreams(sprite, code, pixels, Canvas{b->pixels.data(), b->width, b->height}, clip, x, y, mirrored);
+    draw(Canvas{b->pixels.data(), b->width, b->height}, clip);
+}
+
+}  // namespace
+
+void DrawSpriteFrom(const SpriteRecord& sprite, const uint8_t* code, int kind, int x, int y, bool mirrored) {
+    if (!code) return;
+    drawOn(kind, x, y, sprite.width, sprite.height, [&](Canvas target, const story::ClipRect& clip) {
+        DrawSpriteStreams(sprite, code, code + sprite.codeLength, target, clip, x, y, mirrored);
+    });
+}
+
+void DrawSpans(const SpriteSpans& spans, int kind, int x, int y, bool mirrored) {
+    drawOn(kind, x, y, spans.width, spans.height,
+           [&](Canvas target, const story::ClipRect& clip) { story::DrawSpans(spans, target, clip, x, y, mirrored); });
 }
 
 void DrawSprite(const SpriteRecord& sprite, int kind, int x, int y, bool mirrored) {

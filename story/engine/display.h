@@ -22,6 +22,7 @@ class Vga;
 namespace story {
 
 struct SpriteRecord;
+struct SpriteSpans;
 
 // Where a drawing call goes.
 enum DrawKind : int {
@@ -93,6 +94,8 @@ void DrawSprite(const SpriteRecord& sprite, int kind, int x, int y, bool mirrore
 void DrawSprite(int n, int kind, int x, int y, bool mirrored);
 // The same with the sprite's streams at hand (a copy being recoloured).
 void DrawSpriteFrom(const SpriteRecord& sprite, const uint8_t* code, int kind, int x, int y, bool mirrored);
+// A sprite decoded into spans (an object's kept image).
+void DrawSpans(const SpriteSpans& spans, int kind, int x, int y, bool mirrored);
 void FillRect(int kind, int x, int y, int width, int height, uint8_t colour);
 void FillRectR(int kind, const Rect& r, uint8_t colour);
 void InvertRect(Offscreen& buffer, int x, int y, int width, int height);

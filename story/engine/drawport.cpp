@@ -253,8 +253,13 @@ void DrawTextLine(const uint8_t* text, int first, int count) {
 void DrawSpriteIn(const SpriteRecord& sprite, uint8_t* target, const Rect& page, int x, int y, bool mirrored) {
     const int width = page.right - page.left, height = page.bottom - page.top;
     if (width <= 0 || height <= 0) return;
-    const ClipRect clip{0, 0, width, height};
-    DrawSprite(sprite, Canvas{target, width, height}, clip, x - page.left, y - page.top, mirrored);
+    DrawSprite(sprite, Canvas{target, width, height}, ClipRect{0, 0, width, height}, x - page.left, y - page.top, mirrored);
+}
+
+void DrawSpansIn(const SpriteSpans& spans, uint8_t* target, const Rect& page, int x, int y, bool mirrored) {
+    const int width = page.right - page.left, height = page.bottom - page.top;
+    if (width <= 0 || height <= 0) return;
+    DrawSpans(spans, Canvas{target, width, height}, ClipRect{0, 0, width, height}, x - page.left, y - page.top, mirrored);
 }
 
 void DrawTextBox(const std::string& text, const Rect& rect, int alignment) {

@@ -15,6 +15,7 @@
 namespace story {
 
 struct SpriteRecord;
+struct SpriteSpans;
 
 struct DrawPort {
     Rect origin;    // the screen shifted by minus the window's top-left
@@ -81,6 +82,7 @@ void MakeTextWork();
 // Draws a sprite into a page-sized block of pixels (rows of the page's
 // width), with x and y on the screen; clipped to the page.
 void DrawSpriteIn(const SpriteRecord& sprite, uint8_t* target, const Rect& page, int x, int y, bool mirrored);
+void DrawSpansIn(const SpriteSpans& spans, uint8_t* target, const Rect& page, int x, int y, bool mirrored);
 
 // --- text records (the text engine, textedit.h, edits them) ------------------
 

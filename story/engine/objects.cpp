@@ -92,6 +92,7 @@ struct ObjectImage {
     int made = 0;          // as LoadObjectSprite answers
     uint64_t used = 0;
     SpriteRecord sprite;
+    SpriteSpans spans;  // the sprite decoded, as it is drawn
     bool makes(const ObjectRecord& r) const {
         return set == r.set && entry == r.entry && size == r.size && tint1 == r.tint1 && tint2 == r.tint2;
     }
@@ -138,7 +139,10 @@ const ObjectImage* objectImage(ObjectRecord& r) {
         }
         if (image->made == 0) image->made = 1;
     }
-    if (image->made >= 0) tint(work, r.tint1, r.tint2);
+    if (image->made >= 0) {
+        tint(work, r.tint1, r.tint2);
+        image->spans = DecodeSpans(work);
+    }
     image->madeSize = r.size;
     if (images.kept.size() >= kImagesKept)
         images.kept.erase(std::ranges::min_element(images.kept, {}, [](const auto& i) { return i->used; }));
@@ -171,7 +175,7 @@ void drawDragged(ObjectRecord& r) {
     if (!image) return;
     const SpriteRecord& work = image->sprite;
     const Rect g = onScreen(r.bounds);
-    DrawSprite(work, kToScreen, g.left, g.top, r.flipped != 0);
+    DrawSpans(image->spans, kToScreen, g.left, g.top, r.flipped != 0);
     MarkDirtyRect(g.left, g.top, work.width, work.height);
 }
 
@@ -457,7 +461,7 @@ void DrawObject(ObjectRecord& r, bool preview) {
     const SpriteRecord& work = image->sprite;
     FitBounds(r, r.size, work.width, work.height, preview);
     const Rect g = onScreen(r.bounds);
-    DrawSprite(work, kToBufferB, g.left, g.top, r.flipped != 0);
+    DrawSpans(image->spans, kToBufferB, g.left, g.top, r.flipped != 0);
     MarkDirtyRect(g.left, g.top, work.width, work.height);
 }
 
@@ -466,7 +470,7 @@ void DrawObjectIn(ObjectRecord& r, uint8_t* target, const Rect& page) {
     if (!image) return;
     const SpriteRecord& work = image->sprite;
     FitBounds(r, r.size, work.width, work.height, false);
-    DrawSpriteIn(work, target, page, r.bounds.left, r.bounds.top, r.flipped != 0);
+    DrawSpansIn(image->spans, target, page, r.bounds.left, r.bounds.top, r.flipped != 0);
 }
 
 void DrawObjects(ObjectList& list) {

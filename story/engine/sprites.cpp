@@ -243,6 +243,66 @@ bool EncodeSprite(SpriteRecord& r, int width, int height, const uint8_t* pixels)
     return true;
 }
 
+namespace {
+
+// The clip rectangle within the canvas (and the screen's 200 rows).
+struct Clip {
+    int left, right, top, bottom;  // right exclusive, bottom inclusive
+};
+Clip within(const ClipRect& clip, Canvas target) {
+    return Clip{std::max(clip.left, 0), std::min(clip.right, target.width), std::max(clip.top, 0),
+                std::min({clip.bottom, target.height - 1, 199})};
+}
+
+// Walks the code stream, trusted no further than its own length, and hands
+// each opaque run to `run(row, column, count, pixels)`: runs that follow on
+// the same row as one, rows below the sprite's height, columns cut to its
+// width. The walk ends past row `lastRow`.
+template <class Run>
+void walkRuns(const SpriteRecord& r, const uint8_t* code, const uint8_t* pix, int lastRow, Run run) {
+    const uint8_t* codeEnd = code + r.codeLength;
+    const uint8_t* pixEnd = pix + r.pixelLength;
+    int row = 0, col = 0;
+    for (; code < codeEnd && *code != 0; ++code) {
+        const uint8_t c = *code;
+        if (c & 0x80) {
+            ++row;
+            col = 0;
+        }
+        int n = c & 0x3F;
+        if (c & 0x40) {
+            int have = static_cast<int>(std::min<ptrdiff_t>(n, pixEnd - pix));
+            while (have == n && code + 1 < codeEnd && (code[1] & 0xC0) == 0x40) {
+                const int more = code[1] & 0x3F;
+                const int got = static_cast<int>(std::min<ptrdiff_t>(more, pixEnd - (pix + have)));
+                ++code;
+                n += more;
+                have += got;
+            }
+            const int to = std::min(col + have, static_cast<int>(r.width));
+            if (row < r.height && col < to) run(row, col, to - col, pix);
+            pix += have;
+        }
+        col += n;
+        if (row > lastRow) break;
+    }
+}
+
+// One run of sprite columns from `col` on a target row, clipped; mirrored,
+// sprite column 0 lands on the sprite's right edge.
+inline void drawRun(uint8_t* line, const Clip& c, int x, int spriteWidth, int col, int count, const uint8_t* pix, bool mirrored) {
+    if (!mirrored) {
+        const int from = std::max(col, c.left - x), to = std::min(col + count, c.right - x);
+        if (from < to) std::memcpy(line + x + from, pix + (from - col), static_cast<size_t>(to - from));
+        return;
+    }
+    const int base = x + spriteWidth - 1;
+    const int from = std::max(col, base - c.right + 1), to = std::min(col + count, base - c.left + 1);
+    for (int sx = from; sx < to; ++sx) line[base - sx] = pix[sx - col];
+}
+
+}  // namespace
+
 void DrawSprite(const SpriteRecord& r, Canvas target, const ClipRect& clip, int x, int y, bool mirrored) {
     if (r.block.size() < r.streamBytes()) return;
     DrawSpriteStreams(r, r.code(), r.pixels(), target, clip, x, y, mirrored);
@@ -251,52 +311,55 @@ void DrawSprite(const SpriteRecord& r, Canvas target, const ClipRect& clip, int 
 void DrawSpriteStreams(const SpriteRecord& r, const uint8_t* code, const uint8_t* pix, Canvas target, const ClipRect& clip, int x,
                        int y, bool mirrored) {
     if (!code || r.codeLength == 0) return;
-    const int cl = std::max(clip.left, 0), cr = std::min(clip.right, target.width);
-    const int ct = std::max(clip.top, 0), cb = std::min({clip.bottom, target.height - 1, 199});
-    const uint8_t* codeEnd = code + r.codeLength;
-    const uint8_t* pixEnd = pix + r.pixelLength;
-    int row = 0, col = 0;
-    // The code stream, trusted no further than its own length.
-    for (; code < codeEnd && *code != 0; ++code) {
-        const uint8_t c = *code;
-        if (c & 0x80) {
-            ++row;
-            col = 0;
-        }
-        int n = c & 0x3F;
+    const Clip c = within(clip, target);
+    walkRuns(r, code, pix, c.bottom - y, [&](int row, int col, int count, const uint8_t* run) {
         const int ty = y + row;
-        const bool rowVisible = ty >= ct && ty <= cb && row < r.height;
-        if (c & 0x40) {
-            int have = static_cast<int>(std::min<ptrdiff_t>(n, pixEnd - pix));
-            // Opaque runs that follow on the same row are one copy.
-            while (have == n && code + 1 < codeEnd && (code[1] & 0xC0) == 0x40) {
-                const int more = code[1] & 0x3F;
-                const int got = static_cast<int>(std::min<ptrdiff_t>(more, pixEnd - (pix + have)));
-                ++code;
-                n += more;
-                have += got;
-            }
-            if (rowVisible) {
-                // The run's columns that lie in the sprite and in the clip.
-                int from = col, to = std::min(col + have, static_cast<int>(r.width));
-                if (!mirrored) {
-                    from = std::max(from, cl - x);
-                    to = std::min(to, cr - x);
-                    if (from < to)
-                        std::memcpy(target.pixels + static_cast<size_t>(ty) * target.width + x + from, pix + (from - col),
-                                    static_cast<size_t>(to - from));
-                } else {
-                    const int base = x + r.width - 1;  // target column of sprite column 0
-                    from = std::max(from, base - cr + 1);
-                    to = std::min(to, base - cl + 1);
-                    uint8_t* row = target.pixels + static_cast<size_t>(ty) * target.width;
-                    for (int sx = from; sx < to; ++sx) row[base - sx] = pix[sx - col];
-                }
-            }
-            pix += have;
+        if (ty < c.top || ty > c.bottom) return;
+        drawRun(target.pixels + static_cast<size_t>(ty) * target.width, c, x, r.width, col, count, run, mirrored);
+    });
+}
+
+SpriteSpans DecodeSpans(const SpriteRecord& r) {
+    SpriteSpans s;
+    if (r.codeLength == 0 || r.block.size() < r.streamBytes()) return s;
+    s.width = r.width;
+    s.height = r.height;
+    SpriteSpans::Face& plain = s.plain;
+    plain.pixels.assign(r.pixels(), r.pixels() + r.pixelLength);
+    plain.rows.assign(static_cast<size_t>(s.height) + 1, 0);
+    walkRuns(r, r.code(), r.pixels(), s.height - 1, [&](int row, int col, int count, const uint8_t* run) {
+        plain.spans.push_back(SpriteSpans::Span{static_cast<uint16_t>(col), static_cast<uint16_t>(count),
+                                                static_cast<uint32_t>(run - r.pixels())});
+        plain.rows[static_cast<size_t>(row) + 1] = static_cast<uint32_t>(plain.spans.size());
+    });
+    // Rows without spans start where the row above ends.
+    for (size_t y = 1; y < plain.rows.size(); ++y) plain.rows[y] = std::max(plain.rows[y], plain.rows[y - 1]);
+    // Mirrored: each row's spans right to left, their pixels reversed.
+    SpriteSpans::Face& mirrored = s.mirrored;
+    mirrored.rows = plain.rows;
+    mirrored.spans.reserve(plain.spans.size());
+    for (int y = 0; y < s.height; ++y) {
+        for (uint32_t i = plain.rows[static_cast<size_t>(y) + 1]; i-- > plain.rows[static_cast<size_t>(y)];) {
+            const SpriteSpans::Span& span = plain.spans[i];
+            const auto from = plain.pixels.begin() + span.pixel;
+            mirrored.spans.push_back(SpriteSpans::Span{static_cast<uint16_t>(s.width - span.column - span.length), span.length,
+                                                       static_cast<uint32_t>(mirrored.pixels.size())});
+            mirrored.pixels.insert(mirrored.pixels.end(), std::make_reverse_iterator(from + span.length), std::make_reverse_iterator(from));
         }
-        col += n;
-        if (ty > cb) break;
+    }
+    return s;
+}
+
+void DrawSpans(const SpriteSpans& s, Canvas target, const ClipRect& clip, int x, int y, bool mirrored) {
+    const Clip c = within(clip, target);
+    const SpriteSpans::Face& face = mirrored ? s.mirrored : s.plain;
+    const int first = std::max(0, c.top - y), last = std::min(s.height - 1, c.bottom - y);
+    for (int row = first; row <= last; ++row) {
+        uint8_t* line = target.pixels + static_cast<size_t>(y + row) * target.width;
+        for (uint32_t i = face.rows[static_cast<size_t>(row)]; i < face.rows[static_cast<size_t>(row) + 1]; ++i) {
+            const SpriteSpans::Span& span = face.spans[i];
+            drawRun(line, c, x, s.width, span.column, span.length, face.pixels.data() + span.pixel, false);
+        }
     }
 }
 

@@ -126,6 +126,27 @@ void DrawSprite(const SpriteRecord& r, Canvas target, const ClipRect& clip, int 
 void DrawSpriteStreams(const SpriteRecord& r, const uint8_t* code, const uint8_t* pixels, Canvas target, const ClipRect& clip,
                        int x, int y, bool mirrored);
 
+// A sprite decoded once into rows of opaque spans, for an image drawn again
+// and again (an object's kept image): drawing it is a copy per span, with
+// no code stream to walk, and a mirrored one has its own spans. It draws
+// exactly what the sprite's streams do.
+struct SpriteSpans {
+    struct Span {
+        uint16_t column = 0, length = 0;  // in the sprite, within its width
+        uint32_t pixel = 0;               // the span's first pixel in `pixels`
+    };
+    struct Face {
+        std::vector<uint32_t> rows;  // row y's spans: spans[rows[y]] up to spans[rows[y + 1]]
+        std::vector<Span> spans;
+        std::vector<uint8_t> pixels;
+    };
+    int width = 0, height = 0;
+    Face plain, mirrored;
+};
+SpriteSpans DecodeSpans(const SpriteRecord& r);
+// DrawSprite of the decoded sprite: the same pixels, the same clipping.
+void DrawSpans(const SpriteSpans& s, Canvas target, const ClipRect& clip, int x, int y, bool mirrored);
+
 // A picture: size, first palette (6-bit values as stored), pixels.
 struct Picture {
     uint16_t width = 0, height = 0;

@@ -3,6 +3,7 @@
 // Tab; the size limits of objects; undo and redo of each class.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "story/engine/editorlink.h"
 #include "story/engine/objects.h"
 #include "story/engine/pageview.h"
+#include "story/engine/sprites.h"
 #include "story/engine/storycmds.h"
 #include "story/engine/tests/toolbox_fixture.h"
 #include "story/engine/tools.h"
@@ -234,6 +236,73 @@ TEST_F(Editor, AnObjectIsDrawnAfterEachChangeOfItsSizeTintOrFlip) {
     const Rect large = GetObject(list, 0).bounds;
     EXPECT_EQ(large.right - large.left, (natural.right - natural.left) * 2);
     EXPECT_TRUE(shown([](ObjectRecord& r) { r.size = 100; }) == first) << "its own size again";
+}
+
+// An object is drawn from its kept image exactly as its scaled and tinted
+// sprite draws: at the smallest and largest sizes, tinted, flipped, and
+// clipped at each edge of the page (an object dragged far off comes back
+// until 9 pixels are in).
+TEST_F(Editor, ObjectsDrawAsTheirSpritesAtEverySizeTintFlipAndEdge) {
+    MakePages(1);
+    const Rect scene = ScreenLayout().sceneRect;
+    const int16_t midV = static_cast<int16_t>((scene.top + scene.bottom) / 2), midH = static_cast<int16_t>((scene.left + scene.right) / 2);
+    struct Case {
+        const char* name;
+        int set, entry, size;
+        uint8_t tint1, tint2, flipped;
+        Point at;  // where the object's top left is put
+    };
+    const Case cases[] = {
+        {"size 10", 0, 0, 10, 0, 0, 0, {midV, midH}},
+        {"size 999", 7, 11, 999, 0, 0, 0, {midV, midH}},
+        {"tinted", 1, 2, 100, 165, 0, 0, {midV, midH}},
+        {"flipped", 2, 1, 150, 0, 0, 1, {midV, midH}},
+        {"past the left edge", 3, 0, 120, 171, 0, 1, {midV, -400}},
+        {"past the right edge", 4, 1, 120, 0, 177, 0, {midV, 700}},
+        {"past the top edge", 5, 0, 120, 183, 0, 1, {-400, midH}},
+        {"past the bottom edge", 7, 11, 999, 189, 0, 1, {500, midH}},
+    };
+    const auto pattern = []() {
+        std::vector<uint8_t> p(64000);
+        for (size_t i = 0; i < p.size(); ++i) p[i] = static_cast<uint8_t>(i * 7 % 251);
+        return p;
+    }();
+    const Rect clip = [&]() {
+        Rect g = scene;
+        OffsetRect(g, 0, 14);
+        return g;
+    }();
+    for (const Case& c : cases) {
+        ObjectRecord r;
+        r.set = static_cast<int16_t>(c.set);
+        r.entry = static_cast<int16_t>(c.entry);
+        r.size = static_cast<int16_t>(c.size);
+        r.tint1 = c.tint1;
+        r.tint2 = c.tint2;
+        r.flipped = c.flipped;
+        r.bounds = Rect{c.at.v, c.at.h, static_cast<int16_t>(c.at.v + 20), static_cast<int16_t>(c.at.h + 20)};
+        std::copy(pattern.begin(), pattern.end(), BufferB().pixels.begin());
+        ClipRectangle() = clip;
+        DrawObject(r);
+        const std::vector<uint8_t> got(BufferB().pixels.begin(), BufferB().pixels.end());
+        // The same object's sprite through the stream blitter.
+        SpriteRecord work;
+        ObjectRecord probe = r;
+        ASSERT_GE(LoadObjectSprite(probe, work), 0) << c.name;
+        EXPECT_EQ(probe.size, c.size) << c.name;
+        std::vector<uint8_t> want = pattern;
+        DrawSprite(work, Canvas{want.data(), 320, 200}, ClipRect{clip.left, clip.top, clip.right, clip.bottom}, r.bounds.left,
+                   r.bounds.top + 14, c.flipped != 0);
+        EXPECT_TRUE(want != pattern) << c.name;
+        EXPECT_TRUE(got == want) << c.name;
+        // Into a picture of the page, as the export draws.
+        std::vector<uint8_t> page(static_cast<size_t>((scene.right - scene.left) * (scene.bottom - scene.top)), 3), pageWant = page;
+        DrawObjectIn(r, page.data(), scene);
+        DrawSpriteIn(work, pageWant.data(), scene, r.bounds.left, r.bounds.top, c.flipped != 0);
+        EXPECT_TRUE(page == pageWant) << c.name;
+    }
+    ResetClip();
+    EXPECT_TRUE(Alerts().empty()) << Alerts().front();
 }
 
 TEST_F(Editor, UndoTwiceIsRedoForEachClass) {
