@@ -1,9 +1,10 @@
 // links: exhibit_engine vestro_tools
 // The exhibit game's decompressor, and its transparent blit against a plain
 // copy of the same rows. On the development machine the blit into the VGA's
-// unchained planes takes about 3.7 times the plain copy (300 against 80 ns;
-// it was 15 times while rows were dealt sixteen pixels at a time from a
-// plane boundary, with the odd pixels at each end one at a time).
+// unchained planes takes about 2.5 times the plain copy (some 210 against
+// 85 ns on a quiet core) with a 64-pixel byte permutation and masked stores,
+// 3.7 times with 16-byte shuffles and merges (it was 15 times while rows
+// were dealt sixteen pixels at a time from a plane boundary).
 #include <benchmark/benchmark.h>
 
 #include <cstring>

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <immintrin.h>
 #include <unordered_map>
 #include <vector>
 
@@ -11,6 +10,7 @@
 #include "exhibit/engine/display.h"
 #include "exhibit/engine/fatal.h"
 #include "exhibit/engine/input.h"
+#include "exhibit/engine/planes.h"
 #include "exhibit/engine/region.h"
 #include "exhibit/engine/video.h"
 #include "platform/dos/vga.h"
@@ -351,199 +351,6 @@ void linearSpans(Bitmap& d, const Bitmap& s, const ScreenRect& area, int dx0, in
     }
 }
 
-// Dealing pixels into the unchained planes. Sixteen pixels whose first lies
-// in plane `a` give four bytes to each plane: plane p takes pixels
-// (p - a) & 3, + 4, + 8 and + 12, from its byte `at` on, or `at` + 1 when
-// p < a (its first pixel lies in the next plane byte). One shuffle a
-// sixteen puts each plane's four bytes together.
-struct DealShuffles {
-    alignas(16) uint8_t index[4][16];
-    constexpr DealShuffles() : index{} {
-        for (int a = 0; a < 4; ++a)
-            for (int p = 0; p < 4; ++p)
-                for (int j = 0; j < 4; ++j) index[a][4 * p + j] = static_cast<uint8_t>(((p - a) & 3) + 4 * j);
-    }
-};
-constexpr DealShuffles kDeal;
-
-// The shuffles that gather sixteen pixels back from their planes' four
-// bytes each (laid side by side as the dealing leaves them).
-struct GatherShuffles {
-    alignas(16) uint8_t index[4][16];
-    constexpr GatherShuffles() : index{} {
-        for (int a = 0; a < 4; ++a)
-            for (int lane = 0; lane < 16; ++lane) index[a][kDeal.index[a][lane]] = static_cast<uint8_t>(lane);
-    }
-};
-constexpr GatherShuffles kGather;
-
-// Where a chunk's bytes go: each plane's first byte of the chunk, for a
-// chunk whose first pixel lies in plane `a` at byte `at`.
-struct PlaneBytes {
-    uint8_t* p[4];
-    PlaneBytes(uint8_t* const planes[4], size_t at, int a) {
-        for (int i = 0; i < 4; ++i) p[i] = planes[i] + at + (i < a);
-    }
-    void advance(size_t bytes) {
-        for (uint8_t*& q : p) q += bytes;
-    }
-};
-
-// The final bytes of a chunk of 16 x `Quads` pixels: sixteen bytes of each
-// plane for Quads 4, eight for Quads 2, four for Quads 1 (in lanes
-// 4p..4p+3 of v[0]). Pixels
-// equal to `t` (below 0: none) keep the planes' bytes. The bytes go in and
-// out of the registers directly: through a buffer, small stores read back
-// by a wide load would stall.
-template <int Quads>
-struct Chunk {
-    __m128i v[Quads];
-
-    [[gnu::always_inline, gnu::target("ssse3")]] inline Chunk(const PlaneBytes& to, __m128i deal, const uint8_t* s,
-                                                               int t) {
-        if constexpr (Quads == 2) {
-            // Planes 0 and 1 in v[0], 2 and 3 in v[1], eight bytes each.
-            const __m128i q0 = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s)), deal);
-            const __m128i q1 = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 16)), deal);
-            v[0] = _mm_unpacklo_epi32(q0, q1);
-            v[1] = _mm_unpackhi_epi32(q0, q1);
-            if (t < 0) return;
-            auto pair = [&](int p) {
-                return _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(to.p[p])),
-                                          _mm_loadl_epi64(reinterpret_cast<const __m128i*>(to.p[p + 1])));
-            };
-            v[0] = keep(v[0], pair(0), t);
-            v[1] = keep(v[1], pair(2), t);
-        } else if constexpr (Quads == 1) {
-            v[0] = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s)), deal);
-            if (t < 0) return;
-            auto word = [&](int p) {
-                int32_t w;
-                std::memcpy(&w, to.p[p], 4);
-                return _mm_cvtsi32_si128(w);
-            };
-            v[0] = keep(v[0], _mm_unpacklo_epi64(_mm_unpacklo_epi32(word(0), word(1)),
-                                                 _mm_unpacklo_epi32(word(2), word(3))),
-                        t);
-        } else {
-            const __m128i q0 = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s)), deal);
-            const __m128i q1 = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 16)), deal);
-            const __m128i q2 = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 32)), deal);
-            const __m128i q3 = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 48)), deal);
-            const __m128i ab0 = _mm_unpacklo_epi32(q0, q1), ab1 = _mm_unpackhi_epi32(q0, q1);
-            const __m128i cd0 = _mm_unpacklo_epi32(q2, q3), cd1 = _mm_unpackhi_epi32(q2, q3);
-            v[0] = _mm_unpacklo_epi64(ab0, cd0);
-            v[1] = _mm_unpackhi_epi64(ab0, cd0);
-            v[2] = _mm_unpacklo_epi64(ab1, cd1);
-            v[3] = _mm_unpackhi_epi64(ab1, cd1);
-            if (t < 0) return;
-#pragma GCC unroll 4
-            for (int p = 0; p < 4; ++p)
-                v[p] = keep(v[p], _mm_loadu_si128(reinterpret_cast<const __m128i*>(to.p[p])), t);
-        }
-    }
-
-    [[gnu::always_inline, gnu::target("ssse3")]] inline void store(const PlaneBytes& to) const {
-        if constexpr (Quads == 2) {
-            _mm_storel_epi64(reinterpret_cast<__m128i*>(to.p[0]), v[0]);
-            _mm_storel_epi64(reinterpret_cast<__m128i*>(to.p[1]), _mm_unpackhi_epi64(v[0], v[0]));
-            _mm_storel_epi64(reinterpret_cast<__m128i*>(to.p[2]), v[1]);
-            _mm_storel_epi64(reinterpret_cast<__m128i*>(to.p[3]), _mm_unpackhi_epi64(v[1], v[1]));
-        } else if constexpr (Quads == 1) {
-            __m128i w = v[0];
-#pragma GCC unroll 4
-            for (int p = 0; p < 4; ++p, w = _mm_srli_si128(w, 4)) {
-                const int32_t word = _mm_cvtsi128_si32(w);
-                std::memcpy(to.p[p], &word, 4);
-            }
-        } else {
-#pragma GCC unroll 4
-            for (int p = 0; p < 4; ++p) _mm_storeu_si128(reinterpret_cast<__m128i*>(to.p[p]), v[p]);
-        }
-    }
-
-    [[gnu::always_inline, gnu::target("ssse3")]] static inline __m128i keep(__m128i v, __m128i old, int t) {
-        const __m128i same = _mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(t)));
-        return _mm_or_si128(_mm_and_si128(same, old), _mm_andnot_si128(same, v));
-    }
-};
-
-// Rows of `n` pixels (at least 16) into unchained memory, in chunks of
-// 16 x Quads pixels: pixel k of row y goes to plane (X + k) & 3, byte
-// (X + k) >> 2 from `row` + y x `stride` (the row's first byte in the
-// planes); the source rows are `step` bytes apart; pixels equal to `t`
-// (below 0: none) keep what is there. A row's last chunk ends at the row's
-// end, over pixels the one before lays too; it is worked out before anything
-// of the row is stored, so its loads of the planes wait on no store (every
-// byte ends as its pixel or, for a pixel equal to t, as it was, whichever
-// chunk stores it).
-template <int Quads>
-__attribute__((target("ssse3"))) void rowsToPlanesWide(uint8_t* const planes[4], size_t row, size_t stride, int X,
-                                                        const uint8_t* s, ptrdiff_t step, int n, int rows, int t) {
-    constexpr int kWidth = 16 * Quads;
-    auto deal = [](int a) { return _mm_load_si128(reinterpret_cast<const __m128i*>(kDeal.index[a])); };
-    const int last = n - kWidth;
-    const __m128i firstDeal = deal(X & 3), lastDeal = deal((X + last) & 3);
-    PlaneBytes first(planes, row + static_cast<size_t>(X >> 2), X & 3);
-    PlaneBytes tailAt(planes, row + static_cast<size_t>((X + last) >> 2), (X + last) & 3);
-    for (int y = 0; y < rows; ++y, s += step, first.advance(stride), tailAt.advance(stride)) {
-        const Chunk<Quads> tail(tailAt, lastDeal, s + last, t);
-        PlaneBytes at = first;
-        for (int k = 0; k < last; k += kWidth, at.advance(kWidth / 4)) Chunk<Quads>(at, firstDeal, s + k, t).store(at);
-        tail.store(tailAt);
-    }
-}
-
-// The same, a pixel at a time, for narrow rows and processors without byte
-// shuffles.
-void rowsToPlanesNarrow(uint8_t* const planes[4], size_t row, size_t stride, int X, const uint8_t* s, ptrdiff_t step,
-                        int n, int rows, int t) {
-    for (int y = 0; y < rows; ++y, s += step, row += stride)
-        for (int k = 0; k < n; ++k) {
-            const int at = X + k;
-            if (t < 0 || s[k] != t) planes[at & 3][row + static_cast<size_t>(at >> 2)] = s[k];
-        }
-}
-
-void rowsToPlanes(uint8_t* const planes[4], size_t row, size_t stride, int X, const uint8_t* s, ptrdiff_t step, int n,
-                  int rows, int t) {
-    static const bool wide = __builtin_cpu_supports("ssse3");
-    if (wide && n >= 64) return rowsToPlanesWide<4>(planes, row, stride, X, s, step, n, rows, t);
-    if (wide && n >= 32) return rowsToPlanesWide<2>(planes, row, stride, X, s, step, n, rows, t);
-    if (wide && n >= 16) return rowsToPlanesWide<1>(planes, row, stride, X, s, step, n, rows, t);
-    rowsToPlanesNarrow(planes, row, stride, X, s, step, n, rows, t);
-}
-
-// Rows of `n` pixels (at least 64) read from unchained memory: the inverse
-// of rowsToPlanesWide<4>, sixteen bytes of each plane gathered into 64
-// pixels, the row's last chunk ending at its end.
-[[gnu::always_inline, gnu::target("ssse3")]] inline void gatherChunk(const PlaneBytes& from, __m128i g, uint8_t* to) {
-    const __m128i p0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from.p[0]));
-    const __m128i p1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from.p[1]));
-    const __m128i p2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from.p[2]));
-    const __m128i p3 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from.p[3]));
-    const __m128i ab0 = _mm_unpacklo_epi32(p0, p1), ab1 = _mm_unpackhi_epi32(p0, p1);
-    const __m128i cd0 = _mm_unpacklo_epi32(p2, p3), cd1 = _mm_unpackhi_epi32(p2, p3);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(to), _mm_shuffle_epi8(_mm_unpacklo_epi64(ab0, cd0), g));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 16), _mm_shuffle_epi8(_mm_unpackhi_epi64(ab0, cd0), g));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 32), _mm_shuffle_epi8(_mm_unpacklo_epi64(ab1, cd1), g));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 48), _mm_shuffle_epi8(_mm_unpackhi_epi64(ab1, cd1), g));
-}
-
-__attribute__((target("ssse3"))) void rowsFromPlanesWide(uint8_t* const planes[4], size_t row, size_t stride, int X,
-                                                          uint8_t* out, ptrdiff_t step, int n, int rows) {
-    auto gather = [](int a) { return _mm_load_si128(reinterpret_cast<const __m128i*>(kGather.index[a])); };
-    const int last = n - 64;
-    const __m128i firstGather = gather(X & 3), lastGather = gather((X + last) & 3);
-    PlaneBytes first(planes, row + static_cast<size_t>(X >> 2), X & 3);
-    PlaneBytes tailAt(planes, row + static_cast<size_t>((X + last) >> 2), (X + last) & 3);
-    for (int y = 0; y < rows; ++y, out += step, first.advance(stride), tailAt.advance(stride)) {
-        PlaneBytes at = first;
-        for (int k = 0; k < last; k += 64, at.advance(16)) gatherChunk(at, firstGather, out + k);
-        gatherChunk(tailAt, lastGather, out + last);
-    }
-}
-
 // A memory bitmap onto a display page: each row goes a plane at a time,
 // straight into the plane's memory when the VGA's write path stores bytes
 // unchanged (the engine keeps it so), else through the map mask pixel by pixel.
@@ -568,7 +375,7 @@ void memoryToPage(Bitmap& d, const Bitmap& s, const ScreenRect& area, int dx0, i
         // Unmasked or masked by the source's transparent colour alone.
         const uint8_t* first =
             s.pixels + static_cast<ptrdiff_t>(span.sy0 - s.bounds.top) * s.stride + (span.sx0 - s.bounds.left);
-        rowsToPlanes(planes, rowStart(span.y0), d.stride, X, first, mirrorY ? -ptrdiff_t{s.stride} : s.stride, n,
+        RowsToPlanes(planes, rowStart(span.y0), d.stride, X, first, mirrorY ? -ptrdiff_t{s.stride} : s.stride, n,
                      span.y1 - span.y0, mode == 1 ? -1 : s.transparent);
         return;
     }
@@ -584,7 +391,7 @@ void memoryToPage(Bitmap& d, const Bitmap& s, const ScreenRect& area, int dx0, i
             row[static_cast<size_t>(k)] = v;
         }
         if (direct && mode == 1) {
-            rowsToPlanes(planes, rowStart(y), d.stride, X, row.data(), 0, n, 1, -1);
+            RowsToPlanes(planes, rowStart(y), d.stride, X, row.data(), 0, n, 1, -1);
             continue;
         }
         for (int plane = 0; plane < 4; ++plane) {
@@ -622,20 +429,8 @@ void ReadRect(const Bitmap& b, const ScreenRect& r, uint8_t* out) {
     dos::Vga& vga = Vga();
     const int X = r.left - b.bounds.left;
     uint8_t* const planes[4] = {vga.planeMemory(0), vga.planeMemory(1), vga.planeMemory(2), vga.planeMemory(3)};
-    static const bool wide = __builtin_cpu_supports("ssse3");
-    if (wide && w >= 64) {
-        const size_t row = static_cast<size_t>(b.vgaOffset) + static_cast<size_t>(r.top - b.bounds.top) * b.stride;
-        rowsFromPlanesWide(planes, row, b.stride, X, out, w, w, r.bottom - r.top);
-        return;
-    }
-    // A plane at a time along each row: every fourth pixel from its bytes.
-    for (int y = r.top; y < r.bottom; ++y, out += w) {
-        const size_t row = static_cast<size_t>(b.vgaOffset) + static_cast<size_t>(y - b.bounds.top) * b.stride;
-        for (int k0 = 0; k0 < 4 && k0 < w; ++k0) {
-            const uint8_t* from = vga.planeMemory((X + k0) & 3) + row + static_cast<size_t>((X + k0) >> 2);
-            for (int k = k0; k < w; k += 4) out[k] = *from++;
-        }
-    }
+    const size_t row = static_cast<size_t>(b.vgaOffset) + static_cast<size_t>(r.top - b.bounds.top) * b.stride;
+    RowsFromPlanes(planes, row, b.stride, X, out, w, w, r.bottom - r.top);
 }
 
 void WriteRect(Bitmap& b, const ScreenRect& r, const uint8_t* in, int stride, int transparent) {
@@ -644,7 +439,7 @@ void WriteRect(Bitmap& b, const ScreenRect& r, const uint8_t* in, int stride, in
     if (b.kind == kPlanar && inside(b, r) && Vga().plainWrites()) {
         dos::Vga& vga = Vga();
         uint8_t* const planes[4] = {vga.planeMemory(0), vga.planeMemory(1), vga.planeMemory(2), vga.planeMemory(3)};
-        rowsToPlanes(planes, static_cast<size_t>(b.vgaOffset) + static_cast<size_t>(r.top - b.bounds.top) * b.stride,
+        RowsToPlanes(planes, static_cast<size_t>(b.vgaOffset) + static_cast<size_t>(r.top - b.bounds.top) * b.stride,
                      b.stride, r.left - b.bounds.left, in, stride, w, h, transparent);
         return;
     }

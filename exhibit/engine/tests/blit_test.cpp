@@ -4,6 +4,7 @@
 
 #include "exhibit/engine/bitmap.h"
 #include "exhibit/engine/display.h"
+#include "exhibit/engine/planes.h"
 #include "exhibit/engine/region.h"
 #include "exhibit/engine/tests/test_support.h"
 #include "exhibit/engine/video.h"
@@ -213,6 +214,79 @@ TEST(Blit, WidePageRowsAgreeWithPixelModel) {
                 FreeBitmap(cel.h);
             }
     FreeBitmap(page.h);
+}
+
+// Every way of dealing rows into the planes that the processor has, and of
+// gathering them back, agrees with the pixel model: every width from 1 to
+// 130 and a spread to 320, at every plane alignment and clipped at either
+// edge, over chunks drawn whole, not at all and in part, transparent and
+// copied (the bytes beside the row included).
+TEST(Blit, EveryWayOfDealingRowsAgrees) {
+    PlanesRig rig;
+    std::mt19937 rng(17);
+    constexpr int kOffset = 80, kStride = 80;
+    const ScreenRect kPage{0, 0, 320, 3};
+    const Handle page = CreatePageBitmap(kPage, kOffset, kStride);
+    auto planeByte = [&](int x, int y) -> uint8_t& {
+        return rig.vga.planeMemory(x & 3)[kOffset + y * kStride + x / 4];
+    };
+    std::vector<int> widths;
+    for (int w = 1; w <= 130; ++w) widths.push_back(w);
+    for (int w = 137; w < 320; w += 9) widths.push_back(w);
+    widths.push_back(320);
+    const PlaneVectors kWays[] = {PlaneVectors::kBytes, PlaneVectors::kShuffles, PlaneVectors::kPermutes};
+    for (const PlaneVectors way : kWays) {
+        if (way > BestPlaneVectors()) continue;
+        const PlaneVectors was = LimitPlaneVectors(way);
+        for (const int w : widths) {
+            const int kLefts[] = {0, 1, 2, 3, -1 - w / 2, 320 - w / 2};
+            for (const int left : kLefts)
+                for (int kinds = 0; kinds < 3; ++kinds)
+                    for (const uint16_t flags : {uint16_t{0}, uint16_t{kBlitCopy}}) {
+                        const uint8_t t = static_cast<uint8_t>(rng() % 256);
+                        // Chunk c of 64 pixels is drawn whole, not at all or
+                        // in part by (c + kinds) % 3.
+                        const Handle cel = CreateBitmap(ScreenRect{0, 0, static_cast<int16_t>(w), 2});
+                        Bitmap* c = LockBitmap(cel);
+                        c->transparent = t;
+                        for (int k = 0; k < 2 * w; ++k) {
+                            const int kind = (k % w / 64 + kinds) % 3;
+                            const bool clear = kind == 1 || (kind == 2 && rng() % 3 == 0);
+                            const uint8_t v = static_cast<uint8_t>(rng() % 255);
+                            c->pixels[k] = clear ? t : static_cast<uint8_t>(v == t ? v + 1 : v);
+                        }
+                        std::vector<uint8_t> want(320 * 3);
+                        for (int y = 0; y < 3; ++y)
+                            for (int x = 0; x < 320; ++x) want[y * 320 + x] = planeByte(x, y) = static_cast<uint8_t>(rng());
+                        for (int y = 1; y < 3; ++y)
+                            for (int k = 0; k < w; ++k) {
+                                const uint8_t v = c->pixels[(y - 1) * w + k];
+                                if (left + k >= 0 && left + k < 320 && (flags == kBlitCopy || v != t))
+                                    want[y * 320 + left + k] = v;
+                            }
+                        UnlockBitmap(cel);
+                        Blit(page, cel, ScreenRect{static_cast<int16_t>(left), 1, 0, 0},
+                             ScreenRect{0, 0, static_cast<int16_t>(w), 2}, 0, flags);
+                        std::vector<uint8_t> got(320 * 3);
+                        for (int y = 0; y < 3; ++y)
+                            for (int x = 0; x < 320; ++x) got[y * 320 + x] = planeByte(x, y);
+                        ASSERT_EQ(got, want) << "way " << static_cast<int>(way) << " width " << w << " at " << left
+                                             << " kinds " << kinds << " flags " << flags;
+                        // The drawn rows read back.
+                        const int x0 = std::max(left, 0), x1 = std::min(left + w, 320);
+                        std::vector<uint8_t> read(static_cast<size_t>(2 * (x1 - x0))), rows;
+                        Bitmap* b = LockBitmap(page);
+                        ReadRect(*b, ScreenRect{static_cast<int16_t>(x0), 1, static_cast<int16_t>(x1), 3}, read.data());
+                        UnlockBitmap(page);
+                        for (int y = 1; y < 3; ++y) rows.insert(rows.end(), &want[y * 320 + x0], &want[y * 320 + x1]);
+                        ASSERT_EQ(read, rows) << "read back, way " << static_cast<int>(way) << " width " << w << " at "
+                                              << left;
+                        FreeBitmap(cel);
+                    }
+        }
+        LimitPlaneVectors(was);
+    }
+    FreeBitmap(page);
 }
 
 // Copies between display pages at the same plane alignment go through the
