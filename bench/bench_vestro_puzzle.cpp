@@ -1,15 +1,17 @@
 // links: exhibit_game exhibit_engine vestro_tools
-// The puzzle board's redraw after a drop (the background, the buttons and
-// ten pieces, patched onto the shown page), a piece picked up and dropped
-// again an iteration, against a memcpy of the board's bytes.
-// Measured here (a loaded machine): about 27 us of CPU an iteration (two
-// redraws and the carried piece's pointer picture) against 2.2 us for the
-// memcpy. It was 0.6 ms while the pointer picture was filled a pixel at a
-// time and every redraw drew the whole board; what is left is mostly the
-// pointer saved and drawn as it moves, the palette loaded into the DAC at
-// each showing and the board's pages patched through the latches.
+// The puzzle board's redraw after a drop, against a memcpy of the board's
+// bytes. A piece lying over a neighbour and the Help button is picked up,
+// carried 3 pixels aside and dropped, and back again; what is timed is the
+// drop alone: from the press to the board shown again with the arrow back
+// (the pieces, the background and the button drawn where the piece was and
+// now is, that patch copied to the hidden page and the pages flipped).
+// Medians of five repetitions here (a loaded machine): 8 to 9 us a drop
+// against 2.3 us for the memcpy, about 3.5 times; it was 18.5 us while the
+// background and a button the drop reached were drawn again from their
+// frames and glyphs, and every piece drawn sent its palette.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstring>
 #include <vector>
 
@@ -32,26 +34,49 @@
 
 namespace {
 
-constexpr int kPieces = 10;
+constexpr int kPieces = 10, kCarried = 9;
 const exhibit::ScreenRect kBoard{20, 10, 300, 190};
+// Piece 9's home is (246, 74); it starts 20 left and 40 down, over piece 8
+// and reaching the Help button at (258, 172).
+const exhibit::ScreenPoint kCarriedAt{-20, 40};
+constexpr int kGripX = 256, kGripY = 144;
 
+using Clock = std::chrono::steady_clock;
 benchmark::State* g_state = nullptr;
-int g_presses = 0;
+int g_tick = 0, g_x = kGripX;
 uint32_t g_last = 0;
+Clock::time_point g_dropped;
 
-// A press a tick on piece 0, which is picked up and dropped in turn; ESC
-// once the benchmark has its iterations.
+// A step a tick: a press picking the piece up (or ESC once the benchmark has
+// its iterations), the pointer carried 3 pixels aside (right, then back
+// left), a press dropping it (the clock starts), and the next tick (the
+// clock stops).
 bool keyWaiting() {
     if (exhibit::Ticks() == g_last) return false;
     g_last = exhibit::Ticks();
-    if (g_presses % 2 == 1 && !g_state->KeepRunning()) {
-        exhibit::LastKey = 0x011B;
-        return false;
+    const int step = g_tick % 4;
+    switch (step) {
+    case 0:
+        if (!g_state->KeepRunning()) {
+            exhibit::LastKey = 0x011B;
+            return false;
+        }
+        if (g_tick == 0) exhibit::MoveCursor(g_x, kGripY);
+        exhibit::AddButtons(0x0100);
+        break;
+    case 1:
+        g_x += g_tick / 4 % 2 == 0 ? 3 : -3;
+        exhibit::MoveCursor(g_x, kGripY);
+        break;
+    case 2:
+        exhibit::AddButtons(0x0100);
+        g_dropped = Clock::now();
+        break;
+    default:
+        g_state->SetIterationTime(std::chrono::duration<double>(Clock::now() - g_dropped).count());
+        break;
     }
-    int phase = g_presses % 4;  // pick, drop 3 pixels right, pick, drop back
-    exhibit::MoveCursor(60 + (phase == 1 || phase == 2 ? 3 : 0), 40);
-    exhibit::AddButtons(0x0100);
-    ++g_presses;
+    ++g_tick;
     return false;
 }
 
@@ -101,12 +126,16 @@ void BM_PuzzleRedrawAfterDrop(benchmark::State& state) {
     record.count = kPieces;
     record.hints = 3;
     record.animationSound = -1;
-    for (int k = 0; k < kPieces; ++k) record.offsets[static_cast<size_t>(k)] = exhibit::ScreenPoint{0, 0};
-    record.offsets[0] = exhibit::ScreenPoint{20, 20};  // the piece carried, kept away from home
+    record.offsets[kCarried] = kCarriedAt;
     g_state = &state;
-    g_presses = 0;
+    g_tick = 0;
+    g_x = kGripX;
+    g_last = exhibit::Ticks();
     exhibit::PuzzleBoard(record, 0);
     g_state = nullptr;
+    // Every press landed: the piece lies where the pointer last left it.
+    if (record.offsets[kCarried].x != kCarriedAt.x + g_x - kGripX || record.offsets[kCarried].y != kCarriedAt.y)
+        state.SkipWithError("the piece was not carried as scripted");
 
     exhibit::LoadedSpriteSets.fill(0);
     exhibit::ResetTextState();
@@ -115,7 +144,7 @@ void BM_PuzzleRedrawAfterDrop(benchmark::State& state) {
     exhibit::CloseDisplay();
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * 280 * 180);
 }
-BENCHMARK(BM_PuzzleRedrawAfterDrop);
+BENCHMARK(BM_PuzzleRedrawAfterDrop)->UseManualTime();
 
 void BM_MemcpyBoard(benchmark::State& state) {
     std::vector<uint8_t> from(320 * 200, 7), to(320 * 200);

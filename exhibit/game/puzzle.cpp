@@ -63,6 +63,13 @@ struct Board {
     int held = -1;
     ScreenPoint grab;
     Handle base = 0;  // the board's place on the stage before any piece (no background frame)
+    // The board drawn without its pieces (background or view, and buttons)
+    // as it was last drawn whole, and the buttons it shows: a change is
+    // redrawn on a copy of it.
+    struct Under {
+        Handle picture = 0;
+        bool valid = false, help = false, start = false, playing = false;
+    } under;
     bool solved = false, playing = false;
     int transition = 0;
     // What the stage shows of the board since it was last drawn whole: each
@@ -104,8 +111,20 @@ void setPlace(int k, ScreenPoint d) {
     g.current[static_cast<size_t>(k)] = moved(g.home[static_cast<size_t>(k)], d);
 }
 
-void drawPiece(int k) {
-    if (g.set) DrawFrame(g.set, g.record->pieces, k, g.at(k).x, g.at(k).y, kFramePalette);
+void drawPiece(int k, uint16_t flags = kFramePalette) {
+    if (g.set) DrawFrame(g.set, g.record->pieces, k, g.at(k).x, g.at(k).y, flags);
+}
+
+// The visible pieces in drawing order (those reaching into `area` only, when
+// one is given). Each frame sends its whole palette, so only the last one
+// drawn sends it: the palette shown is the same, loaded once.
+void drawPieces(const ScreenRect* area = nullptr) {
+    std::array<int, kMaxPuzzlePieces> drawn{};
+    size_t n = 0;
+    for (int k : g.order)
+        if (g.visible[static_cast<size_t>(k)] && (!area || overlap(*area, g.current[static_cast<size_t>(k)])))
+            drawn[n++] = k;
+    for (size_t i = 0; i < n; ++i) drawPiece(drawn[i], i + 1 == n ? kFramePalette : 0);
 }
 
 void drawButton(const ScreenRect& r, const char* label, int dx) {
@@ -117,43 +136,48 @@ void drawButton(const ScreenRect& r, const char* label, int dx) {
 
 bool helpShown() { return g.record->movable && g.record->hints > 0; }
 
-// The buttons (those reaching into `area` only, when one is given).
-void drawButtons(const ScreenRect* area = nullptr) {
-    const PuzzleRecord& r = *g.record;
-    if (helpShown() && (!area || overlap(*area, g.helpButton()))) drawButton(g.helpButton(), "Help", 8);
-    if (r.hasPicture && (!area || overlap(*area, g.startButton())))
-        drawButton(g.startButton(), g.playing ? "Stop" : "Start", 5);
+void drawButtons() {
+    if (helpShown()) drawButton(g.helpButton(), "Help", 8);
+    if (g.record->hasPicture) drawButton(g.startButton(), g.playing ? "Stop" : "Start", 5);
 }
 
-void drawBackground(const ScreenRect* area = nullptr) {
+// `area` of the board in a picture of the board's size.
+ScreenRect onBoard(const ScreenRect& area) {
     const ScreenRect& b = g.record->board;
-    if (g.record->background && g.set) {
-        DrawFrame(g.set, g.record->pieces, g.n, 0, 0, kFramePalette);
-    } else if (g.base) {
-        const ScreenRect& to = area ? *area : b;
-        Blit(stage(), g.base, to,
-             ScreenRect{s16(to.left - b.left), s16(to.top - b.top), s16(to.right - b.left), s16(to.bottom - b.top)}, 0,
-             kBlitCopy);
-    }
+    return ScreenRect{s16(area.left - b.left), s16(area.top - b.top), s16(area.right - b.left), s16(area.bottom - b.top)};
+}
+
+void drawBackground() {
+    if (g.record->background && g.set) DrawFrame(g.set, g.record->pieces, g.n, 0, 0, kFramePalette);
+    else if (g.base) Blit(stage(), g.base, g.record->board, onBoard(g.record->board), 0, kBlitCopy);
+}
+
+// Keeps the board as drawn so far (background and buttons) for the changes
+// to come, unless it is kept already with the same buttons.
+void keepUnder() {
+    Board::Under& u = g.under;
+    const bool help = helpShown(), start = g.record->hasPicture != 0;
+    if (!u.picture || (u.valid && u.help == help && u.start == start && u.playing == g.playing)) return;
+    Blit(u.picture, stage(), onBoard(g.record->board), g.record->board, 0, kBlitCopy);
+    u = Board::Under{u.picture, true, help, start, g.playing};
 }
 
 // Background, buttons and every visible piece in drawing order.
 void drawBoard() {
     drawBackground();
     drawButtons();
-    for (int k : g.order)
-        if (g.visible[static_cast<size_t>(k)]) drawPiece(k);
+    keepUnder();
+    drawPieces();
     g.drawn = Board::Drawn{true, g.current, g.visible, g.order, helpShown(), g.record->hasPicture != 0, g.playing};
 }
 
 // Where the board now differs from what the stage shows: the old and new
 // places of every piece moved, shown or hidden, and where two pieces whose
-// order changed overlap; widened over any button it reaches, which is drawn
-// whole. Null when the stage must be drawn whole.
+// order changed overlap. Null when the stage must be drawn whole.
 std::optional<ScreenRect> changedArea() {
     const Board::Drawn& d = g.drawn;
-    if (g_redrawWhole || !d.valid || d.help != helpShown() || d.start != (g.record->hasPicture != 0) ||
-        d.playing != g.playing || d.order.size() != g.order.size())
+    if (g_redrawWhole || !d.valid || !g.under.valid || d.help != helpShown() ||
+        d.start != (g.record->hasPicture != 0) || d.playing != g.playing || d.order.size() != g.order.size())
         return std::nullopt;
     ScreenRect area = kEmptyForUnion;
     auto add = [&](const ScreenRect& r) {
@@ -179,8 +203,6 @@ std::optional<ScreenRect> changedArea() {
             if (!EmptyRect(both)) add(both);
         }
     if (EmptyRect(area)) return ScreenRect{};
-    if (helpShown() && overlap(area, g.helpButton())) add(g.helpButton());
-    if (g.record->hasPicture && overlap(area, g.startButton())) add(g.startButton());
     IntersectRect(area, g.record->board, area);
     return area;
 }
@@ -197,17 +219,24 @@ ScreenRect drawChanges() {
     if (EmptyRect(area)) return area;
     const std::vector<uint16_t> window = RegionWords(WindowRegion());
     SetRectRegion(WindowRegion(), area);
-    drawBackground(&area);
-    drawButtons(&area);
-    for (int k : g.order)
-        if (g.visible[static_cast<size_t>(k)] && overlap(area, g.current[static_cast<size_t>(k)])) drawPiece(k);
+    Blit(stage(), g.under.picture, area, onBoard(area), 0, kBlitCopy);
+    drawPieces(&area);
     SetRegionWords(WindowRegion(), window);
     g.drawn = Board::Drawn{true, g.current, g.visible, g.order, helpShown(), g.record->hasPicture != 0, g.playing};
     return area;
 }
 
+// Shows `area` of the stage. The patch goes between pages four pixels at a
+// time (a byte of each plane): widened to whole columns of four within the
+// board, it is copied without single pixels at its ends.
 void show(int transition, const ScreenRect& area) {
-    Box box{area.left, area.top, s16(area.right - area.left), s16(area.bottom - area.top)};
+    ScreenRect patch = area;
+    if (!EmptyRect(area)) {
+        const ScreenRect& b = g.record->board;
+        patch.left = std::max(b.left, s16(area.left & ~3));
+        patch.right = std::min(b.right, s16((area.right + 3) & ~3));
+    }
+    Box box{patch.left, patch.top, s16(patch.right - patch.left), s16(patch.bottom - patch.top)};
     DispEx(DisplayList().cmdPtr(PARTPATCH, {}, &box)
                .cmd(KEEPPATCH, {0})
                .cmd(SHOWPAGE, {transition}));
@@ -573,6 +602,7 @@ int PuzzleBoard(PuzzleRecord& record, uint16_t introText) {
     if (!EmptyRect(size)) {
         g.base = CreatePicture(size.right, size.bottom);
         Blit(g.base, stage(), size, record.board, 0, kBlitCopy);
+        g.under.picture = CreatePicture(size.right, size.bottom);
     }
     // 4
     for (int k = 0; k < g.n; ++k) {
@@ -661,7 +691,9 @@ int PuzzleBoard(PuzzleRecord& record, uint16_t introText) {
     Blit(PageHandle(kBUF), spare, kScreen, kScreen, 0, kBlitCopy);
     FreeBitmap(spare);
     if (g.base) FreeBitmap(g.base);
+    if (g.under.picture) FreeBitmap(g.under.picture);
     g.base = 0;
+    g.under = Board::Under{};
     DispEx(DisplayList().cmd(FULLPATCH).cmd(KEEPPATCH, {0}).cmd(SHOWPAGE, {7}));
     g_open = nullptr;
     return record.movable && g.solved ? 1 : 0;

@@ -159,40 +159,110 @@ TEST(PuzzleBoard, NeighboursDroppedAlmostSideBySideJoinAndMoveAsOne) {
 }
 
 // Drawing only where the board changed shows, tick by tick, what drawing it
-// whole shows: pieces taken from under and over others, dropped across the
-// Help button, joined into a group and carried as one, and put back by Help.
+// whole shows.
 TEST(PuzzleBoard, RedrawingTheChangesShowsWhatRedrawingTheWholeBoardShows) {
-    auto play = [](bool whole) {
-        SetPuzzleRedrawsWhole(whole);
-        PuzzleRig rig;
-        rig.record.grouping = 1;
-        rig.place({{10, 30}, {47, 20}, {-15, 30}, {70, -15}});
-        std::deque<Step> steps = Move(rig.on(2), ScreenPoint{20, 8});
-        Then(steps, Move(rig.on(3), ScreenPoint{0, 45}, steps.back().tick + 3));    // over Help
-        Then(steps, Move(rig.on(0), ScreenPoint{37, -10}, steps.back().tick + 3));  // joins 1
-        Then(steps, Move(rig.on(1), ScreenPoint{-30, 5}, steps.back().tick + 3));   // the pair
-        steps.push_back(Step{steps.back().tick + 3, 217, 137, 0x0100});             // piece 3 again
-        steps.push_back(Step{steps.back().tick + 3, 220, 148, 0x0100});             // Help while carrying
-        g_steps = steps;
-        CloseWithEsc(g_steps);
-        std::vector<std::vector<uint8_t>> shots;
-        uint32_t last = ~0u;
-        g_probe = [&] {
-            if (Ticks() == last) return;
-            last = Ticks();
-            shots.push_back(rig.display.rgb());
-        };
-        PuzzleBoard(rig.record, 0);
-        g_probe = nullptr;
-        SetPuzzleRedrawsWhole(false);
-        EXPECT_TRUE(g_steps.empty());
-        EXPECT_TRUE(Equal(rig.at(0), ScreenPoint{17, 25}));
-        EXPECT_TRUE(Equal(rig.at(3), ScreenPoint{70, 30}));
-        return shots;
+    struct Case {
+        const char* name;
+        void (*setUp)(PuzzleRig& rig);
+        std::deque<Step> (*steps)(const PuzzleRig& rig);
+        std::vector<ScreenPoint> end;  // where the pieces lie at the close
+    } cases[] = {
+        {"pieces taken from under and over others, dropped across Help, joined, the pair carried, Help while carrying",
+         [](PuzzleRig& rig) {
+             rig.record.grouping = 1;
+             rig.place({{10, 30}, {47, 20}, {-15, 30}, {70, -15}});
+         },
+         [](const PuzzleRig& rig) {
+             std::deque<Step> steps = Move(rig.on(2), ScreenPoint{20, 8});
+             Then(steps, Move(rig.on(3), ScreenPoint{0, 45}, steps.back().tick + 3));    // over Help
+             Then(steps, Move(rig.on(0), ScreenPoint{37, -10}, steps.back().tick + 3));  // joins 1
+             Then(steps, Move(rig.on(1), ScreenPoint{-30, 5}, steps.back().tick + 3));   // the pair
+             steps.push_back(Step{steps.back().tick + 3, 217, 137, 0x0100});             // piece 3 again
+             steps.push_back(Step{steps.back().tick + 3, 220, 148, 0x0100});             // Help while carrying
+             return steps;
+         },
+         {{17, 25}, {17, 25}, {17, 25}, {70, 30}}},
+        // A board whose sides lie between columns of four; pieces dropped
+        // across all four sides and the pointer reaching past them.
+        {"pieces across the board's edges on a background",
+         [](PuzzleRig& rig) {
+             rig.record.background = 1;
+             rig.record.board = ScreenRect{81, 43, 238, 159};
+             rig.place({{5, 5}, {30, 30}, {-10, 20}, {20, -20}});
+         },
+         [](const PuzzleRig& rig) {
+             std::deque<Step> steps = Move(rig.on(0), ScreenPoint{-40, -38});       // over the left and top
+             Then(steps, Move(rig.on(3), ScreenPoint{70, 70}, steps.back().tick + 3));  // right, bottom and Help
+             Then(steps, Move(ScreenPoint{237, 150}, ScreenPoint{-37, -50}, steps.back().tick + 3));
+             return steps;
+         },
+         {{-35, -33}, {30, 30}, {-10, 20}, {53, 0}}},
+        {"a group dropped onto a piece it joins, then the last piece dropped onto the group, solving the puzzle",
+         [](PuzzleRig& rig) {
+             rig.record.grouping = 1;
+             rig.place({{40, 10}, {40, 10}, {-20, 25}, {60, -10}});
+         },
+         [](const PuzzleRig& rig) {
+             std::deque<Step> steps = Move(rig.on(1), ScreenPoint{-57, 18});
+             Then(steps, Move(rig.on(3), ScreenPoint{-75, 32}, steps.back().tick + 3));
+             return steps;
+         },
+         {{0, 0}, {0, 0}, {0, 0}, {0, 0}}},  // a solved picture lies at home
+        {"the last Help used, then a piece taken from where Help was",
+         [](PuzzleRig& rig) {
+             rig.record.hints = 1;
+             rig.place({{30, 20}, {0, 0}, {0, 0}, {80, 40}});
+         },
+         [](const PuzzleRig&) {
+             std::deque<Step> steps = {{3, 220, 150, 0x0100}};
+             // Once piece 0 has flown home, piece 3 taken by its top, away
+             // from Help's place, and dropped elsewhere.
+             Then(steps, Move(ScreenPoint{215, 135}, ScreenPoint{-60, -40}, 20));
+             return steps;
+         },
+         {{0, 0}, {0, 0}, {0, 0}, {20, 0}}},
+        {"a piece dropped home solving the puzzle, its picture played and stopped",
+         [](PuzzleRig& rig) {
+             rig.record.homeMode = 1;
+             rig.record.hasPicture = 1;
+             rig.record.background = 1;
+             rig.place({{30, 20}, {0, 0}, {0, 0}, {0, 0}});
+         },
+         [](const PuzzleRig& rig) {
+             std::deque<Step> steps = Move(rig.on(0), ScreenPoint{-27, -18});
+             Then(steps, {{12, 100, 150, 0x0100}, {18, 100, 150, 0x0100}});
+             return steps;
+         },
+         {{0, 0}, {0, 0}, {0, 0}, {0, 0}}},
     };
-    const std::vector<std::vector<uint8_t>> whole = play(true), changes = play(false);
-    ASSERT_EQ(whole.size(), changes.size());
-    for (size_t i = 0; i < whole.size(); ++i) EXPECT_TRUE(whole[i] == changes[i]) << "tick " << i;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto play = [&](bool whole) {
+            SetPuzzleRedrawsWhole(whole);
+            PuzzleRig rig;
+            c.setUp(rig);
+            g_steps = c.steps(rig);
+            CloseWithEsc(g_steps);
+            std::vector<std::vector<uint8_t>> shots;
+            uint32_t last = ~0u;
+            g_probe = [&] {
+                if (Ticks() == last) return;
+                last = Ticks();
+                shots.push_back(rig.display.rgb());
+            };
+            PuzzleBoard(rig.record, 0);
+            g_probe = nullptr;
+            SetPuzzleRedrawsWhole(false);
+            EXPECT_TRUE(g_steps.empty());
+            for (size_t k = 0; k < c.end.size(); ++k)
+                EXPECT_TRUE(Equal(rig.at(static_cast<int>(k)), c.end[k]))
+                    << "piece " << k << " at " << rig.at(static_cast<int>(k)).x << "," << rig.at(static_cast<int>(k)).y;
+            return shots;
+        };
+        const std::vector<std::vector<uint8_t>> whole = play(true), changes = play(false);
+        ASSERT_EQ(whole.size(), changes.size());
+        for (size_t i = 0; i < whole.size(); ++i) EXPECT_TRUE(whole[i] == changes[i]) << "tick " << i;
+    }
 }
 
 int g_hookCalls, g_hookAnswer;
