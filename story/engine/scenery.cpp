@@ -5,6 +5,7 @@
 #include "story/engine/scenery.h"
 
 #include <algorithm>
+#include <map>
 #include <string>
 
 #include "story/engine/app.h"
@@ -17,6 +18,7 @@
 #include "story/engine/pageview.h"
 #include "story/engine/sprites.h"
 #include "story/engine/undo.h"
+#include "story/engine/vmem.h"
 
 namespace story {
 
@@ -64,24 +66,38 @@ bool loadEntry(int entry, SpriteRecord& sprite) {
     return true;
 }
 
-void drawPicture(int entry, const Rect& at) {
+// The scenery pictures drawn so far, decoded into spans once a run (a
+// start of the memory manager), as the objects' images are: a redraw of
+// the page blits them without reading the file again. Null for an entry
+// past the index.
+const SpriteSpans* sceneryImage(int entry) {
+    struct Kept {
+        uint32_t generation = 0;
+        std::map<int, SpriteSpans> images;
+    };
+    static Kept kept;
+    if (kept.generation != VmGeneration()) kept = Kept{VmGeneration(), {}};
+    if (const auto it = kept.images.find(entry); it != kept.images.end()) return &it->second;
     SpriteRecord sprite;
-    if (!loadEntry(entry, sprite)) return;
-    DrawSprite(sprite, kToBufferB, at.left, at.top + kPageTop, false);
-    MarkDirtyR(onScreen(at));
-    FreeHandle(sprite.handle);
-}
-
-void drawPictureIn(int entry, const Rect& at, uint8_t* target, const Rect& page) {
-    SpriteRecord sprite;
-    if (!loadEntry(entry, sprite)) return;
+    if (!loadEntry(entry, sprite)) return nullptr;
     const uint8_t* p = LockHandle(sprite.handle);
     SpriteRecord own = sprite;
     own.block.assign(p, p + sprite.streamBytes());
     own.handle = 0;
     UnlockHandle(sprite.handle);
     FreeHandle(sprite.handle);
-    DrawSpriteIn(own, target, page, at.left, at.top, false);
+    return &kept.images.emplace(entry, DecodeSpans(own)).first->second;
+}
+
+void drawPicture(int entry, const Rect& at) {
+    const SpriteSpans* image = sceneryImage(entry);
+    if (!image) return;
+    DrawSpans(*image, kToBufferB, at.left, at.top + kPageTop, false);
+    MarkDirtyR(onScreen(at));
+}
+
+void drawPictureIn(int entry, const Rect& at, uint8_t* target, const Rect& page) {
+    if (const SpriteSpans* image = sceneryImage(entry)) DrawSpansIn(*image, target, page, at.left, at.top, false);
 }
 
 PageHeader& header() { return Story().currentPageHeader; }
