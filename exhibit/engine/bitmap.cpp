@@ -515,6 +515,58 @@ void latchCopy(uint16_t from, uint16_t to, int count) {
     vga.read(static_cast<uint16_t>(from + n - 1));
 }
 
+// Where a rectangle of a page lies in each plane: plane q's bytes of the
+// rectangle's rows start at first[q], count[q] a row; `inside` when none
+// lies past the planes' end.
+struct PlaneRows {
+    int first[4], count[4];
+    bool inside = true;
+    PlaneRows(const Bitmap& b, int left, int top, int right, int rows) {
+        for (int q = 0; q < 4; ++q) {
+            const int x = left + ((q - (left - b.bounds.left)) & 3);
+            count[q] = x < right ? (right - 1 - x) / 4 + 1 : 0;
+            first[q] = b.vgaOffset + (top - b.bounds.top) * b.stride + (x - b.bounds.left) / 4;
+            if (count[q] && first[q] + (rows - 1) * b.stride + count[q] > 0x10000) inside = false;
+        }
+    }
+};
+
+// The rows but the last of a copy between pages at the same plane
+// alignment, straight from plane to plane when the write path stores bytes
+// unchanged and the source lies inside its page; answers how many it did.
+// A plane's bytes of a row, the odd pixels at either end included, go
+// forward as the latch path moves them and the planes never mix, so every
+// byte ends as that path leaves it; the last row goes that path, which
+// leaves the registers and latches as they would be.
+int latchCopyRows(Bitmap& d, const Bitmap& s, const ScreenRect& area, int dx0, int dy0, const ScreenRect& src) {
+    dos::Vga& vga = Vga();
+    const int rows = area.bottom - area.top - 1;
+    if (rows <= 0 || (vga.sequencer(4) & 0x08) || !vga.plainWrites()) return 0;
+    const int sx0 = src.left + (area.left - dx0), sy0 = src.top + (area.top - dy0);
+    const int sx1 = sx0 + (area.right - area.left);
+    if (sx0 < s.bounds.left || sx1 > s.bounds.right || sy0 < s.bounds.top || sy0 + rows + 1 > s.bounds.bottom) return 0;
+    const PlaneRows to(d, area.left, area.top, area.right, rows), from(s, sx0, sy0, sx1, rows);
+    if (!to.inside || !from.inside) return 0;
+    for (int q = 0; q < 4; ++q) {
+        uint8_t* plane = vga.planeMemory(q);
+        const size_t n = static_cast<size_t>(to.count[q]);
+        for (int r = 0; r < rows; ++r) {
+            uint8_t* t = plane + to.first[q] + r * d.stride;
+            const uint8_t* f = plane + from.first[q] + r * s.stride;
+            if (t > f && t < f + n) {
+                for (size_t i = 0; i < n; ++i) t[i] = f[i];
+            } else if (n >= 16 && (t + n <= f || f + n <= t)) {
+                // Short runs, apart: sixteen bytes a move, the last ending at the end.
+                for (size_t i = 0; i + 16 < n; i += 16) std::memcpy(t + i, f + i, 16);
+                std::memcpy(t + n - 16, f + n - 16, 16);
+            } else {
+                std::memmove(t, f, n);
+            }
+        }
+    }
+    return rows;
+}
+
 void blitRect(Bitmap& d, const Bitmap& s, const ScreenRect& area, int dx0, int dy0, const ScreenRect& src,
               uint16_t flags, const std::array<uint8_t, 256>* table) {
     int mode = (flags >> 8) & 0x0F;
@@ -523,11 +575,12 @@ void blitRect(Bitmap& d, const Bitmap& s, const ScreenRect& area, int dx0, int d
     // The latch path: page to page, same plane alignment, nothing mirrored.
     if (mode == 1 && d.kind == kPlanar && s.kind == kPlanar && !mirrorX && !mirrorY &&
         ((area.left - d.bounds.left) & 3) == ((src.left + (area.left - dx0) - s.bounds.left) & 3)) {
+        const int done = latchCopyRows(d, s, area, dx0, dy0, src);
         // The odd pixels at either end go straight from plane to plane when
         // the write path stores bytes unchanged.
         dos::Vga& vga = Vga();
         const bool direct = !(vga.sequencer(4) & 0x08) && vga.plainWrites();
-        for (int y = area.top; y < area.bottom; ++y) {
+        for (int y = area.top + done; y < area.bottom; ++y) {
             int sy = src.top + (y - dy0);
             int x = area.left;
             auto single = [&](int px) {

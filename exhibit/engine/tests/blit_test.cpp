@@ -324,6 +324,73 @@ TEST(Blit, PageToPageCopiesGoThroughTheLatches) {
     FreeBitmap(to.h);
 }
 
+// Copies between pages at the same plane alignment, the pages' rows
+// interleaved as the game lays them out or the copy within one page, leave
+// every byte as the latch path moves them (a row after another, each plane's
+// bytes forward, so a copy onto itself repeats what it has just copied),
+// and the latches holding the last source row's last whole plane bytes.
+TEST(Blit, PageCopiesAgreeWithTheLatchPathsOrder) {
+    PlanesRig rig;
+    std::mt19937 rng(21);
+    constexpr int kStride = 320;
+    const ScreenRect kPage{0, 0, 320, 12};
+    struct Case {
+        uint16_t fromOffset, toOffset;
+        int dx, dy;  // the destination from the source
+    };
+    const Case kCases[] = {
+        {240, 0, 0, 0}, {240, 160, 4, 2}, {0, 0, 4, 0}, {0, 0, -4, 0}, {0, 0, 0, 1},
+        {0, 0, 8, -1},  {0, 0, -4, 3},    {0, 0, 0, -2}, {80, 0, 0, 0}, {0, 80, 0, 0},
+    };
+    const Handle pages[] = {CreatePageBitmap(kPage, 0, kStride), CreatePageBitmap(kPage, 80, kStride),
+                            CreatePageBitmap(kPage, 160, kStride), CreatePageBitmap(kPage, 240, kStride)};
+    auto pageOf = [&](uint16_t offset) { return pages[offset / 80]; };
+    for (const Case& c : kCases)
+        for (const int w : {1, 3, 4, 5, 17, 48, 193, 300})
+            for (int left = 0; left < 4; ++left) {
+                for (int p = 0; p < 4; ++p)
+                    for (uint32_t o = 0; o < 12 * kStride; ++o) rig.vga.planeMemory(p)[o] = static_cast<uint8_t>(rng());
+                const ScreenRect src{static_cast<int16_t>(left + 8), 3, static_cast<int16_t>(left + 8 + w), 9};
+                const int toX = src.left + c.dx, toY = src.top + c.dy;
+                // The model reads the planes as it writes them.
+                uint8_t model[4][12 * kStride];
+                for (int p = 0; p < 4; ++p) std::copy_n(rig.vga.planeMemory(p), 12 * kStride, model[p]);
+                auto pixel = [&](uint16_t offset, int x, int y) -> uint8_t& {
+                    return model[x & 3][offset + y * kStride + x / 4];
+                };
+                // The latches are loaded as the last row's whole plane bytes
+                // are done, before the odd pixels after them.
+                const int right = std::min(toX + w, 320), firstWhole = toX + ((-toX) & 3);
+                const bool whole = firstWhole + 4 <= right;
+                const int lastWhole = firstWhole + ((right - firstWhole) / 4 - 1) * 4;
+                const uint16_t latchAt =
+                    static_cast<uint16_t>(c.fromOffset + (src.bottom - 1) * kStride + (src.left + lastWhole - toX) / 4);
+                uint8_t latches[4] = {};
+                for (int y = 0; y < 6; ++y)
+                    for (int k = 0; k < w && toX + k < 320; ++k) {
+                        pixel(c.toOffset, toX + k, toY + y) = pixel(c.fromOffset, src.left + k, src.top + y);
+                        if (y == 5 && toX + k == lastWhole + 3)
+                            for (int p = 0; p < 4; ++p) latches[p] = model[p][latchAt];
+                    }
+                Blit(pageOf(c.toOffset), pageOf(c.fromOffset), ScreenRect{static_cast<int16_t>(toX),
+                                                                          static_cast<int16_t>(toY), 0, 0},
+                     src, 0, kBlitCopy);
+                for (int p = 0; p < 4; ++p)
+                    ASSERT_TRUE(std::equal(model[p], model[p] + 12 * kStride, rig.vga.planeMemory(p)))
+                        << "plane " << p << " width " << w << " at " << left << " by " << c.dx << "," << c.dy
+                        << " pages " << c.fromOffset << "," << c.toOffset;
+                // Write mode 1 stores the latches.
+                if (!whole) continue;
+                OutIndexed(0x3CE, 0x05, 0x41);
+                rig.vga.write(0xF000, 0);
+                OutIndexed(0x3CE, 0x05, 0x40);
+                for (int p = 0; p < 4; ++p)
+                    ASSERT_EQ(rig.vga.plane(p, 0xF000), latches[p]) << "latch " << p << " width " << w << " at " << left << " by " << c.dx << "," << c.dy << " pages " << c.fromOffset << "," << c.toOffset;
+                EXPECT_EQ(rig.vga.sequencer(2), 0x0F);
+            }
+    for (const Handle h : pages) FreeBitmap(h);
+}
+
 // Rectangles read from a page and written back (the pointer's background
 // and image) agree with pixel-by-pixel reads and writes at every width and
 // plane alignment, on a page and on a memory bitmap.
