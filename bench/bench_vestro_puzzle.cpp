@@ -5,10 +5,13 @@
 // drop alone: from the press to the board shown again with the arrow back
 // (the pieces, the background and the button drawn where the piece was and
 // now is, that patch copied to the hidden page and the pages flipped).
-// Medians of five repetitions here (a loaded machine): 8 to 9 us a drop
-// against 2.3 us for the memcpy, about 3.5 times; it was 18.5 us while the
+// Medians of five repetitions here (a loaded machine): about 5.9 us a drop
+// against 2.2 us for the memcpy, 2.7 times. It was 18.5 us while the
 // background and a button the drop reached were drawn again from their
-// frames and glyphs, and every piece drawn sent its palette.
+// frames and glyphs, every piece drawn sent its palette and the DAC was
+// loaded at each showing. What is left is mostly the patch copied between
+// the pages through the latches, the pieces drawn and the pointer moved to
+// the page shown.
 #include <benchmark/benchmark.h>
 
 #include <chrono>

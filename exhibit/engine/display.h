@@ -31,7 +31,7 @@ enum DispCode : uint8_t {
 // list's pointer table.
 class DisplayList {
 public:
-    DisplayList() = default;
+    DisplayList() { bytes_.reserve(32); }  // most lists are a few short records
     // A record of 16-bit arguments.
     DisplayList& cmd(uint8_t code, std::initializer_list<int> words = {});
     // A record whose arguments are 16-bit words and then one far pointer.

@@ -1,6 +1,7 @@
 #include "exhibit/engine/input.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <vector>
 
@@ -67,16 +68,25 @@ const char* const kArrow[16] = {
     "000000000000" "0202",
 };
 
+// The arrow's pixels, 16 x 16 (read from the table once).
+const std::array<uint8_t, 256>& arrowImage() {
+    static const std::array<uint8_t, 256> image = [] {
+        std::array<uint8_t, 256> pixels{};
+        for (int y = 0; y < 16; ++y) {
+            const char* row = kArrow[y];
+            for (int x = 0; row[2 * x] && x < 16; ++x) {
+                auto hex = [](char c) { return c <= '9' ? c - '0' : c - 'A' + 10; };
+                pixels[static_cast<size_t>(y * 16 + x)] = static_cast<uint8_t>(hex(row[2 * x]) * 16 + hex(row[2 * x + 1]));
+            }
+        }
+        return pixels;
+    }();
+    return image;
+}
+
 void defaultCursor() {
     m.w = m.h = 16;
-    m.image.assign(256, 0);
-    for (int y = 0; y < 16; ++y) {
-        const char* row = kArrow[y];
-        for (int x = 0; row[2 * x] && x < 16; ++x) {
-            auto hex = [](char c) { return c <= '9' ? c - '0' : c - 'A' + 10; };
-            m.image[y * 16 + x] = static_cast<uint8_t>(hex(row[2 * x]) * 16 + hex(row[2 * x + 1]));
-        }
-    }
+    m.image.assign(arrowImage().begin(), arrowImage().end());
     m.transparent = 0;
     m.hotX = m.hotY = -1;
     m.noImage = false;

@@ -1,5 +1,9 @@
 #include "exhibit/engine/video.h"
 
+#include <algorithm>
+#include <array>
+#include <cstring>
+
 #include "exhibit/engine/fatal.h"
 #include "platform/dos/vga.h"
 
@@ -60,22 +64,52 @@ void WaitRetraceOn() {
         while (!(InByte(0x3DA) & 0x08)) {}
 }
 
+namespace {
+
+// The DAC's colours worked out last, and from what: a frame drawn sends its
+// palette each time, mostly the same one at the same level.
+struct DacValues {
+    bool known = false;
+    int level = 0;
+    uint32_t size = 0;
+    std::array<uint8_t, 1024> palette{};
+    std::array<uint8_t, 256 * 3> values{};
+};
+DacValues g_dac;
+
+}  // namespace
+
 void LoadDac(Handle palette, int level) {
     WaitRetrace();
     const uint8_t* p = HandleLock(palette);
-    uint32_t size = HandleSize(palette);
-    // Colour 0 stays black; the rest scaled by the level, in one string out.
-    uint8_t values[256 * 3] = {};
-    for (uint32_t i = 1; i < 256; ++i) {
-        for (int c = 0; c < 3; ++c) {
-            uint32_t at = 2 + i * 4 + c;
-            uint32_t v = at < size ? p[at] : 0;
-            values[i * 3 + c] = static_cast<uint8_t>(v * level / 256);
-        }
+    const uint32_t size = std::min<uint32_t>(HandleSize(palette), 2 + 1024);
+    const uint32_t bytes = size > 2 ? size - 2 : 0;
+    if (!g_dac.known || g_dac.level != level || g_dac.size != size ||
+        std::memcmp(g_dac.palette.data(), p + 2, bytes) != 0) {
+        // Colour 0 stays black; the rest scaled by the level.
+        g_dac.values.fill(0);
+        for (uint32_t i = 1; i < 256; ++i)
+            for (uint32_t c = 0; c < 3; ++c) {
+                const uint32_t at = 2 + i * 4 + c;
+                g_dac.values[i * 3 + c] = static_cast<uint8_t>((at < size ? p[at] : 0) * level / 256);
+            }
+        std::memcpy(g_dac.palette.data(), p + 2, bytes);
+        g_dac.known = true;
+        g_dac.level = level;
+        g_dac.size = size;
     }
     HandleUnlock(palette);
     OutByte(0x3C8, 0);
-    Vga().outSpan(0x3C9, values, sizeof values);
+    // In one string out, unless the DAC holds these colours already (the
+    // index ends at 0 either way).
+    dos::Vga& vga = Vga();
+    const uint8_t* v = g_dac.values.data();
+    unsigned differ = 0;
+    for (int i = 0; i < 256; ++i, v += 3) {
+        const std::array<uint8_t, 3> held = vga.dac(i);
+        differ |= (held[0] ^ (v[0] & 0x3Fu)) | (held[1] ^ (v[1] & 0x3Fu)) | (held[2] ^ (v[2] & 0x3Fu));
+    }
+    if (differ) vga.outSpan(0x3C9, g_dac.values.data(), g_dac.values.size());
 }
 
 }  // namespace exhibit

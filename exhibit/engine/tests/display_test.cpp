@@ -5,6 +5,7 @@
 #include "exhibit/engine/region.h"
 #include "exhibit/engine/tests/display_support.h"
 #include "exhibit/engine/transition.h"
+#include "exhibit/engine/video.h"
 
 namespace exhibit {
 namespace {
@@ -130,6 +131,41 @@ TEST(DispEx, FadeBringsInThePendingPalette) {
     EXPECT_EQ(rig.vga.dac(4)[0], (4 * 7 + 100) * 64 / 256);
     EXPECT_EQ(rig.vga.dac(0)[0], 0);  // entry 0 is always black
     EXPECT_TRUE(MatchesGolden(rig.rgb(), "fade"));
+    HandleFree(pal);
+}
+
+// The DAC is loaded only where it would change, so each way it can come to
+// differ from what is loaded must bring the colours back.
+TEST(LoadDac, TheSamePaletteAgainKeepsTheDacAndAnythingChangedGoesOut) {
+    DisplayRig rig;
+    Handle pal = TestPalette(100);
+    auto red = [&](int i) { return static_cast<int>(rig.vga.dac(i)[0]); };
+    auto entry = [&](int i) { return HandleLock(pal) + 2 + 4 * i; };
+    LoadDac(pal, 64);
+    EXPECT_EQ(red(4), (4 * 7 + 100) / 4);
+    EXPECT_EQ(red(0), 0);
+    // Entry 4 written behind LoadDac's back, then the same palette again.
+    rig.vga.out(0x3C8, 4);
+    for (uint8_t v : {1, 2, 3}) rig.vga.out(0x3C9, v);
+    LoadDac(pal, 64);
+    EXPECT_EQ(red(4), (4 * 7 + 100) / 4);
+    // A mode set puts the default colours back.
+    rig.vga.setMode(0x13, false);
+    LoadDac(pal, 64);
+    EXPECT_EQ(red(200), (200 * 7 + 100) % 256 / 4);
+    // The same handle with an entry changed, and another level.
+    *entry(9) = 200;
+    HandleUnlock(pal);
+    LoadDac(pal, 64);
+    EXPECT_EQ(red(9), 50);
+    LoadDac(pal, 32);
+    EXPECT_EQ(red(9), 25);
+    // The index ends at 0 as the string out would leave it, though nothing went out.
+    rig.vga.out(0x3C8, 7);
+    LoadDac(pal, 32);
+    rig.vga.out(0x3C9, 5);
+    EXPECT_EQ(red(0), 5);
+    EXPECT_EQ(red(7), (7 * 7 + 100) / 8);
     HandleFree(pal);
 }
 
