@@ -761,10 +761,9 @@ void reloadCel(Bitmap& b) {
     uint8_t* p = HandleLock(b.pixelBlock);
     int slot = FindResource(static_cast<uint16_t>(set.id + 1));
     if (slot != kNotFound && CachedRecord(slot).packed()) {
-        // Packed pixels can only be read from their start.
-        std::vector<uint8_t> all = loadBytes(static_cast<uint16_t>(set.id + 1));
-        if (static_cast<uint64_t>(c.offset) + size > all.size()) badSprites();
-        std::memcpy(p, all.data() + c.offset, size);
+        if (set.unpacked.empty()) set.unpacked = loadBytes(static_cast<uint16_t>(set.id + 1));
+        if (static_cast<uint64_t>(c.offset) + size > set.unpacked.size()) badSprites();
+        std::memcpy(p, set.unpacked.data() + c.offset, size);
     } else if (size) {
         LoadResource(static_cast<uint16_t>(set.id + 1), p, c.offset, size);
     }

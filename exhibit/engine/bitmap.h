@@ -101,7 +101,10 @@ struct SpriteSet {
     std::vector<std::vector<Frame>> sequences;
     std::vector<CelHeader> headers;
     std::vector<Handle> cels;
-    bool pixelsPacked = false;
+    // A packed pixel resource, once unpacked for a cel that was discarded:
+    // packed pixels can only be read from their start, so later reloads copy
+    // from here.
+    std::vector<uint8_t> unpacked;
 };
 
 Handle LoadSpriteSet(uint16_t id, bool loadNow);

@@ -277,16 +277,18 @@ TEST(DemoData, TheArchiveHoldsWhatTheEngineLoads) {
     uint8_t v = 0;
     EXPECT_TRUE(GetPixel(*cel, 0, 0, v));
     EXPECT_EQ(v, 15);
+    const std::vector<uint8_t> first(cel->pixels, cel->pixels + cel->width() * cel->height());
     UnlockBitmap(LockSpriteSet(set)->cels[c]);
-    // Discarded (no XMS here), it comes back from the archive when locked again.
-    DiscardFrame(set, 32, 3);
-    Handle pixels = BitmapRecord(LockSpriteSet(set)->cels[c])->pixelBlock;
-    EXPECT_TRUE(HandleFlags(pixels) & kMemOut);
-    cel = LockBitmap(LockSpriteSet(set)->cels[c]);
-    v = 0;
-    GetPixel(*cel, 100, 2, v);
-    EXPECT_EQ(v, 15);
-    UnlockBitmap(LockSpriteSet(set)->cels[c]);
+    // Discarded (no XMS here), it comes back from the archive when locked
+    // again, every time with the same pixels.
+    for (int round = 0; round < 2; ++round) {
+        DiscardFrame(set, 32, 3);
+        Handle pixels = BitmapRecord(LockSpriteSet(set)->cels[c])->pixelBlock;
+        EXPECT_TRUE(HandleFlags(pixels) & kMemOut);
+        cel = LockBitmap(LockSpriteSet(set)->cels[c]);
+        EXPECT_EQ(std::vector<uint8_t>(cel->pixels, cel->pixels + cel->width() * cel->height()), first) << round;
+        UnlockBitmap(LockSpriteSet(set)->cels[c]);
+    }
     FreeSpriteSet(set);
     CloseArchive();
     SetFileOpener(nullptr);
