@@ -180,13 +180,14 @@ void markerBehaviour() {
         MoveBy(0, step * kOne, 0);
         return;
     }
+    // At its height the marker stops playing and stands on its first picture.
     if (y == 50 && !has(kHolderBits, kHoldersDone)) {
         setBits(kHolderBits, kHoldersDone);
         DisableMouse();
-        a.state = 13;
+        HoldAnim(13, ms(kDialCombination));
         taskDone();
     } else {
-        a.state = 14;
+        HoldAnim(14, ms(kDialCombination));
     }
 }
 

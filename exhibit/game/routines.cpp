@@ -25,6 +25,7 @@ Handle EffectHandle = 0;
 namespace {
 
 Handle g_cursorBitmap = 0;
+uint16_t g_textOpen = 0;
 
 // A new cursor picture (0: the driver's arrow was set); the old one is freed.
 void takeCursor(Handle bitmap) {
@@ -79,7 +80,11 @@ int runDialog(const Item* items, int place, bool ask) {
 int runTextDialog(uint16_t id, int place, bool ask) {
     OfferCursorShape(0, -1);
     ApplyCursorShape();
-    return DialogFromResource(id, place == 1, ask);
+    uint16_t outer = g_textOpen;
+    g_textOpen = id;
+    int answer = DialogFromResource(id, place == 1, ask);
+    g_textOpen = outer;
+    return answer;
 }
 
 int markZone(uint8_t bit) {
@@ -205,6 +210,7 @@ int HoverCursorWall(uint16_t shape) {
 }
 
 int ShowText(uint16_t id, int place) { return runTextDialog(id, place, false); }
+uint16_t OpenTextId() { return g_textOpen; }
 int AskText(uint16_t id, int place) { return runTextDialog(id, place, true); }
 int ShowInlineDialog(const Item* items, int place) { return runDialog(items, place, false); }
 int AskInlineDialog(const Item* items, int place) { return runDialog(items, place, true); }

@@ -61,6 +61,9 @@ int HoverCursorWall(uint16_t shape);
 
 int ShowText(uint16_t id, int place);
 int AskText(uint16_t id, int place);
+// The archive text of the innermost dialog open (0 none): for a player
+// driven by a test.
+uint16_t OpenTextId();
 int ShowInlineDialog(const Item* items, int place);
 int AskInlineDialog(const Item* items, int place);
 

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <string>
 #include <functional>
 
 #include "exhibit/engine/actors.h"
@@ -54,6 +56,49 @@ TEST(HubRoad, ItemsStoryBoardAndCellNine) {
     EXPECT_EQ(ModuleState[kHubItems + 1], 0);
     EXPECT_EQ(ModuleState[kHubItems + 17], 0);
     EXPECT_EQ(ExitChoice, 5);
+}
+
+// The hub resumed after exhibit 4 and left again through cell 9: the state
+// file it saves records cell 8 only when the exhibit ended completed (1);
+// an exhibit left with 0 (ESC, or the exit vehicle) leaves the cell open.
+TEST(HubRoad, TheMachineHallLeftWithZeroRecordsNothingForCellEight) {
+    if (!fs::exists(testing::kDemo + "vestro.NDX")) GTEST_SKIP() << "demo data not built";
+    testing::DemoRun run("vestro_cell8");
+    const fs::path file = run.user / "vestro.tmp";
+    auto readFile = [&] {
+        std::ifstream in(file, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), {});
+    };
+    // Completion entry `cell`, little-endian after the 100 module-state entries.
+    auto entry = [](const std::string& bytes, size_t cell) {
+        uint32_t v = 0;
+        for (size_t i = 4; i-- > 0;) v = v << 8 | static_cast<uint8_t>(bytes[400 + 4 * cell + i]);
+        return static_cast<int32_t>(v);
+    };
+    ModuleTable[0] = HubEntry;
+    Player first;
+    testing::g_player = std::ref(first);
+    ASSERT_EQ(VestroMain({"VESTRO", "-g0"}), 5);
+    const std::string saved = readFile();
+    ASSERT_EQ(saved.size(), kStateFileSize);
+    struct Case {
+        const char* exit;
+        int32_t cell8;
+    } cases[] = {{"-e0", 0}, {"-e1", 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.exit);
+        std::ofstream(file, std::ios::binary) << saved;
+        Player again;
+        again.phase = 4;
+        testing::g_player = std::ref(again);
+        EXPECT_EQ(VestroMain({"VESTRO", "-g0", "-r21", "-v4", c.exit}), 5);
+        EXPECT_EQ(again.phase, 7);
+        const std::string bytes = readFile();
+        ASSERT_EQ(bytes.size(), kStateFileSize);
+        EXPECT_EQ(entry(bytes, 8), c.cell8);
+        EXPECT_EQ(entry(bytes, 9), 0);
+    }
+    testing::g_player = nullptr;
 }
 
 }  // namespace
