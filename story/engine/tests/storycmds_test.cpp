@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <set>
 
 #include "story/engine/dialogitems.h"
 #include "platform/dos/paths.h"
@@ -525,16 +526,21 @@ TEST(FablorExport, TheCompressionQuestionCountsPagesAndTheCopyKeepsWhatIsThere) 
     // then the compression question in the singular for the title page
     // alone, in the plural for more. Cancel there keeps the old export and
     // copies nothing; a second try (OK to all three questions) copies the
-    // reader's files but the one already there.
+    // reader's files but the one already there, and the four variants of
+    // the ending's mood when it has one.
     struct Case {
         bool onePage;
+        int endingMusic;
+        std::vector<const char*> copied;
         const char* question;
     };
     const Case cases[] = {
-        {true, "The story is too large to be copied uncompressed. Compression could take up to 1 minute. Would you like to "
-               "continue?"},
-        {false, "The story is too large to be copied uncompressed. Compression could take up to 3 minutes. Would you like to "
-                "continue?"},
+        {true, 0, {"READER.ACT", "READER.PIC"},
+         "The story is too large to be copied uncompressed. Compression could take up to 1 minute. Would you like to "
+         "continue?"},
+        {false, 5, {"READER.ACT", "READER.PIC", "AADVNTUR.CMP", "IADVNTUR.CMP", "TADVNTUR.CMP", "MADVNTUR.CMP"},
+         "The story is too large to be copied uncompressed. Compression could take up to 3 minutes. Would you like to "
+         "continue?"},
     };
     for (const Case& c : cases) {
         StoryFiles f("question", "wait 5000\nkey Enter\nwait 500\n" + ClickAt(kAlertCancel[0], kAlertCancel[1]) +
@@ -546,6 +552,7 @@ TEST(FablorExport, TheCompressionQuestionCountsPagesAndTheCopyKeepsWhatIsThere) 
         } else {
             makeStory();
         }
+        Story().header.endingMusic = static_cast<int16_t>(c.endingMusic);
         SavePage(Story().shownPage);
         ASSERT_EQ(PageCount(), c.onePage ? 1 : 3);
         const fs::path out = f.t.root / "user" / "OUT";
@@ -568,8 +575,11 @@ TEST(FablorExport, TheCompressionQuestionCountsPagesAndTheCopyKeepsWhatIsThere) 
         EXPECT_FALSE(r.plain);
         EXPECT_EQ(r.pages.size(), c.onePage ? 1u : 3u);
         EXPECT_EQ(f.file("OUT/READER.EXE"), (std::vector<uint8_t>{'m', 'i', 'n', 'e'}));
-        EXPECT_TRUE(fs::exists(out / "READER.ACT"));
-        EXPECT_TRUE(fs::exists(out / "READER.PIC"));
+        std::set<std::string> copied;
+        for (const auto& e : fs::directory_iterator(out)) copied.insert(dos::upperDos(e.path().filename().string()));
+        copied.erase("STORY.QJV");
+        copied.erase("READER.EXE");
+        EXPECT_EQ(copied, std::set<std::string>(c.copied.begin(), c.copied.end())) << c.question;
     }
 }
 
