@@ -108,16 +108,20 @@ std::vector<uint16_t> RegionWords(Handle r) {
     return w;
 }
 
-void SetRegionWords(Handle r, const std::vector<uint16_t>& words) {
-    uint32_t size = static_cast<uint32_t>(words.size() * 2);
+namespace {
+void setWords(Handle r, const uint16_t* words, size_t count) {
+    uint32_t size = static_cast<uint32_t>(count * 2);
     if (HandleSize(r) != ((size + 3) & ~3u)) HandleRealloc(r, size);
     uint8_t* p = HandleLock(r);
-    for (size_t i = 0; i < words.size(); ++i) {
+    for (size_t i = 0; i < count; ++i) {
         p[2 * i] = static_cast<uint8_t>(words[i]);
         p[2 * i + 1] = static_cast<uint8_t>(words[i] >> 8);
     }
     HandleUnlock(r);
 }
+}  // namespace
+
+void SetRegionWords(Handle r, const std::vector<uint16_t>& words) { setWords(r, words.data(), words.size()); }
 
 Handle NewRegion() {
     Handle h = HandleAlloc(0, 12);
@@ -126,7 +130,14 @@ Handle NewRegion() {
 }
 
 void SetEmptyRegion(Handle r) { SetRegionWords(r, emptyWords()); }
-void SetRectRegion(Handle r, const ScreenRect& rect) { SetRegionWords(r, rectWords(rect)); }
+void SetRectRegion(Handle r, const ScreenRect& rect) {
+    if (EmptyRect(rect)) return SetEmptyRegion(r);
+    // One band from the left edge to the right, as rectWords lays it out.
+    const uint16_t l = static_cast<uint16_t>(rect.left), t = static_cast<uint16_t>(rect.top),
+                   rt = static_cast<uint16_t>(rect.right), b = static_cast<uint16_t>(rect.bottom);
+    const uint16_t words[] = {l, t, rt, b, 6, l, 2, t, b, rt, 0, 0xFFFF};
+    setWords(r, words, std::size(words));
+}
 
 Handle RectRegion(int left, int top, int right, int bottom) {
     Handle h = HandleAlloc(0, 24);
@@ -136,7 +147,16 @@ Handle RectRegion(int left, int top, int right, int bottom) {
     return h;
 }
 
-void RegionBounds(Handle r, ScreenRect& out) { out = boundsOf(RegionWords(r)); }
+void RegionBounds(Handle r, ScreenRect& out) {
+    if (HandleSize(r) < 12) {
+        out = boundsOf(emptyWords());
+        return;
+    }
+    const uint8_t* p = HandleLock(r);
+    auto word = [p](int i) { return static_cast<int16_t>(p[2 * i] | p[2 * i + 1] << 8); };
+    out = ScreenRect{word(0), word(1), word(2), word(3)};
+    HandleUnlock(r);
+}
 
 void OffsetRegion(Handle r, int dx, int dy) {
     std::vector<uint16_t> w = RegionWords(r);
@@ -220,17 +240,37 @@ void CombineRgn(Handle destination, Handle first, Handle second, int type) {
 
 std::vector<RegionBand> RegionBands(Handle r) { return bandsOf(RegionWords(r)); }
 
+// Read straight from the region's words, band after band as bandsOf reads
+// them: a blit asks for them every time.
 std::vector<ScreenRect> RegionRects(Handle r) {
-    std::vector<Band> bands = bandsOf(RegionWords(r));
     std::vector<ScreenRect> rects;
-    for (size_t i = 0; i + 1 < bands.size(); ++i) {
-        const Band& b = bands[i];
-        for (size_t k = 0; k + 1 < b.ys.size(); k += 2) {
-            ScreenRect rect;
-            SetRect(rect, b.x, b.ys[k], bands[i + 1].x, b.ys[k + 1]);
-            if (!EmptyRect(rect)) rects.push_back(rect);
+    const uint32_t size = HandleSize(r);
+    if (size < 12) return rects;
+    const uint8_t* p = HandleLock(r);
+    auto word = [p](size_t i) { return static_cast<uint16_t>(p[2 * i] | p[2 * i + 1] << 8); };
+    auto add = [&rects](int left, int top, int right, int bottom) {
+        ScreenRect rect;
+        SetRect(rect, left, top, right, bottom);
+        if (!EmptyRect(rect)) rects.push_back(rect);
+    };
+    const size_t count = word(4);
+    if (count == 0) {
+        add(s16(word(0)), s16(word(1)), s16(word(2)), s16(word(3)));
+    } else {
+        const size_t end = std::min<size_t>(size / 2, 5 + count);
+        size_t at = 0, n = 0;  // the band before: its ys from word `at`, n of them
+        int x = 0;
+        for (size_t i = 5; i + 2 <= end;) {
+            const size_t ys = word(i + 1);
+            if (ys & 1 || i + 2 + ys > end) break;
+            for (size_t k = 0; k + 1 < n; k += 2) add(x, s16(word(at + k)), s16(word(i)), s16(word(at + k + 1)));
+            x = s16(word(i));
+            at = i + 2;
+            n = ys;
+            i += 2 + ys;
         }
     }
+    HandleUnlock(r);
     return rects;
 }
 

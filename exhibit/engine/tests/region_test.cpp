@@ -32,6 +32,49 @@ TEST(Region, TouchingRectanglesUniteIntoOneBand) {
     EXPECT_TRUE(RegionRects(d).empty());
 }
 
+// A region's rectangles and bounds, read straight from its words, agree with
+// its bands for whole and damaged lists alike; a rectangle region's words
+// are one band.
+TEST(Region, RectanglesAgreeWithBands) {
+    MemoryRig rig(0x1000, 0);
+    const std::vector<std::vector<uint16_t>> kWords = {
+        {0, 0, 20, 10, 6, 0, 2, 0, 10, 20, 0, 0xFFFF},                    // one rectangle
+        {0, 0, 30, 10, 12, 0, 2, 0, 10, 10, 2, 2, 8, 30, 0, 0xFFFF},       // two bands
+        {0, 0, 30, 10, 10, 0, 4, 0, 2, 5, 10, 30, 0, 0xFFFF},              // two runs in a band
+        {3, 4, 9, 12, 0, 0xFFFF},                                          // no band list: the bounds
+        {9, 4, 3, 12, 0, 0xFFFF},                                          // empty bounds
+        {0, 0, 20, 10, 9, 0, 3, 0, 10, 7, 20, 0, 0xFFFF},                  // an odd count
+        {0, 0, 20, 10, 40, 0, 2, 0, 10, 20, 0, 0xFFFF},                    // a count past the end
+        {0, 0, 20, 10, 12, 0, 2, 0, 10, 10, 6, 2, 8, 0xFFFF},              // a band past the end
+        {0, 0, 20, 10, 6, 0, 2, 10, 0, 20, 0, 0xFFFF},                     // a run upside down
+        {0x7FFF, 0x7FFF, 0, 0, 0, 0xFFFF},                                 // empty
+    };
+    for (const auto& words : kWords) {
+        Handle h = NewRegion();
+        SetRegionWords(h, words);
+        std::vector<ScreenRect> want;
+        const std::vector<RegionBand> bands = RegionBands(h);
+        for (size_t i = 0; i + 1 < bands.size(); ++i)
+            for (size_t k = 0; k + 1 < bands[i].ys.size(); k += 2) {
+                ScreenRect r;
+                SetRect(r, bands[i].x, bands[i].ys[k], bands[i + 1].x, bands[i].ys[k + 1]);
+                if (!EmptyRect(r)) want.push_back(r);
+            }
+        EXPECT_EQ(RegionRects(h), want) << ::testing::PrintToString(words);
+        ScreenRect bounds;
+        RegionBounds(h, bounds);
+        EXPECT_EQ(bounds, (ScreenRect{static_cast<int16_t>(words[0]), static_cast<int16_t>(words[1]),
+                                      static_cast<int16_t>(words[2]), static_cast<int16_t>(words[3])}));
+        HandleFree(h);
+    }
+    Handle h = NewRegion();
+    SetRectRegion(h, ScreenRect{-3, 4, 17, 9});
+    EXPECT_EQ(RegionWords(h), (std::vector<uint16_t>{0xFFFD, 4, 17, 9, 6, 0xFFFD, 2, 4, 9, 17, 0, 0xFFFF}));
+    SetRectRegion(h, ScreenRect{5, 5, 5, 9});
+    EXPECT_EQ(RegionWords(h), (std::vector<uint16_t>{0x7FFF, 0x7FFF, 0, 0, 0, 0xFFFF}));
+    HandleFree(h);
+}
+
 // Every operation agrees with a per-pixel model on random rectangles.
 TEST(Region, OperationsAgreeWithPixelModel) {
     MemoryRig rig(0x1000, 0);
