@@ -1,17 +1,18 @@
 // links: exhibit_game exhibit_engine vestro_tools
 // The puzzle board's redraw after a drop, against a memcpy of the board's
 // bytes. A piece lying over a neighbour and the Help button is picked up,
-// carried 3 pixels aside and dropped, and back again; what is timed is the
-// drop alone: from the press to the board shown again with the arrow back
-// (the pieces, the background and the button drawn where the piece was and
-// now is, that patch copied to the hidden page and the pages flipped).
-// Medians of five repetitions here (a loaded machine): about 5.9 us a drop
-// against 2.2 us for the memcpy, 2.7 times. It was 18.5 us while the
-// background and a button the drop reached were drawn again from their
-// frames and glyphs, every piece drawn sent its palette and the DAC was
-// loaded at each showing. What is left is mostly the patch copied between
-// the pages through the latches, the pieces drawn and the pointer moved to
-// the page shown.
+// carried and dropped, and back again: 3 pixels aside, and across the board
+// onto other pieces. What is timed is the drop alone: from the press to the
+// board shown again with the arrow back (the pieces and the board under
+// them drawn where the piece was and now is, that patch copied to the
+// hidden page and the pages flipped).
+// Medians of five repetitions here (a loaded machine): about 4.3 us for the
+// short drop and 6.3 us across the board, against 2.2 us for the memcpy:
+// 2 and 2.9 times. The short drop was 18.5 us while the background and a
+// button it reached were drawn again from their frames and glyphs, every
+// piece drawn sent its palette and the DAC was loaded at each showing.
+// What is left is mostly the patch copied between the pages, the pieces
+// drawn and the pointer moved to the page shown.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -46,14 +47,13 @@ constexpr int kGripX = 256, kGripY = 144;
 
 using Clock = std::chrono::steady_clock;
 benchmark::State* g_state = nullptr;
-int g_tick = 0, g_x = kGripX;
+int g_tick = 0, g_x = kGripX, g_y = kGripY, g_dx = 0, g_dy = 0;
 uint32_t g_last = 0;
 Clock::time_point g_dropped;
 
 // A step a tick: a press picking the piece up (or ESC once the benchmark has
-// its iterations), the pointer carried 3 pixels aside (right, then back
-// left), a press dropping it (the clock starts), and the next tick (the
-// clock stops).
+// its iterations), the pointer carried (g_dx, g_dy) away, or back, a press
+// dropping it (the clock starts), and the next tick (the clock stops).
 bool keyWaiting() {
     if (exhibit::Ticks() == g_last) return false;
     g_last = exhibit::Ticks();
@@ -64,13 +64,16 @@ bool keyWaiting() {
             exhibit::LastKey = 0x011B;
             return false;
         }
-        if (g_tick == 0) exhibit::MoveCursor(g_x, kGripY);
+        if (g_tick == 0) exhibit::MoveCursor(g_x, g_y);
         exhibit::AddButtons(0x0100);
         break;
-    case 1:
-        g_x += g_tick / 4 % 2 == 0 ? 3 : -3;
-        exhibit::MoveCursor(g_x, kGripY);
+    case 1: {
+        const int sign = g_tick / 4 % 2 == 0 ? 1 : -1;
+        g_x += sign * g_dx;
+        g_y += sign * g_dy;
+        exhibit::MoveCursor(g_x, g_y);
         break;
+    }
     case 2:
         exhibit::AddButtons(0x0100);
         g_dropped = Clock::now();
@@ -133,11 +136,15 @@ void BM_PuzzleRedrawAfterDrop(benchmark::State& state) {
     g_state = &state;
     g_tick = 0;
     g_x = kGripX;
+    g_y = kGripY;
+    g_dx = static_cast<int>(state.range(0));
+    g_dy = static_cast<int>(state.range(1));
     g_last = exhibit::Ticks();
     exhibit::PuzzleBoard(record, 0);
     g_state = nullptr;
     // Every press landed: the piece lies where the pointer last left it.
-    if (record.offsets[kCarried].x != kCarriedAt.x + g_x - kGripX || record.offsets[kCarried].y != kCarriedAt.y)
+    if (record.offsets[kCarried].x != kCarriedAt.x + g_x - kGripX ||
+        record.offsets[kCarried].y != kCarriedAt.y + g_y - kGripY)
         state.SkipWithError("the piece was not carried as scripted");
 
     exhibit::LoadedSpriteSets.fill(0);
@@ -147,7 +154,8 @@ void BM_PuzzleRedrawAfterDrop(benchmark::State& state) {
     exhibit::CloseDisplay();
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * 280 * 180);
 }
-BENCHMARK(BM_PuzzleRedrawAfterDrop)->UseManualTime();
+// Carried 3 pixels aside, and across the board onto other pieces.
+BENCHMARK(BM_PuzzleRedrawAfterDrop)->Args({3, 0})->Args({-150, -100})->UseManualTime();
 
 void BM_MemcpyBoard(benchmark::State& state) {
     std::vector<uint8_t> from(320 * 200, 7), to(320 * 200);
