@@ -102,14 +102,7 @@ void LoadDac(Handle palette, int level) {
     OutByte(0x3C8, 0);
     // In one string out, unless the DAC holds these colours already (the
     // index ends at 0 either way).
-    dos::Vga& vga = Vga();
-    const uint8_t* v = g_dac.values.data();
-    unsigned differ = 0;
-    for (int i = 0; i < 256; ++i, v += 3) {
-        const std::array<uint8_t, 3> held = vga.dac(i);
-        differ |= (held[0] ^ (v[0] & 0x3Fu)) | (held[1] ^ (v[1] & 0x3Fu)) | (held[2] ^ (v[2] & 0x3Fu));
-    }
-    if (differ) vga.outSpan(0x3C9, g_dac.values.data(), g_dac.values.size());
+    if (!Vga().dacHolds(g_dac.values.data())) Vga().outSpan(0x3C9, g_dac.values.data(), g_dac.values.size());
 }
 
 }  // namespace exhibit

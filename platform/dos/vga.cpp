@@ -110,6 +110,13 @@ void Vga::outSpan(uint16_t port, const uint8_t* values, size_t count) {
     }
 }
 
+bool Vga::dacHolds(const uint8_t* values) const {
+    unsigned differ = 0;
+    for (size_t i = 0; i < dac_.size(); ++i, values += 3)
+        for (size_t c = 0; c < 3; ++c) differ |= dac_[i][c] ^ (values[c] & 0x3Fu);
+    return differ == 0;
+}
+
 uint8_t Vga::in(uint16_t port) {
     switch (port) {
     case 0x3C0: return attrIndex_;

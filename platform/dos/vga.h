@@ -78,6 +78,9 @@ public:
     uint8_t crtc(int i) const { return crtc_[i & 31]; }
     uint8_t attribute(int i) const { return attr_[i & 31]; }
     std::array<uint8_t, 3> dac(int i) const { return dac_[i & 255]; }
+    // Whether the DAC holds these 256 red, green, blue values (each taken
+    // to its six bits, as a load would store it).
+    bool dacHolds(const uint8_t* values) const;
     uint32_t displayStart() const;  // in plane bytes
     int panning() const;            // pixels 0..3
     uint64_t presents() const { return presents_; }

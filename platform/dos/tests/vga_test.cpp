@@ -161,6 +161,27 @@ TEST(Vga, DacStringOutputsStoreWhatSingleOutsWould) {
     EXPECT_EQ(span.sequencer(2), 0x05);
 }
 
+// The DAC compared with colours about to be loaded: the two high bits of a
+// value do not count (the DAC never keeps them), any one stored value does.
+TEST(Vga, DacHoldsComparesSixBitsOfEveryValue) {
+    std::vector<uint8_t> values(768);
+    for (size_t i = 0; i < values.size(); ++i) values[i] = static_cast<uint8_t>(i * 37 + 5);
+    Vga v;
+    v.setMode(0x13);
+    EXPECT_FALSE(v.dacHolds(values.data()));
+    v.out(0x3C8, 0);
+    v.outSpan(0x3C9, values.data(), values.size());
+    EXPECT_TRUE(v.dacHolds(values.data()));
+    for (size_t at : {size_t{0}, size_t{400}, size_t{767}}) {
+        SCOPED_TRACE(at);
+        std::vector<uint8_t> other = values;
+        other[at] ^= 0xC0;
+        EXPECT_TRUE(v.dacHolds(other.data()));
+        other[at] ^= 0x01;
+        EXPECT_FALSE(v.dacHolds(other.data()));
+    }
+}
+
 TEST(Vga, StatusBitsFollowSeventyHertz) {
     uint64_t now = 0;
     Vga v;
