@@ -110,10 +110,11 @@ int64_t BlittedBytes(const story::ObjectList& list) {
 
 int64_t blitted = 0;
 
+// Drawn upright (0) or every object flipped left to right (1).
 void BM_DrawFiftyObjectsAt999(benchmark::State& state) {
     StoryMachine m;
     story::ObjectList& list = story::Story().pageObjects;
-    AddPebbles(list);
+    AddPebbles(list, state.range(0) != 0);
     story::ResetClip();
     story::DrawObjects(list);  // the bounds fitted to the sprites' size
     blitted = BlittedBytes(list);
@@ -122,24 +123,11 @@ void BM_DrawFiftyObjectsAt999(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(state.iterations() * blitted);
+    // The blits overlap: together they cover the 64,000-byte page several
+    // times over, and the copy compared with is of all the bytes they cover.
+    state.counters["covered"] = static_cast<double>(blitted);
 }
-BENCHMARK(BM_DrawFiftyObjectsAt999)->Unit(benchmark::kMicrosecond);
-
-// The same page with every object flipped left to right.
-void BM_DrawFiftyFlippedObjectsAt999(benchmark::State& state) {
-    StoryMachine m;
-    story::ObjectList& list = story::Story().pageObjects;
-    AddPebbles(list, true);
-    story::ResetClip();
-    story::DrawObjects(list);
-    const int64_t bytes = BlittedBytes(list);
-    for (auto _ : state) {
-        story::DrawObjects(list);
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(state.iterations() * bytes);
-}
-BENCHMARK(BM_DrawFiftyFlippedObjectsAt999)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DrawFiftyObjectsAt999)->ArgName("flipped")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // A copy of as many bytes as the fifty blits cover, 64,000 at a time.
 void BM_MemcpyBlittedBytes(benchmark::State& state) {
