@@ -3,9 +3,12 @@
 // receptionist, the doors and spots; the stage rebuilt, drawn and flipped
 // onto the VGA's planes), played in process on the demo data with the clock
 // ticking at once, against a memcpy of one 64,000-byte page.
-// Measured here: about 7 us of CPU a frame against 1.4 us for the memcpy
-// (about 5 times; it was 40 while the copies between pages went through the
-// latches a byte at a time and the pointer was drawn a pixel at a time).
+// Measured here: about 3.4 us of CPU a frame against 1.45 us for the memcpy
+// (about 2.3 times). It was 40 while the copies between pages went through
+// the latches a byte at a time and the pointer was drawn a pixel at a time,
+// and 4.8 while the copies went a row at a time through the latch path, a
+// discarded cel unpacked its whole set again and every region's rectangles
+// were built through lists of bands.
 #include <benchmark/benchmark.h>
 
 #include <cstring>

@@ -4,9 +4,13 @@
 // the cart, the selectors, the gauge, the guide and the companion), played
 // in process on the demo data with the clock ticking at once, against a
 // memcpy of one 64,000-byte page.
-// Measured here: about 60 us a frame against 1.7 us for the memcpy; a frame
-// lasts two timer ticks (110 ms), so the hall runs some 1,800 times faster
-// than real time.
+// Measured here: about 15 us a frame against 1.45 us for the memcpy (10
+// times; it was 60 us); a frame lasts two timer ticks (110 ms), so the hall
+// runs some 7,000 times faster than real time. Drawing is under half of it:
+// the copy of the view picture's 289 x 178 pixels between pages about an
+// eighth, the seventeen or so cels dealt into the planes about a seventh;
+// the actors' behaviours, zone tests and messages take about a quarter, the
+// display lists and regions most of the rest.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
