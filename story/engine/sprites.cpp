@@ -354,6 +354,17 @@ void DrawSpans(const SpriteSpans& s, Canvas target, const ClipRect& clip, int x,
     const Clip c = within(clip, target);
     const SpriteSpans::Face& face = mirrored ? s.mirrored : s.plain;
     const int first = std::max(0, c.top - y), last = std::min(s.height - 1, c.bottom - y);
+    if (x >= c.left && x + s.width <= c.right) {
+        // Every column inside the clip: each span is one copy as it stands.
+        for (int row = first; row <= last; ++row) {
+            uint8_t* line = target.pixels + static_cast<size_t>(y + row) * target.width + x;
+            for (uint32_t i = face.rows[static_cast<size_t>(row)]; i < face.rows[static_cast<size_t>(row) + 1]; ++i) {
+                const SpriteSpans::Span& span = face.spans[i];
+                std::memcpy(line + span.column, face.pixels.data() + span.pixel, span.length);
+            }
+        }
+        return;
+    }
     for (int row = first; row <= last; ++row) {
         uint8_t* line = target.pixels + static_cast<size_t>(y + row) * target.width;
         for (uint32_t i = face.rows[static_cast<size_t>(row)]; i < face.rows[static_cast<size_t>(row) + 1]; ++i) {
