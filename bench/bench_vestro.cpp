@@ -1,10 +1,11 @@
 // links: exhibit_engine vestro_tools
 // The exhibit game's decompressor, and its transparent blit against a plain
 // copy of the same rows. On the development machine the blit into the VGA's
-// unchained planes takes about 2.5 times the plain copy (some 210 against
-// 85 ns on a quiet core) with a 64-pixel byte permutation and masked stores,
-// 3.7 times with 16-byte shuffles and merges (it was 15 times while rows
-// were dealt sixteen pixels at a time from a plane boundary).
+// unchained planes takes about 2.6 times the plain copy (some 230 against
+// 88 ns) in 64-byte vectors with masked stores, 3.7 to 4.5 times with
+// 16-byte shuffles and merges (it was 15 times while rows were dealt
+// sixteen pixels at a time from a plane boundary). The machine is shared:
+// compare medians of a run.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -13,6 +14,7 @@
 #include "exhibit/engine/archive.h"
 #include "exhibit/engine/bitmap.h"
 #include "exhibit/engine/memory.h"
+#include "exhibit/engine/planes.h"
 #include "exhibit/engine/tests/font_support.h"
 #include "exhibit/engine/text.h"
 #include "exhibit/engine/video.h"
@@ -65,8 +67,16 @@ void BM_TransparentBlit(benchmark::State& state) {
 }
 BENCHMARK(BM_TransparentBlit);
 
-// The same cel onto a display page in the VGA's unchained planes.
+// The same cel onto a display page in the VGA's unchained planes, dealt the
+// way the argument names (PlaneVectors: 2 64-byte vectors, 1 16-byte
+// shuffles, 0 a pixel at a time) when the processor has it.
 void BM_TransparentBlitToPage(benchmark::State& state) {
+    const auto way = static_cast<exhibit::PlaneVectors>(state.range(0));
+    if (way > exhibit::BestPlaneVectors()) {
+        state.SkipWithError("the processor lacks these instructions");
+        return;
+    }
+    const exhibit::PlaneVectors was = exhibit::LimitPlaneVectors(way);
     Memory memory;
     dos::Vga vga;
     exhibit::BindVga(&vga);
@@ -82,8 +92,9 @@ void BM_TransparentBlitToPage(benchmark::State& state) {
     for (auto _ : state) exhibit::Blit(page, cel, dst, src, 0, 0);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * 64 * 64));
     exhibit::BindVga(nullptr);
+    exhibit::LimitPlaneVectors(was);
 }
-BENCHMARK(BM_TransparentBlitToPage);
+BENCHMARK(BM_TransparentBlitToPage)->Arg(2)->Arg(1)->Arg(0);
 
 // A dialog page laid out into its picture (280 x 48), against a blit of the
 // same area.

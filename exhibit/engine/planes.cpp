@@ -202,25 +202,7 @@ void rowsFromPlanesNarrow(uint8_t* const planes[4], size_t row, size_t stride, i
         }
 }
 
-// With byte permutations over 64 bytes, the deal of 64 pixels whose first
-// lies in plane `a` is one step: lane p (bytes 16p to 16p + 15) takes plane
-// p's sixteen bytes, pixels (p - a) & 3, + 4, ... + 60.
-struct DealPermutes {
-    alignas(64) uint8_t deal[4][64];
-    alignas(64) uint8_t gather[4][64];
-    constexpr DealPermutes() : deal{}, gather{} {
-        for (int a = 0; a < 4; ++a)
-            for (int p = 0; p < 4; ++p)
-                for (int j = 0; j < 16; ++j) {
-                    const int pixel = ((p - a) & 3) + 4 * j;
-                    deal[a][16 * p + j] = static_cast<uint8_t>(pixel);
-                    gather[a][pixel] = static_cast<uint8_t>(16 * p + j);
-                }
-    }
-};
-constexpr DealPermutes kPermutes;
-
-#define PERMUTES_TARGET gnu::target("avx512f,avx512bw,avx512vl,avx512vbmi")
+#define PERMUTES_TARGET gnu::target("avx512f,avx512bw,avx512vl")
 // The compiler's own headers fill unused lanes with undefined values, which
 // its flow analysis takes for uninitialised reads.
 #if defined(__GNUC__) && !defined(__clang__)
@@ -228,6 +210,24 @@ constexpr DealPermutes kPermutes;
 #pragma GCC diagnostic ignored "-Wuninitialized"
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #endif
+
+// With 64-byte vectors, 64 pixels whose first lies in plane `a` are dealt
+// in two steps: each quarter's sixteen pixels shuffled into its four planes'
+// dwords, then the dwords transposed, so that lane p (bytes 16p to 16p + 15)
+// holds plane p's sixteen bytes, pixels (p - a) & 3, + 4, ... + 60.
+[[PERMUTES_TARGET, gnu::always_inline]] inline __m512i transposeDwords(__m512i v) {
+    return _mm512_permutexvar_epi32(_mm512_setr_epi32(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15), v);
+}
+[[PERMUTES_TARGET, gnu::always_inline]] inline __m512i quarterShuffle(const uint8_t (&index)[16]) {
+    return _mm512_broadcast_i32x4(_mm_load_si128(reinterpret_cast<const __m128i*>(index)));
+}
+[[PERMUTES_TARGET, gnu::always_inline]] inline __m512i deal64(__m512i shuffle, __m512i pixels) {
+    return transposeDwords(_mm512_shuffle_epi8(pixels, shuffle));
+}
+// The inverse, with the gathering shuffle.
+[[PERMUTES_TARGET, gnu::always_inline]] inline __m512i gather64(__m512i shuffle, __m512i lanes) {
+    return _mm512_shuffle_epi8(transposeDwords(lanes), shuffle);
+}
 
 // The first `count` of 64 bits.
 inline uint64_t lowBits(int count) { return count >= 64 ? ~uint64_t{0} : (uint64_t{1} << count) - 1; }
@@ -266,24 +266,24 @@ template <bool Transparent>
 [[PERMUTES_TARGET]] void rowsToPlanesPermutes(uint8_t* const planes[4], size_t row, size_t stride, int X,
                                               const uint8_t* s, ptrdiff_t step, int n, int rows, int t) {
     const int a = X & 3;
-    const __m512i deal = _mm512_load_si512(kPermutes.deal[a]);
+    const __m512i deal = quarterShuffle(kDeal.index[a]);
     const __m512i tv = _mm512_set1_epi8(static_cast<char>(t));
     const int full = n / 64, rest = n % 64;
     const __mmask64 restLoad = lowBits(rest);
     // The bytes of the short chunk in each plane's lane.
-    const __mmask64 restStore = _mm512_movepi8_mask(_mm512_permutexvar_epi8(deal, _mm512_movm_epi8(restLoad)));
+    const __mmask64 restStore = _mm512_movepi8_mask(deal64(deal, _mm512_movm_epi8(restLoad)));
     uint8_t* p[4];
     for (int i = 0; i < 4; ++i) p[i] = planes[i] + row + static_cast<size_t>(X >> 2) + (i < a);
     for (int y = 0; y < rows; ++y, s += step) {
         const size_t line = static_cast<size_t>(y) * stride;
         for (int c = 0; c < full; ++c) {
-            const __m512i v = _mm512_permutexvar_epi8(deal, _mm512_loadu_si512(s + 64 * c));
+            const __m512i v = deal64(deal, _mm512_loadu_si512(s + 64 * c));
             const __mmask64 m = kept<Transparent>(v, tv);
             if (m == ~__mmask64{0}) storeWhole(p, line + 16 * static_cast<size_t>(c), v);
             else if (m) storeLanes(p, line + 16 * static_cast<size_t>(c), v, m);
         }
         if (rest) {
-            const __m512i v = _mm512_permutexvar_epi8(deal, _mm512_maskz_loadu_epi8(restLoad, s + 64 * full));
+            const __m512i v = deal64(deal, _mm512_maskz_loadu_epi8(restLoad, s + 64 * full));
             storeLanes(p, line + 16 * static_cast<size_t>(full), v, restStore & kept<Transparent>(v, tv));
         }
     }
@@ -292,11 +292,11 @@ template <bool Transparent>
 [[PERMUTES_TARGET]] void rowsFromPlanesPermutes(uint8_t* const planes[4], size_t row, size_t stride, int X,
                                                 uint8_t* out, ptrdiff_t step, int n, int rows) {
     const int a = X & 3;
-    const __m512i deal = _mm512_load_si512(kPermutes.deal[a]);
-    const __m512i gather = _mm512_load_si512(kPermutes.gather[a]);
+    const __m512i deal = quarterShuffle(kDeal.index[a]);
+    const __m512i gather = quarterShuffle(kGather.index[a]);
     const int full = n / 64, rest = n % 64;
     const __mmask64 restStore = lowBits(rest);
-    const __mmask64 restLoad = _mm512_movepi8_mask(_mm512_permutexvar_epi8(deal, _mm512_movm_epi8(restStore)));
+    const __mmask64 restLoad = _mm512_movepi8_mask(deal64(deal, _mm512_movm_epi8(restStore)));
     const uint8_t* p[4];
     for (int i = 0; i < 4; ++i) p[i] = planes[i] + row + static_cast<size_t>(X >> 2) + (i < a);
     for (int y = 0; y < rows; ++y, out += step) {
@@ -310,7 +310,7 @@ template <bool Transparent>
             v = _mm512_inserti32x4(v, _mm_maskz_loadu_epi8(static_cast<__mmask16>(m >> 32), p[2] + at), 2);
             v = _mm512_inserti32x4(v, _mm_maskz_loadu_epi8(static_cast<__mmask16>(m >> 48), p[3] + at), 3);
             _mm512_mask_storeu_epi8(out + 64 * c, c < full ? ~__mmask64{0} : restStore,
-                                    _mm512_permutexvar_epi8(gather, v));
+                                    gather64(gather, v));
         }
     }
 }
@@ -322,7 +322,7 @@ template <bool Transparent>
 
 PlaneVectors bestVectors() {
     if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-        __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512vbmi"))
+        __builtin_cpu_supports("avx512vl"))
         return PlaneVectors::kPermutes;
     if (__builtin_cpu_supports("ssse3")) return PlaneVectors::kShuffles;
     return PlaneVectors::kBytes;

@@ -20,9 +20,9 @@ void RowsToPlanes(uint8_t* const planes[4], size_t row, size_t stride, int X, co
 void RowsFromPlanes(uint8_t* const planes[4], size_t row, size_t stride, int X, uint8_t* out, ptrdiff_t step, int n,
                     int rows);
 
-// The instructions the dealing uses: 64 pixels a step through one byte
-// permutation and masked stores, 16 to 64 through byte shuffles, or a pixel
-// at a time. The widest the processor has is chosen at start; tests lower it
+// The instructions the dealing uses: 64 pixels a step through 64-byte
+// vectors (a shuffle, a dword transpose and masked stores), 16 to 64
+// through byte shuffles of 16-byte vectors, or a pixel at a time. The widest the processor has is chosen at start; tests lower it
 // to see every way agree.
 enum class PlaneVectors { kBytes, kShuffles, kPermutes };
 PlaneVectors BestPlaneVectors();
