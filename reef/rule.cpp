@@ -100,11 +100,14 @@ bool Check_N_Add(uint32_t score, int list, const std::string& name) {
 void Add_N_Save(uint32_t score, int list, const std::string& name) {
     OFSTRUCT of;
     HFILE h = HFILE_ERROR;
-    // A new file is created under its lock, before it is emptied, and takes
+    // A new file is made only when none is there, under its lock, and takes
     // the lists already read; when another copy made it first, it is opened
     // and read like any existing file.
-    if (OpenFile(rule_list.c_str(), &of, OF_EXIST) == HFILE_ERROR)
-        h = OpenFile(rule_list.c_str(), &of, OF_CREATE | OF_READWRITE | OF_SHARE_DENY_WRITE);
+    bool created = false;
+    if (OpenFile(rule_list.c_str(), &of, OF_EXIST) == HFILE_ERROR) {
+        h = CreateNewFile(rule_list.c_str(), OF_SHARE_DENY_WRITE);
+        created = h != HFILE_ERROR;
+    }
     if (h == HFILE_ERROR) {
         for (int tries = 0;; ++tries) {
             h = OpenFile(rule_list.c_str(), &of, OF_READWRITE | OF_SHARE_DENY_WRITE);
@@ -112,12 +115,13 @@ void Add_N_Save(uint32_t score, int list, const std::string& name) {
             waitMs(kRetryMs);
         }
         if (h == HFILE_ERROR) return;
-        // Another copy may have entered scores since this one read the file.
-        std::array<uint8_t, kRulerFileSize> bytes{};
-        const UINT got = _lread(h, bytes.data(), static_cast<UINT>(bytes.size()));
-        if (got != static_cast<UINT>(HFILE_ERROR)) ReadRulers({bytes.data(), got});
-        _llseek(h, 0, 0);
     }
+    // Another copy may have entered scores since this one read the file, even
+    // into the one this copy made, between its making and its lock.
+    std::array<uint8_t, kRulerFileSize> bytes{};
+    const UINT got = _lread(h, bytes.data(), static_cast<UINT>(bytes.size()));
+    if (got != static_cast<UINT>(HFILE_ERROR) && (got > 0 || !created)) ReadRulers({bytes.data(), got});
+    _llseek(h, 0, 0);
     if (Check_N_Add(score, list, name)) _lwrite(h, listBuffer->data(), kRulerFileSize);
     _lclose(h);
 }

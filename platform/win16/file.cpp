@@ -376,6 +376,14 @@ HFILE createShared(LPCSTR path, UINT share) {
 
 HFILE _lcreat(LPCSTR path, int) { return createShared(path, OF_SHARE_COMPAT); }
 
+HFILE CreateNewFile(LPCSTR path, UINT share) {
+    if (!path) return HFILE_ERROR;
+    std::string w = hostPathForWrite(path);
+    // A file only the data directory holds exists for the program too.
+    if (w.empty() || !hostPathForRead(path).empty()) return HFILE_ERROR;
+    return openShared(w, O_RDWR | O_CREAT | O_EXCL, OF_READWRITE, share);
+}
+
 UINT _lread(HFILE h, void* buffer, UINT bytes) {
     OpenFileRec* f = h > 0 && h <= 0xFFFF ? files().get(static_cast<WORD>(h)) : nullptr;
     if (!f || (!buffer && bytes)) return static_cast<UINT>(HFILE_ERROR);

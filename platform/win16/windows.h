@@ -175,6 +175,10 @@ struct OFSTRUCT {
 
 HFILE _lopen(LPCSTR path, int mode);
 HFILE _lcreat(LPCSTR path, int attribute);
+// DOS's create-new: makes the file and opens it for reading and writing under
+// the share mode, or fails when the file already exists, so two programs
+// creating one file at once never empty what the first one wrote.
+HFILE CreateNewFile(LPCSTR path, UINT share);
 UINT _lread(HFILE, void* buffer, UINT bytes);
 UINT _lwrite(HFILE, const void* buffer, UINT bytes);
 LONG _llseek(HFILE, LONG offset, int origin);

@@ -135,6 +135,26 @@ TEST_F(Files, OpenFileStyles) {
     EXPECT_EQ(_lread(12345, nullptr, 0), static_cast<UINT>(HFILE_ERROR));
 }
 
+// Create-new makes a file only where the program sees none: not over a
+// user's file, not over one the data directory holds, not outside the roots.
+TEST_F(Files, CreateNewFileNeverEmptiesAFile) {
+    put(base / "user" / "RULE.LST", "scores");
+    put(base / "data" / "Only.Dat", "data");
+    for (const char* path : {"RULE.LST", "rule.lst", "ONLY.DAT", "..\\escape.txt", "x*.txt", ""})
+        EXPECT_EQ(CreateNewFile(path, OF_SHARE_DENY_WRITE), HFILE_ERROR) << path;
+    EXPECT_EQ(get(base / "user" / "RULE.LST"), "scores");
+    EXPECT_FALSE(fs::exists(base / "user" / "ONLY.DAT"));
+    const HFILE made = CreateNewFile("NEW.LST", OF_SHARE_DENY_WRITE);
+    ASSERT_NE(made, HFILE_ERROR);
+    EXPECT_EQ(_lwrite(made, "ab", 2), 2u);
+    // Another open that wants to write meets the share lock.
+    OFSTRUCT of;
+    EXPECT_EQ(OpenFile("NEW.LST", &of, OF_READWRITE | OF_SHARE_DENY_WRITE), HFILE_ERROR);
+    _lclose(made);
+    EXPECT_EQ(get(base / "user" / "NEW.LST"), "ab");
+    EXPECT_EQ(CreateNewFile("NEW.LST", OF_SHARE_DENY_WRITE), HFILE_ERROR);
+}
+
 // A user's file is replaced whole or not at all, keeping its mode, and no
 // temporary file is left behind either way.
 TEST_F(Files, ReplacingWriteKeepsTheOldFileOnFailure) {
