@@ -12,6 +12,7 @@
 
 #include "story/engine/editmodes.h"
 #include "story/engine/editorlink.h"
+#include "story/engine/events.h"
 #include "story/engine/objects.h"
 #include "story/engine/pageview.h"
 #include "story/engine/sprites.h"
@@ -22,6 +23,10 @@
 
 namespace story {
 namespace {
+
+// A beep holds the speaker's tone for three timer ticks; nothing else the
+// editor does here waits.
+bool Beeped(uint32_t ticksBefore) { return TickCount() - ticksBefore >= 3; }
 
 std::vector<std::string>& Alerts() {
     static std::vector<std::string> a;
@@ -116,11 +121,15 @@ TEST_F(Editor, PagesTurnKeepTheirTextsAndMove) {
 
 TEST_F(Editor, TurningPastTheLastPageMakesOneUnlessReading) {
     MakePages(1);
+    const uint32_t start = TickCount();
     Turn(2);
     EXPECT_EQ(PageCount(), 3);
     EXPECT_EQ(Story().shownPage, 2);
+    EXPECT_FALSE(Beeped(start));
     Story().readingMode = true;
+    const uint32_t reading = TickCount();
     Turn(3);
+    EXPECT_TRUE(Beeped(reading));
     EXPECT_EQ(PageCount(), 3);
     EXPECT_EQ(CurrentPage(), 2);
     EXPECT_EQ(Story().shownPage, 2);
@@ -170,9 +179,10 @@ TEST_F(Editor, ObjectSizesStopAtTheirLimits) {
         bool enlarge;
         int after;
         bool message;
+        bool beep = false;
     };
     const Case cases[] = {
-        {995, true, 995, false},  // 1000 is past the largest: a beep
+        {995, true, 995, false, true},  // 1000 is past the largest
         {994, true, 999, false},
         {100, true, 105, false},
         {100, false, 95, false},
@@ -189,12 +199,14 @@ TEST_F(Editor, ObjectSizesStopAtTheirLimits) {
         r.selected = 1;
         AppendObject(list, r);
         Alerts().clear();
+        const uint32_t before = TickCount();
         if (c.enlarge)
             EnlargeObjects();
         else
             ShrinkObjects();
         EXPECT_EQ(GetObject(list, 0).size, c.after) << c.size;
         EXPECT_EQ(!Alerts().empty(), c.message) << c.size;
+        EXPECT_EQ(Beeped(before), c.beep) << c.size;
     }
     // Drawn, an object far off the page comes back until it is 9 pixels in.
     ObjectRecord far = Object(0, 100, Rect{500, 900, 520, 920});
