@@ -1,5 +1,7 @@
 #include "platform/dos/vga.h"
 
+#include <cstring>
+
 #include "platform/host/host.h"
 
 #if defined(__SSE2__)
@@ -111,10 +113,10 @@ void Vga::outSpan(uint16_t port, const uint8_t* values, size_t count) {
 }
 
 bool Vga::dacHolds(const uint8_t* values) const {
-    unsigned differ = 0;
-    for (size_t i = 0; i < dac_.size(); ++i, values += 3)
-        for (size_t c = 0; c < 3; ++c) differ |= dac_[i][c] ^ (values[c] & 0x3Fu);
-    return differ == 0;
+    static_assert(sizeof(dac_) == 256 * 3, "the DAC's colours lie one after another");
+    std::array<uint8_t, 256 * 3> stored;
+    for (size_t i = 0; i < stored.size(); ++i) stored[i] = values[i] & 0x3F;
+    return std::memcmp(stored.data(), dac_.data(), stored.size()) == 0;
 }
 
 uint8_t Vga::in(uint16_t port) {
