@@ -46,7 +46,6 @@ bool g_keepMusic = false;
 
 int goToScreen(HotSpot* spot, int unused) {
     if (g_leaving) return 0;
-    NextScreen() = spot->id;
     return LeaveAction(spot, unused);
 }
 

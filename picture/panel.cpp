@@ -267,6 +267,12 @@ void LeverFollow(int v) {
     g_lever.speed = LeverSpeedAt(g_lever.spot->rect.top, g_lever.speed);
 }
 
+void EndLeverDrag() {
+    if (g_lever.dragging) gx::mouseBounds(0, 0, 319, 199);
+    g_lever.dragging = false;
+    g_lever.spot = nullptr;
+}
+
 bool LeverDragging() { return g_lever.dragging; }
 int LeverDirection() { return g_lever.direction; }
 int LeverSpeed() { return g_lever.speed; }
@@ -276,7 +282,7 @@ AnimActor* CameraActor() { return g_camera; }
 bool ReplayRunning() { return g_replaying; }
 
 void ClearPanel() {
-    if (g_lever.dragging) gx::mouseBounds(0, 0, 319, 199);
+    EndLeverDrag();
     if (g_cameraStep >= 0) BusyOff();
     if (g_replaying) BusyOff();
     g_elementCount = 0;

@@ -18,7 +18,6 @@ namespace gx = kits::graphics;
 namespace {
 
 FrameSet* g_panel = nullptr;
-int16_t g_leaveReason = 0;
 int16_t g_nextScreen = 2;
 FrameRecord* g_background = nullptr;
 int g_clearColour = 0;
@@ -52,11 +51,11 @@ int PanelFrameCount() { return g_panel ? g_panel->count : 0; }
 int LeaveAction(HotSpot* spot, int) {
     PlaySound(41);
     SetJobMode(1, 3);
-    g_leaveReason = spot ? spot->id : 0;
+    NextScreen() = spot ? spot->id : 0;
     return 0;
 }
 
-int16_t LeaveReason() { return g_leaveReason; }
+int16_t LeaveReason() { return NextScreen(); }
 
 namespace {
 

@@ -5,16 +5,12 @@
 #include "picture/scenes.h"
 #include "picture/sound.h"
 #include "platform/dos/crt.h"
-#include "platform/kits/graphics/graphics.h"
 
 namespace picture {
 
 namespace {
 
-namespace gx = kits::graphics;
-
 constexpr int kScreen = 3;
-enum Phase { kRunning = 1, kLeaving = 2 };
 enum Walker { kHome = 0, kResting = 5, kStartOut = 6, kStartBack = 7, kWalkingOut = 10, kWalkingBack = 11 };
 enum WalkerPlace { kAtHome = 0, kAtFarEnd = 1, kWalking = 2 };
 
@@ -59,13 +55,11 @@ constexpr int16_t kPath[10][2] = {{22, 72},  {24, 83},  {21, 106}, {15, 126}, {2
                                   {28, 165}, {35, 192}, {32, 221}, {32, 245}, {41, 248}};
 
 struct State {
-    int phase = kRunning;
     int walker = kHome, place = kAtHome, index = 0, steps = 0;
     uint32_t walkerDeadline = 0;
     uint32_t step[kPropCount] = {}, end[kPropCount] = {};
     PropMove move[kPropCount];
     PropMove walk;
-    FrameSet* background = nullptr;
 };
 State g;
 GuideDescriptor g_guide;
@@ -360,25 +354,17 @@ void togglePlace(int place, int openProp, int pictureProp) {
     DrawArea(UnionRect(r, picture.actor->rect));
 }
 
-int click(HotSpot* spot, int) {
+void exit() {
+    LoadSceneObject(g_props[kExit]);
+    ShowActor(g_props[kExit].actor);
+    LoadSceneObject(g_props[kExitCompanion]);
+    ShowActor(g_props[kExitCompanion].actor);
+    DrawArea(kSceneRect);
+    g_props[kExit].state = 3;
+}
+
+void clicked(HotSpot* spot) {
     const int id = spot->id;
-    if (id == 99) {
-        if (g.phase == kLeaving) return 0;
-        PlaySound(41);
-        gx::setMouseStyle(8, 255);
-        ReleaseMiniGame();
-        RemoveAllHotSpots();
-        LoadSceneObject(g_props[kExit]);
-        ShowActor(g_props[kExit].actor);
-        LoadSceneObject(g_props[kExitCompanion]);
-        ShowActor(g_props[kExitCompanion].actor);
-        DrawArea(kSceneRect);
-        g_props[kExit].state = 3;
-        g.phase = kLeaving;
-        NextScreen() = 2;
-        return 0;
-    }
-    if (ReplayRunning() || g.phase == kLeaving || MiniGameBusy()) return 0;
     switch (id) {
     case 0:
         LoadSceneObject(g_props[kBlinker]);
@@ -400,67 +386,45 @@ int click(HotSpot* spot, int) {
     case 10: start(kForthAndBack); break;
     default: break;
     }
-    return 0;
 }
 
-void setup() {
-    LoadMusicBank(kScreen);
-    PlaySound(kForcedTune);
-    g.phase = kRunning;
+void prepare() {
     g.walker = kHome;
     g.place = kAtHome;
     g.index = g.steps = 0;
-    ResetProps(g_props);
-    g.background = StartSceneDisplay(kScreen);
-    SetGuideHidden(1);
-    g_guide = SceneGuide(kScreen, 66, 226);
-    SetUpGuide(g_guide);
-    LoadShownProps(g_props);
-    HideActor(g_props[kPlace0Picture].actor);
-    HideActor(g_props[kPlace1Picture].actor);
-    RemoveAllHotSpots();
-    AddSceneSpots(kScreen, click);
-    SetUpMiniGame(kScreen);
-    DealMiniGame();
-    SetPlaceActor(2, g_props[kPlace2Picture].actor);
-    HideScreenPalette(0);
-    AddScenePanel(kScreen, click);
-    RevealScene(kScreen);
 }
 
-void stepA() {
-    SilenceSounds();
-    setup();
-    SetJobMode(1, 2);
-    SetJobPeriod(1, 1);
+void running() {
+    UnloadIdle(g_props, {kBlinker, kRandomBlinker, kFlight, kTwoFrames, kForthAndBack, kRandomFrames, kCamera});
 }
 
-void stepB() {
-    if (g.phase == kRunning) {
-        UnloadIdle(g_props, {kBlinker, kRandomBlinker, kFlight, kTwoFrames, kForthAndBack, kRandomFrames, kCamera});
-        g_toggle.step();
-        EndReplayWhenDone(PropItems(g_props));
-    } else {
-        HideGuide();
-        if (g_props[kExit].state == 0) {
-            SetGuideHidden(0);
-            UnloadSceneObject(g_props[kExit]);
-            SetJobMode(1, 3);
-            SetJobPeriod(1, 20);
-        }
+void leaving() {
+    HideGuide();
+    if (g_props[kExit].state == 0) {
+        UnloadSceneObject(g_props[kExit]);
+        FinishSceneExit(20);
     }
-    SceneTick();
 }
 
-void leave() {
-    SilenceSounds();
-    const int next = g.phase == kLeaving ? NextScreen() : 9;
-    LeaveScene(g_props, g.background, next);
-}
+const SceneHooks kScene{
+    .screen = kScreen,
+    .props = g_props,
+    .guide = &g_guide,
+    .toggle = &g_toggle,
+    .guideV = 66,
+    .guideH = 226,
+    .hiddenAtStart = {kPlace0Picture, kPlace1Picture},
+    .prepare = prepare,
+    .dealt = [] { SetPlaceActor(2, g_props[kPlace2Picture].actor); },
+    .exit = exit,
+    .clicked = clicked,
+    .running = running,
+    .leaving = leaving,
+};
 
 }  // namespace
 
-void Scene3Entry() { SetScreenCallbacks(stepA, stepB, leave, ClickHotSpot, HotSpotKey, RedrawScene); }
+void Scene3Entry() { EnterScene(kScene); }
 
 SceneObject* Scene3Props() { return g_props; }
 

@@ -15,7 +15,6 @@ namespace {
 namespace gx = kits::graphics;
 
 constexpr int kScreen = 4;
-enum Phase { kRunning = 0, kLeaving = 3 };
 enum Walker { kWalkerIdle = 0, kResting = 8, kComing = 9, kWalkingIn = 10, kGoing = 11, kWalkingOut = 12 };
 
 void runner(AnimActor* a);
@@ -70,7 +69,6 @@ constexpr int16_t kPath[15][2] = {{139, 11},  {143, 40},  {145, 59},  {134, 81},
                                   {121, 223}, {119, 240}, {129, 265}, {125, 289}, {129, 312}};
 
 struct State {
-    int phase = kRunning;
     bool lidOpen = false, justOpened = false;
     int walker = kWalkerIdle, index = 0, walkTicks = 0;
     uint32_t walkerDeadline = 0;
@@ -78,7 +76,6 @@ struct State {
     uint32_t deadline[kPropCount] = {}, second[kPropCount] = {};
     int counter[kPropCount] = {};
     PropMove move[kPropCount];
-    FrameSet* background = nullptr;
 };
 State g;
 bool g_placeSwitch = false;  // kept from one visit to the next
@@ -337,24 +334,17 @@ bool start(int prop) {
     return true;
 }
 
-int click(HotSpot* spot, int) {
+void exit() {
+    DrawArea(kSceneRect);
+    LoadSceneObject(g_props[kExit]);
+    toFront(g_props[kExit].actor);
+    g_props[kExit].state = 2;
+}
+
+void clicked(HotSpot* spot) {
     const int id = spot->id;
-    if (id == 99) {
-        if (g.phase == kLeaving) return 0;
-        PlaySound(41);
-        gx::setMouseStyle(8, 255);
-        ReleaseMiniGame();
-        RemoveAllHotSpots();
-        DrawArea(kSceneRect);
-        LoadSceneObject(g_props[kExit]);
-        toFront(g_props[kExit].actor);
-        g_props[kExit].state = 2;
-        g.phase = kLeaving;
-        NextScreen() = 2;
-        return 0;
-    }
     const uint32_t free = FarHeapFree();
-    if (ReplayRunning() || free < 6000 || g.phase == kLeaving || MiniGameBusy()) return 0;
+    if (free < 6000) return;
     switch (id) {
     case 0:
         if (free >= 5121) start(kTwoFrames);
@@ -413,71 +403,49 @@ int click(HotSpot* spot, int) {
         if (id >= 8 && id <= 19 && start(kRowFirst + id - 8)) ShowActor(g_props[kRowFirst + id - 8].actor);
         break;
     }
-    return 0;
 }
 
-void setup() {
-    LoadMusicBank(kScreen);
-    PlaySound(kForcedTune);
-    g = State{};
-    ResetProps(g_props);
-    g.background = StartSceneDisplay(kScreen);
-    SetGuideHidden(1);
-    g_guide = SceneGuide(kScreen, 10, 40);
-    SetUpGuide(g_guide);
-    LoadShownProps(g_props);
-    HideActor(g_props[kLidOpen].actor);
-    HideActor(g_props[kWalkerProp].actor);
-    RemoveAllHotSpots();
-    AddSceneSpots(kScreen, click);
-    SetUpMiniGame(kScreen);
-    DealMiniGame();
-    HideScreenPalette(0);
-    AddScenePanel(kScreen, click);
-    // The lever goes to the back, behind the props at the right edge.
-    if (AnimActor* lever = LeverActor()) toFront(lever, 1 << 15);
-    RevealScene(kScreen);
-}
-
-void stepA() {
-    SilenceSounds();
-    setup();
-    SetJobMode(1, 2);
-    SetJobPeriod(1, 1);
-}
-
-void stepB() {
-    if (g.phase == kRunning) {
-        for (int i = kRowFirst; i <= kRowLast; ++i)
-            if (g_props[i].loaded && g_props[i].state == 0) UnloadSceneObject(g_props[i]);
-        if (g.justOpened && g_props[kLid].loaded) {
-            HideActor(g_props[kLid].actor);
-            ShowActor(g_props[kLidOpen].actor);
-            DrawArea(UnionRect(g_props[kLid].actor->rect, g_props[kLidOpen].actor->rect));
-            g.justOpened = false;
-        }
-        UnloadIdle(g_props, {kRunner, kChainEnd, kStarter, kFlicker, kTwoFrames, kCamera});
-        g_toggle.step();
-        EndReplayWhenDone(PropItems(g_props));
-    } else if (g_props[kExit].state == 0) {
-        SetGuideHidden(0);
-        UnloadSceneObject(g_props[kExit]);
-        SetJobMode(1, 3);
-        SetJobPeriod(1, 20);
+void running() {
+    for (int i = kRowFirst; i <= kRowLast; ++i)
+        if (g_props[i].loaded && g_props[i].state == 0) UnloadSceneObject(g_props[i]);
+    if (g.justOpened && g_props[kLid].loaded) {
+        HideActor(g_props[kLid].actor);
+        ShowActor(g_props[kLidOpen].actor);
+        DrawArea(UnionRect(g_props[kLid].actor->rect, g_props[kLidOpen].actor->rect));
+        g.justOpened = false;
     }
-    SceneTick();
+    UnloadIdle(g_props, {kRunner, kChainEnd, kStarter, kFlicker, kTwoFrames, kCamera});
 }
 
-void leave() {
-    SilenceSounds();
-    StopPaletteCycle();
-    const int next = g.phase == kLeaving ? NextScreen() : 9;
-    LeaveScene(g_props, g.background, next);
+void leaving() {
+    if (g_props[kExit].state != 0) return;
+    UnloadSceneObject(g_props[kExit]);
+    FinishSceneExit(20);
 }
+
+const SceneHooks kScene{
+    .screen = kScreen,
+    .props = g_props,
+    .guide = &g_guide,
+    .toggle = &g_toggle,
+    .guideV = 10,
+    .guideH = 40,
+    .hiddenAtStart = {kLidOpen, kWalkerProp},
+    .prepare = [] { g = State{}; },
+    // The lever goes to the back, behind the props at the right edge.
+    .paneled =
+        [] {
+            if (AnimActor* lever = LeverActor()) toFront(lever, 1 << 15);
+        },
+    .exit = exit,
+    .clicked = clicked,
+    .running = running,
+    .leaving = leaving,
+};
 
 }  // namespace
 
-void Scene4Entry() { SetScreenCallbacks(stepA, stepB, leave, ClickHotSpot, HotSpotKey, RedrawScene); }
+void Scene4Entry() { EnterScene(kScene); }
 
 SceneObject* Scene4Props() { return g_props; }
 

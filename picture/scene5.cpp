@@ -14,7 +14,8 @@ namespace {
 namespace gx = kits::graphics;
 
 constexpr int kScreen = 5;
-enum Phase { kExitRunning = 1, kRunning = 3, kLeaving = 4 };
+// The exit's two steps: its animation, then the hand-over.
+enum ExitStep { kExitRunning = 1, kExitDone = 4 };
 
 void flicker(AnimActor* a);
 void companion(AnimActor* a);
@@ -48,12 +49,11 @@ SceneObject g_props[kPropCount + 1] = {
 };
 
 struct State {
-    int phase = kRunning;
+    int exitStep = kExitRunning;
     uint32_t deadline[kPropCount] = {}, second[kPropCount] = {};
     int counter[kPropCount] = {};
     uint32_t sparkle = 0;  // props 6 and 10 share it
     PropMove rise;
-    FrameSet* background = nullptr;
 };
 State g;
 GuideDescriptor g_guide;
@@ -245,23 +245,16 @@ void start(int prop) {
     p.state = 1;
 }
 
-int click(HotSpot* spot, int) {
+void exit() {
+    DrawArea(kSceneRect);
+    LoadSceneObject(g_props[kExit]);
+    g_props[kExit].state = 1;
+    g.exitStep = kExitRunning;
+}
+
+void clicked(HotSpot* spot) {
     const int id = spot->id;
-    if (g.phase == kLeaving) return 0;
-    if (id == 99) {
-        if (g.phase == kExitRunning) return 0;
-        PlaySound(41);
-        gx::setMouseStyle(8, 255);
-        ReleaseMiniGame();
-        RemoveAllHotSpots();
-        DrawArea(kSceneRect);
-        LoadSceneObject(g_props[kExit]);
-        g_props[kExit].state = 1;
-        NextScreen() = 2;
-        g.phase = kExitRunning;
-        return 0;
-    }
-    if (ReplayRunning() || MiniGameBusy() || id > 11 || g.phase != kRunning) return 0;
+    if (id > 11) return;
     switch (id) {
     case 0: start(kFlicker); break;
     case 1: {
@@ -321,68 +314,38 @@ int click(HotSpot* spot, int) {
     case 11: StartSceneColourRun(); break;
     default: break;
     }
-    return 0;
 }
 
-void setup() {
-    LoadMusicBank(kScreen);
-    PlaySound(kForcedTune);
-    g = State{};
-    ResetProps(g_props);
-    g.background = StartSceneDisplay(kScreen);
-    SetGuideHidden(1);
-    g_guide = SceneGuide(kScreen, 110, 150);
-    SetUpGuide(g_guide);
-    LoadSceneObject(g_props[kStatic0]);
-    LoadSceneObject(g_props[kStatic1]);
-    RemoveAllHotSpots();
-    AddSceneSpots(kScreen, click);
-    SetUpMiniGame(kScreen);
-    DealMiniGame();
-    HideScreenPalette(0);
-    AddScenePanel(kScreen, click);
-    RevealScene(kScreen);
-}
+void running() { UnloadIdle(g_props, {kFlicker, kCompanion, kJitter, kSparkler6, kRiser, kSparkler10}); }
 
-void stepA() {
-    SilenceSounds();
-    setup();
-    SetJobMode(1, 2);
-    SetJobPeriod(1, 1);
-}
-
-void stepB() {
-    switch (g.phase) {
-    case kRunning:
-        UnloadIdle(g_props, {kFlicker, kCompanion, kJitter, kSparkler6, kRiser, kSparkler10});
-        g_toggle.step();
-        EndReplayWhenDone(PropItems(g_props));
-        break;
-    case kExitRunning:
+void leaving() {
+    if (g.exitStep == kExitRunning) {
         if (g_props[kExit].loaded && g_props[kExit].state == 0) {
             UnloadSceneObject(g_props[kExit]);
-            g.phase = kLeaving;
+            g.exitStep = kExitDone;
         }
-        break;
-    default:
-        SetGuideHidden(0);
-        SetJobMode(1, 3);
-        SetJobPeriod(1, 20);
-        break;
+    } else {
+        FinishSceneExit(20);
     }
-    SceneTick();
 }
 
-void leave() {
-    SilenceSounds();
-    StopPaletteCycle();
-    const int next = g.phase == kRunning ? 9 : NextScreen();
-    LeaveScene(g_props, g.background, next);
-}
+const SceneHooks kScene{
+    .screen = kScreen,
+    .props = g_props,
+    .guide = &g_guide,
+    .toggle = &g_toggle,
+    .guideV = 110,
+    .guideH = 150,
+    .prepare = [] { g = State{}; },
+    .exit = exit,
+    .clicked = clicked,
+    .running = running,
+    .leaving = leaving,
+};
 
 }  // namespace
 
-void Scene5Entry() { SetScreenCallbacks(stepA, stepB, leave, ClickHotSpot, HotSpotKey, RedrawScene); }
+void Scene5Entry() { EnterScene(kScene); }
 
 SceneObject* Scene5Props() { return g_props; }
 

@@ -16,7 +16,6 @@ namespace {
 namespace gx = kits::graphics;
 
 constexpr int kScreen = 6;
-enum Phase { kRunning = 3, kLeaving = 5 };
 
 void flasher(AnimActor* a);
 void traveller(AnimActor* a);
@@ -46,12 +45,10 @@ SceneObject g_props[kPropCount + 1] = {
 };
 
 struct State {
-    int phase = kRunning;
     bool hidden = true;  // prop 5
     uint32_t deadline[kPropCount] = {};
     int counter[kPropCount] = {};
     PropMove move[kPropCount];
-    FrameSet* background = nullptr;
 };
 State g;
 GuideDescriptor g_guide;
@@ -229,22 +226,15 @@ bool startWith(int prop, uint32_t bytes) {
     return true;
 }
 
-int click(HotSpot* spot, int) {
+void exit() {
+    DrawArea(kSceneRect);
+    LoadSceneObject(g_props[kExitWalker]);
+    g_props[kExitWalker].state = 2;
+}
+
+void clicked(HotSpot* spot) {
     const int id = spot->id;
-    if (g.phase == kLeaving) return 0;
-    if (id == 99) {
-        gx::setMouseStyle(8, 255);
-        PlaySound(41);
-        ReleaseMiniGame();
-        RemoveAllHotSpots();
-        DrawArea(kSceneRect);
-        LoadSceneObject(g_props[kExitWalker]);
-        g_props[kExitWalker].state = 2;
-        g.phase = kLeaving;
-        NextScreen() = 2;
-        return 0;
-    }
-    if (ReplayRunning() || MiniGameBusy() || id > 7) return 0;
+    if (id > 7) return;
     switch (id) {
     case 0: {
         AnimActor* a = g_props[kFlip].actor;
@@ -302,62 +292,36 @@ int click(HotSpot* spot, int) {
     case 7: StartSceneColourRun(); break;
     default: break;
     }
-    return 0;
 }
 
-void setup() {
-    LoadMusicBank(kScreen);
-    PlaySound(kForcedTune);
-    g = State{};
-    ResetProps(g_props);
-    g.background = StartSceneDisplay(kScreen);
-    SetGuideHidden(1);
-    g_guide = SceneGuide(kScreen, 140, 270);
-    SetUpGuide(g_guide);
-    LoadShownProps(g_props);
-    HideActor(g_props[kShowHide].actor);
-    RemoveAllHotSpots();
-    AddSceneSpots(kScreen, click);
-    SetUpMiniGame(kScreen);
-    DealMiniGame();
-    HideScreenPalette(0);
-    AddScenePanel(kScreen, click);
-    RevealScene(kScreen);
+void running() { UnloadIdle(g_props, {kTraveller, kFlasher, kWanderer, kCamera}); }
+
+void leaving() {
+    if (!g_props[kExitWalker].loaded || g_props[kExitWalker].state != 0) return;
+    UnloadSceneObject(g_props[kExitWalker]);
+    FinishSceneExit(80);
 }
 
-void stepA() {
-    SilenceSounds();
-    setup();
-    SetJobMode(1, 2);
-    SetJobPeriod(1, 1);
-}
-
-void stepB() {
-    if (g.phase == kRunning) {
-        UnloadIdle(g_props, {kTraveller, kFlasher, kWanderer, kCamera});
-        g_toggle.step();
-        EndReplayWhenDone(PropItems(g_props));
-    } else if (g_props[kExitWalker].loaded && g_props[kExitWalker].state == 0) {
-        SetGuideHidden(0);
-        UnloadSceneObject(g_props[kExitWalker]);
-        SetJobMode(1, 3);
-        SetJobPeriod(1, 80);
-    }
-    SceneTick();
-}
-
-void leave() {
-    SilenceSounds();
-    StopPaletteCycle();
-    const int next = g.phase == kLeaving ? NextScreen() : 9;
-    LeaveScene(g_props, g.background, next);
-}
+const SceneHooks kScene{
+    .screen = kScreen,
+    .props = g_props,
+    .guide = &g_guide,
+    .toggle = &g_toggle,
+    .guideV = 140,
+    .guideH = 270,
+    .hiddenAtStart = {kShowHide},
+    .prepare = [] { g = State{}; },
+    .exit = exit,
+    .clicked = clicked,
+    .running = running,
+    .leaving = leaving,
+};
 
 }  // namespace
 
 void StartSceneColourRun() { StartPaletteCycleFor(g_run, 4, 3, 19); }
 
-void Scene6Entry() { SetScreenCallbacks(stepA, stepB, leave, ClickHotSpot, HotSpotKey, RedrawScene); }
+void Scene6Entry() { EnterScene(kScene); }
 
 SceneObject* Scene6Props() { return g_props; }
 

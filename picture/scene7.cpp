@@ -16,7 +16,8 @@ namespace {
 namespace gx = kits::graphics;
 
 constexpr int kScreen = 7;
-enum Phase { kRunning = 0, kExitRequested = 1, kLeaving = 3 };
+// The exit's two steps: waiting for every prop, then its animation.
+enum ExitStep { kExitRequested = 1, kExitPlaying = 3 };
 
 void exitAnimation(AnimActor* a);
 void jumper(AnimActor* a);
@@ -61,12 +62,11 @@ SceneObject g_props[kPropCount + 1] = {
 constexpr CycleEntry kCycle[4] = {{12, 14, 14, 35}, {13, 21, 21, 40}, {14, 33, 33, 50}, {15, 54, 54, 63}};
 
 struct State {
-    int phase = kRunning;
+    int exitStep = kExitRequested;
     uint32_t rightStart = 0, leftStart = 0;
     uint32_t deadline[kPropCount] = {}, second[kPropCount] = {};
     int counter[kPropCount] = {};
     PropMove move[kPropCount];
-    FrameSet* background = nullptr;
 };
 State g;
 GuideDescriptor g_guide;
@@ -270,22 +270,17 @@ void toggle(int prop, int hideSound, int showSound) {
     RedrawActor(a);
 }
 
-int click(HotSpot* spot, int) {
+// The exit waits for every prop to be idle (leaving).
+void exit() {
+    for (AnimActor* part : {g_guide.eye1Actor, g_guide.eye2Actor, g_guide.body})
+        if (part) HideActor(part);
+    if (g_guide.body) RedrawActor(g_guide.body);
+    HideGuide();
+    g.exitStep = kExitRequested;
+}
+
+void clicked(HotSpot* spot) {
     const int id = spot->id;
-    if (g.phase == kLeaving) return 0;
-    if (id == 99) {
-        if (g.phase != kRunning) return 0;
-        gx::setMouseStyle(8, 255);
-        PlaySound(41);
-        for (AnimActor* part : {g_guide.eye1Actor, g_guide.eye2Actor, g_guide.body})
-            if (part) HideActor(part);
-        if (g_guide.body) RedrawActor(g_guide.body);
-        HideGuide();
-        g.phase = kExitRequested;
-        NextScreen() = 2;
-        return 0;
-    }
-    if (ReplayRunning() || MiniGameBusy() || g.phase != kRunning) return 0;
     switch (id) {
     case 0: start(kChatter5, 10000); break;
     case 2:
@@ -309,40 +304,6 @@ int click(HotSpot* spot, int) {
     case 12: start(kSlowPlayer, 15000); break;
     default: break;
     }
-    return 0;
-}
-
-void setup() {
-    LoadMusicBank(kScreen);
-    PlaySound(kForcedTune);
-    const uint32_t r = static_cast<uint32_t>(dos::crt::rand() % 200);
-    g = State{};
-    g.rightStart = Deadline(r + 350);
-    g.leftStart = Deadline(r + 300);
-    ResetProps(g_props);
-    g.background = StartSceneDisplay(kScreen);
-    SetGuideHidden(1);
-    g_guide = SceneGuide(kScreen, 20, 120);
-    SetUpGuide(g_guide);
-    RemoveAllHotSpots();
-    AddSceneSpots(kScreen, click);
-    HideScreenPalette(0);
-    LoadShownProps(g_props);
-    HideActor(g_props[kSwitched2].actor);
-    HideActor(g_props[kSwitched1].actor);
-    SetUpMiniGame(kScreen);
-    DealMiniGame();
-    AddScenePanel(kScreen, click);
-    RevealScene(kScreen);
-}
-
-void stepA() {
-    SilenceSounds();
-    setup();
-    SetJobMode(1, 2);
-    SetJobPeriod(1, 1);
-    std::copy(kCycle, kCycle + 4, g_cycle);
-    StartPaletteCycle(g_cycle, 4, 8);
 }
 
 void startFlier(int prop) {
@@ -358,66 +319,83 @@ bool allIdle() {
     return true;
 }
 
-void stepB() {
-    switch (g.phase) {
-    case kRunning:
-        UnloadIdle(g_props, {kJumper, kChatter4, kChatter5, kChatter6, kChatter7, kChatter8, kFlierRight, kFlierLeft,
-                             kCamera, kSlowPlayer});
-        g_toggle.step();
-        if (Passed(g.rightStart)) {
-            g.rightStart = Deadline(300 + static_cast<uint32_t>(dos::crt::rand() % 200));
-            startFlier(kFlierRight);
-        }
-        if (Passed(g.leftStart)) {
-            g.leftStart = Deadline(300 + static_cast<uint32_t>(dos::crt::rand() % 200));
-            startFlier(kFlierLeft);
-        }
-        EndReplayWhenDone(PropItems(g_props));
-        break;
-    case kExitRequested: {
-        if (!allIdle()) break;
-        for (int i = 0; i < kPropCount; ++i) UnloadSceneObject(g_props[i]);
-        ReleaseMiniGame();
-        RemoveAllHotSpots();
-        FreeGuide();
-        ClearPanel();
-        DrawArea(kSceneRect);
-        FreeDisplayList(MainList());
-        CreateDisplayList(MainList(), kSceneRect, gx::kBufferLinear);
-        MainList().background = SceneBackground;
-        LoadSceneObject(g_props[kExit]);
-        ShowActor(g_props[kExit].actor);
-        PlaySound(15);
-        LoadSceneObject(g_props[kExitCompanion]);
-        ShowActor(g_props[kExitCompanion].actor);
-        DrawArea(kSceneRect);
-        PlaySound(14);
-        g_props[kExit].state = 2;
-        g.phase = kLeaving;
-        break;
+void running() {
+    UnloadIdle(g_props, {kJumper, kChatter4, kChatter5, kChatter6, kChatter7, kChatter8, kFlierRight, kFlierLeft,
+                         kCamera, kSlowPlayer});
+    if (Passed(g.rightStart)) {
+        g.rightStart = Deadline(300 + static_cast<uint32_t>(dos::crt::rand() % 200));
+        startFlier(kFlierRight);
     }
-    default:
-        if (g_props[kExit].loaded && g_props[kExit].state == 0) {
-            UnloadSceneObject(g_props[kExit]);
-            SetGuideHidden(0);
-            SetJobMode(1, 3);
-            SetJobPeriod(1, 20);
-        }
-        break;
+    if (Passed(g.leftStart)) {
+        g.leftStart = Deadline(300 + static_cast<uint32_t>(dos::crt::rand() % 200));
+        startFlier(kFlierLeft);
     }
-    SceneTick();
 }
 
-void leave() {
-    SilenceSounds();
-    StopPaletteCycle();
-    const int next = g.phase == kRunning ? 9 : NextScreen();
-    LeaveScene(g_props, g.background, next);
+// Once every prop is idle the scene clears down to its background and
+// plays the exit there.
+void clearForExit() {
+    ClearPanel();
+    for (int i = 0; i < kPropCount; ++i) UnloadSceneObject(g_props[i]);
+    ReleaseMiniGame();
+    RemoveAllHotSpots();
+    FreeGuide();
+    DrawArea(kSceneRect);
+    FreeDisplayList(MainList());
+    CreateDisplayList(MainList(), kSceneRect, gx::kBufferLinear);
+    MainList().background = SceneBackground;
+    LoadSceneObject(g_props[kExit]);
+    ShowActor(g_props[kExit].actor);
+    PlaySound(15);
+    LoadSceneObject(g_props[kExitCompanion]);
+    ShowActor(g_props[kExitCompanion].actor);
+    DrawArea(kSceneRect);
+    PlaySound(14);
+    g_props[kExit].state = 2;
+    g.exitStep = kExitPlaying;
 }
+
+void leaving() {
+    if (g.exitStep == kExitRequested) {
+        if (allIdle()) clearForExit();
+    } else if (g_props[kExit].loaded && g_props[kExit].state == 0) {
+        UnloadSceneObject(g_props[kExit]);
+        FinishSceneExit(20);
+    }
+}
+
+void prepare() {
+    const uint32_t r = static_cast<uint32_t>(dos::crt::rand() % 200);
+    g = State{};
+    g.rightStart = Deadline(r + 350);
+    g.leftStart = Deadline(r + 300);
+}
+
+void started() {
+    std::copy(kCycle, kCycle + 4, g_cycle);
+    StartPaletteCycle(g_cycle, 4, 8);
+}
+
+const SceneHooks kScene{
+    .screen = kScreen,
+    .props = g_props,
+    .guide = &g_guide,
+    .toggle = &g_toggle,
+    .guideV = 20,
+    .guideH = 120,
+    .hiddenAtStart = {kSwitched2, kSwitched1},
+    .exitWaits = true,
+    .prepare = prepare,
+    .started = started,
+    .exit = exit,
+    .clicked = clicked,
+    .running = running,
+    .leaving = leaving,
+};
 
 }  // namespace
 
-void Scene7Entry() { SetScreenCallbacks(stepA, stepB, leave, ClickHotSpot, HotSpotKey, RedrawScene); }
+void Scene7Entry() { EnterScene(kScene); }
 
 SceneObject* Scene7Props() { return g_props; }
 

@@ -14,7 +14,6 @@ namespace {
 namespace gx = kits::graphics;
 
 constexpr int kScreen = 8;
-enum Phase { kRunning = 0, kLeaving = 3 };
 
 void backAndForth(AnimActor* a);
 void exitAnimation(AnimActor* a);
@@ -60,12 +59,10 @@ struct Sinker {
 };
 
 struct State {
-    int phase = kRunning;
     bool switchOn = false;
     Sinker sinkers[3];
     uint32_t deadline[kPropCount] = {};
     int counter[kPropCount] = {};
-    FrameSet* background = nullptr;
 };
 State g;
 
@@ -281,22 +278,15 @@ void stopLooping() {
     if (g_props[kLooping].state != 0) g_props[kLooping].state = 9;
 }
 
-int click(HotSpot* spot, int) {
+void exit() {
+    DrawArea(kSceneRect);
+    LoadSceneObject(g_props[kExit]);
+    g_props[kExit].state = 2;
+}
+
+void clicked(HotSpot* spot) {
     const int id = spot->id;
-    if (g.phase == kLeaving) return 0;
-    if (id == 99) {
-        gx::setMouseStyle(8, 255);
-        PlaySound(41);
-        ReleaseMiniGame();
-        RemoveAllHotSpots();
-        DrawArea(kSceneRect);
-        LoadSceneObject(g_props[kExit]);
-        NextScreen() = 2;
-        g.phase = kLeaving;
-        g_props[kExit].state = 2;
-        return 0;
-    }
-    if (ReplayRunning() || MiniGameBusy() || id > 10) return 0;
+    if (id > 10) return;
     const uint32_t free = FarHeapFree();
     switch (id) {
     case 0:
@@ -377,61 +367,38 @@ int click(HotSpot* spot, int) {
     case 10: start(kBlinker); break;
     default: break;
     }
-    return 0;
 }
 
-void replayStart() { stopLooping(); }
-
-void setup() {
-    LoadMusicBank(kScreen);
-    PlaySound(kForcedTune);
-    g = State{};
-    ResetProps(g_props);
-    g.background = StartSceneDisplay(kScreen);
-    LoadShownProps(g_props);
-    for (int i : {kPlace2Picture, kPlace3Open, kPlace3Picture, kShowHide, kLooping}) HideActor(g_props[i].actor);
-    RemoveAllHotSpots();
-    AddSceneSpots(kScreen, click);
-    SetUpMiniGame(kScreen);
-    DealMiniGame();
-    HideScreenPalette(0);
-    AddScenePanel(kScreen, click, replayStart);
-    RevealScene(kScreen);
-}
-
-void stepA() {
-    SilenceSounds();
-    setup();
-    SetJobMode(1, 2);
-    SetJobPeriod(1, 1);
-}
-
-void stepB() {
-    if (g.phase == kRunning) {
-        if (g_props[kPlayer].loaded && g_props[kPlayer].state == 0) {
-            UnloadSceneObject(g_props[kPlayer]);
-            DrawArea(kPlayerArea);
-            UnloadSceneObject(g_props[kCompanion]);
-        }
-        UnloadIdle(g_props, {kCamera, kBlinker});
-        EndReplayWhenDone(PropItems(g_props));
-    } else if (g_props[kExit].loaded && g_props[kExit].state == 0) {
-        UnloadSceneObject(g_props[kExit]);
-        SetJobMode(1, 3);
-        SetJobPeriod(1, 20);
+void running() {
+    if (g_props[kPlayer].loaded && g_props[kPlayer].state == 0) {
+        UnloadSceneObject(g_props[kPlayer]);
+        DrawArea(kPlayerArea);
+        UnloadSceneObject(g_props[kCompanion]);
     }
-    SceneTick();
+    UnloadIdle(g_props, {kCamera, kBlinker});
 }
 
-void leave() {
-    SilenceSounds();
-    const int next = g.phase == kLeaving ? NextScreen() : 9;
-    LeaveScene(g_props, g.background, next, false);
+void leaving() {
+    if (!g_props[kExit].loaded || g_props[kExit].state != 0) return;
+    UnloadSceneObject(g_props[kExit]);
+    FinishSceneExit(20);
 }
+
+const SceneHooks kScene{
+    .screen = kScreen,
+    .props = g_props,
+    .hiddenAtStart = {kPlace2Picture, kPlace3Open, kPlace3Picture, kShowHide, kLooping},
+    .prepare = [] { g = State{}; },
+    .replayStart = stopLooping,
+    .exit = exit,
+    .clicked = clicked,
+    .running = running,
+    .leaving = leaving,
+};
 
 }  // namespace
 
-void Scene8Entry() { SetScreenCallbacks(stepA, stepB, leave, ClickHotSpot, HotSpotKey, RedrawScene); }
+void Scene8Entry() { EnterScene(kScene); }
 
 SceneObject* Scene8Props() { return g_props; }
 

@@ -60,11 +60,12 @@ FrameSet* StartSceneDisplay(int screen) {
     return background;
 }
 
-void EndSceneDisplay(SceneObject* props, FrameSet*& background, bool toAlbum) {
-    if (toAlbum) {
-        ReleaseMiniGame();
-        RemoveAllHotSpots();
-    }
+void EndSceneDisplay(SceneObject* props, FrameSet*& background) {
+    // Whichever way the scene is left, nothing of its game or hot spots
+    // stays for the next screen.
+    EndLeverDrag();
+    ReleaseMiniGame();
+    RemoveAllHotSpots();
     FreeGuide();
     for (SceneObject* p = props; p->loaded != -1; ++p) UnloadSceneObject(*p);
     ClearPanel();
@@ -74,11 +75,111 @@ void EndSceneDisplay(SceneObject* props, FrameSet*& background, bool toAlbum) {
     background = nullptr;
 }
 
-void LeaveScene(SceneObject* props, FrameSet*& background, int next, bool hasGuide) {
-    EndSceneDisplay(props, background, next == 9);
-    if (hasGuide) SetGuideHidden(0);
-    SelectScreen(next);
+// --- the skeleton ---------------------------------------------------------------------
+
+namespace {
+
+const SceneHooks* g_scene = nullptr;
+FrameSet* g_sceneBackground = nullptr;
+bool g_sceneLeaving = false;
+
+int sceneClick(HotSpot* spot, int) {
+    const SceneHooks& s = *g_scene;
+    if (g_sceneLeaving) return 0;
+    if (spot->id == 99) {
+        // The lever lets go first: its hot spot may go with the others.
+        EndLeverDrag();
+        PlaySound(41);
+        gx::setMouseStyle(8, 255);
+        if (!s.exitWaits) {
+            ReleaseMiniGame();
+            RemoveAllHotSpots();
+        }
+        g_sceneLeaving = true;
+        NextScreen() = 2;
+        if (s.exit) s.exit();
+        return 0;
+    }
+    if (ReplayRunning() || MiniGameBusy()) return 0;
+    if (s.clicked) s.clicked(spot);
+    return 0;
+}
+
+void sceneSetup() {
+    const SceneHooks& s = *g_scene;
+    LoadMusicBank(s.screen);
+    PlaySound(kForcedTune);
+    g_sceneLeaving = false;
+    if (s.prepare) s.prepare();
+    ResetProps(s.props);
+    g_sceneBackground = StartSceneDisplay(s.screen);
+    if (s.guide) {
+        SetGuideHidden(1);
+        *s.guide = SceneGuide(s.screen, s.guideV, s.guideH);
+        SetUpGuide(*s.guide);
+    }
+    LoadShownProps(s.props);
+    for (int i : s.hiddenAtStart) HideActor(s.props[i].actor);
+    RemoveAllHotSpots();
+    AddSceneSpots(s.screen, sceneClick);
+    SetUpMiniGame(s.screen);
+    DealMiniGame();
+    if (s.dealt) s.dealt();
+    HideScreenPalette(0);
+    AddScenePanel(s.screen, sceneClick, s.replayStart);
+    if (s.paneled) s.paneled();
+    RevealScene(s.screen);
+}
+
+void sceneStepA() {
+    SilenceSounds();
+    sceneSetup();
+    SetJobMode(1, 2);
+    SetJobPeriod(1, 1);
+    if (g_scene->started) g_scene->started();
+}
+
+void sceneStepB() {
+    const SceneHooks& s = *g_scene;
+    if (!g_sceneLeaving) {
+        if (s.running) s.running();
+        if (s.toggle) s.toggle->step();
+        EndReplayWhenDone(PropItems(s.props));
+    } else if (s.leaving) {
+        s.leaving();
+    }
+    SceneTick();
+}
+
+void sceneLeave() {
+    const SceneHooks& s = *g_scene;
+    SilenceSounds();
+    StopPaletteCycle();
+    EndSceneDisplay(s.props, g_sceneBackground);
+    if (s.guide) SetGuideHidden(0);
+    SelectScreen(NextScreen());
     GoToSelectedScreen();
+}
+
+}  // namespace
+
+void EnterScene(const SceneHooks& scene) {
+    g_scene = &scene;
+    SetScreenCallbacks(sceneStepA, sceneStepB, sceneLeave, ClickHotSpot, HotSpotKey, RedrawScene);
+}
+
+bool SceneLeaving() { return g_sceneLeaving; }
+
+void FinishSceneExit(int period) {
+    if (g_scene && g_scene->guide) SetGuideHidden(0);
+    SetJobMode(1, 3);
+    SetJobPeriod(1, period);
+}
+
+void ResetSceneSkeleton() {
+    g_scene = nullptr;
+    g_sceneBackground = nullptr;
+    g_sceneLeaving = false;
 }
 
 void LoadShownProps(SceneObject* props) {

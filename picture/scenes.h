@@ -52,13 +52,10 @@ void AddScenePanel(int screen, HotSpotCallback click, void (*replayStart)() = nu
 
 // The background of screen t on a fresh display list over the scene.
 FrameSet* StartSceneDisplay(int screen);
-// Ends a visit: props, panel, display list, background and guide released;
-// on the camera button's road (`toAlbum`) the game and hot spots first.
-void EndSceneDisplay(SceneObject* props, FrameSet*& background, bool toAlbum);
+// Ends a visit: the lever's drag, the game, hot spots, props, panel,
+// display list, background and guide released.
+void EndSceneDisplay(SceneObject* props, FrameSet*& background);
 
-// Leaves a scene for screen `next` (9, the album, on the camera button's
-// road) with the visit ended; the guide shows again where the scene has one.
-void LeaveScene(SceneObject* props, FrameSet*& background, int next, bool hasGuide = true);
 // Loads the props a scene shows from its start.
 void LoadShownProps(SceneObject* props);
 // Draws the scene and shows its palette.
@@ -100,5 +97,46 @@ void DrawArea(const Rect& r);
 void RedrawActor(const AnimActor* a);
 
 constexpr int kForcedTune = 32768 + 18;
+
+// --- the skeleton every scene fills -------------------------------------------------
+
+// A scene's own tables and hooks. The skeleton runs what every scene shares:
+// the setup (sound bank, forced tune, props, guide, hot spots, game, panel,
+// palette), the click on the exit button (id 99), the periodic step and the
+// leave, and calls the hooks at their places.
+struct SceneHooks {
+    int screen = 0;
+    SceneObject* props = nullptr;
+    // The guide's body at (guideV, guideH) and its hidden setting's toggle;
+    // null for a scene without a guide.
+    GuideDescriptor* guide = nullptr;
+    GuideToggle* toggle = nullptr;
+    int guideV = 0, guideH = 0;
+    // Props loaded with the scene that wait hidden for a click.
+    std::vector<int> hiddenAtStart{};
+    // The exit waits in the scene (its hot spots and game stay until the
+    // exit hook releases them); otherwise both go with the exit click.
+    bool exitWaits = false;
+    void (*prepare)() = nullptr;      // the scene's variables, first thing at setup
+    void (*dealt)() = nullptr;        // after the game's deal
+    void (*paneled)() = nullptr;      // after the panel
+    void (*replayStart)() = nullptr;  // see AddScenePanel
+    void (*started)() = nullptr;      // after the setup step
+    void (*exit)() = nullptr;         // the exit button: the scene's exit prop
+    // A scene hot spot clicked while the scene runs, no replay runs and no
+    // item of the game is held or flying.
+    void (*clicked)(HotSpot* spot) = nullptr;
+    void (*running)() = nullptr;  // each step while the scene runs
+    void (*leaving)() = nullptr;  // each step once the exit was clicked
+};
+// Registers the scene's callbacks (its entry).
+void EnterScene(const SceneHooks& scene);
+// The exit button was clicked in the current scene.
+bool SceneLeaving();
+// The scene's exit is over: the guide's hidden setting cleared, and the
+// leave runs `period` ticks later.
+void FinishSceneExit(int period);
+// Forgets the skeleton's state of the scene (a new run of the program).
+void ResetSceneSkeleton();
 
 }  // namespace picture

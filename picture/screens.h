@@ -37,7 +37,8 @@ constexpr int kPanelFrames = 36;
 FrameRecord* PanelFrames();
 FrameRecord* PanelMasks();  // frames 8, 15..19 and 32..34 only
 int PanelFrameCount();
-// The leave action of buttons and doors: sound 41, job 1 to mode 3, the id as the leave reason.
+// The leave action of buttons and doors: sound 41, job 1 to mode 3, the id
+// as the leave reason, which is the next screen (NextScreen).
 int LeaveAction(HotSpot* spot, int unused);
 int16_t LeaveReason();
 void AddSoundSwitches(DisplayList& list, int h);
@@ -76,6 +77,9 @@ void AddLever(DisplayList& list, SceneItem* items);
 // While the lever is dragged it follows pointer row `v` (the scene's update).
 void LeverFollow(int v);
 bool LeverDragging();
+// Ends a drag of the lever (the pointer free again) and forgets its hot
+// spot: a screen that is left calls it before it removes its hot spots.
+void EndLeverDrag();
 int LeverDirection();
 int LeverSpeed();
 // The speed for a lever whose hot spot has its top at row `top` (`kept` inside the band).
