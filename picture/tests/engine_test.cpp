@@ -139,16 +139,38 @@ TEST(SoundDriver, RingDropsTheSeventeenthAndVoicesStopAtTheBanksEnd) {
     Bench b;
     StartSound();
     glimres::BankWriter w;
+    // 1: voice 0 jumps to an address outside the bank, where it stops.
     w.sound(1, 0, 10);
-    w.jump(0xFFF0);  // an address outside the bank: the voice stops
+    w.jump(0xFFF0);
+    // 2: a lower priority on voice 0, played only once voice 0 is free.
+    w.sound(2, 0, 5);
+    w.note(4, 0, 2);
+    w.command(8);
+    // 3: one note on voice 1.
+    w.sound(3, 1, 10);
+    w.note(4, 0, 2);
+    w.command(8);
     useBank(w);
-    // Without a driver run, 16 commands wait; the 17th is dropped, and the
-    // sequencer never leaves the bank.
-    RemoveDriver();
-    for (int i = 0; i < 17; ++i) SendSoundCommand(1);
-    InstallDriver();
+    std::vector<std::pair<uint8_t, uint8_t>> writes;
+    SetFmTrace([&](uint8_t r, uint8_t v) { writes.emplace_back(r, v); });
+    // Sent between two runs of the driver, all unread: sound 3 after `before`
+    // others is read as the 16th and dropped as the 17th.
+    struct Case {
+        int before, notes;
+    };
+    for (const Case c : {Case{15, 1}, Case{16, 0}, Case{0, 1}}) {
+        SCOPED_TRACE(c.before);
+        writes.clear();
+        for (int i = 0; i < c.before; ++i) SendSoundCommand(1);
+        SendSoundCommand(3);
+        b.runFor(200'000);
+        EXPECT_EQ(keyOns(writes, 1), c.notes);
+    }
+    // Voice 0 stopped at the bank's end: the lower priority plays on it.
+    writes.clear();
+    SendSoundCommand(2);
     b.runFor(200'000);
-    SUCCEED();
+    EXPECT_EQ(keyOns(writes, 0), 1);
 }
 
 TEST(SoundManager, EffectsSwitchTwiceAndTheForcedEffect) {
