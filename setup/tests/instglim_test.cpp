@@ -181,6 +181,15 @@ TEST(Instglim, PlayedWithTheDefaultAnswersInstallsOntoC) {
     EXPECT_NE(screen.find("directory, C:\\GLIMMRPD.  To run the program"), std::string::npos) << screen;
     EXPECT_NE(screen.find("Press any key to continue."), std::string::npos) << screen;
     EXPECT_EQ(ReadBytes(after), screen);  // still there five seconds on
+
+    // The installed copy starts: past the opening to the hub, whose quit
+    // button ends it.
+    const fs::path installed = user / "GLIMMRPD", player = dir / "player";
+    WriteBytes(dir / "hub.script", "wait 1000\nclick 160 100\nwait 1000\nclick 160 100\nwait 3000\n"
+                                   "move 0 0\nwait 100\nclick 29 190\nwait 2000\n");
+    EXPECT_EQ(testing::RunBinary("glimmrpd", {"--headless", "--data", installed.string(), "--user", player.string(),
+                                              "--script", (dir / "hub.script").string(), "--run-ms", "60000"}),
+              0);
     fs::remove_all(dir);
 }
 
