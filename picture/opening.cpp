@@ -307,6 +307,9 @@ void stepB() {
     case kTitleStart:
         HideScreenPalette(0);
         HidePointer();
+        // Every time on a cleared screen, also when the hub sends the
+        // program back here over its doors and panel.
+        gx::clearDisplay();
         LoadScreenPalette(12);
         std::memcpy(g_cycle, kTitleCycle, sizeof g_cycle);
         StartPaletteCycle(g_cycle, 16, 2);

@@ -2,6 +2,8 @@
 // hub, the idle return, the ways out and what they leave behind, start-up's
 // refusals, the configuration file and damaged data.
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -44,6 +46,24 @@ TEST(GlimmrpdProgram, AMinuteWithoutThePointerMovingReturnsToTheOpening) {
     r = again.run("wait 1000\nclick 160 100\nwait 1000\nclick 160 100\nwait 3000\nmove 150 90\nwait 70000\n", {}, 72000);
     EXPECT_EQ(r.code, 124);
     EXPECT_EQ(columnAtEnd, 1);
+}
+
+// The opening the hub returns to after its minute starts on a cleared
+// screen: above and below the title nothing of the hub's doors and panel
+// is left, as on the first start.
+TEST(GlimmrpdProgram, TheOpeningAfterTheHubsMinuteStartsOnAClearedScreen) {
+    Rig rig;
+    const fs::path shot = rig.dir / "again.png";
+    RunResult r = rig.run("wait 1000\nclick 160 100\nwait 1000\nclick 160 100\nwait 3000\nmove 150 90\nwait 65500\nshot " +
+                              shot.string() + "\nkey Alt+x\n",
+                          {}, 80000);
+    EXPECT_EQ(r.code, 0);
+    const host::Image again = ShotImage(shot), first = ShotImage(Golden("title.png"));
+    ASSERT_EQ(again.rgb.size(), first.rgb.size());
+    const size_t row = static_cast<size_t>(again.width) * 3;
+    for (const auto& [top, bottom] : {std::pair{0, 60}, std::pair{170, 199}})
+        EXPECT_TRUE(std::equal(again.rgb.begin() + top * row, again.rgb.begin() + (bottom + 1) * row, first.rgb.begin() + top * row))
+            << "rows " << top << " to " << bottom;
 }
 
 // Markers on the vectors the program hooks: each counts its calls.
