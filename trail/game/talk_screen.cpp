@@ -451,6 +451,7 @@ uint32_t TalkScreen::performAction() {
         }
         break;
     case 340:
+        if (!canAfford(static_cast<int>(a.value))) return 0;
         game.countWagerPlayed(7);
         game.setWagerStake(7, static_cast<int16_t>(a.value));
         if (gScreenManager && gScreenManager->push(screenKey(1200, 0)))
@@ -468,6 +469,7 @@ uint32_t TalkScreen::performAction() {
     case 345: game.setWagerWon(who, static_cast<int16_t>(a.arg)); break;
     case 346:
     case 347:
+        if (!canAfford(a.arg)) return 0;
         game.countWagerPlayed(32);
         game.setWagerPick(32, static_cast<int16_t>(a.value));
         game.setWagerStake(32, static_cast<int16_t>(a.arg));
