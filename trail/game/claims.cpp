@@ -204,4 +204,14 @@ uint16_t goldPerDay(uint32_t claimValue, int16_t partner) {
 
 int16_t goldSupplyOf(uint32_t gold) { return static_cast<int16_t>(std::min<uint32_t>(gold, 32767)); }
 
+uint32_t partyGold(const GameContext& game) {
+    return static_cast<uint32_t>(std::max<int16_t>(game.supply(kGold), 0)) + game.goldBeyondSupply();
+}
+
+void handOverGold(GameContext& game, uint32_t gold) {
+    const int16_t supply = goldSupplyOf(gold);
+    game.setSupply(kGold, supply);
+    game.setGoldBeyondSupply(gold - static_cast<uint32_t>(supply));
+}
+
 }  // namespace trail::claims

@@ -94,6 +94,11 @@ int openClaimSlot(GameContext& game, bool& reopened);
 uint16_t goldPerDay(uint32_t claimValue, int16_t partner);
 // The gold supply after the season: the gold counted, at most 32767.
 int16_t goldSupplyOf(uint32_t gold);
+// The party's gold as the season counts it: the supply and what lies beyond it.
+uint32_t partyGold(const GameContext& game);
+// Hands the season's gold to the party: the supply holds what it can, the
+// rest is kept beside it.
+void handOverGold(GameContext& game, uint32_t gold);
 
 }  // namespace claims
 }  // namespace trail

@@ -65,7 +65,8 @@ void GameContext::reset() {
                        ctx::dawsonRating, ctx::reserved888, ctx::foodAtStart, ctx::walkCounter,
                        ctx::claimMapFlag, ctx::claimWorkFlag, ctx::claimsOpened, ctx::pace, ctx::partnerKind})
         setWord(off, 0);
-    clear(ctx::reserved804, 3);
+    clear(ctx::goldBeyondSupply, 2);
+    setWord(ctx::reserved808, 0);
     clear(ctx::wagerStats, 20);
     clear(ctx::talkValues, 2);
 }
@@ -94,6 +95,12 @@ std::string GameContext::copyPlayerName() const {
 void GameContext::setClaimGoldValue(uint32_t value) {
     if (frozen()) return;
     writeLe32(bytes_, ctx::claimGoldValue, value);
+    markChanged();
+}
+
+void GameContext::setGoldBeyondSupply(uint32_t value) {
+    if (frozen()) return;
+    writeLe32(bytes_, ctx::goldBeyondSupply, value);
     markChanged();
 }
 

@@ -62,7 +62,10 @@ constexpr size_t weather = 796;
 constexpr size_t weatherDays = 798;
 constexpr size_t passageClass = 800;
 constexpr size_t passageDestination = 802;
-constexpr size_t reserved804 = 804;  // 3 words
+// The season's gold that the 16-bit gold supply cannot hold (a dword in
+// what was a reserved place, 0 in older files); it counts in the score.
+constexpr size_t goldBeyondSupply = 804;  // dword
+constexpr size_t reserved808 = 808;
 constexpr size_t hardshipLevel = 810;
 constexpr size_t hardshipDays = 812;
 constexpr size_t eventCount = 814;
@@ -104,7 +107,7 @@ constexpr Field kLayout[] = {
     {storyFlags, 2 * kStoryFlags}, {reserved674, 8}, {placesVisited, 2 * kPlaces},
     {supplies, 2 * kSupplies}, {partnerSpoke, 2}, {daysElapsed, 2}, {monthsElapsed, 2}, {partner, 2},
     {goodVariants, 4}, {lastShopTalk, 2}, {haltDays, 2}, {weather, 2}, {weatherDays, 2},
-    {passageClass, 2}, {passageDestination, 2}, {reserved804, 6}, {hardshipLevel, 2},
+    {passageClass, 2}, {passageDestination, 2}, {goldBeyondSupply, 4}, {reserved808, 2}, {hardshipLevel, 2},
     {hardshipDays, 2}, {eventCount, 2}, {savedScreenValue, 2}, {savedScreenId, 2}, {frozen, 2},
     {travelStep, 2}, {travelSegment, 2}, {resting, 2}, {talkFlagA, 2}, {talkFlagB, 2}, {talkFlagC, 2},
     {winterStorm, 2}, {partnerKind, 2}, {arrangementIndex, 2}, {wagerStats, 40}, {talkValues, 4},
@@ -171,6 +174,8 @@ public:
     // Claims.
     void setClaimGoldValue(uint32_t value);
     uint32_t claimGoldValue() const { return readLe32(bytes_, ctx::claimGoldValue); }
+    void setGoldBeyondSupply(uint32_t value);
+    uint32_t goldBeyondSupply() const { return readLe32(bytes_, ctx::goldBeyondSupply); }
     void countClaimOpened();
     uint16_t claimsOpened() const { return word(ctx::claimsOpened); }
     void setStakedClaimId(uint16_t id);

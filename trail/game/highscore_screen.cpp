@@ -90,8 +90,10 @@ const char* scoreTitle(uint32_t score) {
 
 uint32_t gameScore() {
     const GameContext& g = game();
-    // The supplies are signed words; a debt lowers the score.
-    return static_cast<uint32_t>(g.supply(0)) + static_cast<uint32_t>(g.supply(1)) + g.claimGoldValue();
+    // The supplies are signed words; a debt lowers the score. The season's
+    // gold beyond what the gold supply holds counts as well.
+    return static_cast<uint32_t>(g.supply(0)) + static_cast<uint32_t>(g.supply(1)) + g.goldBeyondSupply() +
+           g.claimGoldValue();
 }
 
 HighScoreScreen::HighScoreScreen(uint16_t value) {

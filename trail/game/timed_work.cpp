@@ -77,7 +77,7 @@ TimedWorkScreen::TimedWorkScreen() : captionRect_(11, 213, 23, 397), counterRect
         workAlarm_ = gAlarmSet->add(30);
         panelAlarm_ = gAlarmSet->add(1);
     }
-    gold_ = static_cast<uint32_t>(std::max<int16_t>(g.supply(kGold), 0));
+    gold_ = claims::partyGold(g);
     perDay_ = claims::goldPerDay(g.claimGoldValue(), g.partner());
     if (perDay_ == 0) perDay_ = static_cast<uint16_t>(randomBelow(3) + 1);
     for (int i = 0; i < 7; ++i) sounds_[i] = acquireSound(kSoundEffect, kSoundIds[i]);
@@ -107,7 +107,7 @@ TimedWorkScreen::~TimedWorkScreen() {
         if (s) releaseCached(s);
 }
 
-void TimedWorkScreen::handOverGold() { game().setSupply(kGold, claims::goldSupplyOf(gold_)); }
+void TimedWorkScreen::handOverGold() { claims::handOverGold(game(), gold_); }
 
 void TimedWorkScreen::workTick(bool drawAll) {
     GameContext& g = game();

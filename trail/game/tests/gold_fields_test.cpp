@@ -345,7 +345,9 @@ struct JourneyEnd : DemoRun {
         const std::string n = std::to_string(gSelected[0]);
         EXPECT_NE(ini.find("Entries=6"), std::string::npos) << ini;
         EXPECT_NE(ini.find("Name" + n + "=Ann"), std::string::npos) << ini;
-        EXPECT_NE(ini.find("Score" + n + "=33067"), std::string::npos) << ini;  // 300 in cash, 32767 in gold
+        // 300 in cash and all the season's 693,196 in gold, of which the gold
+        // supply holds 32,767.
+        EXPECT_NE(ini.find("Score" + n + "=693496"), std::string::npos) << ini;
         EXPECT_NE(ini.find("Date" + n + "=Jun 20, 1898"), std::string::npos) << ini;
     }
 };

@@ -1,6 +1,7 @@
 // The season of timed work without the program: the gold found per day to
-// 2 November, the hand-over into the party's gold (saturating, twice is once,
-// also when leaving early), a worthless claim, and the season's end.
+// 2 November, the hand-over into the party's gold (the supply holds at most
+// 32767, the rest is kept beside it and scored; twice is once, also when
+// leaving early), a worthless claim, and the season's end.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -11,6 +12,7 @@
 #include "trail/game/claim_screens.h"
 #include "trail/game/game_context.h"
 #include "trail/game/game_services.h"
+#include "trail/game/highscore_screen.h"
 
 namespace trail {
 namespace {
@@ -55,23 +57,29 @@ TEST(TimedWork, GoldPerDayToTheSecondOfNovember) {
     struct Case {
         Season season;
         int days;
-        int16_t goldAfter;
+        uint32_t goldAfter;  // the supply and what lies beyond it
     };
     const Case cases[] = {
         {{1, 10, 5000, 4, 100, 50}, 32, 50 + 50 * 32},       // 1 Oct to 2 Nov at 50 a day
         {{31, 10, 11000, 1, 0, 0}, 2, 200},                   // 1 Nov goes on, 2 Nov ends
         {{1, 11, 9000, 2, 0, 0}, 1, 100},
         {{15, 11, 9000, 2, 0, 7}, 1, 107},                    // past the end: the next tick ends it
-        {{12, 8, 5000000, 4, 0, 100}, 82, 32767},             // 50,000 a day saturates
-        {{1, 10, 1050000, 3, 0, 32000}, 32, 32767},
+        {{12, 8, 5000000, 4, 0, 100}, 82, 100 + 82 * 50000u},  // 50,000 a day: far beyond the supply
+        {{1, 10, 1050000, 3, 0, 32000}, 32, 32000 + 32 * 10000u},
     };
     for (const Case& c : cases) {
         GameContext& g = start(c.season);
+        const auto supply = static_cast<int16_t>(std::min<uint32_t>(c.goldAfter, 32767));
+        auto expectGold = [&] {
+            EXPECT_EQ(g.supply(kGold), supply);
+            EXPECT_EQ(g.goldBeyondSupply(), c.goldAfter - static_cast<uint32_t>(supply));
+            EXPECT_EQ(gameScore(), static_cast<uint32_t>(c.season.cash) + c.goldAfter);
+        };
         {
             TimedWorkScreen w;
             EXPECT_EQ(workToTheEnd(w), c.days) << c.season.day << "/" << c.season.month;
             EXPECT_EQ(g.getDate(), (DayMonth{static_cast<uint16_t>(c.season.month == 11 && c.season.day > 2 ? c.season.day + 1 : 2), 11}));
-            EXPECT_EQ(g.supply(kGold), c.goldAfter);
+            expectGold();
             EXPECT_EQ(g.supply(kCash), c.season.cash);
             EXPECT_EQ(g.claimGoldValue(), 0u);
             // After the season no more days pass here.
@@ -79,12 +87,45 @@ TEST(TimedWork, GoldPerDayToTheSecondOfNovember) {
             w.workTick(false);
             EXPECT_EQ(g.getDate(), end);
         }
-        EXPECT_EQ(g.supply(kGold), c.goldAfter);  // the second hand-over changes nothing
+        expectGold();  // the second hand-over changes nothing
         EXPECT_EQ(screenWords().workFinished, 1);
         TimedWorkScreen again;
         again.workTick(false);
-        EXPECT_EQ(g.supply(kGold), c.goldAfter);
+        expectGold();
     }
+}
+
+// A game saved on 18 October with the gold supply full: the season's last
+// fifteen days at 469,090 / 90 = 5,212 a day are all scored.
+TEST(TimedWork, GoldBeyondTheSupplyCountsInTheScore) {
+    GameContext& g = start({18, 10, 469090, 2, 445, 32767});
+    {
+        TimedWorkScreen w;
+        EXPECT_EQ(workToTheEnd(w), 15);
+        EXPECT_EQ(w.gold(), 110947u);
+    }
+    EXPECT_EQ(g.supply(kGold), 32767);
+    EXPECT_EQ(g.goldBeyondSupply(), 110947u - 32767);
+    EXPECT_EQ(gameScore(), 111392u);
+}
+
+// Left on 1 September with more than the supply holds: the counter goes on
+// from the whole sum when the season's screen comes back (a loaded game).
+TEST(TimedWork, TheSeasonGoesOnFromTheWholeSum) {
+    GameContext& g = start({1, 9, 6000000, 4, 0, 32000});  // 60,000 a day
+    {
+        TimedWorkScreen w;
+        w.workTick(false);
+        EXPECT_EQ(w.gold(), 92000u);
+    }
+    EXPECT_EQ(g.supply(kGold), 32767);
+    EXPECT_EQ(g.goldBeyondSupply(), 92000u - 32767);
+    TimedWorkScreen again;
+    EXPECT_EQ(again.gold(), 92000u);
+    again.workTick(false);
+    EXPECT_EQ(again.gold(), 152000u);
+    // Leaving early, the claim's value is scored as well.
+    EXPECT_EQ(gameScore(), 152000u + 6000000u);
 }
 
 TEST(TimedWork, LeavingEarlyHandsOverAndKeepsTheClaimValue) {
