@@ -183,10 +183,16 @@ void JournalScreen::showMap() {
 }
 
 void JournalScreen::hideMap() {
+    // The stage erases what a sprite covered only while the sprite is still
+    // on it: hidden and disposed, the map goes with the stage's next update,
+    // made at once, before its pictures are released.
     for (Sprite** s : {&markerSprite_, &mapSprite_}) {
-        if (*s) (*s)->hide();
-        removeStageSprite(*s);
+        if (!*s) continue;
+        (*s)->hide();
+        (*s)->dispose(false);
+        *s = nullptr;
     }
+    if (gMainStage) gMainStage->update(nullptr, false);
     for (CelSource** p : {&mapPicture_, &markerPicture_}) {
         if (*p) releaseCached(*p);
         *p = nullptr;

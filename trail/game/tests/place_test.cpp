@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/crt/crt.h"
+#include "platform/host/host.h"
 #include "platform/win16/windows.h"
 #include "tools/tavikres/tavikres.h"
 #include "trail/engine/alarmset.h"
@@ -309,6 +310,23 @@ TEST_F(PlacePlay, JournalTypingSurvivesAnOutfitClickAndReachesTheSavedGame) {
     EXPECT_TRUE(inJournal);
     EXPECT_TRUE(remark);
     EXPECT_TRUE(inSave);
+}
+
+// The progress map opened from the journal's map picture and closed with a
+// click leaves the journal page as it was before.
+TEST_F(PlacePlay, ClosingTheProgressMapLeavesThePageAsItWas) {
+    const std::string before = path("before.png"), map = path("map.png"), after = path("after.png");
+    std::string script = toTheJournal() + wait(500) + "shot " + before + "\n";
+    script += clickAt(510, 370) + wait(1000) + "shot " + map + "\n";  // the map picture, low on the right
+    script += clickAt(300, 200) + wait(1000) + "shot " + after + "\n";
+    script += done() + kQuit;
+    run(script, 60000, probingEntry);
+    host::Image first, shown, last;
+    ASSERT_TRUE(host::readPng(before, first));
+    ASSERT_TRUE(host::readPng(map, shown));
+    ASSERT_TRUE(host::readPng(after, last));
+    EXPECT_NE(shown.rgb, first.rgb);  // the map was there
+    EXPECT_EQ(last.rgb, first.rgb);
 }
 
 TEST_F(PlacePlay, DoneWithAFullJournalAndNoKeepsTheScreen) {
