@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "trail/game/le_bytes.h"
+#include "trail/game/place_screen.h"
 
 namespace trail {
 
@@ -30,7 +31,12 @@ bool validClaimId(uint16_t id) { return id == 0 || (id >= 42040 && id < 42040 + 
 bool validResumePoint(uint16_t screen, uint16_t value) {
     switch (screen) {
     case 0: return value == 0;  // a game saved before its first place
-    case 200: return value % 1000 == 0 && value / 1000 < ctx::kPlaces;
+    case 200: {
+        // Only the places of the place table have a scene to resume in.
+        uint16_t region = 0;
+        int16_t music = 0;
+        return placeRegion(value, region, music);
+    }
     case 400:
         return value == 0 || value == 31000 || value == 32000 || value == 32001 || value == 33000 ||
                value == 33001;

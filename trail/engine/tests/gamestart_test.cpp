@@ -177,7 +177,7 @@ TEST_F(GameStart, LoadGameResumesTheSavedGameAtItsPlace) {
         testing::Game saved;
         saved.context->setPlayerName("Bea");
         saved.context->setSavedScreenId(200);
-        saved.context->setSavedScreenValue(7000);
+        saved.context->setSavedScreenValue(5000);
         const auto bytes = saved.document->image();
         std::ofstream(path("trail2.gam"), std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
@@ -189,7 +189,7 @@ TEST_F(GameStart, LoadGameResumesTheSavedGameAtItsPlace) {
                                "quit\nwait 300\nkey N\nwait 300\n";
     EXPECT_EQ(run(script, 10000, placeEntry), 0);
     EXPECT_EQ(gResumedName, "Bea");
-    EXPECT_EQ(gResumedValue, 7000);
+    EXPECT_EQ(gResumedValue, 5000);
 }
 
 // A run killed without its clean-up leaves TAVIK.LCK behind: the next run is
