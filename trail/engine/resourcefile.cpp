@@ -250,7 +250,10 @@ ResourceFile::~ResourceFile() {
 
 void ResourceFile::openLibrary(const fs::path& path) {
     file_ = std::fopen(path.c_str(), "rb");
-    if (file_) fileSize_ = fileLength(file_);
+    if (file_) {
+        fileSize_ = fileLength(file_);
+        libraryPath_ = path;
+    }
 }
 
 void ResourceFile::readDirectory() {
@@ -462,11 +465,13 @@ void registerStandardTemplates(ResourceFile& file) {
     }
 }
 
-int openResourceLibrary() {
+int openResourceLibrary(std::string* damagedPath) {
     gResourceFile = new ResourceFile(1, "TAVIKRES", "Resource");
     if (gResourceFile->lastError() != kResOk) {
+        const bool damaged = gResourceFile->hasLibrary();
+        if (damaged && damagedPath) *damagedPath = gResourceFile->libraryPath().string();
         closeResourceLibrary();
-        return 0;
+        return damaged ? -1 : 0;
     }
     registerStandardTemplates(*gResourceFile);
     if (gResourceFile->exists(makeTag("VERS"), 1))

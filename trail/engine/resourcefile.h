@@ -133,6 +133,8 @@ public:
 
     int16_t lastError() const { return lastError_; }
     bool hasLibrary() const { return file_ != nullptr; }
+    // The library file found (empty when none was).
+    const std::filesystem::path& libraryPath() const { return libraryPath_; }
 
     // Reads the whole resource into dest (capacity bytes) and applies the tag's
     // template. A resource larger than the capacity is a read failure (-2).
@@ -165,6 +167,7 @@ private:
     int16_t lastError_ = kResOk;
     std::FILE* file_ = nullptr;
     uint64_t fileSize_ = 0;
+    std::filesystem::path libraryPath_;
     std::vector<std::filesystem::path> overrideDirs_;  // searched in order
     std::vector<TypeEntry> types_;
     std::vector<ResEntry> resources_;
@@ -181,8 +184,10 @@ extern ResourceFile* gResourceFile;
 extern uint16_t gEdition;
 
 // Makes gResourceFile at start-up, registers the 17 templates and sets the
-// edition. Returns 0 when the program must end.
-int openResourceLibrary();
+// edition. Returns 1 when the library is open, 0 when the player chose to
+// quit at the No Data File dialog, -1 when a library was found but its header
+// or directory is unusable (its path in `damagedPath` when given).
+int openResourceLibrary(std::string* damagedPath = nullptr);
 void closeResourceLibrary();
 void registerStandardTemplates(ResourceFile& file);
 

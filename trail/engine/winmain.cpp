@@ -278,7 +278,17 @@ int WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR, int) {
     // File dialog offers Retry and Quit (a test may answer it itself).
     static NoDataFilePrompt noDataFilePrompt;
     if (!libraryPlaces().prompt) libraryPlaces().prompt = &noDataFilePrompt;
-    if (!openResourceLibrary()) return 0;
+    std::string damagedLibrary;
+    const int library = openResourceLibrary(&damagedLibrary);
+    if (library == 0) return 0;
+    if (library < 0) {
+        // A library that is there but cannot be read: say so, rather than
+        // end without a word.
+        const std::string text = "The data file TAVIKRES is damaged and cannot be used:\n\n" + damagedLibrary +
+                                 "\n\nPlease install The Tavik Trail again.";
+        MessageBox(HWND{}, text.c_str(), "Damaged Data File", MB_ICONSTOP | MB_OK);
+        return 1;
+    }
 
     gAccelerators = LoadAccelerators(instance, MAKEINTRESOURCE(100));
     if (gResourceFile) {

@@ -225,6 +225,42 @@ TEST_F(GameStart, NoDataFileDialogQuitsOrGoesOn) {
     EXPECT_TRUE(std::filesystem::exists(user / "tavik.ini"));
 }
 
+// A library that is there but cannot be read ends the program with a box
+// that names it, and a non-zero exit, before the settings are read.
+TEST_F(GameStart, ADamagedLibraryIsNamedBeforeTheProgramEnds) {
+    std::ifstream in(std::string(CLASSICS_BINARY_DIR) + "/data/tavik/TAVIKRES", std::ios::binary);
+    const std::string good{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    ASSERT_GT(good.size(), 200u);
+    auto withWord = [&](size_t at) {
+        std::string bytes = good;
+        bytes[at] = bytes[at + 1] = '\xFF';
+        return bytes;
+    };
+    const struct {
+        const char* what;
+        std::string bytes;
+    } damaged[] = {
+        {"empty", ""},
+        {"header cut short", good.substr(0, 60)},
+        {"directory cut short", good.substr(0, 100)},
+        {"type count FFFFh", withWord(84)},
+        {"resource count FFFFh", withWord(86)},
+    };
+    for (const auto& d : damaged) {
+        SCOPED_TRACE(d.what);
+        host::endSessionForTest();
+        std::filesystem::remove(user / "tavik.ini");
+        std::ofstream(path("TAVIKRES"), std::ios::binary) << d.bytes;
+        EXPECT_NE(run("wait 300\nkey Enter\nwait 300\n", 10000), 0);
+        ASSERT_EQ(messageBoxLog().size(), 1u);
+        const MessageBoxRecord& box = messageBoxLog().back();
+        EXPECT_EQ(box.caption, "Damaged Data File");
+        EXPECT_NE(box.text.find("TAVIKRES is damaged"), std::string::npos);
+        EXPECT_NE(box.text.find(path("TAVIKRES")), std::string::npos) << box.text;
+        EXPECT_FALSE(std::filesystem::exists(user / "tavik.ini"));
+    }
+}
+
 TEST_F(GameStart, ClosingAnUnchangedGameAsksNothing) {
     EXPECT_EQ(run(std::string(kStart) + "quit\nwait 300\n", 10000), 0);
     EXPECT_TRUE(messageBoxLog().empty());
