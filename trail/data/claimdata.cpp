@@ -263,8 +263,12 @@ void addClaims(tavikres::LibraryWriter& library, uint16_t /*edition*/) {
     for (int partner = 1; partner <= 4; ++partner) addAnimation(library, partnerFigure(partner));
     addRemarks(library);
 
-    library.add(makeTag("CBMP"), 44000,
-                tavikres::makeCbmp({labelledPicture(600, 400, 44000, "THE SEASON OF WORK", 5)}));
+    // The season's picture has the counter's box in its back colour (70) under
+    // the counter's rectangle, so that a repaint writes the sum on it.
+    Pixels season = labelledPicture(600, 400, 44000, "THE SEASON OF WORK", 5);
+    frameRect(season, 505, 87, 74, 24, artColour(90, 60, 30), 2);
+    fillRect(season, 507, 89, 70, 20, 70);
+    library.add(makeTag("CBMP"), 44000, tavikres::makeCbmp({season}));
     for (uint16_t id = 42060; id <= 42066; ++id)
         library.add(makeTag("CBMP"), id,
                     tavikres::makeCbmp({labelledPicture(360, 240, id, id == 42066 ? "THE SEASON IS OVER" : "AT THE CLAIM", 1 + id % 6)}));

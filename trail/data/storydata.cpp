@@ -53,8 +53,6 @@ const std::vector<CelSetDef>& celSets() {
         // Screen 1800's picture and a picture of screen 1700.
         {10, 1, 440, 300, 3, "NEWS"},
         {12001, 1, 320, 220, 4, "PICTURE OF THE HARBOUR"},
-        // The date panel's calendar: 0 the page of 1897, 1-5 the turning page, 6 1898.
-        {30200, 7, 90, 80, 7, "CALENDAR"},
         // Speech balloons: 1 for partners, 2 for everyone else.
         {1, 1, 560, 100, 7, "BALLOON"},
         {2, 1, 540, 100, 7, "BALLOON"},
@@ -112,6 +110,26 @@ const std::vector<uint16_t>& speakerPictures() {
 Pixels labelledCel(const CelSetDef& def, int cel) {
     const std::string purpose = def.cels > 1 ? std::string(def.purpose) + " " + std::to_string(cel) : def.purpose;
     return labelledPicture(def.width, def.height, def.id, purpose, def.hue + cel);
+}
+
+// The date panel's calendar: 0 the page of 1897, 1-5 the turning page, 6 1898.
+// A light page under the month (its top at 31) and the day (at 48), which the
+// panel writes in dark brown; a red band (with the year on the base pages);
+// the turning cels 2-5 lift a growing corner of the page.
+Pixels calendarCel(int cel) {
+    constexpr int kWidth = 90, kHeight = 80;
+    Pixels p{kWidth, kHeight, std::vector<uint8_t>(kWidth * kHeight, artColour(255, 250, 220))};
+    fillRect(p, 0, 0, kWidth, 24, artColour(180, 30, 30));
+    if (cel == 0 || cel == 6) {
+        const std::string year = cel == 6 ? "1898" : "1897";
+        drawText(p, (kWidth - textWidth(year, 2)) / 2, 5, year, artColour(255, 255, 255), 2);
+    }
+    if (cel >= 2 && cel <= 5) {
+        const int fold = 12 * (cel - 1);
+        for (int i = 0; i < fold; ++i) fillRect(p, kWidth - fold + i, kHeight - i - 1, fold - i, 1, artColour(190, 180, 150));
+    }
+    frameRect(p, 0, 0, kWidth, kHeight, artColour(90, 60, 30), 2);
+    return p;
 }
 
 // Place 4000: the landing, with its hot spots drawn as signs.
@@ -353,6 +371,9 @@ void addStoryData(tavikres::LibraryWriter& library, uint16_t edition) {
         for (int i = 0; i < c.cels; ++i) cels.push_back(labelledCel(c, i));
         library.add(makeTag("CBMP"), c.id, tavikres::makeCbmp(cels));
     }
+    std::vector<Pixels> calendar;
+    for (int cel = 0; cel < 7; ++cel) calendar.push_back(calendarCel(cel));
+    library.add(makeTag("CBMP"), 30200, tavikres::makeCbmp(calendar));
     for (const AnimationDef& a : storyAnimations()) {
         library.add(makeTag("CBMP"), a.pictureId, tavikres::makeCbmp(drawAnimationCels(a)));
         library.add(makeTag("ACEL"), a.animId, animationHotSpots(a));

@@ -339,7 +339,13 @@ void addWagerGames(tavikres::LibraryWriter& library, uint16_t edition) {
     for (uint16_t id : {40000, 40001, 40002}) library.add(makeTag("PSND"), id, effect(id, 0.3));
 
     // Cards: the table, the four suits, the rules button and pages, the score sheet.
-    library.add(makeTag("CBMP"), 35000, tavikres::makeCbmp({labelledPicture(600, 400, 35000, "CARD TABLE", 2)}));
+    // The table, with light plates under the scores the game writes in dark brown.
+    Pixels table = labelledPicture(600, 400, 35000, "CARD TABLE", 2);
+    for (const auto& [x, y] : {std::pair{37, 59}, std::pair{516, 296}}) {
+        fillRect(table, x, y, 48, 28, artColour(255, 250, 220));
+        frameRect(table, x, y, 48, 28, artColour(90, 60, 30), 2);
+    }
+    library.add(makeTag("CBMP"), 35000, tavikres::makeCbmp({table}));
     for (int suit = 0; suit < 4; ++suit)
         library.add(makeTag("CBMP"), static_cast<uint16_t>(35001 + suit), tavikres::makeCbmp(suitCels(suit)));
     library.add(makeTag("CBMP"), 35005, tavikres::makeCbmp({labelledPicture(70, 30, 35005, "RULES", 5)}));

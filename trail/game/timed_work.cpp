@@ -40,7 +40,9 @@ bool seasonGoesOn(const DayMonth& d) { return d.month < 11 || (d.month == 11 && 
 
 }  // namespace
 
-TimedWorkScreen::TimedWorkScreen() : captionRect_(11, 213, 23, 397), counterRect_(89, 507, 103, 577) {
+// The counter's rectangle is 20 pixels high, so that the sums of the season
+// (six digits and more) fit in it in font 2.
+TimedWorkScreen::TimedWorkScreen() : captionRect_(11, 213, 23, 397), counterRect_(89, 507, 109, 577) {
     id = 800;
     GameContext& g = game();
     generation_ = gameGeneration();

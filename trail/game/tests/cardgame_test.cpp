@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/crt/crt.h"
+#include "platform/host/testing/golden.h"
 #include "trail/engine/gameshell.h"
 #include "trail/engine/screenmanager.h"
 #include "trail/game/tests/demo_run.h"
@@ -225,9 +226,12 @@ int cardsEntry(win16::HINSTANCE instance, win16::HINSTANCE previous, win16::LPST
 using CardTableRun = DemoRun;
 
 // At place 4000 the picture sign stands in for the talk that books a game.
+// The table after the deal shows both scores on their plates.
 TEST_F(CardTableRun, TheDealThenTheRulesPagesByTheirTwoButtons) {
+    const std::string dealt = path("dealt.png");
     std::string script = toTheLanding() + pictureSign();
     script += wait(4000);  // the opening sound, then the deal
+    script += "shot " + dealt + "\n";
     script += clickAt(550, 68) + wait(500);                             // the rules
     script += clickAt(255, 352) + wait(300) + clickAt(255, 352) + wait(300);  // More twice: page 2
     script += clickAt(355, 352) + wait(500);                            // Done
@@ -235,6 +239,9 @@ TEST_F(CardTableRun, TheDealThenTheRulesPagesByTheirTwoButtons) {
     run(script, 60000, cardsEntry);
     EXPECT_EQ(gPagesAtClose, (std::vector<int>{2}));
     EXPECT_EQ(gCardsInHand, 5);  // dealt, and nothing played yet
+    host::Image image;
+    ASSERT_TRUE(host::readPng(dealt, image));
+    EXPECT_TRUE(host::testing::MatchesGolden(image, std::string(CLASSICS_TEST_DIR) + "/golden/card_table.png"));
 }
 
 }  // namespace
