@@ -150,6 +150,7 @@ void InstallBreakHandler() {
 }
 
 void ExitWithMessage(const char* text, int code) {
+    app().ending = true;
     StopMusic();
     ShutdownMusic();
     ShutdownDisplay();
@@ -190,6 +191,7 @@ void CreateSwapFile() {
 
 void ExitProgram(int code) {
     AppState& a = app();
+    a.ending = true;
     ShutdownVirtualMemory();
     if (!a.swapPath.empty()) {
         dos::deleteFile(a.swapPath);

@@ -30,6 +30,10 @@ struct AppState {
     bool quit = false;
     bool reconfigure = false;
     std::string swapPath;  // the swap file, deleted by ExitProgram
+    // Set once the program has begun to end: what runs while the stack
+    // unwinds (a busy pointer's restore, a dialog's disposal) must then
+    // leave the heap and the screen alone, for both are gone.
+    bool ending = false;
 };
 AppState& app();
 

@@ -49,7 +49,7 @@ public:
         if (saved_ != 2) SetCursor(2);
     }
     ~BusyCursor() {
-        if (GetCursor() == saved_) return;
+        if (app().ending || GetCursor() == saved_) return;
         SetCursor(saved_);
         RefreshScreen();
     }

@@ -424,7 +424,9 @@ public:
             }
         addDriveButtons();
     }
-    ~Chooser() { DisposeDialog(d_); }
+    ~Chooser() {
+        if (!app().ending) DisposeDialog(d_);
+    }
     DialogRecord& dialog() { return *d_; }
 
     // Lists the directory with the pattern; the first file is selected

@@ -756,7 +756,8 @@ uint8_t* LockHandle(VmHandle h) {
 }
 
 void UnlockHandle(VmHandle h) {
-    if (!h) return;
+    // After the heap is shut down (a fatal end unwinding) there is nothing to unlock.
+    if (!h || !VmStarted()) return;
     uint8_t* e = findLock(h);
     if (!e) return;
     if (e[4] > 0) --e[4];
@@ -767,7 +768,7 @@ void UnlockHandle(VmHandle h) {
 }
 
 void FreeHandle(VmHandle h) {
-    if (!h) return;
+    if (!h || !VmStarted()) return;
     if (uint8_t* e = findLock(h)) std::memset(e, 0, 5);
     VmDisposeHandle(h);
 }

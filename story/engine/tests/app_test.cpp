@@ -131,6 +131,26 @@ TEST_F(Fablor, ConfigurationFilesAndWords) {
     }
 }
 
+// A data file missing when objects mode first needs it, with the busy
+// pointer up: its message and exit code 1, nothing after them (the
+// unwinding once redrew the pointer through the freed heap and aborted),
+// no swap file left.
+TEST_F(Fablor, AMissingNameListEndsWithItsMessageWhileBusy) {
+    fs::remove(dir / "data" / "people1.LST");
+    const auto at = [](int x, int y) {
+        const std::string p = std::to_string(x) + " " + std::to_string(y) + "\n";
+        return "move 319 199\nwait 20\nmove 0 0\nwait 20\nmove " + p + "wait 20\n";
+    };
+    // A new story, a picture page, then the objects tool.
+    const std::string script = std::string(kToStartScreen) + "key Enter\nwait 3000\nkey PgDn\nwait 1000\n" + at(90, 106) +
+                               "key Enter\nwait 1500\n" + at(48, 32) + "down 48 32\nwait 50\nup 48 32\nwait 1000\n";
+    std::string out;
+    EXPECT_EQ(Run(script, "", out), 1) << out;
+    EXPECT_EQ(out, "Could not find C:\\people1.LST. Make sure the file is in the Fablorn directory.\n");
+    for (const auto& e : fs::directory_iterator(dir / "user"))
+        EXPECT_EQ(e.path().filename().string().rfind("QVRTMP", 0), std::string::npos) << e.path();
+}
+
 TEST(FablorConfig, CharactersAndCodes) {
     struct Case {
         std::string bytes;
