@@ -110,6 +110,9 @@ struct StoryState {
     int16_t shownPage = -1;           // the page in the working copies
     int16_t editMode = 0;             // 0 page, 1 objects, 2 title page, 3 scenery
     bool storyOpen = false, storyModified = false, readingMode = false, turningPage = false;
+    // A page drawn for the reader export: its texts show the lines that fit
+    // their boxes and are neither cut nor spilled onto a new page.
+    bool rendering = false;
     PageHeader currentPageHeader;
     ObjectList pageObjects, titleObjects, objectClipboard, undoObjects;
     std::array<TextRecord*, 3> titleText{};

@@ -64,6 +64,7 @@ void RenderPage(int n, uint8_t* out) {
     const Layout& l = ScreenLayout();
     DeactivateText();
     s.turningPage = true;
+    s.rendering = true;
     if (n == 0) {
         s.editMode = kTitleMode;
         ClearObjectList(s.pageObjects, kListCapacity);
@@ -85,6 +86,7 @@ void RenderPage(int n, uint8_t* out) {
         if (t) DrawText(*t);
     }
     s.turningPage = false;
+    s.rendering = false;
     const Offscreen& b = BufferB();
     for (int y = 0; y < kReaderHeight; ++y)
         std::copy_n(b.pixels.data() + static_cast<size_t>(y + kPageTop) * b.width + kPageLeft, kReaderWidth,

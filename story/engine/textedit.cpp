@@ -295,7 +295,7 @@ void Relayout(TextRecord& r) {
     const int n = BreakLines(r);
     const int m = LinesThatFit(n, r);
     r.lineCount = std::max(m, 1);
-    if (m >= n) return;
+    if (m >= n || Story().rendering) return;
     const int f = r.lineStarts[static_cast<size_t>(m)];
     if (isPageText(r)) {
         stopEditing(r);

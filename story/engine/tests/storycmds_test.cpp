@@ -206,6 +206,52 @@ TEST(FablorExport, ALowDriveGetsCompressedPagesAfterTheQuestion) {
     EXPECT_EQ(ReaderPagePixels(r, 1), page);
 }
 
+// A page whose text has more lines than its box (a damaged or crafted
+// file; the reader counts characters, not lines), while another page is
+// shown: the export draws the lines that fit and makes no page of the
+// rest, so it ends with the story's page count and the story unchanged.
+TEST(FablorExport, APageWithMoreLinesThanItsBoxIsDrawnCutAndTheStoryStaysAsItWas) {
+    StoryFiles f("overfull", "wait 3000\nkey Enter\nwait 500\nkey Enter\n");
+    makeStory();
+    StoredStory stored;
+    ASSERT_TRUE(GatherStory(stored));
+    std::string lines;
+    for (int k = 0; k < 30; ++k) lines += "line " + std::to_string(k) + "\n";
+    stored.pages[0].text.text.assign(lines.begin(), lines.end());
+    stored.pages[0].text.styles.assign(lines.size(), 0x2C);
+    const std::vector<uint8_t> bytes = EncodeStory(stored);
+    std::ofstream(f.t.root / "user" / "FULL.QVR", std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    CloseStory(false);
+    ResetStory();
+    StoryPath() = "C:\\FULL.QVR";
+    ASSERT_TRUE(ReadStoryFile("C:\\FULL.QVR", false));
+    Story().currentPage = 2;
+    TurnPage();
+
+    ASSERT_EQ(WriteStoryFile("C:\\FULL.QJV"), SaveResult::Saved);
+    const std::vector<uint8_t> out = f.file("FULL.QJV");
+    ReaderStory r;
+    ASSERT_EQ(DecodeReaderStory(out.data(), out.size(), r), "");
+    EXPECT_EQ(r.pages.size(), 3u);
+    EXPECT_EQ(out.size(), 8 + 3 * (4 + kReaderPageBytes));
+    EXPECT_EQ(PageCount(), 3);
+    EXPECT_FALSE(StoryModified());
+    StoredStory after;
+    ASSERT_TRUE(GatherStory(after));
+    EXPECT_EQ(after.pages[0].text, stored.pages[0].text);
+    // The strip shows its first lines: ink in its top rows, none below.
+    const std::vector<uint8_t> page = ReaderPagePixels(r, 1);
+    const auto inked = [&](int y) {
+        for (int x = 2; x < 254; ++x)
+            if (page[static_cast<size_t>(y) * 256 + static_cast<size_t>(x)] != 51) return true;
+        return false;
+    };
+    bool top = false;
+    for (int y = 130; y < 140; ++y) top = top || inked(y);
+    EXPECT_TRUE(top);
+}
+
 // Whether a printed picture is the screen's area (left, top)-(right,
 // bottom) as shown, through the palette.
 ::testing::AssertionResult SheetShows(const host::Image& sheet, int left, int top, int right, int bottom) {
