@@ -153,6 +153,9 @@ void InitApplication() {
     SetCursor(0);
     RefreshScreen();
     InitObjectLists();
+    // The object sets' counts and the scenery index before the start
+    // screen: a story opened from there is checked against them.
+    ReadSceneryFile();
     StartScreen();
     if (app().quit) return;
     FillRect(kToBufferB, 0, 0, 320, 200, 158);
@@ -162,7 +165,6 @@ void InitApplication() {
     FadeIn();
     LoadFonts();
     StopMusic();
-    ReadSceneryFile();
     ClearUndo();
     DrawMenuBar();
     FadePalette();

@@ -10,9 +10,11 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
 #include <utility>
 
+#include "story/engine/storyfile.h"
 #include "story/engine/tests/run_fablor.h"
 #include "story/engine/tests/toolbox_fixture.h"
 #include "tools/datatool/testing.h"
@@ -122,6 +124,63 @@ TEST_F(Fablor, MainRoadNewSaveCloseOpenAndPrint) {
         ASSERT_TRUE(host::readPng((dir / (std::string(shown) + ".png")).string(), screen)) << shown;
         EXPECT_TRUE(SheetIsPageArea(printed, screen)) << sheet;
     }
+}
+
+
+// A story with an object on its title page and one on its picture page,
+// opened from the start screen as the program has just started, by each
+// choice that opens a story: finished (the editor shows the title page
+// with its object), read (the same in reading mode) and printed (two
+// sheets, then the start menu again, whose Quit ends the run). The object sets' counts are read before the start screen is
+// up, so no object of a sound story is "damaged" there.
+TEST_F(Fablor, AStoryWithObjectsOpensFromTheStartScreenByEveryChoice) {
+    StoredStory story;
+    ObjectRecord o;
+    o.set = 0;
+    o.entry = 1;
+    o.bounds = Rect{40, 150, 80, 190};
+    story.titleObjects.push_back(o);
+    StoredPage page;
+    o.set = 2;
+    o.entry = 4;
+    page.objects.push_back(o);
+    page.capacity = 1;
+    story.pages.push_back(page);
+    const std::vector<uint8_t> bytes = EncodeStory(story);
+    std::ofstream(dir / "user" / "FOX.QVR", std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+
+    // Whether the title object's place in a shot holds more than the page's colour.
+    const auto objectShown = [&](const std::string& name) {
+        host::Image image;
+        if (!host::readPng((dir / (name + ".png")).string(), image)) return false;
+        std::set<uint32_t> colours;
+        for (int y = 54; y < 94; ++y)
+            for (int x = 150; x < 190; ++x) {
+                const uint8_t* px = image.rgb.data() + (static_cast<size_t>(y) * static_cast<size_t>(image.width) + static_cast<size_t>(x)) * 3;
+                colours.insert(static_cast<uint32_t>(px[0] << 16 | px[1] << 8 | px[2]));
+            }
+        return colours.size() > 1;
+    };
+    const int finishY = 58, printY = 92, readY = 128;
+    for (const int y : {finishY, readY}) {
+        const std::string name = "opened" + std::to_string(y);
+        std::string out;
+        EXPECT_EQ(Run(std::string(kToStartScreen) + Click(180, y) + "wait 800\nkey Enter\nwait 5000\n" + PointerTo(5, 195) +
+                          "wait 300\n" + shot(name) + "key Alt+q\nwait 1000\n",
+                      "", out),
+                  0)
+            << out;
+        EXPECT_TRUE(objectShown(name)) << name;
+    }
+    std::string out;
+    EXPECT_EQ(Run(std::string(kToStartScreen) + Click(180, printY) + "wait 800\nkey Enter\nwait 5000\nkey Enter\nwait 800\n"
+                      "key Enter\nwait 8000\n" + Click(183, 169) + "wait 1000\n",
+                  "--run-ms 60000", out),
+              0)
+        << out;
+    const auto info = classics::testing::runCommand("pdfinfo " + (dir / "user" / "printouts" / "LPT1-001.pdf").string());
+    EXPECT_NE(info.output.find("Pages:           2\n"), std::string::npos) << info.output;
 }
 
 }  // namespace
