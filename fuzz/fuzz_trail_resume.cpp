@@ -1,8 +1,9 @@
 // links: trail_game trail_engine tavikres tavik_data
 // A saved game from the input, loaded as Load Game loads it; an accepted game
 // resumes at the screen it names (made by the program's own screen classes on
-// the demo library) and is played for a few idle ticks: its alarms, the
-// screen requests, the stage, and clicks at points from the input. When the
+// the demo library) and is played for about four virtual seconds of idle
+// ticks, each input on a session and clock of its own: its alarms, the screen
+// requests, the stage, and clicks at points from the input. When the
 // first byte is odd the program's header is laid over the input, so that the
 // fields of the record are explored rather than only the header check.
 #include <cstdint>
@@ -77,13 +78,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     try {
         trail::gScreenManager->goTo(trail::screenKey(id, value));
         // The clicks come from the end of the file, where the journal's text lies.
+        constexpr size_t kTicks = 80;
         const size_t from = size > 64 ? size - 64 : 0;
-        for (size_t i = from; i < size; ++i) {
+        for (size_t tick = 0; tick < kTicks; ++tick) {
             host::waitUntil(host::nowUs() + 55000);
             trail::gAlarmSet->tick();
             trail::gMainStage->update(nullptr, true);
             if (trail::gScreenManager->pending()) trail::gScreenManager->step();
-            if (data[i] & 1) {
+            const size_t i = from + tick;
+            if (i < size && (data[i] & 1)) {
                 const auto x = static_cast<uint16_t>(data[i] * 2 + 50), y = static_cast<uint16_t>(data[(i + 1) % size] * 3 / 2);
                 trail::gScreenManager->postEvent(trail::screenEvent(trail::kEventMouseDown, x), y);
             }
