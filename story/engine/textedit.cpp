@@ -13,6 +13,7 @@
 #include "story/engine/events.h"
 #include "story/engine/editmodes.h"
 #include "story/engine/fileutil.h"
+#include "story/engine/pageview.h"
 #include "story/engine/undo.h"
 
 namespace story {
@@ -54,6 +55,16 @@ bool isTitle(const TextRecord& r) {
 }
 bool isPageText(const TextRecord& r) { return &r == Story().stripText || &r == Story().fullText; }
 bool isStoryText(const TextRecord& r) { return isTitle(r) || isPageText(r); }
+
+// After the text-too-long question, whatever the answer: a story's box
+// gets the whole screen drawn again, so that nothing of the alert stays
+// over the page; any other box is drawn again.
+void redrawAfterQuestion(TextRecord& r) {
+    if (isStoryText(r))
+        RedrawScreen();
+    else
+        DrawText(r);
+}
 
 void modified(const TextRecord& r) {
     if (isStoryText(r)) Story().storyModified = true;
@@ -457,13 +468,17 @@ void InsertText(const uint8_t* text, int n, TextRecord& r) {
         return;
     }
     if (isStoryText(r)) ClearUndo();
-    const bool ok = isStoryText(r) && ask(isTitle(r) ? kTitleFullQuestion : kPageFullQuestion, true);
-    if (ok) {
+    if (!isStoryText(r)) {
+        removeRange(r, at, at + n);
+        return;
+    }
+    if (ask(isTitle(r) ? kTitleFullQuestion : kPageFullQuestion, true)) {
         modified(r);
         r.selStart = r.selEnd = static_cast<int16_t>(at + n);
     } else {
         removeRange(r, at, at + n);
     }
+    redrawAfterQuestion(r);
 }
 
 void AppendText(const uint8_t* text, int n, TextRecord& r) {
@@ -661,7 +676,12 @@ void SetRangeFont(TextRecord& r, int font) {
     const int lo = std::min(r.selStart, r.selEnd), hi = std::min<int>(std::max(r.selStart, r.selEnd), r.length());
     for (int i = lo; i < hi; ++i)
         r.styles[static_cast<size_t>(i)] = static_cast<uint8_t>((font << 4) | (r.styles[static_cast<size_t>(i)] & 15));
-    if (!fits(r) && !ask(isTitle(r) ? kTitleFullQuestion : kPageFullQuestion, true)) r.styles.assign(saved.begin(), saved.end());
+    if (!fits(r)) {
+        if (!ask(isTitle(r) ? kTitleFullQuestion : kPageFullQuestion, true)) r.styles.assign(saved.begin(), saved.end());
+        if (!std::ranges::equal(r.styles, saved)) modified(r);
+        redrawAfterQuestion(r);
+        return;
+    }
     if (!std::ranges::equal(r.styles, saved)) modified(r);
 }
 
@@ -700,7 +720,7 @@ void PasteText(TextRecord& r) {
     const int h = clip->length();
     if (r.capacity > 0 && r.length() + h >= r.capacity) {
         if (!ask(isTitle(r) ? kTitleFullQuestion : kPageFullQuestion, true)) {
-            DrawText(r);
+            redrawAfterQuestion(r);
             return;
         }
         ClearUndo();
@@ -736,7 +756,7 @@ void PasteText(TextRecord& r) {
             }
             if (!leftText.empty()) CreateOverflowPage(leftText.data(), leftStyles.data(), static_cast<int>(leftText.size()));
         }
-        DrawText(r);
+        redrawAfterQuestion(r);
         return;
     }
     const int at = std::clamp<int>(r.selStart, 0, r.length());
@@ -747,6 +767,7 @@ void PasteText(TextRecord& r) {
         return;
     }
     if (!ask(isTitle(r) ? kTitleFullQuestion : kPageFullQuestion, true)) removeRange(r, at, at + h);
+    redrawAfterQuestion(r);
 }
 
 // --- the Font menu ------------------------------------------------------------------------

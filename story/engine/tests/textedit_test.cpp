@@ -261,6 +261,62 @@ TEST_F(TextEngine, ABoxThatOverflowsAsksFirst) {
     EXPECT_TRUE(Story().storyModified);
 }
 
+// The alert of the text-too-long question, stood for by a mark on the
+// screen, is gone after either answer: typing, a font over a range, and
+// both kinds of paste (past the capacity, and past the box's lines) each
+// draw the screen again.
+TEST_F(TextEngine, TheScreenIsDrawnAgainAfterEveryAnswerToTheFullQuestion) {
+    MakeLayout();
+    InitTextRecords();
+    StoryState& s = Story();
+    s.pageCount = 2;
+    s.pageTable.assign(2, 0);
+    s.currentPage = 1;
+    static bool answer;
+    static int asked;
+    StoryAlert() = [](const std::string&, bool) {
+        ++asked;
+        FillRect(kToBufferB, 150, 90, 20, 20, 7);
+        return answer;
+    };
+    const auto clip = [](const std::string& text) {
+        FreeTextRecord(TextClipboard());
+        TextRecord* c = NewInHeap<TextRecord>().release();
+        Set(*c, text);
+        TextClipboard() = c;
+    };
+    std::string fourLines;  // four lines of 40 in font 0, eight in font 1
+    for (int k = 0; k < 4; ++k) fourLines += std::string(40, 'a') + (k < 3 ? "\n" : "");
+    struct Case {
+        const char* what;
+        TextRecord* box;
+        std::string text;
+        void (*act)(TextRecord&);
+    } cases[] = {
+        {"typing on a page", s.stripText, "a\na\na\na", [](TextRecord& r) { InsertText(U("\nb"), 2, r); }},
+        {"typing on the title page", s.titleText[0], "a\na\na\na", [](TextRecord& r) { InsertText(U("\nb"), 2, r); }},
+        {"a font", s.stripText, fourLines, [](TextRecord& r) {
+             r.selStart = 0;
+             r.selEnd = static_cast<int16_t>(r.length());
+             SetRangeFont(r, 1);
+         }},
+        {"a paste past the capacity", s.stripText, "start", [](TextRecord& r) { PasteText(r); }},
+        {"a paste past the lines", s.stripText, "a\na\na", [](TextRecord& r) { PasteText(r); }},
+    };
+    for (const Case& c : cases) {
+        for (const bool ok : {false, true}) {
+            answer = ok;
+            asked = 0;
+            clip(std::string(c.what) == "a paste past the capacity" ? std::string(510, 'w') : "\nb\nb");
+            Set(*c.box, c.text);
+            c.box->selStart = c.box->selEnd = static_cast<int16_t>(c.box->length());
+            c.act(*c.box);
+            EXPECT_EQ(asked, 1) << c.what << " " << ok;
+            EXPECT_NE(B(160, 100), 7) << c.what << " " << ok;
+        }
+    }
+}
+
 TEST_F(TextEngine, ThePastedLeftoverGoesToANewPageNoLongerThanItsBox) {
     MakeLayout();
     InitTextRecords();
