@@ -109,7 +109,7 @@ bool readText(const std::string& path, TextRecord& r) {
     const size_t styled = dos::crt::fread(styles.data(), 1, n, f);
     dos::crt::fclose(f);
     std::fill(styles.begin() + static_cast<std::ptrdiff_t>(styled), styles.end(), uint8_t{12});
-    const size_t most = r.capacity > 0 ? static_cast<size_t>(r.capacity - 1) : n;
+    const size_t most = r.capacity > 0 ? static_cast<size_t>(r.capacity) : n;
     n = std::min(n, most);
     r.text.assign(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(n));
     r.styles.assign(styles.begin(), styles.begin() + static_cast<std::ptrdiff_t>(n));

@@ -128,7 +128,7 @@ StoryLimits BoxLimits() {
     const Layout& l = ScreenLayout();
     auto chars = [](Rect r) {
         InsetRect(r, 2, 2);
-        return TextCapacity(r) - 1;
+        return TextCapacity(r);
     };
     StoryLimits limits;
     for (size_t i = 0; i < 3; ++i) limits.titleChars[i] = chars(l.titleTextRects[i]);

@@ -52,11 +52,12 @@ struct StoredStory {
 };
 
 // What the editor can hold, against which a file is checked: the
-// characters each text box takes (its capacity less one) and the entries
-// of each object set.
+// characters each text box holds (its capacity; typing stops one short of
+// it, but a story written elsewhere may fill it) and the entries of each
+// object set.
 struct StoryLimits {
-    std::array<int, 3> titleChars{254, 254, 254};
-    int stripChars = 503, fullChars = 2267;
+    std::array<int, 3> titleChars{255, 255, 255};
+    int stripChars = 504, fullChars = 2268;
     std::array<int, 8> setEntries{};
 };
 constexpr int kMaxSetEntries = 130;    // a set's name list holds at most this many

@@ -17,8 +17,9 @@
 
 namespace story {
 
-// The box's capacity: (width of textRect / 2) x max(1, height / 9). A
-// record holds at most capacity - 1 characters.
+// The box's capacity: (width of textRect / 2) x max(1, height / 9).
+// Typing and pasting keep a record below it (capacity - 1 characters at
+// most); a story read from a file may fill it.
 int TextCapacity(const Rect& textRect);
 // A record of that capacity, emptied, font 0, its line height the default
 // glyph height plus font 0's height adjustment.

@@ -206,6 +206,27 @@ TEST(FablorExport, ALowDriveGetsCompressedPagesAfterTheQuestion) {
     EXPECT_EQ(ReaderPagePixels(r, 1), page);
 }
 
+// A strip filled to its capacity of 504 characters (a story written
+// elsewhere) is read and kept whole.
+TEST(FablorStoryFiles, AStripFullToItsCapacityIsReadAndKept) {
+    StoryFiles f("fullstrip");
+    makeStory();
+    StoredStory stored;
+    ASSERT_TRUE(GatherStory(stored));
+    const std::string full(504, 'i');
+    stored.pages[0].text.text.assign(full.begin(), full.end());
+    stored.pages[0].text.styles.assign(full.size(), 0x0C);
+    const std::vector<uint8_t> bytes = EncodeStory(stored);
+    std::ofstream(f.t.root / "user" / "FULL.QVR", std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    CloseStory(false);
+    ResetStory();
+    ASSERT_TRUE(ReadStoryFile("C:\\FULL.QVR", false));
+    StoredStory back;
+    ASSERT_TRUE(GatherStory(back));
+    EXPECT_EQ(back.pages[0].text, stored.pages[0].text);
+}
+
 // A page whose text has more lines than its box (a damaged or crafted
 // file; the reader counts characters, not lines), while another page is
 // shown: the export draws the lines that fit and makes no page of the

@@ -88,6 +88,21 @@ TEST(StoryFile, AnUnstyledTextIsStoredInThePlainStyle) {
     EXPECT_EQ(back.title[1].styles, (std::vector<uint8_t>{12, 12}));
 }
 
+// Boxes filled to their capacities (255 a title, 504 the strip, 2,268 a
+// text-only page), as a story written elsewhere may hold them, are read;
+// one more character is refused (below).
+TEST(StoryFile, TextsUpToTheBoxesCapacitiesAreRead) {
+    StoredStory s = sample();
+    s.title = {text(std::string(255, 'x')), text(std::string(255, 'y')), text(std::string(255, 'z'))};
+    s.pages[0].text = text(std::string(504, 'x'));
+    s.pages[1].text = text(std::string(2268, 'x'));
+    const std::vector<uint8_t> bytes = EncodeStory(s);
+    StoredStory back;
+    ASSERT_EQ(DecodeStory(bytes.data(), bytes.size(), limits(), back), "");
+    EXPECT_EQ(back.title, s.title);
+    EXPECT_EQ(back.pages, s.pages);
+}
+
 // Each rule the reader holds a file to: a story broken in one place.
 TEST(StoryFile, RefusesWhatTheEditorCannotHold) {
     const struct {
@@ -99,9 +114,9 @@ TEST(StoryFile, RefusesWhatTheEditorCannotHold) {
         {"ending music -1", [](StoredStory& s) { s.header.endingMusic = -1; }},
         {"title font 9", [](StoredStory& s) { s.titleFont = 9; }},
         {"style byte font 9", [](StoredStory& s) { s.title[2].styles[1] = 0x9C; }},
-        {"title of 255", [](StoredStory& s) { s.title[1] = text(std::string(255, 'x')); }},
-        {"strip text of 504", [](StoredStory& s) { s.pages[0].text = text(std::string(504, 'x')); }},
-        {"page text of 2268", [](StoredStory& s) { s.pages[1].text = text(std::string(2268, 'x')); }},
+        {"title of 256", [](StoredStory& s) { s.title[1] = text(std::string(256, 'x')); }},
+        {"strip text of 505", [](StoredStory& s) { s.pages[0].text = text(std::string(505, 'x')); }},
+        {"page text of 2269", [](StoredStory& s) { s.pages[1].text = text(std::string(2269, 'x')); }},
         {"51 objects", [](StoredStory& s) { s.pages[0].objects.assign(51, object(0, 0)), s.pages[0].capacity = 51; }},
         {"count above capacity", [](StoredStory& s) { s.pages[0].capacity = 1; }},
         {"set 8", [](StoredStory& s) { s.pages[0].objects[0].set = 8; }},
