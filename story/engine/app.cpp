@@ -189,6 +189,16 @@ void CreateSwapFile() {
     InitLockTable();
 }
 
+void CheckMemory() {
+    const long need = app().quiet ? kMemoryNeededQuiet : kMemoryNeeded;
+    const long free = static_cast<long>(VmStats().freeBytes);
+    if (free < need)
+        startupFail(dos::crt::format("You need at least %ld more bytes of RAM memory to run Fablorn.\nConsult the README file "
+                                     "installed with Fablorn on how to free up\nmemory.\n",
+                                     need - free),
+                    1);
+}
+
 void ExitProgram(int code) {
     AppState& a = app();
     a.ending = true;
@@ -222,6 +232,7 @@ int FablorMain(const std::vector<std::string>& args) {
     ParseCommandLine(args);
     ReadConfigFile();
     CreateSwapFile();
+    CheckMemory();
     dos::setBreakChecking(true);
     InstallBreakHandler();
     app().quit = false;

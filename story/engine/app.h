@@ -52,6 +52,11 @@ constexpr uint32_t kSwapFileBytes = 224000;  // 14 pages of 16,000 bytes
 // when there is no room for it or it cannot be written.
 void CreateSwapFile();
 
+// The heap's free bytes the program needs to run (without the music buffer
+// when quiet); fewer end it at start-up with the bytes missing, exit 1.
+constexpr long kMemoryNeeded = 299800, kMemoryNeededQuiet = 293000;
+void CheckMemory();
+
 // Fills the program path and the configuration path and the quiet flags;
 // runs the configuration program when asked to. Ends the program (exit 1)
 // on a word too long for its field.

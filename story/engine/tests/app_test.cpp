@@ -151,6 +151,26 @@ TEST_F(Fablor, AMissingNameListEndsWithItsMessageWhileBusy) {
         EXPECT_EQ(e.path().filename().string().rfind("QVRTMP", 0), std::string::npos) << e.path();
 }
 
+// Too little memory ends the program at start-up with the bytes missing
+// and exit code 1 (a fatal end, as a bad configuration's), no swap file
+// left; started quiet it needs 6,800 bytes less.
+TEST_F(Fablor, TooLittleMemoryIsToldAtStartUp) {
+    struct Case {
+        std::string args;
+        int code;
+    } cases[] = {{"--dos-kb 150", 1}, {"--dos-kb 300", 1}, {"--dos-kb 300 q", 0}, {"", 0}};
+    for (const Case& c : cases) {
+        std::string out;
+        EXPECT_EQ(Run("wait 1000\nkey Space\nwait 7000\nkey Esc\n", c.args, out), c.code) << c.args << ": " << out;
+        const bool told = out.find("You need at least ") != std::string::npos &&
+                          out.find(" more bytes of RAM memory to run Fablorn.\nConsult the README file installed with Fablorn on "
+                                   "how to free up\nmemory.\n") != std::string::npos;
+        EXPECT_EQ(told, c.code == 1) << c.args << ": " << out;
+        for (const auto& e : fs::directory_iterator(dir / "user"))
+            EXPECT_EQ(e.path().filename().string().rfind("QVRTMP", 0), std::string::npos) << c.args << " " << e.path();
+    }
+}
+
 TEST(FablorConfig, CharactersAndCodes) {
     struct Case {
         std::string bytes;
