@@ -108,7 +108,10 @@ void FileMenuCommand(int item) {
         case 10:
             if (app().quiet) break;
             app().musicOff = !app().musicOff;
-            if (app().musicOff) StopMusic();
+            if (app().musicOff)
+                StopMusic();
+            else
+                PlayShownPageMusic();
             break;
         case 12:
             PrinterSetupDialog();

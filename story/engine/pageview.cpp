@@ -379,6 +379,17 @@ void ShowSceneryScreen() {
     RefreshScreen();
 }
 
+void PlayShownPageMusic() {
+    const StoryState& s = Story();
+    if (!s.readingMode || soundOff()) return;
+    const int mood = s.editMode == kTitleMode                                     ? s.header.titleMusic
+                     : s.editMode == kPageMode && s.shownPage == s.pageCount - 1 ? s.header.endingMusic
+                                                                                   : 0;
+    if (mood == 0) return;
+    StopMusic();
+    PlayMoodMusic(mood);
+}
+
 void RedrawScreen() {
     StoryState& s = Story();
     if (!s.storyOpen) {

@@ -47,6 +47,10 @@ void DrawTextArea();
 // The whole screen again for the current mode (after dialogs, menus,
 // messages and failures); with no story open, colour 158.
 void RedrawScreen();
+// In reading mode the music of the shown page from its start: the title
+// music on the title page, the ending music on the last page, when set and
+// sound is on; nothing on any other page.
+void PlayShownPageMusic();
 // The page area within the update rectangle (the sprite clip of the
 // display, in screen coordinates: the whole screen normally).
 void DrawPageContents();

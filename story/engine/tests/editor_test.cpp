@@ -13,6 +13,7 @@
 #include "story/engine/editmodes.h"
 #include "story/engine/editorlink.h"
 #include "story/engine/events.h"
+#include "story/engine/music.h"
 #include "story/engine/objects.h"
 #include "story/engine/pageview.h"
 #include "story/engine/sprites.h"
@@ -117,6 +118,36 @@ TEST_F(Editor, PagesTurnKeepTheirTextsAndMove) {
     EXPECT_EQ(ShownText(), "");
     EXPECT_EQ(TextOf(3), second);
     EXPECT_TRUE(Alerts().empty()) << Alerts().front();
+}
+
+// Program Sound switched on while reading plays the shown page's music
+// again: the title music on the title page, the ending music on the last
+// page; on a page between, and with no music chosen, nothing.
+TEST_F(Editor, ProgramSoundOnWhileReadingRestartsThePagesMusic) {
+    MakePages(2);
+    app().quiet = false;
+    app().soundDevice = kDeviceAdLib;
+    SetMusicTick(MusicTick);
+    Story().readingMode = true;
+    struct Case {
+        int page, title, ending;
+        bool plays;
+    } cases[] = {{0, 3, 5, true}, {1, 3, 5, false}, {2, 3, 5, true}, {0, 0, 5, false}, {2, 3, 0, false}};
+    for (const Case& c : cases) {
+        Story().header.titleMusic = static_cast<int16_t>(c.title);
+        Story().header.endingMusic = static_cast<int16_t>(c.ending);
+        Turn(c.page);
+        app().musicOff = false;
+        FileMenuCommand(10);  // off
+        EXPECT_TRUE(app().musicOff);
+        EXPECT_FALSE(MusicPlaying()) << c.page;
+        FileMenuCommand(10);  // on
+        EXPECT_FALSE(app().musicOff);
+        EXPECT_EQ(MusicPlaying(), c.plays) << c.page << " " << c.title << " " << c.ending;
+    }
+    StopMusic();
+    ShutdownMusic();
+    SetMusicTick(nullptr);
 }
 
 TEST_F(Editor, TurningPastTheLastPageMakesOneUnlessReading) {
