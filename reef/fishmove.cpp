@@ -297,11 +297,9 @@ void SpKill(int a, int b) {
 }
 
 void Massacre(int a) {
-    for (uint16_t s = static_cast<uint16_t>(a); s != kNone;) {
-        const uint16_t next = F(s).next;
+    ForEachOnChain(static_cast<uint16_t>(a), [](uint16_t s) {
         if (!Stationary(s) && !K(s).cleaner && !IsPlayer(s)) Dead(s);
-        s = next;
-    }
+    });
 }
 
 namespace {
@@ -447,11 +445,9 @@ void DoSpecial(int a, int b) {
     const bool haveB = !Gone(static_cast<uint16_t>(b)) && b != a;
     const uint16_t screen = fa.screen;
     auto onScreen = [&](auto fn) {
-        for (uint16_t c = screen_list[screen]; c != kNone;) {
-            const uint16_t next = F(c).next;
+        ForEachOnChain(screen_list[screen], [&](uint16_t c) {
             if (c != a && !(F(c).status & kDead)) fn(c);
-            c = next;
-        }
+        });
     };
     switch (ability) {
     case 1:
@@ -509,16 +505,14 @@ void CheckSpecial(int a) {
     const int ability = GetSInfo(a, &eff);
     bool keep = false;
     if (ability == 4 || ability == 5) {
-        for (uint16_t c = screen_list[F(a).screen]; c != kNone;) {
-            const uint16_t next = F(c).next;
+        ForEachOnChain(screen_list[F(a).screen], [&](uint16_t c) {
             if (c != a && F(c).target == a && (F(c).status & (kFleeing | kPursuing | kAttacking)) &&
                 Distance(F(a).where, F(c).where) <= 100) {
                 keep = true;
                 const uint16_t e = eff[F(c).kind];
                 if (e != 0 && e != 2) Confuse(c, a);
             }
-            c = next;
-        }
+        });
     }
     if (!keep) DoNothing(a);
 }
@@ -556,8 +550,8 @@ void InVicinity(int a) {
     const FTYPE_DATA& ta = K(a);
     int bestSee = 200, bestClose = 200, bestFood = 200, bestDirty = 200, bestClean = 1535;
     int nearest = 1535;
-    for (uint16_t c = screen_list[fa.screen]; c != kNone; c = F(c).next) {
-        if (c == a) continue;
+    ForEachOnChain(screen_list[fa.screen], [&](uint16_t c) {
+        if (c == a) return;
         const FISH_DATA& fc = F(c);
         const FTYPE_DATA& tc = K(c);
         const int d = Distance(fa.where, fc.where);
@@ -581,7 +575,7 @@ void InVicinity(int a) {
         const uint16_t food = ta.food[fc.kind];
         if ((food == 1 || food == 11) && !(fc.status & kHiding) && !(fc.status & kNotFood) && d < bestFood)
             bestFood = d, v.find_food = c;
-    }
+    });
     v.nearest_distance = nearest;
     if (fa.status & kAtSpot) v.target_distance = Distance(fa.where, fa.whereto);
     else if (fa.status & 0x861864) v.target_distance = Gone(fa.target) ? 1535 : Distance(fa.where, F(fa.target).where);

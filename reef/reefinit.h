@@ -177,4 +177,17 @@ void LinkFish(int slot);
 void UnlinkFish(int slot);
 void ClearChains();
 
+// Calls fn(slot) for each fish of a chain from `first` on, taking the next
+// link before the call, so fn may move the fish or kill it. A walk takes at
+// most as many steps as there are records, however the links run.
+template <class Fn>
+void ForEachOnChain(uint16_t first, Fn fn) {
+    uint16_t c = first;
+    for (int steps = 0; c < kNumSlots && steps < kNumSlots; ++steps) {
+        const uint16_t next = fish[c].next;
+        fn(c);
+        c = next;
+    }
+}
+
 }  // namespace reef

@@ -1,6 +1,7 @@
 #include "reef/savegame.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "platform/win16/windows.h"
 
@@ -19,8 +20,21 @@ bool NeverUsed(std::span<const uint8_t> record) {
     return std::all_of(record.begin(), record.end(), [](uint8_t b) { return b == 0; });
 }
 
+// Every bit a creature's status may hold; a dead creature holds 400h alone.
+constexpr uint32_t kStatusBits = 0x7FFF | kEatWhole | kBite | kAteDone | kPlayer | kFrozen | kLured | kNotFood;
+// No game comes near a billion points; a score near the top of a long would
+// overflow as play adds to it.
+constexpr int32_t kMostPoints = 1'000'000'000;
+
+std::string Hex(uint32_t v) {
+    char s[12];
+    std::snprintf(s, sizeof s, "%Xh", v);
+    return s;
+}
+
 bool CheckGame(const GAME& g, std::string* reason) {
     if (g.gamType < 0 || g.gamType > 3) return Fail(reason, "game type " + std::to_string(g.gamType));
+    if (g.score < 0 || g.score > kMostPoints) return Fail(reason, "score " + std::to_string(g.score));
     if (g.daynight < 1 || g.daynight > 2) return Fail(reason, "time of day " + std::to_string(g.daynight));
     if (std::find(g.cafName.begin(), g.cafName.end(), '\0') == g.cafName.end())
         return Fail(reason, "created fish's name without its end");
@@ -56,6 +70,8 @@ bool CheckGame(const GAME& g, std::string* reason) {
 bool CheckFish(int slot, const FISH_DATA& f, bool createAFish, std::string* reason) {
     const std::string which = "slot " + std::to_string(slot) + ": ";
     if (f.kind >= kNumKinds) return Fail(reason, which + "kind " + std::to_string(f.kind));
+    if (f.status != kDead && ((f.status & kDead) || (f.status & ~kStatusBits)))
+        return Fail(reason, which + "status " + Hex(f.status));
     if (f.kind == kCreatedFish && !createAFish && f.status != kDead)
         return Fail(reason, which + "a created fish outside Create-A-Fish");
     if (!Link(f.target) || !Link(f.next) || !Link(f.last))
@@ -75,11 +91,30 @@ std::optional<SavedGame> ReadSavedGame(std::span<const uint8_t> bytes, std::stri
     SavedGame s;
     s.game = ReadGame(bytes.data());
     if (!CheckGame(s.game, reason)) return std::nullopt;
+    std::array<bool, kNumSlots> used{};
     for (int i = 0; i < kNumSlots; ++i) {
         const auto record = bytes.subspan(kGameSize + static_cast<size_t>(i) * kFishSize, kFishSize);
         s.fish[static_cast<size_t>(i)] = ReadFish(record.data());
         if (NeverUsed(record)) continue;
+        used[static_cast<size_t>(i)] = true;
         if (!CheckFish(i, s.fish[static_cast<size_t>(i)], s.game.gamType == 3, reason)) return std::nullopt;
+    }
+    // Without the player's fish there is no one to play, and nothing ends the game.
+    if (!used[0]) {
+        Fail(reason, "no player's fish");
+        return std::nullopt;
+    }
+    // A target names a record that was used, live or dead; a record never
+    // used is on no chain but links into them, so play would walk in circles.
+    // A fish going to another screen keeps the screen's number there.
+    for (int i = 0; i < kNumSlots; ++i) {
+        const FISH_DATA& f = s.fish[static_cast<size_t>(i)];
+        if (!used[static_cast<size_t>(i)] || f.target == kNone) continue;
+        if ((f.status & kGoElsewhere) && f.status != kDead && f.target <= 8) continue;
+        if (!used[f.target]) {
+            Fail(reason, "slot " + std::to_string(i) + ": target " + std::to_string(f.target) + " never used");
+            return std::nullopt;
+        }
     }
     return s;
 }

@@ -135,7 +135,7 @@ void FishInCellInit() {
 void MakeAllFish() {
     if (!hGroup || current_screen > 8) return;
     std::vector<int> chain;
-    for (uint16_t c = screen_list[current_screen]; c != kNone; c = F(c).next) chain.push_back(c);
+    ForEachOnChain(screen_list[current_screen], [&](uint16_t c) { chain.push_back(c); });
     int count = 0;
     bool thinned = false;
     for (int c : chain) {
@@ -592,8 +592,8 @@ void InstallSponges(int screen) {
     SpongeInfo.rects = spots;
     SpongeInfo.data.fill(-1);
     SpongeInfo.table.fill(-1);
-    for (uint16_t c = screen_list[screen]; c != kNone; c = F(c).next) {
-        if (F(c).kind != kSponge) continue;
+    ForEachOnChain(screen_list[screen], [&](uint16_t c) {
+        if (F(c).kind != kSponge) return;
         const POINT16 s = ReefToScreen(F(c).where);
         for (int i = 0; i < n; ++i) {
             const RECT& r = SpongeInfo.rects[static_cast<size_t>(i)];
@@ -602,7 +602,7 @@ void InstallSponges(int screen) {
                 break;
             }
         }
-    }
+    });
     for (int i = 0; i < n; ++i) UpdateSponge(i, false);
 }
 

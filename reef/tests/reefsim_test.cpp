@@ -397,13 +397,17 @@ void CheckReef(int tick) {
         }
 }
 
-void RunReef(const std::array<FTYPE_DATA, kNumKinds>& kinds, int kind, int time, int shown, unsigned seed) {
+// Runs a reef for 20000 ticks, checking its bookkeeping after each and
+// `check` after the first generation and then every 100 ticks.
+void RunReef(const std::array<FTYPE_DATA, kNumKinds>& kinds, int kind, int time, int shown, unsigned seed,
+             const std::function<void(int tick)>& check = nullptr) {
     LoadKinds(kinds);
     crt::srand(seed);
     game.daynight = static_cast<int16_t>(time);
     ReefMgrInit(kind, time);
     fish[0].status = kPlayer;
     CheckReef(0);
+    if (check) check(0);
     for (int t = 1; t <= 20000; ++t) {
         current_screen = shown < 0 ? kNoScreen : fish[0].screen;
         ReefMgrMain();
@@ -416,6 +420,7 @@ void RunReef(const std::array<FTYPE_DATA, kNumKinds>& kinds, int kind, int time,
             fish[0].status = kPlayer;
         }
         CheckReef(t);
+        if (check && t % 100 == 0) check(t);
         if (::testing::Test::HasFatalFailure()) return;
     }
 }
@@ -438,19 +443,66 @@ TEST(Simulation, FirstGenerationFillsTheReef) {
     }
 }
 
+// However a reef's links were made, no walk of a screen's fish goes round
+// for ever: a chain closed into a circle is walked once per look.
+TEST(Simulation, AChainInACircleEndsEveryWalk) {
+    LoadKinds(demo::DemoFishKinds());
+    crt::srand(4);
+    ReefMgrInit(demo::kPracticeKind, 1);
+    fish[0].status = kPlayer;
+    int screen = -1;
+    for (int s = 0; s < 9 && screen < 0; ++s)
+        if (screen_list[s] != kNone && fish[screen_list[s]].next != kNone &&
+            fish[fish[screen_list[s]].next].next != kNone)
+            screen = s;
+    ASSERT_GE(screen, 0);
+    const uint16_t first = screen_list[screen];
+    uint16_t last = first;
+    while (fish[last].next != kNone) last = fish[last].next;
+    fish[last].next = first;  // the end links back to the start
+    current_screen = screen;
+    InVicinity(first);
+    for (int t = 0; t < 50; ++t) ReefMgrMain();
+    SUCCEED();
+}
+
+bool Eats(const FTYPE_DATA& t, int kind) { return t.food[kind] == 1 || t.food[kind] == 11; }
+
 TEST(Simulation, CraftedTables) {
-    // No predator of the player's kind is active.
-    auto noPredator = demo::DemoFishKinds();
-    for (auto& t : noPredator) t.food[demo::kPracticeKind] = 2;
-    RunReef(noPredator, demo::kPracticeKind, 1, 0, 11);
-    // No kind qualifies as a further swimmer: the reef stays short.
+    constexpr int kPlayerKind = demo::kPracticeKind;
+    // Every kind that eats the player's kind is active only by night: a day
+    // reef holds no swimmer that hunts the player, first or regrown.
+    auto nightHunters = demo::DemoFishKinds();
+    int hunters = 0;
+    for (auto& t : nightHunters)
+        if (Eats(t, kPlayerKind) && t.movement != 2) t.nocturnal = 2, ++hunters;
+    ASSERT_GT(hunters, 0);
+    RunReef(nightHunters, kPlayerKind, 1, 0, 11, [](int tick) {
+        for (int i = 1; i < kFirstStationary; ++i)
+            if (fish[i].status != kDead) {
+                ASSERT_FALSE(Eats(ftype[fish[i].kind], kPlayerKind)) << "slot " << i << " tick " << tick;
+            }
+    });
+    // No kind qualifies as a further swimmer (none spends energy) and none
+    // eats another, so no predator or prey comes either: the reef stays
+    // short of its 50 swimmers, and neither filling it nor refilling it goes
+    // on for ever.
     auto noKind = demo::DemoFishKinds();
-    for (int k = 1; k < kNumKinds; ++k) noKind[k].met_rate = 0;
-    RunReef(noKind, demo::kPracticeKind, 2, -1, 12);
-    // Stationary life beyond the 69 slots: placing stops at the last slot.
+    for (auto& t : noKind) t.met_rate = 0, t.food.fill(2);
+    RunReef(noKind, kPlayerKind, 2, -1, 12, [](int tick) {
+        int swimmers = 0;
+        for (int i = 0; i < kFirstStationary; ++i) swimmers += fish[i].status != kDead;
+        ASSERT_LT(swimmers, 50) << "tick " << tick;
+    });
+    // Stationary life beyond the 69 slots: placing stops at the last slot,
+    // every stationary slot filled and none written past the array.
     auto crowded = demo::DemoFishKinds();
     for (int k : {8, 21, 29, 32, 44, 46}) crowded[k].number = 30;
-    RunReef(crowded, demo::kPracticeKind, 1, 0, 13);
+    RunReef(crowded, kPlayerKind, 1, 0, 13, [](int tick) {
+        if (tick != 0) return;
+        EXPECT_EQ(num_fish, kNumSlots);
+        for (int i = kFirstStationary; i < kNumSlots; ++i) ASSERT_NE(fish[i].status, kDead) << "slot " << i;
+    });
 }
 
 }  // namespace

@@ -46,6 +46,12 @@ struct SavedGames : ::testing::Test {
         win16::resetForTest();
         fs::remove_all(dir);
     }
+    static size_t Record(int slot) { return kGameSize + static_cast<size_t>(slot) * kFishSize; }
+    static int FirstOf(uint16_t kind) {
+        for (int i = 0; i < kNumSlots; ++i)
+            if (fish[static_cast<size_t>(i)].kind == kind && LiveRecord(fish[static_cast<size_t>(i)])) return i;
+        return -1;
+    }
     std::vector<uint8_t> File(const std::string& name) const {
         std::ifstream in(dir / "user" / name, std::ios::binary);
         return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
@@ -97,6 +103,19 @@ TEST_F(SavedGames, DamagedFilesAreRefusedWithTheGameUnchanged) {
         {"created fish too fast", [](auto& b) { putLe16(b.data(), 3), putLe16(b.data() + 44, 550); }},
         {"created fish with an unknown ability",
          [](auto& b) { putLe16(b.data(), 3), putLe16(b.data() + 56, 5); }},
+        // Damage that play would turn into a reef walking in circles.
+        {"a coral's status 401h", [this](auto& b) { putLe32(b.data() + Record(FirstOf(kCoral)), 0x401); }},
+        {"status 400h with another bit", [slot0](auto& b) { putLe32(b.data() + slot0, 0x100400); }},
+        {"status bit 10000h", [slot0](auto& b) { putLe32(b.data() + slot0, 0x110000); }},
+        {"a meal naming a never-used slot",
+         [](auto& b) {
+             std::fill_n(b.begin() + static_cast<long>(Record(kLastSlot)), kFishSize, 0);
+             putLe32(b.data() + Record(1), kEatWhole);
+             putLe16(b.data() + Record(1) + 6, kLastSlot);
+         }},
+        {"no player's fish", [](auto& b) { std::fill_n(b.begin() + static_cast<long>(Record(0)), kFishSize, 0); }},
+        {"score 7FFFFFFFh", [](auto& b) { putLe32(b.data() + 14, 0x7FFFFFFF); }},
+        {"negative score", [](auto& b) { putLe32(b.data() + 14, 0xFFFFFFFF); }},
     };
     const GAME before = game;
     const auto fishBefore = fish;
@@ -117,10 +136,19 @@ TEST_F(SavedGames, DamagedFilesAreRefusedWithTheGameUnchanged) {
             << r.what;
     }
     EXPECT_FALSE(PopFileRead("NONE.GAM"));
-    // A record never used (all zero) is no damage.
+    // A record never used (all zero) is no damage; nor are the targets the
+    // program's own saves hold: a fish that died since, a screen to go to.
     std::vector<uint8_t> bytes = good;
     std::fill_n(bytes.begin() + static_cast<long>(kGameSize + 100 * kFishSize), kFishSize, 0);
     EXPECT_TRUE(ReadSavedGame(bytes));
+    bytes = good;
+    putLe32(bytes.data() + Record(2), kDead);
+    putLe32(bytes.data() + Record(1), kPursuing);
+    putLe16(bytes.data() + Record(1) + 6, 2);
+    putLe32(bytes.data() + Record(3), kGoElsewhere);
+    putLe16(bytes.data() + Record(3) + 6, 8);
+    std::string reason;
+    EXPECT_TRUE(ReadSavedGame(bytes, &reason)) << reason;
 }
 
 TEST_F(SavedGames, DatatoolPrintsTheGameAndItsLiveSlots) {
