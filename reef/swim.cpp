@@ -236,7 +236,8 @@ void ProcessFish(Object* o) {
                 PlaySound(306);
                 last_food += 100;
             }
-            f.status |= kAteDone;
+            // A fish that died this tick stays dead: its end wins over the bite's.
+            if (!(f.status & kDead)) f.status |= kAteDone;
             if (o->shapetype == 6) {
                 FlipFishDot(f, o);
                 dx = dy = 0;

@@ -408,6 +408,30 @@ TEST_F(PlayWindow, DeathShowsItsCauseAfterThreeSeconds) {
     }
 }
 
+// The player's fish killed while its bite plays: when the bite ends it stays
+// dead, and the death is told after three seconds.
+TEST_F(PlayWindow, ADeathDuringTheBiteWinsOverItsEnd) {
+    fish[0].status = kBite;
+    fish[0].target = kNone;
+    Object* o = fish[0].animinfo;
+    ASSERT_TRUE(o);
+    for (int i = 0; i < 5 && o->curraction != 4; ++i) Tick();
+    ASSERT_EQ(o->curraction, 4);
+    fish[0].energy = 4000;
+    cause_death = 1, killer_kind = 5;
+    Dead(0);
+    const size_t boxes = messageBoxLog().size();
+    PushEnter(3100000);
+    for (int i = 0; i < 100 && messageBoxLog().size() == boxes; ++i) {
+        if (fish[0].status != kDead) break;
+        Tick();
+    }
+    ASSERT_EQ(messageBoxLog().size(), boxes + 1) << std::hex << fish[0].status;
+    EXPECT_NE(messageBoxLog().back().text.find("You were eaten by a " + KindName(5) + "!"), std::string::npos)
+        << messageBoxLog().back().text;
+    AttractKill();
+}
+
 // The health warning comes once per fall below 2666, and again only after
 // health climbed above 7900.
 TEST_F(PlayWindow, TheLowHealthWarningComesOncePerFall) {
