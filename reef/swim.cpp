@@ -435,8 +435,9 @@ void Swim() {
         InitSwim();
     }
     if (!hGroup) return;
-    if (F(0).energy > 0) cause_death = killer_kind = 0;
+    // The cause of a death stands through the dying pause until it is told.
     const bool playerDead = F(0).status == kDead;
+    if (!playerDead && F(0).energy > 0) cause_death = killer_kind = 0;
     if (!playerDead) ReefMgrMain();
     // Hunted fish are drawn behind their hunters.
     std::vector<Object*> victims;

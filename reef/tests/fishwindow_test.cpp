@@ -373,10 +373,13 @@ TEST_F(PlayWindow, DeathShowsItsCauseAfterThreeSeconds) {
         {29, 0, "You died of an infection!"},
         {1, kGiantClam, "You were crushed by a " + KindName(kGiantClam) + "!"},
     };
+    // A fish eaten or poisoned may die with energy left: the cause stands
+    // through the three seconds whatever the energy.
+    for (const int32_t energy : {0, 6000})
     for (const Row& r : rows) {
         LetMeOut = false;
         game.curFish = 0;
-        fish[0].energy = 0;
+        fish[0].energy = r.cause == 28 ? 0 : energy;
         Dead(0);
         cause_death = r.cause, killer_kind = r.killer;
         const size_t boxes = messageBoxLog().size();
