@@ -154,8 +154,16 @@ int DrawText(HDC h, LPCSTR text, int count, RECT* rc, UINT format) {
     std::string all(text, static_cast<size_t>(n));
     int lineHeight = f->ascent + f->descent;
     int width = rc->right - rc->left;
+    // Tab stops every 8 average character widths from the line's start, or
+    // every n with DT_TABSTOP, whose count n takes the format's high byte.
+    int tabChars = 8;
+    if (format & DT_TABSTOP) {
+        if (const int n = static_cast<int>((format >> 8) & 0xFF)) tabChars = n;
+        format &= 0xFF;
+    }
     bool prefix = !(format & DT_NOPREFIX);
-    int tabWidth = 8 * std::max(1, f->aveWidth);
+    const int tabWidth = tabChars * std::max(1, f->aveWidth);
+    const bool tabs = format & DT_EXPANDTABS;
 
     // A line as drawn: the characters, and which one a '&' marks.
     struct Line {
@@ -170,19 +178,27 @@ int DrawText(HDC h, LPCSTR text, int count, RECT* rc, UINT format) {
                 ++i;
                 if (in[i] != '&') l.mark = static_cast<int>(l.s.size());
                 l.s += in[i];
-            } else if (c == '\t' && (format & DT_EXPANDTABS)) {
-                int cur = extent(*f, l.s.data(), static_cast<int>(l.s.size()));
-                do {
-                    l.s += ' ';
-                    cur += glyph(*f, ' ').advance;
-                } while (cur % tabWidth && glyph(*f, ' ').advance > 0 && l.s.size() < 4096);
             } else {
                 l.s += c;
             }
         }
         return l;
     };
-    auto widthOf = [&](const std::string& s) { return extent(*f, s.data(), static_cast<int>(s.size())); };
+    // Calls piece(from, count, x) for each run between tabs, x its offset
+    // from the line's start; returns the line's width.
+    auto runs = [&](const std::string& s, const auto& piece) {
+        int x = 0;
+        for (size_t from = 0;;) {
+            const size_t tab = tabs ? s.find('\t', from) : std::string::npos;
+            const size_t end = tab == std::string::npos ? s.size() : tab;
+            piece(from, end - from, x);
+            x += extent(*f, s.data() + from, static_cast<int>(end - from));
+            if (tab == std::string::npos) return x;
+            x = (x / tabWidth + 1) * tabWidth;
+            from = tab + 1;
+        }
+    };
+    auto widthOf = [&](const std::string& s) { return runs(s, [](size_t, size_t, int) {}); };
 
     std::vector<Line> lines;
     std::vector<std::string> paragraphs;
@@ -259,8 +275,13 @@ int DrawText(HDC h, LPCSTR text, int count, RECT* rc, UINT format) {
             if (!(format & DT_NOCLIP)) cell = rectAnd(cell, devRc);
             fillRects(t, rectsClip(t.clip, cell), bk, *dc, -1);
         }
-        drawGlyphs(t, *f, l.s.data(), static_cast<int>(l.s.size()), p.x, p.y, colour, l.mark,
-                   (format & DT_NOCLIP) ? nullptr : &devRc);
+        runs(l.s, [&](size_t from, size_t count, int dx) {
+            const int mark = l.mark >= static_cast<int>(from) && l.mark < static_cast<int>(from + count)
+                                 ? l.mark - static_cast<int>(from)
+                                 : -1;
+            drawGlyphs(t, *f, l.s.data() + from, static_cast<int>(count), p.x + dx, p.y, colour, mark,
+                       (format & DT_NOCLIP) ? nullptr : &devRc);
+        });
         y += lineHeight;
     }
     if (bk) DeleteObject(bk);

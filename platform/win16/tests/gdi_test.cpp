@@ -1,6 +1,7 @@
 // GDI on palette indices: raster operations, blits, DIBs, palettes, shapes, text.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/win16/testing.h"
@@ -311,6 +312,58 @@ TEST_F(Gdi, TextInOneIndexAndDrawTextLayout) {
     EXPECT_NE(fontFileForFace("Times New Roman", false, false).find("Serif"), std::string::npos);
     EXPECT_NE(fontFileForFace("Courier", true, false).find("Mono"), std::string::npos);
     EXPECT_NE(fontFileForFace("MS Sans Serif", false, false).find("Sans"), std::string::npos);
+}
+
+// DT_EXPANDTABS: the text after a tab starts at the next multiple of 8
+// average character widths from the line's start (n of them with
+// DT_TABSTOP and n in the high byte), never at a count of blanks.
+TEST_F(Gdi, DrawTextTabsMoveToTheNextStop) {
+    HBITMAP bm;
+    HDC dc = memDc(200, 60, 255, &bm);
+    HFONT f = CreateFont(-11, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, "MS Sans Serif");
+    SelectObject(dc, f);
+    TEXTMETRIC tm;
+    ASSERT_TRUE(GetTextMetrics(dc, &tm));
+    auto ext = [&](const char* s) { return static_cast<int>(LOWORD(GetTextExtent(dc, s, static_cast<int>(strlen(s))))); };
+    auto stop = [](int x, int every) { return (x / every + 1) * every; };
+    const int eight = 8 * tm.tmAveCharWidth;
+    struct Row {
+        const char* text;
+        UINT format;
+        int width;
+    } rows[] = {
+        {"Wren Calloway\tAnsel Pike", 0, stop(ext("Wren Calloway"), eight) + ext("Ansel Pike")},
+        {"Milo Sato\tPetra Quell", 0, stop(ext("Milo Sato"), eight) + ext("Petra Quell")},
+        {"\tx", 0, eight + ext("x")},
+        {"a\t\tb", 0, 2 * eight + ext("b")},
+    };
+    for (const Row& r : rows) {
+        RECT rc{0, 0, 200, 0};
+        DrawText(dc, r.text, -1, &rc, DT_CALCRECT | DT_EXPANDTABS | r.format);
+        EXPECT_EQ(rc.right, r.width) << r.text;
+    }
+    // Drawn (DT_TABSTOP takes no DT_CALCRECT): the second name lies inside
+    // the box from the stop on, with nothing between.
+    SetTextColor(dc, RGB(255, 0, 0));
+    SetBkMode(dc, TRANSPARENT);
+    for (const int every : {8, 3}) {
+        const UINT format = DT_EXPANDTABS | DT_LEFT | (every == 8 ? 0u : DT_TABSTOP | (3u << 8));
+        HBRUSH white = CreateSolidBrush(PALETTEINDEX(255));
+        RECT all{0, 0, 200, 60};
+        FillRect(dc, &all, white);
+        DeleteObject(white);
+        RECT box{0, 0, 200, 60};
+        DrawText(dc, "Milo Sato\tPetra Quell", -1, &box, format);
+        std::vector<uint8_t> bits(200 * 60);
+        GetBitmapBits(bm, static_cast<LONG>(bits.size()), bits.data());
+        const int from = stop(ext("Milo Sato"), every * tm.tmAveCharWidth);
+        int first = 200;
+        for (int y = 0; y < 60; ++y)
+            for (int x = ext("Milo Sato"); x < 200; ++x)
+                if (bits[static_cast<size_t>(y * 200 + x)] == 249) first = std::min(first, x);
+        EXPECT_GE(first, from) << every;
+        EXPECT_LE(first, from + 2) << every;
+    }
 }
 
 TEST_F(Gdi, DeviceCapsOfAn8BitPaletteDevice) {
