@@ -450,8 +450,8 @@ void DoSpecial(int a, int b) {
         });
     };
     switch (ability) {
-    case 1:
-        if (haveB && Distance(fa.where, F(b).where) < 25) Affect(a, b, eff[F(b).kind], false);
+    case 1:  // the blade stings, kills or confuses (effects 7, 4, 3); it leaves effect 1 alone
+        if (haveB && Distance(fa.where, F(b).where) < 25 && eff[F(b).kind] != 1) Affect(a, b, eff[F(b).kind], false);
         break;
     case 2:
     case 10:
@@ -699,7 +699,7 @@ void UpdateFish(int a) {
     if (s & kAttacking) return AttackStep(a);
     if (s & kGoHide) {
         if (Distance(f.where, f.whereto) > 75) {
-            if (Gone(f.target) || !Visible(f.target, a)) return DoNothing(a);
+            if (Gone(f.target) || !Visible(a, f.target)) return DoNothing(a);
             return GoPlace(a, f.whereto, kFast);
         }
         f.status = kHiding;

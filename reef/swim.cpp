@@ -388,10 +388,11 @@ void UserFishAttackBackground(POINT16 point, int spotKind) {
         }
     for (int i = 0; i < kNumSlots && kind >= 0 && slot < 0; ++i)
         if (F(i).kind == kind && !(F(i).status & kDead) && (F(i).energy || F(i).health)) slot = i;
-    if (slot < 0) return;  // no slot of the spot's kind: nothing to aim at
+    // The fish swims to the spot whatever it holds; with no slot of the
+    // spot's kind, and for the other kinds of spot, the old target stays.
     F(0).whereto = point;
     F(0).status = kPursuing | kAtSpot;
-    F(0).target = static_cast<uint16_t>(slot);
+    if (slot >= 0) F(0).target = static_cast<uint16_t>(slot);
 }
 
 void UserFishDoSpecial() {

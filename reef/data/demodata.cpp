@@ -451,10 +451,22 @@ std::vector<std::pair<std::string, Bytes>> Songs() {
         midi::SmfWriter w(96);
         const int t = w.addTrack();
         w.tempo(t, 0, 500000 + 40000 * static_cast<uint32_t>(s));
+        // A tune over a held bass, both channels at full volume, so the
+        // songs sound about as loud as the sound effects.
         w.program(t, 0, 0, static_cast<uint8_t>(s * 9 % 100 + 1));
+        w.program(t, 0, 1, 33);
+        for (uint8_t ch : {0, 1}) {
+            w.controller(t, 0, ch, 7, 127);
+            w.controller(t, 0, ch, 11, 127);
+        }
         const int scale[] = {0, 2, 4, 7, 9, 12, 9, 7};
-        for (int i = 0; i < 32; ++i)
-            w.note(t, static_cast<uint32_t>(i * 48), 44, 0, static_cast<uint8_t>(55 + s + scale[(i * (s + 3)) % 8]), 90);
+        for (int i = 0; i < 32; ++i) {
+            const auto key = static_cast<uint8_t>(55 + s + scale[(i * (s + 3)) % 8]);
+            w.note(t, static_cast<uint32_t>(i * 48), 44, 0, key, 127);
+            w.note(t, static_cast<uint32_t>(i * 48), 44, 0, static_cast<uint8_t>(key - 5), 120);
+            w.note(t, static_cast<uint32_t>(i * 48), 44, 0, static_cast<uint8_t>(key - 12), 120);
+            if (i % 4 == 0) w.note(t, static_cast<uint32_t>(i * 48), 190, 1, static_cast<uint8_t>(31 + s), 127);
+        }
         w.endAt(t, 32 * 48);
         out.push_back({names[s], w.bytes()});
     }

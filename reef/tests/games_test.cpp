@@ -306,6 +306,12 @@ TEST_F(Games, EveryRowOfTheEatingTable) {
             }
         }
     }
+    // A bad meal's exclamation is one of 1302-1321, "Oh, my!" to "Phooey!".
+    char first[32] = "", last[32] = "";
+    LoadString(hInst, 1302, first, sizeof first);
+    LoadString(hInst, 1321, last, sizeof last);
+    EXPECT_STREQ(first, "Oh, my!");
+    EXPECT_STREQ(last, "Phooey!");
 }
 
 // The tick's increment and a pending meal, the floor and the target's cap.

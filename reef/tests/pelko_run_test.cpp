@@ -144,6 +144,21 @@ TEST(PelkoRun, CrossingIntoTheNextScreenSoundsIt) {
     EXPECT_GT(crossing, 0u) << "the screen change was not heard";
 }
 
+// The title song plays within about 10 dB of the sound effects (which play
+// at about -14 dBFS): its loudness over six seconds is above -24 dBFS, and
+// it does not clip.
+TEST(PelkoRun, TheTitleSongIsNearlyAsLoudAsTheEffects) {
+    if (!fs::exists(std::string(CLASSICS_BINARY_DIR) + "/bin/pelko")) GTEST_SKIP() << "no pelko";
+    PelkoProcess run("song", "wait 12000\n", 12500);
+    const std::vector<double> left = LeftChannel(run.dir / "run.wav");
+    ASSERT_GE(left.size(), 12000u * 441 / 10);
+    const double rms = Loudness(left, 5 * 44100, 6 * 44100);
+    EXPECT_GT(20 * std::log10(rms / 32768), -24.0) << rms;
+    double peak = 0;
+    for (size_t i = 5 * 44100; i < 11 * 44100; ++i) peak = std::max(peak, std::abs(left[i]));
+    EXPECT_LT(peak, 32767);
+}
+
 // A script of input at given times of the virtual clock (ms from the start).
 std::string TimedScript(std::vector<std::pair<int, std::string>> events) {
     std::stable_sort(events.begin(), events.end(), [](const auto& a, const auto& b) { return a.first < b.first; });

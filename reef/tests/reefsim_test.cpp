@@ -9,6 +9,7 @@
 #include "reef/data/demokinds.h"
 #include "reef/reefinit.h"
 #include "reef/reefmgr.h"
+#include "reef/swim.h"
 
 namespace reef {
 namespace {
@@ -163,6 +164,8 @@ TEST(Actions, DoSpecialByAbility) {
         {1, 7, {110, 100}, kFleeing, false},   // blade: stung, flees
         {1, 4, {110, 100}, kDead, true},       // blade: killed
         {1, 7, {130, 100}, kPursuing, false},  // out of reach
+        {1, 3, {110, 100}, kFleeing, false},   // blade: confused
+        {1, 1, {110, 100}, kPursuing, false},  // blade: effect 1 is not its to confuse
         {2, 1, {120, 100}, kFleeing, false},   // electric: confused
         {11, 4, {124, 100}, kDead, true},      // sonic blast at 24
         {4, 4, {150, 100}, kDead, true},       // snap at whoever hunts on the screen
@@ -200,6 +203,35 @@ void MakePlayer() {
     LinkFish(0);
     for (auto& f : fish)
         if (f.target == 1) f.target = 0;
+}
+
+// A click on a background spot sends the player's fish there; the spot's
+// kind names its target when a slot of that kind lives, else the old stays.
+TEST(Actions, AimingAtABackgroundSpot) {
+    LoadKinds(demo::DemoFishKinds());
+    struct Row {
+        const char* what;
+        int spot;
+        int algae;  // slot 2's kind: algae or a fish
+        uint32_t status;
+        uint16_t target;
+    } rows[] = {
+        {"algae spot with algae", 19, kAlgae, kPursuing | kAtSpot, 2},
+        {"algae spot with no algae", 19, 5, kPursuing | kAtSpot, 7},
+        {"spot kind 23", 23, kAlgae, kPursuing | kAtSpot, 7},
+        {"spot kind 22 is ignored", 22, kAlgae, kPlayer, 7},
+    };
+    for (const Row& r : rows) {
+        TwoFish(5, {100, 100}, r.algae, {300, 200});
+        MakePlayer();
+        fish[0].target = 7;
+        UserFishAttackBackground({300, 200}, r.spot);
+        EXPECT_EQ(fish[0].status, r.status) << r.what;
+        EXPECT_EQ(fish[0].target, r.target) << r.what;
+        if (r.status != kPlayer) {
+            EXPECT_EQ(fish[0].whereto, (POINT16{300, 200})) << r.what;
+        }
+    }
 }
 
 TEST(Decisions, UpdateFishByStep) {
@@ -308,6 +340,8 @@ TEST(Decisions, UpdateFishByStep) {
          [](auto& a, auto&) { a.status = kGoHide, a.target = 2; }, kGoHide},
         {"stops going to hide once out of sight", 5, 10, far,
          [](auto& a, auto&) { a.status = kGoHide, a.target = 2; }, 0},
+        {"stops going to hide once its threat hides", 5, 10, {150, 100},
+         [](auto& a, auto& b) { a.status = kGoHide, a.target = 2, b.status = kHiding; }, 0},
         {"hides on reaching its hiding place", 5, 10, far,
          [](auto& a, auto&) { a.status = kGoHide, a.target = 2, a.whereto = {150, 150}; }, kHiding,
          [](auto& a, auto&) { return a.whereto == a.where && a.countdown == 0; }},
