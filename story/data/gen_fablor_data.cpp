@@ -433,7 +433,19 @@ std::vector<story::SpriteRecord> BorderSet() {
 }
 
 const char* const kObjectSets[8] = {"people1", "people2", "animals1", "animals2", "nature", "vehicles", "shelter", "things"};
-const char* const kObjectWords[8] = {"Person", "Friend", "Pet", "Wild animal", "Plant", "Vehicle", "House", "Thing"};
+// Each set's names in alphabetical order; the three of the last names page
+// (entries 10 to 12) begin with letters no earlier name begins with, so
+// that the letter keys reach them (turning goes between full pages only).
+const char* const kObjectNames[8][12] = {
+    {"Ann", "Ben", "Cara", "Dan", "Eve", "Finn", "Gus", "Hana", "Ivy", "Jack", "Kim", "Lou"},
+    {"Aunt", "Baby", "Clown", "Cook", "Dad", "Doctor", "Farmer", "Granny", "Mum", "Nurse", "Pilot", "Teacher"},
+    {"Budgie", "Bunny", "Cat", "Dog", "Duck", "Goat", "Goldfish", "Hamster", "Horse", "Kitten", "Mouse", "Puppy"},
+    {"Bear", "Camel", "Deer", "Eagle", "Elephant", "Fox", "Giraffe", "Hippo", "Lion", "Monkey", "Tiger", "Zebra"},
+    {"Bush", "Cactus", "Daisy", "Fern", "Flower", "Grass", "Leaf", "Oak", "Palm", "Rock", "Sunflower", "Tree"},
+    {"Bike", "Boat", "Bus", "Car", "Digger", "Jeep", "Lorry", "Plane", "Rocket", "Ship", "Train", "Van"},
+    {"Barn", "Castle", "Cave", "Cottage", "Hut", "Igloo", "Nest", "School", "Shop", "Tent", "Villa", "Windmill"},
+    {"Ball", "Bell", "Book", "Box", "Clock", "Cup", "Hat", "Kite", "Lamp", "Mug", "Necklace", "Pebble"},
+};
 
 // An object set: 12 entries in tints 16-27, and its name list.
 std::vector<story::SpriteRecord> ObjectSet(int set, std::string& names) {
@@ -455,7 +467,7 @@ std::vector<story::SpriteRecord> ObjectSet(int set, std::string& names) {
             b.fill(w / 3, h / 3, w - w / 3, h - h / 3, second);
         }
         s.push_back(b.sprite(tint1, tint2));
-        names += std::string(kObjectWords[set]) + " " + std::to_string(i + 1) + "\r\n";
+        names += std::string(kObjectNames[set][i]) + "\r\n";
     }
     return s;
 }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -118,6 +119,36 @@ TEST_F(Editor, PagesTurnKeepTheirTextsAndMove) {
     EXPECT_EQ(ShownText(), "");
     EXPECT_EQ(TextOf(3), second);
     EXPECT_TRUE(Alerts().empty()) << Alerts().front();
+}
+
+// Every object of the demo sets can be picked: the names pages reached by
+// turning (full pages of nine) and by the letter keys, and on each a click
+// on any of its names.
+TEST_F(Editor, EveryDemoObjectCanBePicked) {
+    for (int set = 0; set < kObjectSets; ++set) {
+        PickerState& p = Picker();
+        p.set = set;
+        p.namesPage = 0;
+        const int count = ObjectCount(set);
+        ASSERT_EQ(count, 12) << set;
+        std::set<int> pages = {0};
+        for (int k = 0; k < 4; ++k) {
+            TurnNamesPage(true);
+            pages.insert(p.namesPage);
+            TurnNamesPage(false);
+            TurnNamesPage(false);
+            pages.insert(p.namesPage);
+        }
+        for (int letter = 'a'; letter <= 'z'; ++letter) {
+            PickerLetter(letter);
+            pages.insert(p.namesPage);
+        }
+        std::set<int> picked;
+        for (int page : pages)
+            for (int cell = 0; cell < 9; ++cell)
+                if (page * 9 + cell < count) picked.insert(page * 9 + cell);
+        EXPECT_EQ(static_cast<int>(picked.size()), count) << "set " << set;
+    }
 }
 
 // Program Sound switched on while reading plays the shown page's music
