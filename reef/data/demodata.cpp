@@ -4,6 +4,7 @@
 #include "reef/data/demodata.h"
 
 #include <algorithm>
+#include <map>
 #include <cmath>
 #include <cstring>
 
@@ -23,8 +24,9 @@ using tools::reefres::PictureSpec;
 
 // Palette layout: 0-9 and 246-255 the system's static colours; 16-47 sea
 // blues from deep to light; 48-63 sand; 64-79 rock; 80-239 ten creature
-// ramps of 16; 240-245 spare.
-constexpr int kSea = 16, kSand = 48, kRock = 64, kRamps = 80;
+// ramps of 16; 240 the ink of eyes, mouths and the ink cloud (0 is
+// transparent in pictures); 241-245 spare.
+constexpr int kSea = 16, kSand = 48, kRock = 64, kRamps = 80, kInk = 240;
 
 struct Canvas {
     int w, h;
@@ -112,8 +114,8 @@ Canvas Creature(int kind, int pose, bool lit) {
     c.rect(static_cast<int>(cx - rx * 0.2), static_cast<int>(cy - ry * 0.6), static_cast<int>(cx), static_cast<int>(cy + ry * 0.6),
            light);
     // Eye, and an open mouth while eating.
-    c.ellipse(cx + rx * 0.6, cy - ry * 0.3, 1.5, 1.5, 0);
-    if (pose == 5) c.rect(static_cast<int>(cx + rx * 0.75), static_cast<int>(cy), static_cast<int>(cx + rx + 1), static_cast<int>(cy + 3), 0);
+    c.ellipse(cx + rx * 0.6, cy - ry * 0.3, 1.5, 1.5, kInk);
+    if (pose == 5) c.rect(static_cast<int>(cx + rx * 0.75), static_cast<int>(cy), static_cast<int>(cx + rx + 1), static_cast<int>(cy + 3), kInk);
     if (pose >= 6) c.ellipse(cx, cy, rx * 1.1, ry * 0.2, 255);  // the special shows as a white band
     return c;
 }
@@ -156,8 +158,8 @@ Canvas CreatedFish(int shape, int size, int pose) {
         for (int x = 0; x < len && x < w / 4; ++x) c.set(w / 4 - x + 1, y, dark);
     }
     for (int x = static_cast<int>(cx - rx * 0.5); x < cx + rx * 0.5; x += 6) c.rect(x, static_cast<int>(cy - ry * 0.7), x + 2, static_cast<int>(cy + ry * 0.7), light);
-    c.ellipse(cx + rx * 0.6, cy - ry * 0.3, 1.5, 1.5, 0);
-    if (pose == 5) c.rect(static_cast<int>(cx + rx * 0.75), static_cast<int>(cy), static_cast<int>(cx + rx + 1), static_cast<int>(cy + 3), 0);
+    c.ellipse(cx + rx * 0.6, cy - ry * 0.3, 1.5, 1.5, kInk);
+    if (pose == 5) c.rect(static_cast<int>(cx + rx * 0.75), static_cast<int>(cy), static_cast<int>(cx + rx + 1), static_cast<int>(cy + 3), kInk);
     if (pose >= 6) c.ellipse(cx, cy, rx * 1.1, ry * 0.2, 255);
     return c;
 }
@@ -184,6 +186,38 @@ Canvas StillPicture(int n) {
 Canvas Panel(int w, int h, uint8_t fill, uint8_t frame) {
     Canvas c(w, h, frame);
     c.rect(3, 3, w - 3, h - 3, fill);
+    return c;
+}
+
+// Letters of 5 x 7 cells for the title's name board.
+void Letters(Canvas& c, const std::string& text, int x, int y, int scale, uint8_t v) {
+    static const std::map<char, std::array<const char*, 7>> glyphs = {
+        {'P', {"####.", "#...#", "#...#", "####.", "#....", "#....", "#...."}},
+        {'E', {"#####", "#....", "#....", "####.", "#....", "#....", "#####"}},
+        {'L', {"#....", "#....", "#....", "#....", "#....", "#....", "#####"}},
+        {'K', {"#...#", "#..#.", "#.#..", "##...", "#.#..", "#..#.", "#...#"}},
+        {'O', {".###.", "#...#", "#...#", "#...#", "#...#", "#...#", ".###."}},
+        {'D', {"####.", "#...#", "#...#", "#...#", "#...#", "#...#", "####."}},
+        {'W', {"#...#", "#...#", "#...#", "#.#.#", "#.#.#", "##.##", "#...#"}},
+        {'N', {"#...#", "##..#", "#.#.#", "#.#.#", "#..##", "#...#", "#...#"}},
+        {'U', {"#...#", "#...#", "#...#", "#...#", "#...#", "#...#", ".###."}},
+        {'R', {"####.", "#...#", "#...#", "####.", "#.#..", "#..#.", "#...#"}},
+    };
+    for (char ch : text) {
+        if (const auto g = glyphs.find(ch); g != glyphs.end())
+            for (int row = 0; row < 7; ++row)
+                for (int col = 0; col < 5; ++col)
+                    if (g->second[static_cast<size_t>(row)][col] == '#')
+                        c.rect(x + col * scale, y + row * scale, x + (col + 1) * scale, y + (row + 1) * scale, v);
+        x += 6 * scale;
+    }
+}
+
+// The title's name board: the program's name on a yellow panel.
+Canvas NameBoard() {
+    Canvas c = Panel(212, 60, 251, 3);
+    Letters(c, "PELKO", (212 - 29 * 3) / 2, 7, 3, kInk);
+    Letters(c, "DOWN UNDER", (212 - 59 * 2) / 2, 37, 2, kInk);
     return c;
 }
 
@@ -224,13 +258,15 @@ std::array<Rgb, 256> DemoPalette() {
         }
     // The status bar's colours: its face (11), empty bar cells (14), and the
     // full, middle and low bars (0x9C, 0xCC, 0xE2, free shades of three ramps;
-    // 0xE2 is also the Reef Rulers' text).
+    // 0xE2 is also the Reef Rulers' text: a light coral that reads on the
+    // page's deep water, on its dark banner and beside the bar's grey cells).
     p[11] = {206, 196, 160};
     p[14] = {96, 90, 80};
     p[0x9C] = {40, 200, 60};
     p[0xCC] = {250, 210, 30};
-    p[0xE2] = {230, 40, 30};
-    for (int i = 240; i < 246; ++i) p[static_cast<size_t>(i)] = {static_cast<uint8_t>(i), static_cast<uint8_t>(i), static_cast<uint8_t>(i)};
+    p[0xE2] = {255, 140, 110};
+    for (int i = 241; i < 246; ++i) p[static_cast<size_t>(i)] = {static_cast<uint8_t>(i), static_cast<uint8_t>(i), static_cast<uint8_t>(i)};
+    p[kInk] = {20, 16, 34};
     return p;
 }
 
@@ -247,20 +283,33 @@ std::vector<std::array<int, 4>> SpongeSpots(int screen) {
 std::vector<win16::ResourceEntry> ImgresResources() {
     std::vector<win16::ResourceEntry> out;
     using tools::reefres::WriteImageList;
-    // The title and rulers-page backgrounds: the reef at 512 x 342.
-    for (int id : {1000, 1002}) {
+    // The title background: the reef at 512 x 342, its floor reaching the
+    // bottom edge, with a few fish.
+    {
         Canvas c(512, 342, kSea);
-        const Canvas bg = Background(id == 1000 ? 7 : 4);
+        const Canvas bg = Background(7);
         std::copy(bg.px.begin(), bg.px.end(), c.px.begin());
-        c.rect(0, 320, 512, 342, 7);
+        for (int y = 320; y < 342; ++y)
+            std::copy_n(c.px.begin() + 319 * 512, 512, c.px.begin() + static_cast<long>(y) * 512);
         for (int k = 0; k < 6; ++k) {
-            const Canvas fishPic = Creature(k * 9 % 82, 0, false);
+            const Canvas fishPic = Creature(k * 9 % 82 == 45 ? 47 : k * 9 % 82, 0, false);
             for (int y = 0; y < fishPic.h; ++y)
                 for (int x = 0; x < fishPic.w; ++x)
                     if (uint8_t v = fishPic.px[static_cast<size_t>(y) * fishPic.w + x])
                         c.set(60 + k * 70 + x, 120 + (k % 3) * 40 + y, v);
         }
-        out.push_back(Named("IMAGE", id, WriteImageList({c.spec(-1)})));
+        out.push_back(Named("IMAGE", 1000, WriteImageList({c.spec(-1)})));
+    }
+    // The Reef Rulers page: deep water darkening downwards, nothing under
+    // the list's light text; a dark reef edge along the bottom.
+    {
+        Canvas c(512, 342, kSea);
+        for (int y = 0; y < 342; ++y) c.rect(0, y, 512, y + 1, static_cast<uint8_t>(kSea + 7 - y * 7 / 342));
+        for (int x = 0; x < 512; ++x) {
+            const int top = 326 + static_cast<int>(5 * std::sin(x / 23.0));
+            c.rect(x, top, x + 1, 342, static_cast<uint8_t>(kRock + 2 + (x * 5 + top) % 4));
+        }
+        out.push_back(Named("IMAGE", 1002, WriteImageList({c.spec(-1)})));
     }
     // Boats: one over screen 0, two kinds over screen 8.
     for (int id : {1004, 1005, 1006}) {
@@ -330,7 +379,7 @@ std::vector<win16::ResourceEntry> FishresResources() {
     }
     for (int kind : {static_cast<int>(kDeathCloud), static_cast<int>(kInkCloud)}) {
         std::vector<PictureSpec> pics;
-        for (int step = 0; step < 4; ++step) pics.push_back(Cloud(step, kind == kInkCloud ? 0 : 246).spec());
+        for (int step = 0; step < 4; ++step) pics.push_back(Cloud(step, kind == kInkCloud ? kInk : 246).spec());
         out.push_back(Named("IMAGE", 2000 + kind, WriteImageList(pics)));
     }
     out.push_back(RcData(3001, ListToKind()));
@@ -357,9 +406,9 @@ std::vector<win16::ResourceEntry> FishresResources() {
             Canvas c(392, 56, 0);
             for (int x = 0; x < 392; ++x) {
                 const int y0 = 8 + static_cast<int>(5 * std::sin((x + f * 20) / 30.0));
-                c.rect(x, y0, x + 1, y0 + 40, static_cast<uint8_t>(x < 6 || x > 385 ? 1 : 249));
-                c.rect(x, y0, x + 1, y0 + 3, 1);
-                c.rect(x, y0 + 37, x + 1, y0 + 40, 1);
+                c.rect(x, y0, x + 1, y0 + 40, x < 6 || x > 385 ? Ramp(7, 12) : Ramp(7, 1));
+                c.rect(x, y0, x + 1, y0 + 3, Ramp(7, 12));
+                c.rect(x, y0 + 37, x + 1, y0 + 40, Ramp(7, 12));
             }
             pics.push_back(c.spec());
         }
@@ -367,7 +416,7 @@ std::vector<win16::ResourceEntry> FishresResources() {
     }
     // The title's pictures: the name board behind the creatures, plants and
     // rocks in front of them.
-    out.push_back(Named("IMAGE", 3200, WriteImageList({Panel(212, 60, 251, 3).spec()})));
+    out.push_back(Named("IMAGE", 3200, WriteImageList({NameBoard().spec()})));
     for (int i = 1; i < 5; ++i) {
         Canvas c(80 + 20 * i, 62 - 8 * i, 0);
         c.ellipse(c.w / 2.0, c.h, c.w / 2.0 - 1, c.h - 2, static_cast<uint8_t>(i % 2 ? kRock + 6 + i : kRamps + 5 * 16 + 6 + i));

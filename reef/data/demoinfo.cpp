@@ -164,6 +164,29 @@ std::string KindNameStrings() {
     return rc + "END\n";
 }
 
+// The field guide's line on creature n, told from the reef's own tables:
+// when it is about, whether it swims, what it eats and what hunts it.
+std::string GuideLine(int n) {
+    const std::string name = CreatureName(n);
+    if (n >= kNumKinds) return "The " + name + " is shown here still; it is not among the creatures of this reef.";
+    const auto kinds = DemoFishKinds();
+    const FTYPE_DATA& t = kinds[static_cast<size_t>(n)];
+    auto eats = [](const FTYPE_DATA& a, int b) { return a.food[static_cast<size_t>(b)] == 1 || a.food[static_cast<size_t>(b)] == 11; };
+    std::vector<int> prey, hunters;
+    for (int k = 0; k < kNumKinds; ++k) {
+        if (k == n || k == kCreatedFish) continue;
+        if (eats(t, k)) prey.push_back(k);
+        if (eats(kinds[static_cast<size_t>(k)], n)) hunters.push_back(k);
+    }
+    const char* when = t.nocturnal == 1 ? "by day" : t.nocturnal == 2 ? "at night" : "by day and at night";
+    std::string line = "The " + name + (t.movement == 2 ? " stays in one place" : " swims the reef") + " " + when + ". ";
+    if (prey.empty()) line += "It eats none of the other creatures here";
+    else line += "It eats the " + std::string(CreatureName(prey[0])) + (prey.size() > 1 ? " and " + std::to_string(prey.size() - 1) + " other kinds" : "");
+    if (hunters.empty()) line += ", and nothing here hunts it.";
+    else line += "; the " + std::string(CreatureName(hunters[0])) + (hunters.size() > 1 ? " and " + std::to_string(hunters.size() - 1) + " others hunt it." : " hunts it.");
+    return line;
+}
+
 std::vector<win16::ResourceEntry> InforesResources() {
     std::map<int, std::string> strings;
     std::vector<win16::ResourceEntry> out;
@@ -177,10 +200,7 @@ std::vector<win16::ResourceEntry> InforesResources() {
         strings[376 + n] = std::to_string(inches * 254 / 100) + " cm";
         const int time = n < kNumKinds ? kinds[static_cast<size_t>(n)].nocturnal : 3;
         strings[480 + n] = time == 1 ? "Day" : time == 2 ? "Night" : "Day and Night";
-        out.push_back(RcData(500 + n, Text("The field guide's page on the " + name +
-                                           ": where it lives on the reef, what it eats, and who eats it. "
-                                           "Demo text for creature number " +
-                                           std::to_string(n) + ".")));
+        out.push_back(RcData(500 + n, Text(GuideLine(n))));
     }
     const char* const glossary[5] = {
         "Glossary, page 1.\n\nAlgae: simple plants that grow on rocks and coral.\n\nAnemone: an animal with "

@@ -161,6 +161,31 @@ TEST_F(FishWindow, AnUnchangedObjectUnderAChangedOneIsRedrawnAndOverlaysStayInFr
     DisposeImages(rock);
 }
 
+// The ink cloud and a creature's eye are drawn in a dark colour of their
+// own, never in the pictures' transparent value.
+TEST_F(FishWindow, InkAndEyesShow) {
+    PlainBackground(9);
+    Object* ink = CreateAnimObject(group, kInkCloud, {100, 100}, false, true);
+    Object* fishObj = CreateAnimObject(group, 5, {300, 100}, false, true);
+    ASSERT_TRUE(ink && fishObj);
+    StartSequence(group, ink, 0);
+    AnimatorUpdate(group, pBuff, background, HDC{}, false, nullptr);
+    int inked = 0;
+    for (int y = ink->nw.rect.top; y < ink->nw.rect.bottom; ++y)
+        for (int x = ink->nw.rect.left; x < ink->nw.rect.right; ++x) inked += *pBuff->at(x, y) != 9;
+    EXPECT_GT(inked, 100);
+    // No hole in the body where the eye is: no transparent pixel with body
+    // three pixels off on all four sides.
+    const int f = fishObj->nw.frame;
+    const IMAGE& pic = fishObj->images->image(f);
+    auto at = [&](int x, int y) { return fishObj->images->row(f, y)[4 + x]; };
+    int holes = 0;
+    for (int y = 3; y + 3 < pic.height; ++y)
+        for (int x = 3; x + 3 < pic.width; ++x)
+            holes += at(x, y) == 0 && at(x - 3, y) && at(x + 3, y) && at(x, y - 3) && at(x, y + 3);
+    EXPECT_EQ(holes, 0);
+}
+
 TEST_F(FishWindow, SpongePicturesFollowTheSpongesEnergy) {
     crt::srand(2);
     game = GAME{};
