@@ -263,11 +263,12 @@ std::vector<uint8_t> DialogFile() {
     std::vector<DialogItemDef> setup = {
         Item(1, kButton, 136, 120, 152, 180, "Cancel"),
         Item(2, kButton, 136, 190, 152, 250, "OK"),
-        Item(3, kRadio, 48, 190, 59, 250, "LPT1", 1),
-        Item(4, kRadio, 62, 190, 73, 250, "LPT2"),
-        Item(5, kRadio, 76, 190, 87, 250, "LPT3"),
+        // The ports right of the chosen printer's name (10-210, 28-40).
+        Item(3, kRadio, 62, 190, 73, 250, "LPT1", 1),
+        Item(4, kRadio, 76, 190, 87, 250, "LPT2"),
+        Item(5, kRadio, 90, 190, 101, 250, "LPT3"),
         Item(6, kStatic, 4, 10, 16, 250, "Choose your printer:", 1),
-        Item(7, kStatic, 34, 190, 46, 250, "Port:"),
+        Item(7, kStatic, 46, 190, 58, 250, "Port:"),
         Item(8, kStatic, 46, 10, 127, 150),
     };
     for (int k = 0; k < 4; ++k) setup.push_back(Item(9 + k, kButton, 46 + k * 21, 154, 64 + k * 21, 174));

@@ -1,6 +1,7 @@
 #include "story/engine/dialogitems.h"
 
 #include "story/engine/appinit.h"
+#include "story/engine/datafiles.h"
 #include "story/engine/display.h"
 
 namespace story {
@@ -300,6 +301,22 @@ void ShowItem(DialogItem& item, DialogRecord& d) {
 void SetItemState(DialogItem& item, uint8_t state, DialogRecord& d) {
     item.state = state;
     DrawItem(item, d);
+}
+
+void DrawArrowButton(DialogItem& item, DialogRecord& d, bool up, int count, bool enabled) {
+    SetItemState(item, enabled ? 0 : kItemDisabled, d);
+    Rect g;
+    LocalToGlobalR(g, item.rect);
+    if (!enabled) {
+        FillRectR(kToBufferB, g, 15);
+        MarkDirtyR(g);
+    }
+    const int sprite = up ? kUpArrowSprite : kDownArrowSprite;
+    if (sprite >= Sprites().spriteCount()) return;
+    const int w = Sprites()[sprite].width, h = Sprites()[sprite].height, gap = 1;
+    const int x = g.left + (g.right - g.left - w) / 2;
+    const int y = g.top + (g.bottom - g.top - (count * h + (count - 1) * gap)) / 2;
+    for (int k = 0; k < count; ++k) DrawSprite(sprite, kToBufferB, x, y + k * (h + gap), false);
 }
 
 void DrawItemText(int number, const std::string& text, int colour, int justification, DialogRecord& d) {

@@ -26,6 +26,12 @@ void HideItem(DialogItem& item);
 void ShowItem(DialogItem& item, DialogRecord& d);
 void SetItemState(DialogItem& item, uint8_t state, DialogRecord& d);
 void DrawItemText(int number, const std::string& text, int colour, int justification, DialogRecord& d);
+// A button of `count` arrows (the sprite table's scroll arrows, 5 up and 6
+// down) stacked and centred in it: the scroll items of the choosers and of
+// the printer list, the spin buttons of the page numbers. A disabled one
+// is white under its arrows.
+constexpr int kUpArrowSprite = 5, kDownArrowSprite = 6;
+void DrawArrowButton(DialogItem& item, DialogRecord& d, bool up, int count, bool enabled);
 DialogItem* FindItemAt(Point local, DialogRecord& d);
 DialogItem* FindHighlightedItem(DialogRecord& d);
 // The item under the pointer, or the default item.

@@ -305,6 +305,22 @@ bool PrinterSetupDialog() {
     const int rows = std::max(1, (list.bottom - list.top) / 10);
     int top = 0;
     bool saved = false;
+    // The choice written to QVR.PRN (OK, or the chosen printer clicked
+    // again); a failed write is told.
+    const auto saveChoice = [&] {
+        const auto bytes = PrinterChoiceBytes(choice, static_cast<int>(names.size()));
+        dos::crt::File* f = OpenFile(choicePath(), "wb");
+        bool ok = f && SafeWrite(bytes.data(), 1, bytes.size(), f, DriveOf(choicePath()));
+        if (f && (ok ? dos::crt::fclose(f) != 0 : dos::crt::fdiscard(f) != 0)) ok = false;
+        if (!ok) {
+            const std::string dir = ConfigDirectory();
+            char text[200];
+            std::snprintf(text, sizeof text, "Unable to select a printer. Make sure you have write access and space available at %s%s.",
+                          dir.substr(0, 2).c_str(), dir.substr(2).c_str());
+            ShowAlert(text);
+        }
+        return ok;
+    };
     for (bool done = false; !done;) {
         for (int p = 3; p <= 5; ++p) SetRadio(p, *d, p - 2 == choice.port);
         Rect g;
@@ -320,9 +336,10 @@ bool PrinterSetupDialog() {
             }
             DrawTextIn(names[static_cast<size_t>(n - 1)], line, n == choice.printer ? 10 : 12, 0);
         }
+        // One up, a page up, a page down, one down, as in the choosers.
         const bool scrolls = static_cast<int>(names.size()) > rows;
         for (int n = 9; n <= 12; ++n)
-            if (DialogItem* item = GetDialogItem(*d, n)) SetItemState(*item, scrolls ? 0 : kItemDisabled, *d);
+            if (DialogItem* item = GetDialogItem(*d, n)) DrawArrowButton(*item, *d, n <= 10, n == 10 || n == 11 ? 2 : 1, scrolls);
         const Rect nameRect{28, 10, 40, 210};
         LocalToGlobalR(g, nameRect);
         FillRectR(kToBufferB, g, 15);
@@ -333,22 +350,10 @@ bool PrinterSetupDialog() {
             case 1:
                 done = true;
                 break;
-            case 2: {
-                const auto bytes = PrinterChoiceBytes(choice, static_cast<int>(names.size()));
-                dos::crt::File* f = OpenFile(choicePath(), "wb");
-                saved = f && SafeWrite(bytes.data(), 1, bytes.size(), f, DriveOf(choicePath()));
-                if (f && (saved ? dos::crt::fclose(f) != 0 : dos::crt::fdiscard(f) != 0)) saved = false;
-                if (!saved) {
-                    const std::string dir = ConfigDirectory();
-                    char text[200];
-                    std::snprintf(text, sizeof text,
-                                  "Unable to select a printer. Make sure you have write access and space available at %s%s.",
-                                  dir.substr(0, 2).c_str(), dir.substr(2).c_str());
-                    ShowAlert(text);
-                }
+            case 2:
+                saved = saveChoice();
                 done = true;
                 break;
-            }
             case 3: case 4: case 5:
                 choice.port = hit - 2;
                 break;
@@ -359,9 +364,7 @@ bool PrinterSetupDialog() {
                 const int n = top + (p.v - list.top) / 10 + 1;
                 if (n >= 1 && n <= static_cast<int>(names.size())) {
                     if (n == choice.printer) {
-                        const auto bytes = PrinterChoiceBytes(choice, static_cast<int>(names.size()));
-                        dos::crt::File* f = OpenFile(choicePath(), "wb");
-                        saved = f && SafeWrite(bytes.data(), 1, bytes.size(), f, DriveOf(choicePath())) && dos::crt::fclose(f) == 0;
+                        saved = saveChoice();
                         done = true;
                     }
                     choice.printer = n;
@@ -407,8 +410,8 @@ bool PrintRangeDialog(int& first, int& last) {
             MarkDirtyR(g);
             DrawTextIn(std::to_string(value), GetItemRect(*d, item), 12, 1);
         }
-        for (const auto& [item, text] : {std::pair{8, "v"}, std::pair{10, "^"}, std::pair{12, "v"}, std::pair{14, "^"}})
-            DrawItemText(item, text, 12, 1, *d);
+        for (const auto& [item, up] : {std::pair{8, false}, std::pair{10, true}, std::pair{12, false}, std::pair{14, true}})
+            if (DialogItem* button = GetDialogItem(*d, item)) DrawArrowButton(*button, *d, up, 1, true);
         RefreshScreen();
         const int hit = RunModalDialog(*d);
         bool moved = false, stopped = false;

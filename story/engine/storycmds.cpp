@@ -380,8 +380,6 @@ constexpr int kListRow = 10;
 // 12 pixels taller, its buttons moving down below the rows.
 constexpr int kFirstDrive = 20, kMaxDrives = 24, kDrivesPerRow = 8, kDriveRow = 12, kDriveColumn = 23;
 constexpr int kBelowDrives = 142;
-// The sprites of the scroll arrows in the sprite table.
-constexpr int kUpArrow = 5, kDownArrow = 6;
 
 int textWidth(const std::string& s) {
     return TextWidth(reinterpret_cast<const uint8_t*>(s.data()), static_cast<int>(s.size()), 0);
@@ -592,17 +590,7 @@ private:
     // A scroll item: a button while the list scrolls, else bare; one
     // arrow for a line, two for a page.
     void drawArrows(DialogItem& item, bool enabled) {
-        SetItemState(item, enabled ? 0 : kItemDisabled, *d_);
-        if (!enabled) fillLocal(item.rect, 15);
-        const int sprite = item.number <= 10 ? kUpArrow : kDownArrow;
-        if (sprite >= Sprites().spriteCount()) return;
-        const int count = item.number == 10 || item.number == 11 ? 2 : 1;
-        const int w = Sprites()[sprite].width, h = Sprites()[sprite].height, gap = 1;
-        Rect g;
-        LocalToGlobalR(g, item.rect);
-        const int x = g.left + (g.right - g.left - w) / 2;
-        const int y = g.top + (g.bottom - g.top - (count * h + (count - 1) * gap)) / 2;
-        for (int k = 0; k < count; ++k) DrawSprite(sprite, kToBufferB, x, y + k * (h + gap), false);
+        DrawArrowButton(item, *d_, item.number <= 10, item.number == 10 || item.number == 11 ? 2 : 1, enabled);
     }
 
     DialogPtr d_;

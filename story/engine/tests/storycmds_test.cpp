@@ -305,6 +305,18 @@ InkBox InkOf(const host::Image& page) {
     return b;
 }
 
+// The printer set-up as it looks (every label clear of the name field,
+// the scroll items buttons with arrows); the chosen printer clicked again
+// saves like OK, and a failed save is told there too.
+TEST(FablorPrinting, TheSetUpDialogReadsAndAFailedChoiceIsTold) {
+    StoryFiles f("setup", "wait 3000\n" + ShotAt("setup", "printer_setup") + ClickAt(70, 71) + "wait 500\nkey Enter\n");
+    f.t.m.machine().setDiskFreeForTest('C', 0, 512);
+    EXPECT_FALSE(PrinterSetupDialog());
+    EXPECT_EQ(LastAlert(), "Unable to select a printer. Make sure you have write access and space available at C:.");
+    EXPECT_FALSE(fs::exists(f.t.root / "user" / "QVR.PRN"));
+    EXPECT_TRUE(f.t.Shot("printer_setup"));
+}
+
 TEST(FablorPrinting, SizesGiveTheirSheets) {
     // No QVR.PRN: the set-up dialog first (OK), then the range (Print).
     StoryFiles f("print", "wait 3000\nkey Enter\nwait 500\nkey Enter\nwait 3000\nkey Enter\nwait 3000\nkey Enter\n");
