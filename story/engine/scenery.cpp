@@ -152,7 +152,9 @@ void SceneryChoice(Point p) {
             RefreshScreen();
         }
     }
+    // The pointer back on the screen at once, not at the next move.
     SetCursor(cursor);
+    RefreshScreen();
 }
 
 void SceneryTool(int button) {
