@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/host/host.h"
+#include "platform/host/player.h"
 
 namespace host::detail {
 
@@ -30,7 +31,7 @@ public:
 };
 
 std::unique_ptr<Backend> makeHeadless(const Options& options, const std::string& scriptText,
-                                      const std::string& scriptName);
+                                      const std::string& scriptName, const PlayerOptions& player = {});
 // Null with a message when no window can be opened.
 std::unique_ptr<Backend> makeSdl(const Options& options, std::string& error);
 

@@ -9,6 +9,7 @@
 
 #include "platform/host/host.h"
 #include "platform/host/host_internal.h"
+#include "platform/host/player.h"
 
 namespace host {
 namespace {
@@ -49,6 +50,69 @@ std::string defaultUserDir(const std::string& programName) {
 }
 
 }  // namespace detail
+
+bool takePlayerOptions(int& argc, char** argv, PlayerOptions& out, std::string& error) {
+    out = PlayerOptions{};
+    error.clear();
+    int kept = argc > 0 ? 1 : 0;
+    bool passThrough = false;
+    for (int i = kept; i < argc; ++i) {
+        const std::string arg = argv[i] ? argv[i] : "";
+        std::string name = arg, value;
+        bool hasValue = false;
+        if (auto eq = arg.find('='); eq != std::string::npos && arg.starts_with("--")) {
+            name = arg.substr(0, eq);
+            value = arg.substr(eq + 1);
+            hasValue = true;
+        }
+        const bool ours = !passThrough && (name == "--monkey" || name == "--monkey-out" || name == "--monkey-keys" ||
+                                           name == "--hang-s");
+        passThrough = passThrough || arg == "--";
+        if (!ours) {
+            argv[kept++] = argv[i];
+            continue;
+        }
+        if (!hasValue) {
+            if (i + 1 >= argc || !argv[i + 1]) {
+                error = name + " needs a value";
+                return false;
+            }
+            value = argv[++i];
+        }
+        if (value.empty()) {
+            error = name + " needs a value";
+            return false;
+        }
+        if (name == "--monkey") {
+            uint64_t seed = 0;
+            if (!parseNumber<uint64_t>(value, 0, UINT64_MAX, seed)) {
+                error = "--monkey needs a seed, a number, not \"" + value + "\"";
+                return false;
+            }
+            out.monkey = seed;
+        } else if (name == "--monkey-out") {
+            out.monkeyOut = value;
+        } else if (name == "--monkey-keys") {
+            // Key names split at commas (the comma key is "Comma").
+            out.monkeyKeys.clear();
+            for (size_t start = 0; start <= value.size();) {
+                size_t comma = value.find(',', start);
+                if (comma == std::string::npos) comma = value.size();
+                if (comma > start) out.monkeyKeys.push_back(value.substr(start, comma - start));
+                start = comma + 1;
+            }
+        } else {
+            int seconds = 0;
+            if (!parseNumber<int>(value, 1, 3600, seconds)) {
+                error = "--hang-s needs a number of seconds from 1 to 3600, not \"" + value + "\"";
+                return false;
+            }
+            out.hangSeconds = seconds;
+        }
+    }
+    argc = kept;
+    return true;
+}
 
 bool parseOptions(int argc, char** argv, Options& out, std::string& error) {
     out = Options{};

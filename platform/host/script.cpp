@@ -103,8 +103,11 @@ bool parseKey(const std::string& spec, std::vector<uint16_t>& mods, uint16_t& sc
 
 }  // namespace
 
-bool parseScript(const std::string& text, std::vector<ScriptItem>& items, std::string& error) {
+bool ScriptParser::parse(const std::string& text, std::vector<ScriptItem>& items, std::string& error) {
     Builder b;
+    b.timeUs = timeUs_;
+    b.holdUs = holdUs_;
+    b.line = line_;
     std::istringstream in(text);
     std::string raw;
     auto fail = [&](const std::string& what) {
@@ -200,8 +203,17 @@ bool parseScript(const std::string& text, std::vector<ScriptItem>& items, std::s
     }
     std::stable_sort(b.items.begin(), b.items.end(),
                      [](const ScriptItem& l, const ScriptItem& r) { return l.timeUs < r.timeUs; });
-    items = std::move(b.items);
+    items.insert(items.end(), std::make_move_iterator(b.items.begin()), std::make_move_iterator(b.items.end()));
+    timeUs_ = b.timeUs;
+    holdUs_ = b.holdUs;
+    line_ = b.line;
     return true;
+}
+
+bool parseScript(const std::string& text, std::vector<ScriptItem>& items, std::string& error) {
+    ScriptParser parser;
+    items.clear();
+    return parser.parse(text, items, error);
 }
 
 }  // namespace host::detail

@@ -10,6 +10,7 @@
 
 #include "platform/crt/crt.h"
 #include "platform/host/host_internal.h"
+#include "platform/host/player.h"
 
 namespace host {
 namespace {
@@ -165,11 +166,15 @@ void startHeadlessForTest(const Options& options) {
 }
 
 void startHeadlessForTest(const Options& options, const std::string& scriptText) {
+    startHeadlessForTest(options, PlayerOptions{}, scriptText);
+}
+
+void startHeadlessForTest(const Options& options, const PlayerOptions& player, const std::string& scriptText) {
     Options o = options;
     o.headless = true;
     if (!o.keepAudio) o.keepAudio = true;  // tests measure what was rendered
     resetAll(o);
-    state().backend = detail::makeHeadless(o, scriptText, o.scriptFile.empty() ? "script" : o.scriptFile);
+    state().backend = detail::makeHeadless(o, scriptText, o.scriptFile.empty() ? "script" : o.scriptFile, player);
 }
 
 void endSessionForTest() {
@@ -181,10 +186,15 @@ void endSessionForTest() {
 
 int runProgram(int argc, char** argv, const std::function<int(const std::vector<std::string>&)>& main) {
     Options options;
+    PlayerOptions player;
     std::string error;
     const std::string self = argc > 0 && argv[0] ? std::filesystem::path(argv[0]).filename().string() : "program";
-    if (!parseOptions(argc, argv, options, error)) {
+    if (!takePlayerOptions(argc, argv, player, error) || !parseOptions(argc, argv, options, error)) {
         std::fprintf(stderr, "%s: %s\n", self.c_str(), error.c_str());
+        return 2;
+    }
+    if ((player.monkey || player.hangSeconds) && !options.headless) {
+        std::fprintf(stderr, "%s: --monkey and --hang-s need --headless\n", self.c_str());
         return 2;
     }
     std::error_code ec;
@@ -202,7 +212,7 @@ int runProgram(int argc, char** argv, const std::function<int(const std::vector<
             return 2;
         }
         try {
-            s.backend = detail::makeHeadless(options, script, options.scriptFile);
+            s.backend = detail::makeHeadless(options, script, options.scriptFile, player);
         } catch (const std::runtime_error& e) {
             std::fprintf(stderr, "%s: %s\n", self.c_str(), e.what());
             return 2;
