@@ -121,11 +121,115 @@ void Button(Canvas& c, Box b, uint8_t face, int label) {
     if (label >= 0) c.number(label, b.left + 3, t + 3, 1, 158);
 }
 
+
 // Cell i of a grid of `columns` columns of w x h cells from (x, y), the
 // neighbours sharing one pixel.
 Box Cell(int i, int x, int y, int columns, int w, int h) {
     const int left = x + (i % columns) * (w - 1), top = y + (i / columns) * (h - 1);
     return Box{left, top, left + w, top + h};
+}
+
+
+// Small pictures for the tools and icons, 9 x 9, a row a string: '.' is
+// left alone, the other characters are colours ('#' ink, 'o' outline, and
+// the PC's red, green, blue, yellow, brown and white).
+using Pict = std::vector<std::string>;
+
+uint8_t PictColour(char ch) {
+    switch (ch) {
+    case 'o': return kOutline;
+    case 'r': return 4;
+    case 'g': return 2;
+    case 'b': return 1;
+    case 'y': return 14;
+    case 'n': return 6;
+    case 'w': return 15;
+    default: return 158;
+    }
+}
+
+// Draws a picture scaled, centred on (cx, cy).
+template <class Image>
+void DrawPict(Image& c, const Pict& rows, int cx, int cy, int scale) {
+    const int h = static_cast<int>(rows.size()), w = static_cast<int>(rows[0].size());
+    const int x0 = cx - w * scale / 2, y0 = cy - h * scale / 2;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (rows[static_cast<size_t>(y)][static_cast<size_t>(x)] != '.')
+                c.fill(x0 + x * scale, y0 + y * scale, x0 + (x + 1) * scale, y0 + (y + 1) * scale,
+                       PictColour(rows[static_cast<size_t>(y)][static_cast<size_t>(x)]));
+}
+
+const Pict kScenery = {".....yy..", "....yyyy.", ".....yy..", ".........", "...gg....",
+                       "..gggg.gg", ".gggggggg", "ggggggggg", "ggggggggg"};
+const Pict kPerson = {"...yyy...", "...yyy...", "....y....", ".rrrrrrr.", "...rrr...",
+                      "...rrr...", "...b.b...", "...b.b...", "..bb.bb.."};
+const Pict kColours = {"rrrr.bbbb", "rrrr.bbbb", "rrrr.bbbb", "rrrr.bbbb", ".........",
+                       "gggg.yyyy", "gggg.yyyy", "gggg.yyyy", "gggg.yyyy"};
+const Pict kNote = {".....##..", ".....#.#.", ".....#..#", ".....#...", ".....#...",
+                    "..####...", ".#####...", ".#####...", "..###...."};
+const Pict kPlus = {"...###...", "...###...", "...###...", "#########", "#########",
+                    "#########", "...###...", "...###...", "...###..."};
+const Pict kMinus = {".........", ".........", ".........", "#########", "#########",
+                     "#########", ".........", ".........", "........."};
+const Pict kFlip = {"....#....", "#...#...#", "##..#..##", "###.#.###", "####.####",
+                    "###.#.###", "##..#..##", "#...#...#", "....#...."};
+const Pict kNamesToText = {".........", "..#......", ".#.#.#...", ".###.##..", ".#.#.#.#.",
+                           ".#.#.##..", ".........", "#########", "........."};
+const Pict kClear = {"r.......r", ".r.....r.", "..r...r..", "...r.r...", "....r....",
+                     "...r.r...", "..r...r..", ".r.....r.", "r.......r"};
+const Pict kBook = {".........", "nnnn.nnnn", "nwwwnwwwn", "nw##nw##n", "nwwwnwwwn",
+                    "nw##nw##n", "nwwwnwwwn", "nnnnnnnnn", "........."};
+const Pict kBorder = {"#.#.#.#.#", ".........", "#.......#", ".........", "#.......#",
+                      ".........", "#.......#", ".........", "#.#.#.#.#"};
+const Pict kBack = {"...#.....", "..##.....", ".########", "#########", ".########",
+                    "..##.....", "...#....."};
+const Pict kNext = {".....#...", ".....##..", "########.", "#########", "########.",
+                    ".....##..", ".....#..."};
+const Pict kTwoPeople = {"yy....yy.", "yy....yy.", "rr....bb.", "rrr..bbb.", "rr....bb.",
+                         "rr....bb.", "b.b..r.r.", "b.b..r.r.", "........."};
+const Pict kPet = {"n.....n..", "nn...nn..", "nnnnnnn..", "nwnnnwn..", "nnnnnnn.n",
+                   ".nnnnn..n", ".nnnnnnnn", ".n.n.n.n.", "........."};
+const Pict kWild = {".nnnnnnn.", "nnyyyyynn", "nyoyyyoyn", "nyyyyyyyn", "nyyy#yyyn",
+                    "nyy###yyn", "nnyyyyynn", ".nnnnnnn.", "........."};
+const Pict kTree = {"...ggg...", "..ggggg..", ".ggggggg.", ".ggggggg.", "..ggggg..",
+                    "....n....", "....n....", "....n....", "...nnn..."};
+const Pict kCar = {".........", "..rrrr...", ".rwwrwr..", "rrrrrrrrr", "rrrrrrrrr",
+                   ".oo...oo.", ".oo...oo.", ".........", "........."};
+const Pict kHouse = {"....r....", "...rrr...", "..rrrrr..", ".rrrrrrr.", "..nnnnn..",
+                     "..nwnbn..", "..nnnbn..", "..nnnbn..", "........."};
+const Pict kBall = {"..bbbbb..", ".bbyybbb.", "bbyybbbbb", "bbbbbbbbb", "bbbbbbbbb",
+                    "bbbbbbbbb", ".bbbbbbb.", "..bbbbb..", "........."};
+const Pict kAlert = {"....y....", "...yyy...", "...y#y...", "..yy#yy..", "..yy#yy..",
+                     ".yyyyyyy.", ".yyy#yyy.", "yyyyyyyyy", "........."};
+const Pict kNewStory = {"ooooooo..", "owwwwwo..", "owwywwo..", "owyyywo..", "owwywwo..",
+                        "owwwwwo..", "owwwwwo..", "ooooooo..", "........."};
+const Pict kFinish = {"ooooooo..", "owwwwwo.r", "ow###wor.", "owwwwwr..", "ow##wro..",
+                      "owwwwwo..", "ow###wo..", "ooooooo..", "........."};
+const Pict kPrinter = {"..owwwo..", "..owwwo..", "ooooooooo", "o#######o", "o#####g#o",
+                       "ooooooooo", "..owwwo..", "..ow#wo..", "..ooooo.."};
+const Pict kQuit = {"nnnnn....", "nwwwn..#.", "nwwwn.##.", "nwwwn####", "nw#wn.##.",
+                    "nwwwn..#.", "nwwwn....", "nnnnn....", "........."};
+const Pict kPicturePage = {"ooooooooo", "obbbbbbbo", "obbyybbbo", "ogggggggo", "ogggggggo",
+                           "owwwwwwwo", "ow#####wo", "owwwwwwwo", "ooooooooo"};
+const Pict kTextPage = {"ooooooooo", "owwwwwwwo", "ow#####wo", "owwwwwwwo", "ow#####wo",
+                        "owwwwwwwo", "ow####wwo", "owwwwwwwo", "ooooooooo"};
+// The scenery sets: grass, sand, snow and sea under the sky.
+Pict Landscape(char ground) {
+    Pict p = {"bbbbbbbbb", "bbbbbyybb", "bbbbbyybb", "bbbbbbbbb", "bbbgggbbb",
+              "bbgggggbb", "ggggggggg", "ggggggggg", "ggggggggg"};
+    for (std::string& row : p)
+        for (char& ch : row)
+            if (ch == 'g') ch = ground;
+    return p;
+}
+
+// A button showing a picture in its middle, as large as it fits.
+void PictButton(Canvas& c, Box b, const Pict& p) {
+    Button(c, b, 7, -1);
+    const int w = b.right - b.left - 4, h = b.bottom - b.top - 4;
+    const int scale = std::max(1, std::min(w / static_cast<int>(p[0].size()), h / static_cast<int>(p.size())));
+    DrawPict(c, p, (b.left + b.right) / 2, (b.top + b.bottom) / 2 + 14, std::min(scale, 2));
 }
 
 const uint8_t kTextColours[16] = {161, 167, 172, 178, 186, 190, 196, 202, 208, 213, 219, 225, 231, 237, 243, 250};
@@ -148,36 +252,68 @@ Canvas EditorScreen(int n) {
         c.fill(151, 187, 230, 200, 108);
     }
     switch (n) {
-    case 0:  // title page, its seven tools
-        for (Box b : {Box{11, 15, 52, 28}, Box{11, 39, 52, 53}, Box{11, 63, 52, 77}, Box{11, 87, 52, 101},
-                      Box{11, 111, 52, 125}, Box{0, 144, 33, 181}, Box{32, 144, 65, 181}})
-            Button(c, b, 7, -1);
-        for (int i = 0; i < 7; ++i) c.number(i + 1, i < 5 ? 14 : i == 5 ? 3 : 35, (i < 5 ? 18 + 24 * i : 147) + 14, 1, 158);
+    case 0: {  // title page, its seven tools: the three title boxes (a page
+               // with its line of the three marked), border, colours, clear, start menu
+        const Box boxes[3] = {Box{11, 15, 52, 28}, Box{11, 39, 52, 53}, Box{11, 63, 52, 77}};
+        for (int k = 0; k < 3; ++k) {
+            Button(c, boxes[k], 7, -1);
+            const int x = boxes[k].left + 12, y = boxes[k].top + 14 + 2;
+            c.fill(x, y, x + 17, y + 10, kOutline);
+            c.fill(x + 1, y + 1, x + 16, y + 9, 15);
+            for (int line = 0; line < 3; ++line) c.fill(x + 3, y + 2 + line * 2 + (line > 0), x + 14, y + 3 + line * 2 + (line > 0), line == k ? 4 : 7);
+        }
+        PictButton(c, Box{11, 87, 52, 101}, kBorder);
+        PictButton(c, Box{11, 111, 52, 125}, kColours);
+        PictButton(c, Box{0, 144, 33, 181}, kClear);
+        PictButton(c, Box{32, 144, 65, 181}, kBook);
         break;
-    case 1:  // story page, its ten tools
-        for (int i = 0; i < 10; ++i) Button(c, Cell(i, 0, 0, 2, 33, 37), 7, i + 1);
+    }
+    case 1: {  // story page, its ten tools
+        const Pict* tools[10] = {&kScenery, &kPerson, &kColours, &kNote, &kPlus, &kMinus, &kFlip, &kNamesToText, &kClear, &kBook};
+        for (int i = 0; i < 10; ++i) PictButton(c, Cell(i, 0, 0, 2, 33, 37), *tools[i]);
         break;
+    }
     case 4:
     case 5:  // the colours, the swatch above them
         c.fill(29, 18, 59, 29, 51);
         for (int i = 0; i < 16; ++i) Button(c, Cell(i, 0, 19, 2, 31, 19), kTextColours[i], -1);
-        Button(c, Box{0, 163, 63, 186}, 7, 0);
+        PictButton(c, Box{0, 163, 63, 186}, kBack);
         break;
-    case 6:  // the title borders
+    case 6:  // the title borders: none, then a small frame of each style
         c.fill(29, 18, 59, 29, 51);
-        for (int i = 0; i < 12; ++i) Button(c, Cell(i, 0, 19, 2, 31, 25), 7, i);
-        Button(c, Box{0, 163, 63, 186}, 7, 0);
+        for (int i = 0; i < 12; ++i) {
+            const Box b = Cell(i, 0, 19, 2, 31, 25);
+            Button(c, b, 7, -1);
+            const int x0 = b.left + 6, y0 = b.top + 14 + 5, x1 = b.right - 6, y1 = b.bottom + 14 - 5;
+            if (i == 0) {
+                DrawPict(c, kClear, (b.left + b.right) / 2, (b.top + b.bottom) / 2 + 14, 1);
+                continue;
+            }
+            const uint8_t ink = static_cast<uint8_t>(i % 2 ? 4 : i % 3 ? 1 : 2);
+            const int step = 1 + i % 3;
+            for (int x = x0; x < x1; x += step) {
+                c.fill(x, y0, x + 1, y0 + 1 + i / 6, ink);
+                c.fill(x, y1 - 1 - i / 6, x + 1, y1, ink);
+            }
+            for (int y = y0; y < y1; y += step) {
+                c.fill(x0, y, x0 + 1 + i / 6, y + 1, ink);
+                c.fill(x1 - 1 - i / 6, y, x1, y + 1, ink);
+            }
+        }
+        PictButton(c, Box{0, 163, 63, 186}, kBack);
         break;
     case 7:  // the sound effects
         c.fill(29, 18, 59, 29, 51);
         for (int i = 0; i < 14; ++i) Button(c, Cell(i, 0, 19, 2, 31, 21), 7, -1);
         Button(c, Box{0, 159, 63, 166}, 7, -1);
-        Button(c, Box{0, 166, 63, 186}, 7, 0);
+        for (int k = 0; k < 3; ++k) c.fill(30 + k, 14 + 160 + k, 31 + k, 14 + 165 - k, 158);  // the next group: an arrow
+        PictButton(c, Box{0, 166, 63, 186}, kBack);
         break;
-    case 3:  // objects mode: the sets, the picker, the preview
+    case 3: {  // objects mode: the sets, the picker, the preview
         c.fill(64, 142, 320, 200, 200);
-        for (int i = 0; i < 8; ++i) Button(c, Cell(i, 0, 0, 2, 32, 27), 7, i + 1);
-        Button(c, Box{0, 103, 63, 128}, 7, 0);
+        const Pict* sets[8] = {&kPerson, &kTwoPeople, &kPet, &kWild, &kTree, &kCar, &kHouse, &kBall};
+        for (int i = 0; i < 8; ++i) PictButton(c, Cell(i, 0, 0, 2, 32, 27), *sets[i]);
+        PictButton(c, Box{0, 103, 63, 128}, kBack);
         for (int i = 0; i < 12; ++i) Button(c, Cell(i, 0, 128, 3, 80, 15), i == 9 || i == 11 ? 7 : 51, -1);
         for (int k = 0; k < 5; ++k) {
             c.fill(30 + k, 187 - k, 31 + k, 188 + k, 158);
@@ -185,10 +321,12 @@ Canvas EditorScreen(int n) {
         }
         c.fill(239, 143, 320, 199, 51);
         break;
-    case 2:  // scenery mode: the tabs and sets, the twelve choices
+    }
+    case 2: {  // scenery mode: the tabs (pictures, colours), the four sets, the twelve choices
         c.fill(64, 142, 320, 200, 200);
-        for (int i = 0; i < 6; ++i) Button(c, Cell(i, 0, 0, 2, 32, 35), 7, i);
-        Button(c, Box{0, 101, 63, 128}, 7, 0);
+        const Pict tools[6] = {kScenery, kColours, Landscape('g'), Landscape('y'), Landscape('w'), Landscape('o')};
+        for (int i = 0; i < 6; ++i) PictButton(c, Cell(i, 0, 0, 2, 32, 35), tools[i]);
+        PictButton(c, Box{0, 101, 63, 128}, kBack);
         for (int i = 0; i < 12; ++i) {
             const Box b = Cell(i, 0, 128, 6, 54, 29);
             Button(c, b, 51, -1);
@@ -196,6 +334,7 @@ Canvas EditorScreen(int n) {
             c.fill(b.left + 2, b.top + 14 + 12, b.right - 2, b.bottom + 14 - 2, static_cast<uint8_t>(i < 6 ? 24 + i * 4 : 70 + i * 3));
         }
         break;
+    }
     default: break;
     }
     return c;
@@ -398,20 +537,44 @@ std::vector<story::SpriteRecord> BookSet() {
     return s;
 }
 
+// The sixteen text colours, for the effect icons.
+const uint8_t kTextColoursForIcons[16] = {161, 167, 172, 178, 186, 190, 196, 202, 208, 213, 219, 225, 231, 237, 243, 250};
+
 // The dialog pictures (0-11, 32 x 32) and the effect icons (12-53, 20 x 16).
 std::vector<story::SpriteRecord> IconSet() {
     std::vector<story::SpriteRecord> s;
+    // 0 the alert (and the about box), 1-5 the start menu's choices (new,
+    // finish, print, read, quit), 6 and 7 the new page's kinds (picture,
+    // text only), 8 a printer, 9-11 the printing sizes as pages of their
+    // sizes.
+    const Pict* dialog[9] = {&kAlert, &kNewStory, &kFinish, &kPrinter, &kBook, &kQuit, &kPicturePage, &kTextPage, &kPrinter};
     for (int i = 0; i < 12; ++i) {
         Bitmap b(32, 32);
-        b.oval(0, 0, 32, 32, static_cast<uint8_t>(130 + i * 5));
-        b.number(i, 10, 11, 2, 158);
+        if (i < 9) {
+            DrawPict(b, *dialog[i], 16, 16, 3);
+        } else {
+            const int w = i == 9 ? 30 : i == 10 ? 22 : 14, h = i == 9 ? 22 : i == 10 ? 16 : 11;
+            const int x = (32 - w) / 2, y = (32 - h) / 2;
+            b.fill(x, y, x + w, y + h, kOutline);
+            b.fill(x + 1, y + 1, x + w - 1, y + h - 1, 15);
+            b.fill(x + 2, y + 2, x + w - 2, y + 2 + (h - 4) * 2 / 3, 1);
+            b.fill(x + 2, y + 2 + (h - 4) / 3, x + w - 2, y + 2 + (h - 4) * 2 / 3, 2);
+        }
         s.push_back(b.sprite());
     }
+    // The effects: a loudspeaker with its sound, each in a colour of its
+    // own and with one to three waves.
     for (int e = 0; e < 42; ++e) {
         Bitmap b(20, 16);
         b.fill(0, 0, 20, 16, kOutline);
         b.fill(1, 1, 19, 15, 250);
-        b.number(e, 2, 3, 2, 158);
+        const uint8_t ink = static_cast<uint8_t>(e < 16 ? kTextColoursForIcons[e % 16] : kTextColoursForIcons[(e * 7) % 16]);
+        b.fill(3, 6, 6, 10, kOutline);
+        for (int k = 0; k < 4; ++k) b.fill(6 + k, 6 - k, 7 + k, 10 + k, kOutline);
+        for (int w = 0; w <= e % 3; ++w) {
+            const int x = 12 + w * 2;
+            b.fill(x, 5 - w, x + 1, 11 + w, ink);
+        }
         s.push_back(b.sprite());
     }
     return s;
@@ -486,7 +649,6 @@ std::vector<story::SpriteRecord> SceneSet(int count) {
         } else {
             b.oval(20 + k * 9, 8, 60 + k * 9, 28, 255);
         }
-        b.number(k, 4, ground ? 60 : 44, 2, 158);
         s.push_back(b.sprite());
     }
     return s;
