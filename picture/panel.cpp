@@ -27,16 +27,6 @@ constexpr int kLeverH = 316, kLeverV = 95;
 constexpr int kBandTop = 80, kBandBottom = 110;
 constexpr int kSpeeds[10] = {600, 400, 200, 100, 40, 20, 10, 5, 2, 1};
 
-// An element of the panel: its actor, a second one, and the id an album page draws it from.
-struct Element {
-    AnimActor* actor = nullptr;
-    AnimActor* second = nullptr;
-    int16_t value = 0;
-};
-constexpr int kMaxElements = 16;
-Element g_elements[kMaxElements];
-int g_elementCount = 0;
-
 AnimActor* g_camera = nullptr;
 int g_cameraStep = -1, g_cameraCountdown = 0;
 AnimActor* g_digits[2] = {nullptr, nullptr};
@@ -58,10 +48,6 @@ int g_borderStyle = -1;
 bool g_printColouring = false;
 HotSpot* g_lastSpot = nullptr;
 
-void remember(AnimActor* a, AnimActor* second = nullptr) {
-    if (g_elementCount < kMaxElements) g_elements[g_elementCount++] = Element{a, second, static_cast<int16_t>(kPanelSet)};
-}
-
 // One button: frame `frame` at (h, 182), its hot spot over it.
 AnimActor* button(DisplayList& list, int frame, int h, bool masked, int16_t id, HotSpotCallback callback,
                   int16_t key, int last = -1) {
@@ -72,7 +58,6 @@ AnimActor* button(DisplayList& list, int frame, int h, bool masked, int16_t id, 
     SetActorAnimation(a, frame, frame, last < 0 ? frame : last, nullptr);
     MoveActor(a, 0, h - a->h, kPanelTop - a->v);
     ShowActor(a);
-    remember(a);
     g_lastSpot = nullptr;
     if (callback || id >= 0) {
         if (HotSpot* s = AddHotSpot(nullptr, id, callback, 0, key)) s->rect = a->rect, g_lastSpot = s;
@@ -158,13 +143,10 @@ void cameraStep(AnimActor* a) {
     g_cameraCountdown = 10;
 }
 
-int16_t idOf(const AnimActor* a, const SceneItem* items, int screenType) {
+// An actor's id in a picture: its item's; the panel's elements have none.
+int16_t idOf(const AnimActor* a, const SceneItem* items) {
     for (const SceneItem* i = items; i && i->state != kEndOfItems; ++i)
         if (i->actor == a) return i->id;
-    for (int n = 0; n < g_elementCount; ++n) {
-        if (g_elements[n].actor == a) return g_elements[n].value;
-        if (g_elements[n].second == a) return static_cast<int16_t>(screenType * 100 + 1840);
-    }
     return 0;
 }
 
@@ -216,7 +198,6 @@ void AddCounter(DisplayList& list) {
         UnlinkActor(list, d);
         InsertActor(list, d, 0);
         ShowActor(d);
-        remember(d);
         g_digits[i] = d;
     }
 }
@@ -240,7 +221,6 @@ void AddLever(DisplayList& list, SceneItem* items) {
     AnimActor* a = AddActor(list, nullptr, 0, 0, f, PanelMasks(), PanelFrameCount(), -1);
     SetActorAnimation(a, kLeverFrame, kLeverFrame + 1, kLeverFrame + 2, nullptr);
     ShowActor(a);
-    remember(a);
     g_lever.actor = a;
     HotSpot* s = AddHotSpot(nullptr, 0, leverClick, 0, 0);
     if (!s) return;
@@ -285,7 +265,6 @@ void ClearPanel() {
     EndLeverDrag();
     if (g_cameraStep >= 0) BusyOff();
     if (g_replaying) BusyOff();
-    g_elementCount = 0;
     g_camera = nullptr;
     g_cameraStep = -1;
     g_digits[0] = g_digits[1] = nullptr;
@@ -312,7 +291,7 @@ void FillSnapshot(const SceneItem* items, uint8_t* record) {
     p.borderStyle = static_cast<int16_t>(g_borderStyle);
     for (AnimActor* a = MainList().first; a && static_cast<int>(p.objects.size()) < kAlbumObjects; a = a->next) {
         if (!a->visible) continue;
-        const int16_t id = idOf(a, items, p.screen);
+        const int16_t id = idOf(a, items);
         if (id != 0) p.objects.push_back({id, a->currentFrame, a->v, a->h, a->drawMode});
     }
     EncodeAlbumPicture(p, record);

@@ -174,7 +174,11 @@ TEST(ControlPanel, EscLeavesAsTheExitButtonDoes) {
 
 TEST(Snapshot, StoresTheFirstFortyIdentifiedActorsAndCyclesTheBorder) {
     PanelRig rig;
+    // The panel's elements have no id in a picture: none of them is stored.
+    AddExitButton(MainList(), 20);
     AddCameraButton(MainList());
+    AddReplayButton(MainList(), 3, nullptr, nullptr);
+    AddLever(MainList(), nullptr);
     // 45 scene items, one hidden, and an actor of no item.
     std::vector<SceneItem> items;
     for (int i = 0; i < 45; ++i) {
@@ -192,16 +196,14 @@ TEST(Snapshot, StoresTheFirstFortyIdentifiedActorsAndCyclesTheBorder) {
     AlbumPicture p = DecodeAlbumPicture(record.data());
     EXPECT_EQ(p.screen, 3);
     ASSERT_EQ(p.objects.size(), 40u);
-    // The camera first (the first actor of the list), then the items in list order without the hidden one.
-    EXPECT_EQ(p.objects[0].frameSet, kPanelSet);
-    EXPECT_EQ(p.objects[0].frame, 15);
-    EXPECT_EQ(p.objects[0].x, 140);
-    EXPECT_EQ(p.objects[2].frameSet, 2301);
-    EXPECT_EQ(p.objects[3].frameSet, 2303);
-    EXPECT_EQ(p.objects[3].frame, 3);
-    EXPECT_EQ(p.objects[3].y, 9);
-    EXPECT_EQ(p.objects[3].x, 18);
-    EXPECT_EQ(p.objects[39].frameSet, 2339);
+    // The items in list order without the hidden one.
+    EXPECT_EQ(p.objects[0].frameSet, 2300);
+    EXPECT_EQ(p.objects[1].frameSet, 2301);
+    EXPECT_EQ(p.objects[2].frameSet, 2303);
+    EXPECT_EQ(p.objects[2].frame, 3);
+    EXPECT_EQ(p.objects[2].y, 9);
+    EXPECT_EQ(p.objects[2].x, 18);
+    EXPECT_EQ(p.objects[39].frameSet, 2340);
     int border = p.borderStyle;
     EXPECT_GE(border, 0);
     EXPECT_LE(border, 3);
@@ -227,8 +229,8 @@ TEST(Snapshot, GoesIntoTheAlbumAndTheCameraFlashes) {
     std::vector<uint8_t> stored(kAlbumRecordSize);
     ASSERT_EQ(ReadCurrentPicture(stored.data()), 0);
     AlbumPicture p = DecodeAlbumPicture(stored.data());
-    ASSERT_EQ(p.objects.size(), 2u);
-    EXPECT_EQ(p.objects[1].frameSet, 2300);
+    ASSERT_EQ(p.objects.size(), 1u);
+    EXPECT_EQ(p.objects[0].frameSet, 2300);
     // Frames 1, 2, 3, 4, 4, 1 of the camera, ten updates each, then back in place.
     struct Step {
         int frame, h, v;
