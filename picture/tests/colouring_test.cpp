@@ -120,13 +120,14 @@ TEST(ColouringScreen, PrintsThePaintedPictureAndKeepsItsColours) {
     const std::vector<uint8_t> got = kits::printer::testing::PdfImage(pdf, rig.dir / "img", w, h);
     ASSERT_EQ(w, 284);
     ASSERT_EQ(h, 180);
-    // The shot's colours back to the palette's 0..63, then as the printout has them, red and blue exchanged.
+    // The shot's colours back to the palette's 0..63, then as the printout
+    // has them: the screen's, also on this printer that takes blue first.
     const host::Image shot = ShotImage(before);
     std::vector<uint8_t> expected;
     for (int y = 0; y < 180; ++y)
         for (int x = 36; x < 320; ++x) {
             const auto c = Pixel(shot, x, y);
-            for (int ch : {2, 1, 0}) expected.push_back(static_cast<uint8_t>((c[ch] >> 2) * 255 / 63));
+            for (int ch : {0, 1, 2}) expected.push_back(static_cast<uint8_t>((c[ch] >> 2) * 255 / 63));
         }
     EXPECT_TRUE(got == expected);
     // The print redraws the scene: the painted sky stays.

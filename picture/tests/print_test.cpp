@@ -1,6 +1,7 @@
 // Printing a rectangle of the display on the demo printers: the printout a
-// user opens (pdfinfo, pdfimages), the named colour printer's exchange of
-// red and blue, and the stop panel with its two answers.
+// user opens (pdfinfo, pdfimages) with the screen's colours, also on the
+// colour printer that takes blue first, and the stop panel with its two
+// answers.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -92,10 +93,12 @@ struct PrintRig {
 };
 
 TEST(PrintDisplayRect, APageOfThePrintableSizeWithThePicture) {
+    // The colour printer that takes blue first (3) shows the screen's
+    // colours as the others do.
     struct Case {
         int printer;
         bool exchanged;
-    } cases[] = {{2, false}, {3, true}, {4, false}};
+    } cases[] = {{2, false}, {3, false}, {4, false}};
     for (const Case& c : cases) {
         PrintRig rig("", c.printer);
         PrintDisplayRect(kColouringPrintRect);

@@ -12,14 +12,16 @@ std::vector<uint8_t> PrinterTable() {
     const struct {
         const char* name;
         char type, colour;
+        bool blueFirst = false;
     } printers[] = {
         {"Page printer", 'P', 'K'},
         {"Dot matrix 24 pin", 'D', 'K'},
         {"Ink jet", 'E', 'M'},
-        {"HP DeskJet 500c colour", 'E', 'Y'},  // red and blue change places for it
+        {"HP DeskJet 500c colour", 'E', 'Y', true},  // red and blue change places for it: it takes blue first
     };
     for (const auto& p : printers) {
         t.records.push_back(kits::printer::MakeRecord(p.name, p.type, p.colour));
+        if (p.blueFirst) kits::printer::SetBlueFirst(t.records.back());
         for (int c = 0; c < 3; ++c) kits::printer::SetMode(t.records.back(), c, kits::printer::DemoMode(c));
     }
     return kits::printer::WritePdt(t);

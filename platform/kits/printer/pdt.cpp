@@ -84,6 +84,15 @@ std::vector<uint8_t> MakeRecord(const std::string& name, char type, char colour)
     return r;
 }
 
+bool TakesBlueFirst(const std::vector<uint8_t>& record) {
+    return record.size() > kColourOrderAt && record[kColourOrderAt] == kBlueFirst;
+}
+
+void SetBlueFirst(std::vector<uint8_t>& record) {
+    if (record.size() <= kColourOrderAt) record.resize(kColourOrderAt + 1, 0);
+    record[kColourOrderAt] = kBlueFirst;
+}
+
 Mode ReadMode(const std::vector<uint8_t>& record, int choice) {
     const size_t at = kModesAt + static_cast<size_t>(choice) * kModeSize;
     if (choice < 0 || choice >= static_cast<int>(kModes) || record.size() < at + 8) return {};

@@ -5,7 +5,7 @@
 // 32-bit file offsets: printer n's record (n from 1) runs from the offset at
 // 4 + 4n to the next one. A record is at most 1204 bytes: the name at 0
 // (31 bytes, NUL-terminated), the type letter at 64, the colour letter at 65,
-// from 76 three 12-byte mode entries.
+// the colour order at 66, from 76 three 12-byte mode entries.
 #pragma once
 
 #include <cstdint>
@@ -32,6 +32,14 @@ std::vector<uint8_t> WritePdt(const Pdt& table);
 std::string PrinterName(const std::vector<uint8_t>& record);
 // A record with a name, a type letter and a colour letter (the rest zero).
 std::vector<uint8_t> MakeRecord(const std::string& name, char type = 'D', char colour = 'K');
+
+// The order in which a printer takes the colours its program sends: red
+// first (0, as the kit holds them), or 'B', blue first, for a printer whose
+// program exchanges red and blue in the kit's entries before it prints.
+constexpr size_t kColourOrderAt = 66;
+constexpr uint8_t kBlueFirst = 'B';
+bool TakesBlueFirst(const std::vector<uint8_t>& record);
+void SetBlueFirst(std::vector<uint8_t>& record);
 
 // A mode entry of a record (resolution choice 0 to 2, 12 bytes from byte
 // 76): W0 the dots per inch down the sheet, W1 across, then the printable

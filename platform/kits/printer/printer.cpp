@@ -349,8 +349,11 @@ int printArea(int x1, int y1, int x2, int y2) {
     p.width = width;
     p.height = height;
     p.pixels.resize(static_cast<size_t>(width) * height);
+    // A printer that takes blue first reads each entry from its third byte.
+    const bool blueFirst = k.record && TakesBlueFirst(*k.record);
     auto component = [&](uint8_t index, int c) {
-        return static_cast<uint32_t>(std::min(k.entries[index * 4u + static_cast<unsigned>(c)] * 255 / 63, 255));
+        const unsigned at = static_cast<unsigned>(blueFirst ? 2 - c : c);
+        return static_cast<uint32_t>(std::min(k.entries[index * 4u + at] * 255 / 63, 255));
     };
     for (int r = 0; r < height; ++r) {
         for (int c = 0; c < width; ++c) row[c] = static_cast<uint8_t>(k.raster(x1 + c, y1 + r));

@@ -6,7 +6,8 @@
 // printouts/PORT-NNN.pdf of the user directory (the next free NNN from 001),
 // which no DOS program sees: one page per eject, of the printer's printable
 // size, each print area an image at its position, scaled by the scale
-// percentages without smoothing, in the kit's colour entries. The file is
+// percentages without smoothing, in the kit's colour entries (read blue
+// first for a printer whose record says it takes them so). The file is
 // renamed into place when the job ends; a job without a page writes none.
 //
 // Operations answer 0, or -1 with the error kept for lastError().

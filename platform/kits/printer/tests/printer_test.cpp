@@ -169,5 +169,40 @@ TEST_F(PrinterKit, JobsBecomePdfPrintouts) {
     EXPECT_TRUE(blocks.empty());
 }
 
+// A printer whose record says it takes blue first reads the entries its
+// program exchanged back in screen order; the same edit on another printer
+// shows in the printout.
+TEST_F(PrinterKit, APrinterThatTakesBlueFirstReadsTheExchangedEntries) {
+    Pdt t;
+    t.records = {MakeRecord("Colour one", 'E', 'Y'), MakeRecord("Colour two", 'E', 'Y')};
+    SetBlueFirst(t.records[0]);
+    EXPECT_TRUE(TakesBlueFirst(t.records[0]));
+    EXPECT_FALSE(TakesBlueFirst(t.records[1]));
+    setMemory({[](size_t n) { return std::malloc(n); }, [](void* p) { std::free(p); }});
+    setRasterSource(Raster);
+    ASSERT_EQ(enable(), 0);
+    for (int printer : {1, 2}) {
+        SCOPED_TRACE(printer);
+        t.installed = static_cast<int16_t>(printer);
+        PutTable(WritePdt(t));
+        ASSERT_EQ(loadPrinter(0), 0);
+        ASSERT_EQ(setPalette(kPalette, 4, 63), 0);
+        for (int i = 0; i < 4; ++i) std::swap(colourEntries()[i * 4], colourEntries()[i * 4 + 2]);
+        ASSERT_EQ(beginJob("LPT1"), 0);
+        ASSERT_EQ(printArea(0, 0, 3, 0), 0);  // indices 0 to 3
+        ASSERT_EQ(ejectPage(), 0);
+        ASSERT_EQ(endJob(), 0);
+        int w = 0, h = 0;
+        char name[32];
+        std::snprintf(name, sizeof name, "LPT1-%03d.pdf", printer);
+        const std::vector<uint8_t> rgb = testing::PdfImage(user / "printouts" / name, root / "img", w, h);
+        ASSERT_EQ(rgb.size(), 4u * 3);
+        for (size_t i = 0; i < 12; ++i) {
+            const size_t read = printer == 1 ? i : i - i % 3 + (2 - i % 3);
+            EXPECT_EQ(rgb[i], kPalette[read] * 255 / 63) << i;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace kits::printer
