@@ -1,6 +1,8 @@
 // Actors and animation scripts (see actors.h).
 #include "picture/actors.h"
 
+#include <algorithm>
+#include <cstring>
 #include <new>
 
 #include "picture/frame.h"
@@ -31,6 +33,13 @@ void drawFrame(DisplayList& list, const FrameRecord& f, const Rect& src, int v, 
 }
 
 }  // namespace
+
+int CaptionUpdates(size_t length) {
+    // A character's time in milliseconds and the caption speed (30 / speed
+    // updates a second).
+    constexpr int kCharacterMs = 100, kSpeed = 1;
+    return std::max(static_cast<int>(std::min<size_t>(length, 255)) * kCharacterMs, 1000) * (30 / kSpeed) / 1000;
+}
 
 DisplayList& MainList() {
     static DisplayList list;
@@ -367,12 +376,14 @@ void pScriptor(DisplayList& list, AnimActor* a) {
             a->offset = 0;
             return;
         case 15:
-            // Captions are never drawn; the wait is one of text length in updates.
+            // Captions are never drawn; the wait grows with the text's length.
             if (fresh) {
+                char text[256] = {};
+                if (a->captionTable) gtindstr(text, sizeof text, static_cast<uint16_t>(a->captionTable), n);
                 a->captionActive = 1;
                 a->dirty = 1;
                 a->stepCounter = 0;
-                a->stepTarget = 30;
+                a->stepTarget = static_cast<int16_t>(CaptionUpdates(std::strlen(text)));
             } else if (a->stepCounter >= a->stepTarget) {
                 a->captionActive = 0;
                 a->captionChanged = 1;

@@ -2,6 +2,7 @@
 // off-screen buffer, with only the changed rectangles redrawn.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "picture/rect.h"
@@ -23,6 +24,10 @@ struct ActorState {
     int16_t drawMode = 0;
 };
 
+// The updates a caption of `length` characters stays: its characters' time,
+// at least a second, at the caption speed.
+int CaptionUpdates(size_t length);
+
 struct AnimActor {
     int16_t dirty = 0;
     int16_t visible = 0;
@@ -40,9 +45,11 @@ struct AnimActor {
     FrameRecord* maskTable = nullptr;
     ActorRoutine behaviour = nullptr;
     ActorRoutine after = nullptr;
-    // The caption (never drawn while active).
+    // The caption (never drawn while active): string n of the string table
+    // `captionTable` (0: none) while script op 15 waits on it.
     int16_t captionActive = 0;
     Rect captionRect;
+    int16_t captionTable = 0;
     uint8_t captionChanged = 0;
     const uint8_t* script = nullptr;
     uint32_t scriptSize = 0;

@@ -270,11 +270,10 @@ bool GetEvent(bool wait, InputEvent& out) {
         }
         if (!code) code = static_cast<int8_t>(e.ascii);
         out.code = static_cast<int16_t>(code);
-        int hx = 0, hy = 0;
-        gx::mouseHotSpot(hx, hy);
+        // The kit's key events, and its pointer position, already name the
+        // point of the pointer's hot spot: a key clicks there as it stands,
+        // without a correction by the shape's hot spot.
         gx::mousePosition(x, y);
-        (void)hx;
-        (void)hy;
     }
     out.time = GetTicks();
     if (e.kind != gx::kEventRedraw) {
