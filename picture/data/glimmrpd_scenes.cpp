@@ -187,7 +187,7 @@ const std::vector<SceneArt>& Scenes() {
             {2606, 3, 22, 14, false, kLightBlue, "sw"}, {2607, 1, 40, 30, true, kPink, "hi"},
             {2608, 2, 16, 14, true, kLightGrey, "C"},   {2609, 4, 30, 24, true, kGreen, "L"},
             {2610, 1, 60, 8, true, kWood + 28, ""},     {2612, 1, 16, 12, false, kWhite, "*"},
-            {2619, 1, 40, 20, false, kGrey, "rock"},    {2620, 1, 20, 30, true, kBrown, "T"},
+            {2619, 1, 40, 20, false, kLightGrey, "rock"},    {2620, 1, 20, 30, true, kBrown, "T"},
         };
         s8.layout.screen = 8;
         // Stored as two corners, some bottom right first.
@@ -286,7 +286,10 @@ Picture background(const SceneArt& s) {
     for (int y = 0; y < s.horizon; ++y) c.fill(0, y, 319, y, static_cast<uint8_t>(s.sky + std::min(20, y / 8)));
     for (int y = s.horizon; y < 182; ++y) c.fill(0, y, 319, y, static_cast<uint8_t>(s.ground + std::min(18, (y - s.horizon) / 8)));
     c.fill(0, 182, 319, 199, kGrey);
-    c.text(4, 172, "Scene " + std::to_string(s.screen), kSteadyWhite);
+    // The scene's name on a dark sign at the top, where no prop stands and
+    // no cover of the game is dealt.
+    c.fill(202, 0, 261, 9, kBlack);
+    c.text(204, 1, "Scene " + std::to_string(s.screen), kSteadyWhite);
     // Where the props and the places are, as outlines on the ground.
     for (const SceneLayout::PlaceRec& p : s.layout.places) c.frame(p.rect[1], p.rect[0], p.rect[3], p.rect[2], kWood);
     // The colour run's four slots, 12 to 15, where a click starts it.
