@@ -1,5 +1,5 @@
 // The configuration of a fuzz target's DOS machine over its scratch roots
-// (scratch.h), on the process's headless session.
+// (scratch.h), on a fresh headless session.
 #pragma once
 
 #include <string>

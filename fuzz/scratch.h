@@ -1,6 +1,6 @@
 // A scratch directory of a fuzz target, made once per process: with a "data"
 // and a "user" directory beneath it for targets that set the layer's roots;
-// and the headless session, started once per process.
+// and a fresh headless session for each input.
 #pragma once
 
 #include <unistd.h>
@@ -22,14 +22,14 @@ inline std::filesystem::path scratchRoots(const std::string& name) {
     return dir;
 }
 
+// A new headless session: its clock starts at 0, so that a target whose
+// inputs wait virtual time never reaches the session's hour, however many
+// inputs it runs. Called for each input (machines made for one input only).
 inline void headlessSession() {
-    static const bool started = [] {
-        host::Options options;
-        options.headless = true;
-        host::startHeadlessForTest(options);
-        return true;
-    }();
-    (void)started;
+    host::Options options;
+    options.headless = true;
+    options.keepAudio = false;
+    host::startHeadlessForTest(options);
 }
 
 }  // namespace fuzzing
