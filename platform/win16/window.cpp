@@ -650,6 +650,14 @@ BOOL ShowWindow(HWND h, int cmd) {
         if (unminimize) w->style &= ~WS_MINIMIZE;
         w->frameDirty = true;
         invalidateWindow(*w, nullptr, true, true);
+        // A window restored from its icon is told its size again.
+        if (unminimize) {
+            RECT c{};
+            GetClientRect(h, &c);
+            sendMessage(h, WM_SIZE, 0 /* SIZE_RESTORED */, MAKELPARAM(c.right, c.bottom));
+            w = win(h);
+            if (!w) return FALSE;
+        }
     }
     if (!w->parent && cmd != SW_SHOWNA && cmd != SW_SHOWNOACTIVATE && !(w->style & WS_DISABLED)) activate(h, WA_ACTIVE);
     return was ? TRUE : FALSE;
