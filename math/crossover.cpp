@@ -72,7 +72,8 @@ void CXoverPane::Finish() {
 CXovrScn::CXovrScn(int16_t id) : CModule(id), pane_(this) {}
 
 void CXovrScn::Tick() {
-    if (program().timer && program().timer->running()) pane_.Step();
+    // It moves on while the clock is stopped (the window minimised).
+    pane_.Step();
 }
 
 void CXovrScn::Message(int code, int argument) {

@@ -625,7 +625,7 @@ void CFrimbulatorPane::QuizAnswer() {
         given = std::nan("");
     }
     double value = 0;
-    const std::string answer = ResultText(calc_.targetAnswer(), false, 0);
+    const std::string answer = ResultText(calc_.targetExact(), false, 0);
     if (calc_.CheckTarget(given, &value, quizType_, quizTries_)) {
         Sound(1085, 10);
         ShowMessage("Right! The answer is " + answer + ".", kMessageTicks);
@@ -680,6 +680,8 @@ void CFrimbulatorPane::ShowPaused() {
     savedMessage_ = message_;
     paused_ = true;
     ShowMessage("Game paused. Click to continue.", 0);
+    // The panel steps only while the clock runs: the words are drawn now.
+    if (window_) Draw();
 }
 
 void CFrimbulatorPane::LeavePaused() {

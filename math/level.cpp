@@ -107,6 +107,9 @@ void CAnimPane::Deactivate() {
 void CAnimPane::Step() {
     if (!active || !world_ || !dog_) return;
     if (CEncounter* e = scene_.encounter()) e->SteerAll(dog_->x, dog_->y);
+    // A window that lost the mouse (a box opened, another program took it)
+    // never sees the release.
+    if (mouseHeld && GetCapture() != window) mouseHeld = false;
     const CFrimGame* g = game();
     if (mouseHeld && scene_.CalculatorState() != 4 && g && g->lives > 0) {
         const CelRect& view = world_->view();
@@ -136,6 +139,12 @@ void CAnimPane::MouseDown(int py, int px) {
     if (state == 4 || !g || g->lives == 0) return;
     dog_->SetTarget(wx, wy);
     mouseHeld = true;
+}
+
+void CAnimPane::MouseUp(int py, int px) {
+    pointerX = px;
+    pointerY = py;
+    mouseHeld = false;
 }
 
 void CAnimPane::Paint() {
@@ -292,7 +301,7 @@ void CWrldScn::Tick() {
     if (status_) status_->Step();
     if (g && g->lifeSoundDue) {
         g->lifeSoundDue = false;
-        PlaySound(1100, 10);
+        PlaySound(1100, 11);
     }
     CheckGameEnd();
 }

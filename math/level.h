@@ -42,7 +42,8 @@ public:
     // Steers the encounter, walks the dog towards a held mouse and draws.
     void Step() override;
     void MouseDown(int y, int x) override;
-    void MouseUp(int, int) override { mouseHeld = false; }
+    // The release, wherever it happens (the window holds the mouse).
+    void MouseUp(int y, int x) override;
     void Paint() override;
     void Invalidate() override;
 

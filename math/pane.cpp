@@ -30,10 +30,14 @@ LRESULT paneWindowProc(HWND h, UINT msg, WPARAM w, LPARAM l) {
             EndPaint(h, &ps);
             return 0;
         }
+        // The window holds the mouse from a press to its release, so that the
+        // release reaches the pane wherever it happens.
         case WM_LBUTTONDOWN:
+            SetCapture(h);
             if (pane) pane->MouseDown(y, x);
             return 0;
         case WM_LBUTTONUP:
+            if (GetCapture() == h) ReleaseCapture();
             if (pane) pane->MouseUp(y, x);
             return 0;
         case WM_MOUSEMOVE:

@@ -148,7 +148,8 @@ void CHslistPane::Key(int key) {
 CHslistScn::CHslistScn(int16_t id) : CModule(id), pane_(this) {}
 
 void CHslistScn::Tick() {
-    if (program().timer && program().timer->running()) pane_.Step();
+    // It moves on while the clock is stopped (the window minimised).
+    pane_.Step();
 }
 
 void CHslistScn::Message(int code, int argument) {

@@ -45,14 +45,6 @@ constexpr int32_t kMaxCatchUp = 8;
 constexpr const char* kHelpFile = "FRIMHELP.HLP";
 constexpr int kCloseCalculator = 606;
 
-// Scenes of the later stages stand in as empty scenes until they are built.
-class CBlankScn : public CModule {
-public:
-    using CModule::CModule;
-    void Tick() override {}
-    void Message(int, int) override {}
-};
-
 CTitlePane* gTitle = nullptr;
 
 class CTtlScn : public CModule {
@@ -393,7 +385,7 @@ void UpdateMenuState(HWND h) {
     const bool crossover = p.game && p.game->sceneId == kCrossoverScene;
     auto enable = [&](UINT id, bool on) { EnableMenuItem(menu, id, MF_BYCOMMAND | (on ? MF_ENABLED : MF_GRAYED)); };
     auto check = [&](UINT id, bool on) { CheckMenuItem(menu, id, MF_BYCOMMAND | (on ? MF_CHECKED : MF_UNCHECKED)); };
-    enable(303, level);
+    enable(303, level && !(CurrentLevel() && CurrentLevel()->puzzleOpen()));
     enable(103, level);
     enable(102, level);
     enable(110, level);
@@ -455,7 +447,7 @@ void Command(Program& p, HWND h, int id) {
             SetMusicOn(gConfig->musicFlag);
             break;
         case 303:
-            if (!inLevel(p) || !p.timer) break;
+            if (!inLevel(p) || !p.timer || (CurrentLevel() && CurrentLevel()->puzzleOpen())) break;
             if (p.timer->running()) PauseGame(p);
             else ResumeGame(p);
             break;
@@ -489,11 +481,18 @@ LRESULT mainWindowProc(HWND h, UINT msg, WPARAM w, LPARAM l) {
         case WM_SIZE:
             if (!p.timer) break;
             if (w == kSizeMinimized) {
-                stopClock(p, p.runningAtMinimise);
-                if (p.runningAtMinimise) PauseSound();
-            } else if (p.runningAtMinimise && !p.timer->running()) {
+                // A level minimised is paused as the player pauses it.
+                p.minimised = true;
+                p.runningAtMinimise = p.timer->running();
+                if (p.runningAtMinimise) {
+                    if (inLevel(p)) PauseGame(p);
+                    p.timer->Stop(GameTicks());
+                    PauseSound();
+                }
+            } else if (std::exchange(p.minimised, false) && p.runningAtMinimise) {
                 p.timer->Start(GameTicks());
                 ResumeSound();
+                if (inLevel(p)) ResumeGame(p);
             }
             break;
         case WM_ENTERIDLE:
@@ -524,6 +523,9 @@ LRESULT mainWindowProc(HWND h, UINT msg, WPARAM w, LPARAM l) {
                 }
                 p.menuStopped = false;
             }
+            // A release missed while the focus was away lets the dog go.
+            if (msg == WM_SETFOCUS && inLevel(p))
+                if (CWrldScn* level = CurrentLevel(); level && level->playField()) level->playField()->mouseHeld = false;
             break;
         case WM_PAINT: {
             PAINTSTRUCT ps;
@@ -577,6 +579,11 @@ LRESULT mainWindowProc(HWND h, UINT msg, WPARAM w, LPARAM l) {
         case WM_INITMENU:
             UpdateMenuState(h);
             break;
+        case WM_PARENTNOTIFY:
+            // A click into any pane of a paused level resumes it; the pane
+            // then takes the click as usual.
+            if (w == WM_LBUTTONDOWN && inLevel(p) && p.timer && !p.timer->running()) ResumeGame(p);
+            return 0;
         case WM_QUERYENDSESSION:
             return 1;
         case WM_CHANGESCENE:
@@ -667,8 +674,8 @@ int WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR, int show) {
     p.game = std::make_unique<CFrimGame>();
     p.timer->game = p.game.get();
     p.timer->view.random = crt::rand;
-    gConfig = new CConfig();
-    p.game->Reset(gConfig->gradeLevel);
+    p.game->Reset(ReadGradeSetting());
+    gConfig = new CConfig(p.game.get());
     ClearGameName();
 
     WNDCLASS wc{};

@@ -110,6 +110,7 @@ struct Program {
     std::unique_ptr<CModuleManager> scenes;
     bool runningAtFocusLoss = true;
     bool runningAtMinimise = true;
+    bool minimised = false;
     bool menuStopped = false;
     bool pausedByPlayer = false;
     int helpContext = 0;

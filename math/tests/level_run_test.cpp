@@ -73,6 +73,72 @@ TEST_F(LevelRun, AGroupIsFrimbulated) {
     EXPECT_EQ(g.sceneType, frimble::kSceneLevel);
 }
 
+// The button pressed in the play field and released over the calculator is
+// up: moving over the field afterwards leaves the dog where it stopped (it
+// followed the pointer with no button down). So does a press whose release
+// the window missed while another program had the focus.
+TEST_F(LevelRun, TheDogFollowsOnlyAHeldButton) {
+    put("ONE.GAM", levelGame(1, 1));
+    const std::string start = kTitleUp + openGame("one.gam") + wait(1000);
+    const std::string away[] = {"down 320 250\n" + wait(300) + "up 500 200\n",
+                                "down 320 250\n" + wait(300) + "focus out\n" + "up 500 200\n" + "focus in\n"};
+    for (const std::string& release : away) {
+        EXPECT_EQ(run(start + release + wait(1500) + "move 90 380\n" + wait(3000), 14000), 124);
+        frimble::CWrldScn* level = frimble::CurrentLevel();
+        ASSERT_TRUE(level && level->playField() && level->playField()->dog());
+        const frimble::CSpDog& dog = *level->playField()->dog();
+        EXPECT_GE(dog.x, 200) << release;
+        EXPECT_LE(dog.y, 160) << release;
+        EXPECT_FALSE(level->playField()->mouseHeld);
+        host::endSessionForTest();
+        afterTest();
+    }
+}
+
+// P pauses the level: the calculator shows "Game paused. Click to
+// continue." on the screen. A click on its 7 key resumes the game and types
+// the 7 as any click would.
+TEST_F(LevelRun, APauseShowsAndAClickOnTheCalculatorEndsIt) {
+    put("ONE.GAM", levelGame(1, 1));
+    std::string script = kTitleUp + openGame("one.gam") + wait(9000) + key("P") + wait(1000);
+    script += shotOf(path("paused.png")) + click(483, 289) + wait(500);
+    EXPECT_EQ(run(script, 26000), 124);
+    host::endSessionForTest();
+    EXPECT_TRUE(matches(path("paused.png"), "level_paused.png"));
+    EXPECT_TRUE(program().timer->running());
+    EXPECT_FALSE(program().pausedByPlayer);
+    frimble::CWrldScn* level = frimble::CurrentLevel();
+    ASSERT_TRUE(level && level->Calculator());
+    EXPECT_EQ(level->Calculator()->entry(), "7");
+}
+
+// A level minimised is paused as by the player (the calculator says so)
+// and restored it runs again; inside a puzzle chamber the Pause command is
+// grey and does nothing.
+TEST_F(LevelRun, MinimisedALevelPausesAndAChamberCannotPause) {
+    put("ONE.GAM", levelGame(1, 1));
+    const std::string start = kTitleUp + openGame("one.gam") + wait(1000);
+    EXPECT_EQ(run(start + click(567, 48) + wait(2000), 12000), 124);
+    EXPECT_FALSE(program().timer->running());
+    EXPECT_TRUE(program().pausedByPlayer);
+    ASSERT_TRUE(frimble::CurrentLevel() && frimble::CurrentLevel()->Calculator());
+    EXPECT_EQ(frimble::CurrentLevel()->Calculator()->message(), "Game paused. Click to continue.");
+    host::endSessionForTest();
+    afterTest();
+
+    // A click on the icon restores the window.
+    EXPECT_EQ(run(start + click(567, 48) + wait(2000) + click(40, 440) + wait(1000), 14000), 124);
+    EXPECT_TRUE(program().timer->running());
+    EXPECT_FALSE(program().pausedByPlayer);
+    host::endSessionForTest();
+    afterTest();
+
+    EXPECT_EQ(run(start + click(366, 198, 100) + wait(3000) + key("Alt+G") + key("P") + key("Esc") + key("Esc") + wait(500), 14000), 124);
+    ASSERT_TRUE(frimble::CurrentLevel() && frimble::CurrentLevel()->puzzleOpen());
+    EXPECT_TRUE(program().timer->running());
+    EXPECT_FALSE(program().pausedByPlayer);
+}
+
 // The way on is open once the goal was found (highest level 2): the dog
 // walks along row 10 into the forward door and jumps through it to the
 // crossover, which leads into level 2.

@@ -62,6 +62,25 @@ TEST_F(FrimbleRun, CrossoverIntoTheFirstLevel) {
     afterTest();
 }
 
+// The crossover is stepped while the game clock is stopped (the window
+// minimised): its world draws frame after frame, though its figures, timed
+// by the game clock, wait.
+TEST_F(FrimbleRun, TheCrossoverStepsWithTheClockStopped) {
+    const std::string script = kTitleUp + click(kNewGameX, kNewGameY) + type("Ada") + key("Enter") + click(567, 48);
+    uint32_t frames[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        const std::string whole = script + "wait " + std::to_string(500 + 2000 * i) + "\n";
+        EXPECT_EQ(run(whole, frimble_test::scriptMs(whole)), 124);
+        EXPECT_FALSE(program().timer->running());
+        auto* scene = dynamic_cast<frimble::CXovrScn*>(program().scenes->current());
+        ASSERT_TRUE(scene);
+        frames[i] = scene->pane().world()->frameCount();
+        host::endSessionForTest();
+        afterTest();
+    }
+    EXPECT_GT(frames[1], frames[0] + 60);
+}
+
 // Esc ends the crossover at once.
 TEST_F(FrimbleRun, CrossoverEscStartsTheLevel) {
     const std::string script = kTitleUp + click(kNewGameX, kNewGameY) + type("Ada") + key("Enter") + key("Esc") +
