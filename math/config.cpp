@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "math/gamerecord.h"
 #include "math/problems.h"
 #include "platform/win16/windows.h"
 
@@ -37,13 +38,14 @@ int16_t ReadGradeSetting() {
     return static_cast<int16_t>(g);
 }
 
-CConfig::CConfig() { ReadSettings(); }
+CConfig::CConfig(CFrimGame* record) : record_(record) { ReadSettings(); }
 
 void CConfig::ReadSettings() {
     soundFlag = readFlag("SoundFlag", 1);
     musicFlag = readFlag("MusicFlag", 1);
     borderFlag = readFlag("BorderFlag", 0);
     remainderFlag = readFlag("RemainderFlag", 0);
+    if (record_) record_->remainderMode = remainderFlag;
     blandFlag = readFlag("BlandFlag", 0);
     gradeLevel = ReadGradeSetting();
     ReadHiScores();

@@ -21,9 +21,12 @@ struct HiScoreList {
 
 constexpr const char* kUnknownHero = "The Unknown Hero";
 
+class CFrimGame;
+
 class CConfig {
 public:
-    CConfig();
+    // `record`: the game record that takes the remainder mode of the settings.
+    explicit CConfig(CFrimGame* record = nullptr);
     void ReadSettings();
     void ReadHiScores();
     bool WriteHiScores();
@@ -46,6 +49,9 @@ public:
     int16_t gradeLevel = 300;
     HiScoreList hiScores;
     int16_t hiScoresChanged = 0;
+
+private:
+    CFrimGame* record_ = nullptr;
 };
 
 // The grade level of the settings: 100..690 in tens, anything else 300.

@@ -206,7 +206,8 @@ double TFrimbulator::Evaluate(const char* text) {
 }
 
 double TFrimbulator::EvaluateTarget(const char* text) {
-    target_ = static_cast<float>(Evaluate(text));
+    targetExact_ = Evaluate(text);
+    target_ = static_cast<float>(targetExact_);
     return target_;
 }
 

@@ -75,6 +75,9 @@ public:
     int32_t remainder() const { return remainder_; }
     float answer() const { return answer_; }
     float targetAnswer() const { return target_; }
+    // The target as worked out, before it was kept in single precision: the
+    // quotient shown to the player (10/7 is 1.4285714, not 1.4285715).
+    double targetExact() const { return targetExact_; }
     int16_t numbers() const { return numbers_; }
     int16_t operations() const { return operations_; }
     int16_t operandFlags() const { return flags_; }
@@ -94,6 +97,7 @@ private:
     double memory_ = 0;
     float answer_ = 0;
     float target_ = 0;
+    double targetExact_ = 0;
     int16_t error_ = kErrNone;
     int16_t state_ = kCalculator;
     int32_t remainder_ = 0;

@@ -179,7 +179,9 @@ bool fieldsInRange(const CFrimGame& g) {
            IsKnownScene(g.sceneType, g.sceneId) && between(g.calcEnergy, 0, 15) &&
            between(g.calcCountdownLimit, 0, 100) && between(g.biscuitCount, 0, 50) &&
            between(g.savedCreatureCount, 0, 45) && between(g.savedGroupCount, 0, 5) &&
-           between(g.stuckCount, 0, 12) &&
+           between(g.stuckCount, 0, 12) && between(g.score, 0, kMaxScore) && between(g.savedScore, 0, kMaxScore) &&
+           std::all_of(g.tries.begin(), g.tries.end(), [](int16_t n) { return n >= 0; }) &&
+           std::all_of(g.right.begin(), g.right.end(), [](int16_t n) { return n >= 0; }) &&
            std::all_of(g.chamberStages.begin(), g.chamberStages.end(), [](int16_t s) { return between(s, 0, 3); });
 }
 

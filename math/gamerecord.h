@@ -26,6 +26,9 @@ struct CSavedGame {
 // Sets the program-wide product name (at most 64 characters) and version "1.0".
 void SetSavedGameProduct(const char* product);
 
+// The highest score a saved game may hold.
+constexpr int32_t kMaxScore = 2000000000;
+
 struct CFrimGame : CSavedGame {
     std::array<char, 21> name{};
     int16_t gradeLevel = 300;

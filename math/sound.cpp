@@ -60,9 +60,10 @@ void MidiError() {
                    "until you exit Frimble Trouble Math.",
                    "Midi Error", MB_OK | MB_ICONINFORMATION);
     }
+    // The switch is saved off: the next run starts without music too.
     if (gConfig) {
         gConfig->musicAvailable = 0;
-        gConfig->musicFlag = 0;
+        gConfig->SetMusic(0);
     }
     if (s.midiDevice) {
         MCI_GENERIC_PARMS g;

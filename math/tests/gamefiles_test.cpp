@@ -2,8 +2,10 @@
 // name and ended into the heroes' list; refused files that change nothing;
 // a full disk and a failed write that keep the old file.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -157,15 +159,22 @@ TEST_F(GameFiles, AFullDiskOrAFailedWriteKeepsTheOldFile) {
     EXPECT_EQ(program().game->savedScore, 0);
     frimble::Shutdown();
 
-    // The directory takes no new file: the write over START.GAM fails.
-    if (geteuid() == 0) GTEST_SKIP() << "root writes anywhere";
+    // No file may grow past 512 bytes (a limit that binds root as well): the
+    // write over START.GAM fails.
     diskFree = -1;
     const std::string script = kTitleUp + openGame("start.gam") + key("Alt+F") + key("A") + type("start") +
                                key("Enter") + key("Enter") + key("Enter");
-    std::filesystem::permissions(user, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-    EXPECT_EQ(run(script, 11000), 124);
+    rlimit before{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+    rlimit small = before;
+    small.rlim_cur = 512;
+    const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const int code = run(script, 11000);
     host::endSessionForTest();
-    std::filesystem::permissions(user, std::filesystem::perms::owner_all);
+    setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, oldSignal);
+    EXPECT_EQ(code, 124);
     EXPECT_EQ(fileNoCase("START.GAM"), good);
     bool told = false;
     for (const auto& box : win16::messageBoxLog()) told |= box.caption == "Error Saving Game";

@@ -382,6 +382,11 @@ TEST_F(Panel, PopQuiz) {
     const double t2 = pane->calculator().targetAnswer();
     for (int i = 0; i < 4; ++i) press(ResultText(t2 + 1, false, 0) + "U");
     EXPECT_EQ(pane->message(), "The answer is " + ResultText(t2, false, 0) + ".");
+    // The answer told is the quotient itself, not its single-precision copy.
+    pane->NewQuiz();
+    pane->calculator().EvaluateTarget("10/7");
+    for (int i = 0; i < 4; ++i) press("2U");
+    EXPECT_EQ(pane->message(), "The answer is 1.4285714.");
     pane->PopQuiz(false);
     EXPECT_EQ(pane->State(), kCalculator);
 }

@@ -139,6 +139,13 @@ TEST_F(RecordTest, BadFilesLeaveTheRecordAsItWas) {
         {"countdown -1", 574, 4, -1, 684, kLoadUnreadable, kUnreadableMessage},
         {"biscuits 51", 620, 2, 51, 684, kLoadUnreadable, kUnreadableMessage},
         {"chamber stage 4", 664, 2, 4, 684, kLoadUnreadable, kUnreadableMessage},
+        // A score or count the next right answer would carry past its end.
+        {"score -1", 554, 4, -1, 684, kLoadUnreadable, kUnreadableMessage},
+        {"score 2,000,000,001", 554, 4, 2000000001, 684, kLoadUnreadable, kUnreadableMessage},
+        {"saved score -5", 558, 4, -5, 684, kLoadUnreadable, kUnreadableMessage},
+        {"tries -1", 584, 2, -1, 684, kLoadUnreadable, kUnreadableMessage},
+        {"division tries -2", 592, 2, -2, 684, kLoadUnreadable, kUnreadableMessage},
+        {"right -1", 594, 2, -1, 684, kLoadUnreadable, kUnreadableMessage},
     };
     for (const Case& c : cases) {
         std::vector<uint8_t> bytes(good.begin(), good.end());

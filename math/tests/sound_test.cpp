@@ -1,6 +1,6 @@
 // The maths game's sound: the rates of its effects by measured pitch, the
 // scene's priorities between effects, the title's tune that loops, and the
-// MIDI error that shows once and keeps music off for this run only.
+// MIDI error that shows once and saves the music switch off.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -111,7 +111,7 @@ TEST_F(FrimbleRun, TheTitleTuneLoops) {
     EXPECT_TRUE(win16::messageBoxLog().empty());
 }
 
-TEST_F(FrimbleRun, AMidiErrorShowsOnceAndMusicIsOffForThisRun) {
+TEST_F(FrimbleRun, AMidiErrorShowsOnceAndMusicIsSavedOff) {
     std::ofstream(path("600.mid"), std::ios::binary) << "MThd not a tune";
     EXPECT_EQ(run("wait 7000\nkey Enter\nwait 200\nkey Alt+G\nwait 200\nkey M\nwait 200\n", 8000), 124);
     host::endSessionForTest();
@@ -119,7 +119,9 @@ TEST_F(FrimbleRun, AMidiErrorShowsOnceAndMusicIsOffForThisRun) {
     for (const auto& b : win16::messageBoxLog()) boxes += b.caption == "Midi Error";
     EXPECT_EQ(boxes, 1);
     EXPECT_EQ(gConfig->musicAvailable, 0);
-    EXPECT_EQ(file("FRIMBLE.INI").find("MusicFlag=0"), std::string::npos);
+    // The switch is saved off through the settings.
+    EXPECT_EQ(gConfig->musicFlag, 0);
+    EXPECT_NE(file("FRIMBLE.INI").find("MusicFlag=0"), std::string::npos);
 }
 
 }  // namespace

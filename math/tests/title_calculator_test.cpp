@@ -4,6 +4,8 @@
 // telephone with her speech at 7,418 samples a second), and closed again.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "math/frimpane.h"
 #include "math/scenes.h"
 #include "math/tests/frimble_run.h"
@@ -89,6 +91,26 @@ TEST_F(FrimbleRun, TheTitlesCalculator) {
     // Her speech (sound 2303, a 500 Hz tone written for 7,418 samples a
     // second) sounds at 500 Hz.
     EXPECT_NEAR(frimble_test::renderedPitch(at + 100, at + 1500), 500, 15);
+}
+
+// RemainderFlag=1 in FRIMBLE.INI: the title's calculator, opened before
+// any New Game, gives 7÷2 as 3r1; without it as 3.5.
+TEST_F(FrimbleRun, TheRemainderModeOfTheSettings) {
+    const struct {
+        const char* flag;
+        const char* result;
+    } cases[] = {{"1", "3r1"}, {"0", "3.5"}};
+    for (const auto& c : cases) {
+        std::ofstream(path("FRIMBLE.INI"), std::ios::binary)
+            << "[Game Configuration]\r\nGradeLevel=340\r\nRemainderFlag=" << c.flag << "\r\n";
+        Script sc;
+        sc.wait(6500).click(kCalculatorX, kCalculatorY).key("Enter").wait(300).type("7/2").key("Enter");
+        EXPECT_EQ(run(sc.text, sc.ms + 300), 124);
+        host::endSessionForTest();
+        ASSERT_TRUE(frimble::TitlePane() && frimble::TitlePane()->calculator());
+        EXPECT_EQ(frimble::TitlePane()->calculator()->entry(), c.result) << c.flag;
+        afterTest();
+    }
 }
 
 }  // namespace
