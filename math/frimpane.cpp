@@ -571,6 +571,7 @@ void CFrimbulatorPane::Call() {
 void CFrimbulatorPane::HangUp() {
     calc_.SetState(kCalculator);
     speaking_ = false;
+    speechBox_.reset();
     BuildKeypad();
 }
 
@@ -600,12 +601,15 @@ void CFrimbulatorPane::StartSpeech(int16_t id) {
     speechStart_ = ticks_;
     speechSound_ = 0;
     speaking_ = true;
+    speechBox_.reset();
+    if (window_) speechBox_ = std::make_unique<CTextScroll>(window_, scrollFont_, speech_.c_str());
     Sound(speechIds_.front(), 30);
     BuildKeypad();
 }
 
 void CFrimbulatorPane::EndSpeech() {
     speaking_ = false;
+    speechBox_.reset();
     if (State() == kCalling) calc_.SetState(kCalculator);
     BuildKeypad();
     if (level_) {
@@ -707,6 +711,7 @@ void CFrimbulatorPane::Reset() {
     }
     if (speaking_) {
         speaking_ = false;
+        speechBox_.reset();
         BuildKeypad();
     }
 }
@@ -870,16 +875,13 @@ void CFrimbulatorPane::DrawTexts(HDC dc) {
     }
     SelectObject(dc, program().smallBold);
     SetTextColor(dc, RGB(0, 0, 0));
-    if (speaking_) {
-        SelectObject(dc, scrollFont_);
-        SIZE size{};
-        GetTextExtentPoint(dc, speech_.c_str(), static_cast<int>(speech_.size()), &size);
-        const int strip = kEntryRect.right - kEntryRect.left;
+    if (speaking_ && speechBox_) {
+        // The box moves on with her words, so that its last line shows as
+        // she ends.
         const int32_t t = std::min(ticks_ - speechStart_, speechTicks_);
-        const int x = kEntryRect.right - static_cast<int>(static_cast<int64_t>(size.cx + strip) * t / std::max(1, speechTicks_));
-        RECT clip = kEntryRect;
-        ExtTextOut(dc, x, kEntryRect.top, ETO_CLIPPED, &clip, speech_.c_str(), static_cast<UINT>(speech_.size()), nullptr);
-    } else {
+        const int due = static_cast<int>(static_cast<int64_t>(speechBox_->maximum()) * t / std::max(1, speechTicks_));
+        speechBox_->Scroll(due - speechBox_->offset());
+    } else if (!speaking_) {
         RECT e = kEntryRect;
         const std::string line = entryLine();
         DrawText(dc, line.c_str(), -1, &e, DT_RIGHT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);

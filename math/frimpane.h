@@ -14,6 +14,7 @@
 #include "math/blitters.h"
 #include "math/frimbulator.h"
 #include "math/image.h"
+#include "math/textbox.h"
 #include "platform/win16/windows.h"
 
 namespace frimble {
@@ -195,7 +196,8 @@ private:
     std::string speech_;
     int32_t speechTicks_ = 0;
     int32_t speechStart_ = 0;
-    int speechWidth_ = 0;
+    // Her words, word-wrapped, scrolled up as she speaks.
+    std::unique_ptr<CTextScroll> speechBox_;
     // The pop quiz.
     int quizTries_ = 5;
     int quizType_ = 0;
