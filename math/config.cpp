@@ -6,6 +6,7 @@
 
 #include "math/gamerecord.h"
 #include "math/problems.h"
+#include "math/shell.h"
 #include "platform/win16/windows.h"
 
 namespace frimble {
@@ -38,7 +39,58 @@ int16_t ReadGradeSetting() {
     return static_cast<int16_t>(g);
 }
 
-CConfig::CConfig(CFrimGame* record) : record_(record) { ReadSettings(); }
+namespace {
+
+// The border window: the class brush paints it; taking the focus it hands
+// the activation back to the game's window.
+LRESULT borderWindowProc(HWND h, UINT msg, WPARAM w, LPARAM l) {
+    switch (msg) {
+        case WM_SETFOCUS:
+            if (program().mainWindow) SetActiveWindow(program().mainWindow);
+            return 0;
+        case WM_PAINT:
+            ValidateRect(h, nullptr);
+            return 0;
+        default:
+            return DefWindowProc(h, msg, w, l);
+    }
+}
+
+}  // namespace
+
+CConfig::CConfig(CFrimGame* record, HINSTANCE instance) : record_(record) {
+    if (instance) {
+        WNDCLASS wc{};
+        wc.style = CS_BYTEALIGNWINDOW | CS_NOCLOSE | CS_PARENTDC;
+        wc.lpfnWndProc = borderWindowProc;
+        wc.cbWndExtra = 4;
+        wc.hInstance = instance;
+        wc.hIcon = LoadIcon(instance, MAKEINTRESOURCE(8000));
+        wc.hCursor = LoadCursor(HINSTANCE{}, IDC_ARROW);
+        wc.hbrBackground = HBRUSH{COLOR_BACKGROUND + 1};
+        wc.lpszClassName = "BORDERWINDOW";
+        if (!RegisterClass(&wc)) FatalAppExit(0, "Couldn't register the BORDER window.");
+    }
+    ReadSettings();
+    if (instance && !border_) {
+        border_ = CreateWindow("BORDERWINDOW", "Frimble Trouble Math", WS_POPUP, 0, 0, GetSystemMetrics(SM_CXSCREEN),
+                               GetSystemMetrics(SM_CYSCREEN), HWND{}, HMENU{}, instance, nullptr);
+        if (!border_) FatalAppExit(0, "Couldn't create the Border Window");
+        else SetWindowPos(border_, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    }
+}
+
+CConfig::~CConfig() {
+    if (border_ && IsWindow(border_)) DestroyWindow(border_);
+}
+
+void CConfig::ShowBorder() {
+    if (border_ && borderFlag) ShowWindow(border_, SW_SHOWMAXIMIZED);
+}
+
+void CConfig::HideBorder() {
+    if (border_) ShowWindow(border_, SW_HIDE);
+}
 
 void CConfig::ReadSettings() {
     soundFlag = readFlag("SoundFlag", 1);
@@ -103,6 +155,12 @@ void CConfig::SetMusic(int on) {
 void CConfig::SetBorder(int on) {
     borderFlag = static_cast<int16_t>(on);
     writeNumber(kGame, "BorderFlag", on);
+    if (on) {
+        CentreGameWindow();
+        ShowBorder();
+    } else {
+        HideBorder();
+    }
 }
 void CConfig::SetBland(int on) {
     blandFlag = static_cast<int16_t>(on);

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/win16/windows.h"
+
 namespace frimble {
 
 extern const char* const kIniFile;  // "FRIMBLE.INI"
@@ -21,12 +23,16 @@ struct HiScoreList {
 
 constexpr const char* kUnknownHero = "The Unknown Hero";
 
-class CFrimGame;
+struct CFrimGame;
 
 class CConfig {
 public:
-    // `record`: the game record that takes the remainder mode of the settings.
-    explicit CConfig(CFrimGame* record = nullptr);
+    // `record`: the game record that takes the remainder mode of the
+    // settings. With the program's instance the hidden border window is made.
+    explicit CConfig(CFrimGame* record = nullptr, win16::HINSTANCE instance = {});
+    ~CConfig();
+    CConfig(const CConfig&) = delete;
+    CConfig& operator=(const CConfig&) = delete;
     void ReadSettings();
     void ReadHiScores();
     bool WriteHiScores();
@@ -35,7 +41,13 @@ public:
     void CopyHiScoresIn(const HiScoreList& list) { hiScores = list; }
     void SetSound(int on);
     void SetMusic(int on);
+    // Screen Border on: the game window goes back to its centred place and
+    // the border window covers the desktop behind it; off: it is hidden.
     void SetBorder(int on);
+    // The border window, maximised, when Screen Border is on; and hidden.
+    void ShowBorder();
+    void HideBorder();
+    win16::HWND borderWindow() const { return border_; }
     void SetBland(int on);
     void SetGradeLevel(int grade);
 
@@ -52,6 +64,7 @@ public:
 
 private:
     CFrimGame* record_ = nullptr;
+    win16::HWND border_{};
 };
 
 // The grade level of the settings: 100..690 in tens, anything else 300.

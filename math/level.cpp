@@ -42,7 +42,7 @@ uint8_t blandColour(int level) {
 
 CWrldScn* CurrentLevel() { return gLevel; }
 
-void RegisterLevelClasses(HINSTANCE instance) { RegisterPaneClass(instance, "ANIMWINDOW", false); }
+void RegisterLevelClasses(HINSTANCE instance) { RegisterPaneClass(instance, "ANIMWINDOW", program().paneCursor); }
 
 // ---- the play field ----
 

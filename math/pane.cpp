@@ -33,10 +33,12 @@ LRESULT paneWindowProc(HWND h, UINT msg, WPARAM w, LPARAM l) {
         // The window holds the mouse from a press to its release, so that the
         // release reaches the pane wherever it happens.
         case WM_LBUTTONDOWN:
+        case WM_RBUTTONDOWN:
             SetCapture(h);
             if (pane) pane->MouseDown(y, x);
             return 0;
         case WM_LBUTTONUP:
+        case WM_RBUTTONUP:
             if (GetCapture() == h) ReleaseCapture();
             if (pane) pane->MouseUp(y, x);
             return 0;
@@ -84,11 +86,11 @@ CPane* PaneOfWindow(HWND window) {
     return nullptr;
 }
 
-void RegisterPaneClass(HINSTANCE instance, const char* className, bool wait) {
+void RegisterPaneClass(HINSTANCE instance, const char* className, HCURSOR cursor) {
     WNDCLASS wc{};
     wc.lpfnWndProc = paneWindowProc;
     wc.hInstance = instance;
-    wc.hCursor = LoadCursor(HINSTANCE{}, wait ? IDC_WAIT : IDC_ARROW);
+    wc.hCursor = cursor ? cursor : LoadCursor(HINSTANCE{}, IDC_ARROW);
     wc.lpszClassName = className;
     if (!RegisterClass(&wc)) FatalAppExit(0, "Couldn't register a window class.");
 }

@@ -44,9 +44,10 @@ protected:
 };
 
 // Registers a window class whose messages go to the pane of the window:
-// paint, left button down and up, pointer moves (remembered in the pane).
-// `wait`: the class's cursor is the hourglass, else the arrow.
-void RegisterPaneClass(win16::HINSTANCE instance, const char* className, bool wait);
+// paint, either button down and up (the window holds the mouse between
+// them), pointer moves (remembered in the pane). `cursor`: the class's
+// cursor (null: the arrow).
+void RegisterPaneClass(win16::HINSTANCE instance, const char* className, win16::HCURSOR cursor);
 // The pane a window of a pane class belongs to (null for others).
 CPane* PaneOfWindow(win16::HWND window);
 // The hourglass, now.

@@ -64,14 +64,18 @@ private:
 };
 
 void registerPaneClasses(HINSTANCE instance) {
-    RegisterPaneClass(instance, "TITLEWINDOW", false);
+    const HCURSOR arrow = LoadCursor(HINSTANCE{}, IDC_ARROW);
+    // The status bar and the puzzle chamber show the panel's pointer.
+    HCURSOR panel = LoadCursor(instance, MAKEINTRESOURCE(1001));
+    if (!panel) panel = arrow;
+    RegisterPaneClass(instance, "TITLEWINDOW", arrow);
     RegisterFrimbulatorClass(instance);
     RegisterLevelClasses(instance);
-    RegisterPaneClass(instance, "XOVERWINDOW", true);
-    RegisterPaneClass(instance, "HISCOREWINDOW", false);
-    RegisterPaneClass(instance, "STATWINDOW", false);
-    RegisterPaneClass(instance, "PUZZLEWINDOW", false);
-    RegisterPaneClass(instance, "INTROWINDOW", false);
+    RegisterPaneClass(instance, "XOVERWINDOW", LoadCursor(HINSTANCE{}, IDC_WAIT));
+    RegisterPaneClass(instance, "HISCOREWINDOW", arrow);
+    RegisterPaneClass(instance, "STATWINDOW", panel);
+    RegisterPaneClass(instance, "PUZZLEWINDOW", panel);
+    RegisterPaneClass(instance, "INTROWINDOW", arrow);
 }
 
 void InitPalette(Program& p) {
@@ -470,6 +474,15 @@ void Command(Program& p, HWND h, int id) {
 
 }  // namespace
 
+void CentreGameWindow() {
+    const Program& p = program();
+    if (!p.mainWindow || IsIconic(p.mainWindow)) return;
+    RECT r{};
+    GetWindowRect(p.mainWindow, &r);
+    if (r.left != p.centreX || r.top != p.centreY)
+        SetWindowPos(p.mainWindow, HWND{}, p.centreX, p.centreY, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 void PauseGame() { PauseGame(program()); }
 void ResumeGame() { ResumeGame(program()); }
 
@@ -489,16 +502,42 @@ LRESULT mainWindowProc(HWND h, UINT msg, WPARAM w, LPARAM l) {
                     p.timer->Stop(GameTicks());
                     PauseSound();
                 }
-            } else if (std::exchange(p.minimised, false) && p.runningAtMinimise) {
+                if (gConfig) gConfig->HideBorder();
+                break;
+            }
+            if (gConfig) gConfig->ShowBorder();
+            if (std::exchange(p.minimised, false) && p.runningAtMinimise) {
                 p.timer->Start(GameTicks());
                 ResumeSound();
                 if (inLevel(p)) ResumeGame(p);
             }
             break;
+        case WM_MOVE:
+            // With the screen border the window stays in the middle.
+            if (gConfig && gConfig->borderFlag && !IsIconic(h)) {
+                CentreGameWindow();
+                return 0;
+            }
+            break;
+        case WM_ACTIVATEAPP:
+            if (HWND border = gConfig ? gConfig->borderWindow() : HWND{}) {
+                if (w) {
+                    SetWindowPos(border, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+                    SetWindowPos(h, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+                    EnableWindow(border, FALSE);
+                } else {
+                    EnableWindow(border, TRUE);
+                }
+            }
+            return 0;
         case WM_ENTERIDLE:
             if (w != 2) break;
             [[fallthrough]];
         case WM_KILLFOCUS:
+            // The focus given to the border window stays in the game.
+            if (msg == WM_KILLFOCUS && gConfig && gConfig->borderWindow() &&
+                HWND{static_cast<WORD>(w)} == gConfig->borderWindow())
+                return 0;
             // Only the first stop remembers whether the clock ran.
             if (p.timer && !p.menuStopped) {
                 stopClock(p, p.runningAtFocusLoss);
@@ -675,7 +714,7 @@ int WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR, int show) {
     p.timer->game = p.game.get();
     p.timer->view.random = crt::rand;
     p.game->Reset(ReadGradeSetting());
-    gConfig = new CConfig(p.game.get());
+    gConfig = new CConfig(p.game.get(), instance);
     ClearGameName();
 
     WNDCLASS wc{};
@@ -689,12 +728,15 @@ int WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR, int show) {
     if (!RegisterClass(&wc)) FatalAppExit(0, "Couldn't register the main window!");
     const int height = GetSystemMetrics(SM_CYCAPTION) + GetSystemMetrics(SM_CYMENU) + 366;
     const int x = (GetSystemMetrics(SM_CXSCREEN) - 514) / 2, y = (GetSystemMetrics(SM_CYSCREEN) - height) / 2;
+    p.centreX = x;
+    p.centreY = y;
     p.mainWindow = CreateWindow("FRIMBLE", kTitle, WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, x, y, 514, height,
                                 HWND{}, HMENU{}, instance, nullptr);
     if (!p.mainWindow) FatalAppExit(0, "Couldn't create the main window.");
     p.dc = GetDC(p.mainWindow);
     InitPalette(p);
     CreateGameFonts(p);
+    p.paneCursor = LoadCursor(instance, MAKEINTRESOURCE(1000));
     gToScreenPalette = p.palette;
     gSpriteHooks.gameClock = [] { return program().timer ? program().timer->clock() : 0; };
     gSpriteHooks.milliseconds = [] { return static_cast<uint32_t>(timeGetTime()); };
@@ -725,6 +767,7 @@ int WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR, int show) {
         p.scenes = std::make_unique<CModuleManager>();
         logo.Run();
         PostMessage(p.mainWindow, WM_CHANGESCENE, kSceneTitle, kTitleScene);
+        gConfig->ShowBorder();
         ShowWindow(p.mainWindow, SW_SHOWNORMAL);
         UpdateWindow(p.mainWindow);
         // A tick timer wakes the loop's rest for the next scene step.

@@ -105,6 +105,10 @@ struct Program {
     // The game's fonts: "Arial" 20 high and 8 wide (bold, normal, underlined)
     // and 14 high and 6 wide (bold).
     win16::HFONT bigBold{}, bigNormal{}, bigUnderlined{}, smallBold{};
+    // The play field's pointer (cursor 1000).
+    win16::HCURSOR paneCursor{};
+    // Where the main window sits centred on the screen.
+    int centreX = 0, centreY = 0;
     std::unique_ptr<CFrimGame> game;
     std::unique_ptr<GameTimer> timer;
     std::unique_ptr<CModuleManager> scenes;
@@ -131,6 +135,8 @@ win16::LRESULT mainWindowProc(win16::HWND, win16::UINT, win16::WPARAM, win16::LP
 // wait in between; returns at WM_QUIT.
 int RunMessageLoop();
 void Shutdown();
+// The main window moved back to its centred place (when it is elsewhere).
+void CentreGameWindow();
 // The player's pause of a level and its end.
 void PauseGame();
 void ResumeGame();

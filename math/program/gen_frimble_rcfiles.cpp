@@ -33,6 +33,21 @@ Rows cursor() {
     return r;
 }
 
+// The panel's pointer: a hand with its first finger up, the hot spot at
+// the finger's tip (6, 0).
+Rows handCursor() {
+    Rows r(32, std::string(32, ' '));
+    const char* hand[] = {
+        "     ##",         "    #oo#",        "    #oo#",        "    #oo#",        "    #oo###",
+        "    #oo#oo###",   "    #oo#oo#oo##", "### #oo#oo#oo#o#", "#oo##oooooooo#o#", "#ooo#ooooooooooo#",
+        " #oo#ooooooooooo#", "  #ooooooooooooo#", "  #oooooooooooo#", "   #ooooooooooo#", "    #ooooooooo#",
+        "     #oooooooo#", "     ##########",
+    };
+    for (size_t y = 0; y < std::size(hand); ++y)
+        for (size_t x = 0; hand[y][x]; ++x) r[y][x] = hand[y][x];
+    return r;
+}
+
 // The splash picture: the demo palette's cube colours in a framed card.
 std::vector<uint8_t> splashPicture() {
     const int w = 400, h = 300;
@@ -65,6 +80,7 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(out);
     bool ok = tools::rc::writeBytes((out / "frimble.ico").string(), tools::rc::makeIconFile(icon()));
     ok = ok && tools::rc::writeBytes((out / "cursor1000.cur").string(), tools::rc::makeCursorFile(cursor(), 0, 0));
+    ok = ok && tools::rc::writeBytes((out / "cursor1001.cur").string(), tools::rc::makeCursorFile(handCursor(), 6, 0));
     ok = ok && tools::rc::writeBytes((out / "frimble.ctb").string(), qbl::makeColourTable(frimbledata::demoPalette()));
     ok = ok && tools::rc::writeBytes((out / "splash.bmp").string(), splashPicture());
     ok = ok && tools::rc::writeBytes((out / "splash.wav").string(), splashSound());

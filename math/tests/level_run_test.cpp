@@ -95,6 +95,16 @@ TEST_F(LevelRun, TheDogFollowsOnlyAHeldButton) {
     }
 }
 
+// The right button walks the dog as the left one does: pressed left of it,
+// the dog heads left.
+TEST_F(LevelRun, TheRightButtonWalksTheDog) {
+    put("ONE.GAM", levelGame(1, 1));
+    EXPECT_EQ(run(kTitleUp + openGame("one.gam") + wait(1000) + "rclick 120 240\n" + wait(2000), 12000), 124);
+    frimble::CWrldScn* level = frimble::CurrentLevel();
+    ASSERT_TRUE(level && level->playField() && level->playField()->dog());
+    EXPECT_LT(level->playField()->dog()->x, 180);
+}
+
 // P pauses the level: the calculator shows "Game paused. Click to
 // continue." on the screen. A click on its 7 key resumes the game and types
 // the 7 as any click would.

@@ -1,8 +1,11 @@
 // The game end to end on the headless back end: the splash, the living
 // title, the intro after two idle minutes, and a title that stands still
-// while the window is minimised or a menu is open.
+// while the window is minimised or a menu is open; the screen border.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
+#include "math/config.h"
 #include "math/figures.h"
 #include "math/scenes.h"
 #include "math/tests/frimble_run.h"
@@ -101,6 +104,41 @@ TEST_F(FrimbleRun, TitleButtonsActOnlyWhenReleasedOverThem) {
         host::endSessionForTest();
         afterTest();
     }
+}
+
+// Screen Border on: the border window covers the whole screen behind the
+// game; minimised the game leaves the desktop bare, restored the border is
+// back. The setting off, or switched off in the Settings dialog, leaves the
+// desktop as it is.
+TEST_F(FrimbleRun, TheScreenBorder) {
+    std::ofstream(path("FRIMBLE.INI"), std::ios::binary) << "[Game Configuration]\r\nBorderFlag=1\r\n";
+    const std::string start = "wait 6500\n" + std::string("shot ") + path("border.png") + "\n";
+    EXPECT_EQ(run(start, 6600), 124);
+    win16::HWND border = frimble::gConfig->borderWindow();
+    ASSERT_TRUE(border);
+    EXPECT_TRUE(win16::IsWindowVisible(border));
+    win16::RECT r{};
+    win16::GetWindowRect(border, &r);
+    EXPECT_TRUE(r.left <= 0 && r.top <= 0 && r.right >= 640 && r.bottom >= 480);
+    host::endSessionForTest();
+    EXPECT_TRUE(host::testing::MatchesGolden(shot(path("border.png")), kGolden + "border.png"));
+    afterTest();
+
+    EXPECT_EQ(run(start + "click 567 48\nwait 500\n", 7200), 124);
+    EXPECT_FALSE(win16::IsWindowVisible(frimble::gConfig->borderWindow()));
+    host::endSessionForTest();
+    afterTest();
+    EXPECT_EQ(run(start + "click 567 48\nwait 500\nclick 40 440\nwait 500\n", 7800), 124);
+    EXPECT_TRUE(win16::IsWindowVisible(frimble::gConfig->borderWindow()));
+    host::endSessionForTest();
+    afterTest();
+
+    // Off in the Settings dialog (its Screen Border box), and saved so.
+    EXPECT_EQ(run(start + "key Alt+G\nwait 100\nkey E\nwait 300\nkey Space\nwait 100\nkey Enter\nwait 300\n", 7500), 124);
+    EXPECT_FALSE(win16::IsWindowVisible(frimble::gConfig->borderWindow()));
+    EXPECT_NE(file("FRIMBLE.INI").find("BorderFlag=0"), std::string::npos);
+    host::endSessionForTest();
+    afterTest();
 }
 
 }  // namespace
