@@ -53,30 +53,72 @@ CLogo::~CLogo() {
 
 void CLogo::Gone() { frame_ = HWND{}; }
 
+bool ReadSplashPicture(const uint8_t* bmp, size_t size, SplashPicture& out) {
+    if (!bmp || size < 14 + 12 || bmp[0] != 'B' || bmp[1] != 'M') return false;
+    const uint32_t headerSize = codecs::getLe32(bmp + 14);
+    const bool core = headerSize == 12;
+    if (!core && headerSize != 40) return false;
+    if (!core && size < 14 + 40) return false;
+    int64_t width, height;
+    int bits;
+    uint32_t used = 0, imageSize = 0;
+    if (core) {
+        width = codecs::getLe16(bmp + 18);
+        height = codecs::getLe16(bmp + 20);
+        bits = codecs::getLe16(bmp + 24);
+    } else {
+        width = static_cast<int32_t>(codecs::getLe32(bmp + 18));
+        height = static_cast<int32_t>(codecs::getLe32(bmp + 22));
+        bits = codecs::getLe16(bmp + 28);
+        if (codecs::getLe32(bmp + 30) != 0) return false;  // compressed
+        imageSize = codecs::getLe32(bmp + 34);
+        used = codecs::getLe32(bmp + 46);
+    }
+    if (bits != 1 && bits != 4 && bits != 8 && bits != 24) return false;
+    if (width <= 0 || height <= 0 || width > 1024 || height > 1024) return false;
+    const int64_t colours = used ? used : bits == 24 ? 0 : int64_t{1} << bits;
+    if (colours > 256 || (bits <= 8 && colours > (int64_t{1} << bits))) return false;
+    const int entry = core ? 3 : 4;
+    const int64_t tableAt = 14 + headerSize;
+    if (tableAt + colours * entry > static_cast<int64_t>(size)) return false;
+    const int64_t stride = (width * bits + 31) / 32 * 4;
+    if (imageSize == 0) imageSize = static_cast<uint32_t>(stride * height);
+    if (imageSize < stride * height) return false;
+    const uint32_t offset = codecs::getLe32(bmp + 10);
+    if (offset < tableAt || offset + stride * height > static_cast<int64_t>(size)) return false;
+
+    out.width = static_cast<int>(width);
+    out.height = static_cast<int>(height);
+    out.colours = static_cast<int>(colours);
+    out.info.assign(40 + 4 * static_cast<size_t>(colours), 0);
+    uint8_t* h = out.info.data();
+    codecs::putLe32(h, 40);
+    codecs::putLe32(h + 4, static_cast<uint32_t>(width));
+    codecs::putLe32(h + 8, static_cast<uint32_t>(height));
+    codecs::putLe16(h + 12, 1);
+    codecs::putLe16(h + 14, static_cast<uint16_t>(bits));
+    codecs::putLe32(h + 20, static_cast<uint32_t>(stride * height));
+    codecs::putLe32(h + 32, static_cast<uint32_t>(colours));
+    for (int64_t c = 0; c < colours; ++c) std::memcpy(h + 40 + 4 * c, bmp + tableAt + entry * c, 3);
+    out.bits.assign(bmp + offset, bmp + offset + stride * height);
+    return true;
+}
+
 bool CLogo::loadPicture() {
     HRSRC found = FindResource(instance_, MAKEINTRESOURCE(4250), MAKEINTRESOURCE(700));
     if (!found) return false;
     const auto* bmp = static_cast<const uint8_t*>(LockResource(LoadResource(instance_, found)));
-    const DWORD size = SizeofResource(instance_, found);
-    // A BMP file image with a 40-byte information header and 256 colours.
-    if (!bmp || size < 14 + 40 || bmp[0] != 'B' || bmp[1] != 'M') return false;
-    const uint32_t headerSize = codecs::getLe32(bmp + 14);
-    const uint32_t offset = codecs::getLe32(bmp + 10);
-    width_ = static_cast<int32_t>(codecs::getLe32(bmp + 18));
-    height_ = static_cast<int32_t>(codecs::getLe32(bmp + 22));
-    const int bits = codecs::getLe16(bmp + 28);
-    const int64_t stride = (static_cast<int64_t>(width_) * 8 + 31) / 32 * 4;
-    if (headerSize != 40 || bits != 8 || width_ <= 0 || height_ <= 0 || width_ > 1024 || height_ > 1024 ||
-        offset < 14 + 40 + 4 * 256 || offset + stride * height_ > size)
-        return false;
-    info_.assign(bmp + 14, bmp + 14 + 40 + 4 * 256);
-    bits_ = bmp + offset;
-    std::vector<uint8_t> log(sizeof(LOGPALETTE) + 256 * sizeof(PALETTEENTRY));
+    if (!ReadSplashPicture(bmp, SizeofResource(instance_, found), picture_)) return false;
+    if (picture_.colours == 0) {
+        palette_ = HPALETTE{};
+        return true;
+    }
+    std::vector<uint8_t> log(sizeof(LOGPALETTE) + static_cast<size_t>(picture_.colours) * sizeof(PALETTEENTRY));
     auto* lp = reinterpret_cast<LOGPALETTE*>(log.data());
     lp->palVersion = 0x300;
-    lp->palNumEntries = 256;
-    for (int i = 0; i < 256; ++i) {
-        const uint8_t* q = info_.data() + 40 + 4 * i;
+    lp->palNumEntries = static_cast<WORD>(picture_.colours);
+    for (int i = 0; i < picture_.colours; ++i) {
+        const uint8_t* q = picture_.info.data() + 40 + 4 * i;
         lp->palPalEntry[i] = {q[2], q[1], q[0], 0};
     }
     palette_ = CreatePalette(lp);
@@ -125,11 +167,12 @@ void CLogo::Paint(HDC dc) {
         FillRect(dc, &b.r, brush);
         DeleteObject(brush);
     }
-    if (!bits_) return;
-    SelectPalette(dc, palette_, TRUE);
+    if (picture_.bits.empty()) return;
+    SelectPalette(dc, palette_ ? palette_ : static_cast<HPALETTE>(GetStockObject(DEFAULT_PALETTE)), TRUE);
     RealizePalette(dc);
-    SetDIBitsToDevice(dc, (kFrameWidth - width_) / 2, 25, width_, height_, 0, 0, 0, height_, bits_,
-                      reinterpret_cast<const BITMAPINFO*>(info_.data()), DIB_RGB_COLORS);
+    SetDIBitsToDevice(dc, (kFrameWidth - picture_.width) / 2, 25, picture_.width, picture_.height, 0, 0, 0,
+                      picture_.height, picture_.bits.data(), reinterpret_cast<const BITMAPINFO*>(picture_.info.data()),
+                      DIB_RGB_COLORS);
 }
 
 void CLogo::Run() {
