@@ -24,14 +24,14 @@ qbl::GsubBlock blockOf(int low1, int high1, int low2, int high2, int lowR, int h
 }  // namespace
 
 // Each whole grade teaches its own types; the tenths widen the numbers.
-qbl::GsubTable gsubTable(int grade) {
+qbl::GsubTable gsubTable(int grade, bool scripted) {
     qbl::GsubTable t;
     t.grade = u(grade);
     const int g = grade / 100, tenth = grade % 100 / 10;
     auto& b = t.blocks;
-    if (grade == 100) {
-        // The scripted grade: every plain problem is 4+5, every encounter one
-        // group of 3 by addition.
+    if (scripted && grade == 100) {
+        // The scripted grade of the tests: every plain problem is 4+5, every
+        // encounter one group of 3 by addition.
         b[1] = blockOf(4, 4, 5, 5, 9, 9, 0, 0, 0);
         t.types = {2};
         t.smallestTotal = t.largestTotal = 3;
@@ -47,7 +47,7 @@ qbl::GsubTable gsubTable(int grade) {
     b[4] = blockOf(2, 5 + g + tenth, 2, 9 + (g > 4 ? 90 : 0), 4, 1000, g > 4 ? 10 : 0, 0, 8);
     b[5] = blockOf(4, 100 + 50 * g, 2, 9 + tenth, 2, 50, 0, 0, 8);
     b[6] = blockOf(1, 8, 0, 0, 0, 1, 0, 0, 0);
-    b[7] = blockOf(1, 8 + tenth, 0, 0, 0, 2, 0, 0, 0);
+    b[7] = blockOf(1, 8 + tenth, 0, 0, 0, 1, 0, 0, 0);  // a sum of at most one whole: proper parts
     b[8] = blockOf(1, 8 + tenth, 0, 0, 0, 1, 0, 0, 0);
     b[9] = blockOf(1, 6, 0, 0, 0, 1, 0, 0, 4);
     b[10] = blockOf(1, 3, 1, 6, 0, 20, 0, 0, 8);
@@ -72,39 +72,53 @@ qbl::GsubTable gsubTable(int grade) {
     return t;
 }
 
-const std::vector<std::pair<uint16_t, std::string>>& storyTemplates() {
+const std::vector<std::pair<uint16_t, std::string>>& storyTemplates(bool scripted) {
+    // No sentence starts with a name: the names are lower-case words.
     static const std::vector<std::pair<uint16_t, std::string>> templates = {
-        // Grade 1: literal equations whose answer is 9, for scripted play.
-        {1001, "[#1][@How many frogs are on the rock?][!,4+5]Slurpy saw 4 frogs on a rock. Then 5 more hopped up."},
-        {1002, "[#1][@How many worms in all?][!,5+4]Coily dug up 4 worms in the morning and 5 worms at noon."},
-        {1003, "[#1][@How many rocks does Mossy have?][!,3+6]Mossy had 3 rocks. A friend gave Mossy 6 more."},
+        // Grade 1: small sums, the numbers drawn.
+        {1001, "[#1][@How many frogs are on the rock?]On a rock sat [A] frogs. Then [B] more hopped up."},
+        {1002, "[#1][@How many worms in all?]In the morning [$Name] dug up [A] worms, and at noon [B] more."},
+        {1003, "[#1][@How many rocks are there now?]A pile had [A] rocks. Then a friend of [$Name] put [B] more on "
+               "it."},
         // Addition with words, repeated names and the days and times.
-        {1010, "[#23][@How many pets in all?][$Name1] has [A] [$Pet1]. [$Name2] gives [$Name1] [B] more [$Pet1]."},
+        {1010, "[#23][@How many pets in all?]At home [$Name1] has [A] [$Pet1]. Then [$Name2] gives [$Name1] [B] "
+               "more [$Pet1]."},
         {1011, "[#234][@How many did they play?]On [$Day] at [$TimeAt], [$Name] played the [$Instrument] [A] times "
                "for [$TimeFor]. In [$Month] [$Name] played [B] more times."},
-        {1012, "[#2345][@How many in all?][!1000,A+B][$Name] counted [$Number1] [$Things]. Later [$Name] ate "
-               "[A] [$FoodI] and [B] [$FoodII]."},
+        {1012, "[#2345][@How many in all?][!1000,A+B]One day [$Name] counted [$Number1] [$Things]. Later [$Name] "
+               "ate [A] [$FoodI] and [B] [$FoodII]."},
         // A list of addends.
-        {1100, "[#2345][@How many did they find?][$Name] found [A] [$Things1] on [$Day], [B] more on the next "
+        {1100, "[#2345][@How many did they find?]On [$Day] [$Name] found [A] [$Things1], [B] more on the next "
                "day."},
         // Subtraction with a lone 1: one of the pets crawls off.
-        {1200, "[#23][@How many are left?][!1200,A-1-B][$Name] had [A] [$Pet3]. Then 1 [$Pet3] crawled off and "
-               "[B] more [$Pet3] left."},
-        {1201, "[#345][@How many are left?][$Name] had [A] [$Supply] and gave away [B] of them."},
+        {1200, "[#23][@How many are left?][!1200,A-1-B]In a box [$Name] had [A] [$Pet3]. Then 1 [$Pet3] crawled off "
+               "and [B] more [$Pet3] left."},
+        {1201, "[#345][@How many are left?]Last week [$Name] had [A] [$Supply] and gave away [B] of them."},
         {1300, "[#345][@How many in all?][!1300,A*B]There are [A] boxes. Each box holds [B] [$Supply]."},
-        {1400, "[#3456][@How many does each friend get?][!1400,A/B][$Name] shares [A] [$FoodII] among [B] friends."},
+        {1400, "[#3456][@How many does each friend get?][!1400,A/B]At lunch [$Name] shares [A] [$FoodII] among [B] "
+               "friends."},
         // Money.
-        {1500, "[#456$][@How much did it cost?][!1500,p+q][$Name] bought [$Clothes] for $[p] and [$Tool] for $[q]."},
-        {1600, "[#456$][@How much money is left?][!1600,p-q][$Name] had $[p] and spent $[q] on [$Clothes]."},
-        // Fractions and a favourite divisor.
-        {1700, "[#456][@What part of the pizza was eaten?][!1700,A/j+B/j][$Name1] ate [A]/[j] of a pizza and "
+        {1500, "[#456$][@How much did it cost?][!1500,p+q]At the shop [$Name] bought [$Clothes] for $[p] and "
+               "[$Tool] for $[q]."},
+        {1600, "[#456$][@How much money is left?][!1600,p-q]With $[p] to spend, [$Name] spent $[q] on [$Clothes]."},
+        // Fractions (proper parts) and a favourite divisor.
+        {1700, "[#456][@What part of the pizza was eaten?][!1700,A/j+B/j]Of a pizza [$Name1] ate [A]/[j] and "
                "[$Name2] ate [B]/[j]."},
         {1800, "[#456][@What part is left?][!1800,A/j-B/j]A pie was cut into [j] parts. [A]/[j] was on the plate "
                "and [$Name] ate [B]/[j]."},
-        {1900, "[#56][@How many are new?][!1900,A/B*f][$Name] has [f] [$Tool]. [A]/[B] of them are new."},
-        {2000, "[#456][@How many groups?][!2000,A/B][$Name] puts [A] [$Things] into groups of [B]."},
+        {1900, "[#56][@How many are new?][!1900,A/B*f]In the shed [$Name] has [f] [$Tool]. [A]/[B] of them are "
+               "new."},
+        {2000, "[#456][@How many groups?][!2000,A/B]For a game [$Name] puts [A] [$Things] into groups of [B]."},
     };
-    return templates;
+    // The tests' scripted grade 1: literal equations whose answer is 9.
+    static const std::vector<std::pair<uint16_t, std::string>> fixture = [] {
+        std::vector<std::pair<uint16_t, std::string>> t = templates;
+        t[0].second = "[#1][@How many frogs are on the rock?][!,4+5]On a rock sat 4 frogs. Then 5 more hopped up.";
+        t[1].second = "[#1][@How many worms in all?][!,5+4]In the morning 4 worms were dug up, and at noon 5 more.";
+        t[2].second = "[#1][@How many rocks are there now?][!,3+6]A pile had 3 rocks. Then 6 more were put on it.";
+        return t;
+    }();
+    return scripted ? fixture : templates;
 }
 
 std::vector<uint16_t> gradTemplates(int grade) {
@@ -219,13 +233,13 @@ const KeyPicture kKeys[] = {
 
 }  // namespace
 
-void addCalculatorData(tavikres::LibraryWriter& w) {
+void addCalculatorData(tavikres::LibraryWriter& w, bool scripted) {
     const auto tag = [](const char (&t)[5]) { return trail::makeTag(t); };
     for (int grade = 100; grade <= 690; grade += 10)
-        w.add(tag("GSUB"), u(grade), qbl::makeGsub(gsubTable(grade)));
+        w.add(tag("GSUB"), u(grade), qbl::makeGsub(gsubTable(grade, scripted)));
     for (int grade = 100; grade <= 600; grade += 100)
         w.add(tag("GRAD"), u(grade), qbl::makeGrad(u(grade), gradTemplates(grade)));
-    for (const auto& [id, text] : storyTemplates()) w.add(tag("STRP"), id, qbl::makeText(text));
+    for (const auto& [id, text] : storyTemplates(scripted)) w.add(tag("STRP"), id, qbl::makeText(text));
     for (const auto& [id, text] : speeches()) w.add(tag("STR5"), id, qbl::makeText(text));
 
     const uint8_t face = colour(4, 4, 5), dark = colour(0, 0, 1);

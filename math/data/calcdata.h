@@ -13,12 +13,15 @@
 
 namespace frimbledata {
 
-// 'GSUB' of a grade in hundredths (100..690 in tens).
-qbl::GsubTable gsubTable(int grade);
+// 'GSUB' of a grade in hundredths (100..690 in tens). `scripted`: the
+// tests' grade 1.0, where every plain problem is 4+5 and every encounter one
+// group of 3.
+qbl::GsubTable gsubTable(int grade, bool scripted = false);
 // 'GRAD' template ids of a whole grade (100..600).
 std::vector<uint16_t> gradTemplates(int grade);
-// Every 'STRP' template: id and text.
-const std::vector<std::pair<uint16_t, std::string>>& storyTemplates();
+// Every 'STRP' template: id and text. `scripted`: grade 1's stories are the
+// tests' literal sums whose answer is 9.
+const std::vector<std::pair<uint16_t, std::string>>& storyTemplates(bool scripted = false);
 // 'STR5' speeches: id and text.
 const std::vector<std::pair<uint16_t, std::string>>& speeches();
 
@@ -39,7 +42,7 @@ void label(tavikres::Pixels& p, const std::string& text, uint8_t ink, int dy = 0
 std::vector<tavikres::Pixels> button(int w, int h, const std::string& text, uint8_t face, uint8_t ink);
 std::vector<tavikres::Pixels> button(int w, int h, const std::string& text, uint8_t face);
 
-void addCalculatorData(tavikres::LibraryWriter& w);
+void addCalculatorData(tavikres::LibraryWriter& w, bool scripted = false);
 void addCalculatorSounds(tavikres::LibraryWriter& w);
 
 }  // namespace frimbledata

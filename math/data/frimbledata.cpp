@@ -93,7 +93,7 @@ std::vector<uint8_t> tone(int hz, int rate, int ms) {
     return s;
 }
 
-tavikres::Bytes dataLibrary() {
+tavikres::Bytes dataLibrary(bool scripted) {
     tavikres::LibraryWriter w(tavikres::LibraryLayout::Math);
     const auto tag = [](const char (&t)[5]) { return trail::makeTag(t); };
     w.add(tag("CBMP"), 600, tavikres::makeCbmp({titlePicture()}));
@@ -111,7 +111,7 @@ tavikres::Bytes dataLibrary() {
                   qbl::makeAseq({{0, 0, 12, 4}}, {{0, 0, 0, 0, 0}, {1, 0, 0, 0, 0}, {2, 0, 0, 0, 0}, {3, 0, 0, 0, 0}}));
         }
     }
-    addCalculatorData(w);
+    addCalculatorData(w, scripted);
     addLevelData(w);
     addSceneData(w);
     return w.build();

@@ -24,7 +24,9 @@ tavikres::Pixels titlePicture();
 // decorations 607..609 four frames of a loop.
 std::vector<tavikres::Pixels> celSet(int id);
 
-tavikres::Bytes dataLibrary();
+// The game's data library. `scripted`: the tests' library, whose grade 1.0
+// asks 4+5 and sends groups of 3, and whose grade-1 stories all answer 9.
+tavikres::Bytes dataLibrary(bool scripted = false);
 tavikres::Bytes soundLibrary();
 std::vector<uint8_t> titleTune();
 // Samples of an effect: a tone of `hz` at `rate` for `ms` milliseconds.

@@ -1,5 +1,6 @@
 // Writes the maths game's demo data into a directory: data.qbl, sound.qbl
-// and the title's tune 600.mid.
+// and the tunes. With "scripted" after the directory, data.qbl is the tests'
+// library (grade 1.0 scripted).
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -26,14 +27,15 @@ bool writeFile(const std::filesystem::path& path, const std::vector<uint8_t>& by
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: frimble_datagen DIR\n");
+    if (argc != 2 && !(argc == 3 && std::string(argv[2]) == "scripted")) {
+        std::fprintf(stderr, "usage: frimble_datagen DIR [scripted]\n");
         return 2;
     }
+    const bool scripted = argc == 3;
     const std::filesystem::path dir = argv[1];
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
-    if (!writeFile(dir / "data.qbl", frimbledata::dataLibrary()) ||
+    if (!writeFile(dir / "data.qbl", frimbledata::dataLibrary(scripted)) ||
         !writeFile(dir / "sound.qbl", frimbledata::soundLibrary()) ||
         !writeFile(dir / "600.mid", frimbledata::titleTune())) {
         std::fprintf(stderr, "frimble_datagen: cannot write into %s\n", dir.c_str());

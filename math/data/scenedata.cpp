@@ -358,12 +358,13 @@ void addIntro(tavikres::LibraryWriter& w) {
         poses.push_back(c);
     }
     addSet(w, 511, poses, stills(8), 35, 89);
-    // 512: the card behind the words.
-    Pixels card = blank(284, 112, colour(5, 5, 4));
+    // 512: the card behind the words; with them it ends left of the
+    // calculator (x 399) from its place at x 225.
+    Pixels card = blank(174, 190, colour(5, 5, 4));
     frame(card, colour(4, 3, 1), colour(2, 1, 0));
     addSet(w, 512, {blank(4, 4, 0), card}, stills(2), 0, 0);
     std::vector<Pixels> words;
-    for (const std::string& s : introSentences()) words.push_back(sentence(280, 110, s));
+    for (const std::string& s : introSentences()) words.push_back(sentence(170, 186, s));
     addSet(w, 513, words, stills(words.size()), 0, 0);
     std::vector<Pixels> tutorial;
     for (const std::string& s : tutorialSentences()) tutorial.push_back(sentence(170, 150, s));

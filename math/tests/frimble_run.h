@@ -1,5 +1,7 @@
 // The maths game run in this process on the headless back end (the layer's
-// program run) on its demo data.
+// program run) on the tests' copy of its demo data, whose grade 1.0 is
+// scripted: every plain problem 4+5, every encounter one group of 3, every
+// grade-1 story 9.
 #pragma once
 
 #include <strings.h>
@@ -44,7 +46,7 @@ struct FrimbleRun : win16::test::ProgramRun {
     int bitsPixel = 8;        // the display's colour depth
     long long diskFree = -1;  // the free bytes every drive reports (-1: the real ones)
     long long startTime = -1; // the moment the clock shows at the start (-1: the layer's own)
-    FrimbleRun() : ProgramRun("FRIMBLE", programResources) { dataDir = std::string(CLASSICS_BINARY_DIR) + "/data/frimble"; }
+    FrimbleRun() : ProgramRun("FRIMBLE", programResources) { dataDir = std::string(CLASSICS_BINARY_DIR) + "/data/frimble-scripted"; }
     // A file of the user directory, whatever the case of its name; empty when
     // there is none.
     std::string fileNoCase(const std::string& name) const {

@@ -4,6 +4,8 @@
 // tables that can make nothing refused; and the story templates filled.
 #include <gtest/gtest.h>
 
+#include <cctype>
+
 #include <cmath>
 #include <cstring>
 #include <set>
@@ -59,10 +61,10 @@ bool in(long v, int low, int high) { return v >= low && v <= high; }
 bool inResult(double v, const ParamBlock& b) { return v >= b.lowResult - 1e-4 && v <= b.highResult + 1e-4; }
 bool emptyR(int low, int high) { return high < low || (low == 0 && high == 0); }
 
-GradeTables tablesFor(int grade) {
+GradeTables tablesFor(int grade, bool scripted = false) {
     GradeTables t;
     std::string error;
-    const auto gsub = qbl::makeGsub(frimbledata::gsubTable(grade));
+    const auto gsub = qbl::makeGsub(frimbledata::gsubTable(grade, scripted));
     EXPECT_TRUE(t.sub.Parse(gsub.data(), gsub.size(), error)) << grade << ": " << error;
     const auto grad = qbl::makeGrad(static_cast<uint16_t>(grade / 100 * 100), frimbledata::gradTemplates(grade));
     EXPECT_TRUE(t.grade.Parse(grad.data(), grad.size(), error)) << grade << ": " << error;
@@ -191,8 +193,32 @@ TEST(ProblemGenerator, EveryDemoGradeAndTypeMeetsItsTables) {
     }
 }
 
-TEST(ProblemGenerator, TheScriptedGradeAlwaysAsksTheSame) {
+// The demo's grade 1.0 asks what a real first grade asks: sums and
+// differences of small numbers, groups of creatures of several sizes.
+TEST(ProblemGenerator, TheFirstGradeHasASpread) {
+    crt::srand(5);
     GradeTables tables = tablesFor(100);
+    TProblemGenerator g(0, &tables);
+    std::set<std::string> problems;
+    std::set<int> groups, values;
+    for (int n = 0; n < 60; ++n) {
+        char buffer[32];
+        g.MakeProblem(buffer, sizeof buffer, nullptr);
+        problems.insert(buffer);
+        frimble::EncounterRecord r;
+        ASSERT_GE(g.MakeEncounter(r), 1);
+        groups.insert(r.count);
+        for (int i = 0; i < r.count; ++i) values.insert(r.values[i].value);
+    }
+    EXPECT_GE(problems.size(), 15u);
+    EXPECT_GE(groups.size(), 2u);
+    EXPECT_GE(values.size(), 4u);
+}
+
+// The tests' scripted library keeps grade 1.0 fixed, so that scripts know
+// every answer.
+TEST(ProblemGenerator, TheScriptedGradeAlwaysAsksTheSame) {
+    GradeTables tables = tablesFor(100, true);
     TProblemGenerator g(0, &tables);
     for (int n = 0; n < 20; ++n) {
         char buffer[32];
@@ -547,13 +573,41 @@ TEST(Stories, EveryDemoTemplateFillsAtItsGrades) {
             TProblemGenerator g(grade / 10 - 10 + 5, &tables);
             if (!g.StoryApplies(text.c_str(), g.level())) continue;
             int filled = 0;
-            for (int n = 0; n < 40; ++n) filled += g.FillStory(text.c_str(), frimble::StoryType(id)) == 0;
-            EXPECT_GT(filled, 10) << id << " at " << grade;
-            if (grade == 100) {
-                const std::string eq = g.equationText();
-                EXPECT_TRUE(eq == "4+5" || eq == "5+4" || eq == "3+6") << id;
+            for (int n = 0; n < 40; ++n) {
+                if (g.FillStory(text.c_str(), frimble::StoryType(id)) != 0) continue;
+                ++filled;
+                // The names are lower-case words: no sentence starts with one.
+                const std::string story = g.storyText();
+                for (size_t at = 0; at < story.size(); at = story.find(". ", at) == std::string::npos
+                                                                ? story.size()
+                                                                : story.find(". ", at) + 2)
+                    EXPECT_FALSE(std::islower(static_cast<unsigned char>(story[at]))) << story;
+                // Parts of a pizza eaten are less than the whole; of the pie on
+                // the plate no more than the whole is there or eaten.
+                if (id == 1700) {
+                    EXPECT_LT(g.valueA(), g.valueD()) << story;
+                    EXPECT_LT(g.valueB(), g.valueD()) << story;
+                } else if (id == 1800) {
+                    EXPECT_LE(g.valueA(), g.valueD()) << story;
+                    EXPECT_LE(g.valueB(), g.valueA()) << story;
+                }
             }
+            EXPECT_GT(filled, 10) << id << " at " << grade;
         }
+    }
+    // Grade 1's stories have more than one answer; the scripted ones all 9.
+    GradeTables tables = tablesFor(150);
+    TProblemGenerator g(5, &tables);
+    std::set<long> answers;
+    for (int n = 0; n < 60; ++n)
+        for (uint16_t id : {1001, 1002, 1003})
+            if (g.FillStory(frimbledata::storyTemplates()[id - 1001u].second.c_str(), frimble::StoryType(id)) == 0)
+                answers.insert(g.answer());
+    EXPECT_GE(answers.size(), 4u);
+    for (size_t i = 0; i < 3; ++i) {
+        ASSERT_EQ(g.FillStory(frimbledata::storyTemplates(true)[i].second.c_str(), 1), 0);
+        const std::string eq = g.equationText();
+        EXPECT_TRUE(eq == "4+5" || eq == "5+4" || eq == "3+6") << eq;
     }
 }
 
