@@ -3,7 +3,7 @@
 // headless back end over its demo data, each input in a session of its own
 // (a fresh virtual clock and user directory). The title opens the input as
 // a saved game through the File menu; whatever scene it names then runs for
-// a few seconds under clicks into the play field and the calculator, a
+// about three seconds under clicks into the play field and the calculator, a
 // frimbulation typed on the keys, a pause and its end. When the first byte is
 // odd the input edits a good saved game of the level its second byte names
 // (three bytes an edit: offset high, offset low, value), so that the fields
@@ -20,6 +20,7 @@
 #include "math/data/leveldata.h"
 #include "math/gamerecord.h"
 #include "math/levelmap.h"
+#include "math/scenes.h"
 #include "math/shell.h"
 #include "platform/audio/output.h"
 #include "platform/host/host.h"
@@ -82,16 +83,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     writeFile(user / "FUZZ.GAM", savedGame(data, size));
 
     // The title is up after 6.5 s; the game is opened from the File menu.
-    std::string script = "wait 6500\nkey Alt+F\nwait 200\nkey O\nwait 200\ntype fuzz.gam\nwait 200\nkey Enter\n";
-    script += "wait 1000\nkey Enter\nwait 300\n";  // a box about a refused file goes
-    script += "click 300 250\nwait 400\ndown 200 300\nwait 300\nup 520 200\nmove 100 120\nwait 300\n";
-    script += "key Space\nwait 100\ntype 1+2\nwait 100\nkey Space\nwait 600\n";
-    script += "key P\nwait 300\nclick 483 289\nwait 300\nkey Right\nwait 500\nkey Esc\nwait 500\n";
+    std::string script = "wait 6500\nkey Alt+F\nkey O\ntype fuzz.gam\nkey Enter\nwait 600\nkey Enter\n";
+    script += "click 300 250\nwait 300\ndown 200 300\nwait 200\nup 520 200\nmove 100 120\nwait 200\n";
+    script += "key Space\ntype 1+2\nkey Space\nwait 300\nkey P\nwait 200\nclick 483 289\nkey Right\nwait 300\n";
+    script += "key Esc\nwait 300\n";
     host::Options options;
     options.headless = true;
     options.userDir = user.string();
     options.dataDir = (roots() / "data").string();
-    options.runMs = 13500;
+    options.runMs = 9800;
     win16::resetForTest();
     host::startHeadlessForTest(options, script);
     audio::restartOutput();
