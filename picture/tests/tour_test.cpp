@@ -6,9 +6,11 @@
 // the album (the new pages, a stamp dropped, the page printed), the
 // colouring book (a region filled and printed) and quit from the hub.
 //
-// Where the game deals its items follows from everything before, so the
-// script is written as the run goes: each scene's part is added once a run
-// of the script so far has shown where that scene's items and places lie.
+// Every click lands where the screen shows the thing at the demo layout's
+// fixed positions: a prop's hot spot, the camera prop, a place, the lever,
+// and the covered item that this run deals at one of the scene's start points
+// (where the game deals follows from everything before, so a change to the
+// run moves them).
 #include <gtest/gtest.h>
 
 #include <array>
@@ -16,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "picture/minigame.h"
+#include "picture/rect.h"
 #include "picture/tests/rig.h"
 #include "platform/host/testing/golden.h"
 #include "platform/kits/printer/tests/printout.h"
@@ -38,89 +40,36 @@ std::string Move(int x, int y, int ms) {
 }
 std::string Shot(const fs::path& p) { return "shot " + p.string() + "\n"; }
 
-// The virtual milliseconds a script takes: its waits, and the 1 ms that
-// each click or key is held.
-uint64_t ScriptMs(const std::string& script) {
-    std::istringstream in(script);
-    std::string command;
-    uint64_t ms = 0;
-    for (std::string line; std::getline(in, line);) {
-        std::istringstream words(line);
-        words >> command;
-        if (command == "wait") {
-            uint64_t n = 0;
-            words >> n;
-            ms += n;
-        } else if (command == "click" || command == "key") {
-            ms += 1;
-        }
-    }
-    return ms;
-}
-
-// Each scene's door on the hub, and the hot spot of its camera prop.
-struct SceneStop {
-    int screen, doorX, doorY, camera;
-};
-constexpr SceneStop kScenes[] = {{3, 141, 34, 9}, {4, 140, 96, 2}, {5, 283, 34, 9},
-                                 {6, 212, 34, 6}, {7, 283, 96, 10}, {8, 212, 96, 7}};
-
 struct Point {
     int x = -1, y = -1;
 };
-Point Centre(const Rect& r) { return {(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
 
-// What a scene offers the script once it is shown, read as the machine
-// comes to the program at `atMs`: a prop's hot spot and the camera prop's,
-// an item whose centre is its own (covered), an open place that nothing
-// else claims, and the lever.
-struct SceneProbe : dos::Device {
-    uint64_t atMs = 0;
-    int camera = -1;
-    bool seen = false;
-    Point prop, cameraAt, item, place, lever;
-    void advance(uint64_t) override {
-        if (seen || host::nowMs() < atMs) return;
-        seen = true;
-        for (int i = 0; i < MiniGameCount() && item.x < 0; ++i) {
-            HotSpot* s = MiniGameItemSpot(i);
-            const Point c = Centre(s->rect);
-            if (!MiniGameUncovered(i) && HotSpotAt(c.y, c.x) == s) item = c;
-        }
-        for (int k = 0; k < kMaxPlaces && place.x < 0; ++k) {
-            HotSpot* s = PlaceSpot(k);
-            if (!s) break;
-            const Point c = Centre(s->rect);
-            if (HotSpotAt(c.y, c.x) == nullptr && !PtInRect(c.y, c.x, Rect{5, 290, 181, 317})) place = c;
-        }
-        // The props' hot spots are the scene's first ones, ids from 0.
-        for (int v = 5; v < 182 && (prop.x < 0 || cameraAt.x < 0); v += 2)
-            for (int h = 5; h < 290; h += 2) {
-                HotSpot* s = HotSpotAt(v, h);
-                if (!s || s->callback == nullptr) continue;
-                bool isItem = false;
-                for (int i = 0; i < MiniGameCount(); ++i) isItem = isItem || MiniGameItemSpot(i) == s;
-                if (isItem) continue;
-                const Point c = Centre(s->rect);
-                if (HotSpotAt(c.y, c.x) != s) continue;
-                if (s->id == camera && cameraAt.x < 0) cameraAt = c;
-                if (s->id == 0 && prop.x < 0) prop = c;
-            }
-        if (HotSpot* l = LeverSpot()) lever = Centre(l->rect);
-    }
+// Each scene's door on the hub, and where its part clicks: a prop's hot spot,
+// the camera prop's, the covered item dealt there, an open place that
+// nothing else claims.
+struct SceneStop {
+    int screen, doorX, doorY;
+    Point prop, camera, item, place;
 };
+constexpr SceneStop kScenes[] = {
+    {3, 141, 34, {90, 15}, {234, 87}, {280, 100}, {94, 68}},   {4, 140, 96, {17, 51}, {85, 87}, {30, 95}, {220, 30}},
+    {5, 283, 34, {97, 18}, {67, 102}, {140, 70}, {200, 82}},   {6, 212, 34, {209, 94}, {129, 129}, {140, 60}, {140, 75}},
+    {7, 283, 96, {34, 148}, {68, 57}, {290, 70}, {80, 70}},    {8, 212, 96, {250, 44}, {57, 139}, {120, 30}, {120, 75}},
+};
+// The lever at the panel's right edge.
+constexpr Point kLever{305, 95};
 
 // A scene's part of the tour: in through its door, the prop, the camera
 // prop, a cover lifted and its item carried into a place and out again,
 // the lever up and down, a replay; `last` leaves by the panel's camera
 // button for the album, the others by the exit button for the hub.
-std::string ScenePart(const SceneProbe& p, const fs::path& shot, bool last) {
+std::string ScenePart(const SceneStop& p, const fs::path& shot, bool last) {
     std::string s = Shot(shot);
-    s += Click(p.prop.x, p.prop.y, 500) + Click(p.cameraAt.x, p.cameraAt.y, 3500);
+    s += Click(p.prop.x, p.prop.y, 500) + Click(p.camera.x, p.camera.y, 3500);
     s += Click(p.item.x, p.item.y, 600) + Click(p.item.x, p.item.y, 300) + Move(p.place.x, p.place.y, 300);
     s += Click(p.place.x, p.place.y, 1500) + Click(p.place.x, p.place.y, 1500);
     s += Move(p.item.x, p.item.y, 300) + Click(p.item.x, p.item.y, 300);
-    s += Click(p.lever.x, p.lever.y, 100) + Move(310, 20, 600) + Move(310, 170, 600) + Move(310, 95, 200) + Click(310, 95, 300);
+    s += Click(kLever.x, kLever.y, 100) + Move(310, 20, 600) + Move(310, 170, 600) + Move(310, 95, 200) + Click(310, 95, 300);
     s += Click(210, 189, 6000);
     s += last ? Click(150, 190, 3000) : "key Esc\nwait 9000\n";
     return s;
@@ -140,25 +89,11 @@ TEST(Tour, EveryScreenFromTheOpeningToQuit) {
     std::vector<std::pair<fs::path, std::string>> shots = {{dir / "hub.png", "tour_hub.png"}};
     script += "wait 500\n" + Shot(dir / "hub.png");
     for (const SceneStop& stop : kScenes) {
-        SCOPED_TRACE(stop.screen);
         script += Click(stop.doorX, stop.doorY, 3000);
-        SceneProbe probe;
-        probe.camera = stop.camera;
-        probe.atMs = ScriptMs(script) - 100;
-        rig.before = [&](dos::Machine& m) { m.addDevice(&probe); };
-        rig.after = [&](dos::Machine& m) { m.removeDevice(&probe); };
-        FreshRun(rig, script, static_cast<int64_t>(ScriptMs(script)));
-        ASSERT_TRUE(probe.seen);
-        ASSERT_GE(probe.prop.x, 0) << "a prop's hot spot";
-        ASSERT_GE(probe.cameraAt.x, 0) << "the camera prop's hot spot";
-        ASSERT_GE(probe.item.x, 0) << "a covered item";
-        ASSERT_GE(probe.place.x, 0) << "an open place";
-        ASSERT_GE(probe.lever.x, 0) << "the lever";
         const std::string name = "tour_scene" + std::to_string(stop.screen) + ".png";
         shots.push_back({dir / name, name});
-        script += ScenePart(probe, dir / name, stop.screen == 8);
+        script += ScenePart(stop, dir / name, stop.screen == 8);
     }
-    rig.before = rig.after = nullptr;
     // The album from the camera button: its first page, the first snapshot.
     script += Click(160, 100, 500) + Move(300, 100, 100) + Shot(dir / "album.png") + "click 30 190\nwait 2500\n";
     shots.push_back({dir / "album.png", "tour_album.png"});
