@@ -94,14 +94,12 @@ struct Canvas {
     }
 };
 
-// A sky over ground with a picture number in the corner: the editor
-// screens and the opening's backgrounds.
-Canvas Scene(int n) {
+// A sky over ground: the opening's backgrounds and the start screen's.
+Canvas Scene() {
     Canvas c;
     for (int y = 0; y < 200; ++y) c.fill(0, y, 320, y + 1, static_cast<uint8_t>(y < 120 ? 16 + y / 4 : 64 + (y - 120) / 2));
     c.fill(0, 0, 320, 14, 200);  // menu bar
     for (int i = 0; i < 6; ++i) c.fill(8 + i * 50, 4, 40 + i * 50, 10, 158);
-    c.number(n, 296, 180, 3, 158);
     return c;
 }
 
@@ -658,7 +656,7 @@ std::vector<story::SpriteRecord> SceneSet(int count) {
 // choices, each in its band: 65-250 across, bands from rows 11, 42, 75,
 // 110 and 147 to 182.
 Canvas StartScreen() {
-    Canvas c = Scene(11);
+    Canvas c = Scene();
     c.fill(0, 0, 320, 14, 20);
     c.fill(20, 4, 300, 192, 140);    // the book's cover
     c.fill(26, 8, 60, 188, 250);     // the left page's edge
@@ -814,7 +812,7 @@ int main(int argc, char** argv) {
         p.width = 320;
         p.height = 200;
         p.palette = Palette();
-        p.pixels = (n == 11 ? StartScreen() : n < 8 ? EditorScreen(n) : Scene(n)).px;
+        p.pixels = (n == 11 ? StartScreen() : n < 8 ? EditorScreen(n) : Scene()).px;
         pictures.push_back(std::move(p));
     }
     const bool ok = Write(dir / "qvr.pic", storytools::WritePictureFile("LZPX", pictures)) &&
