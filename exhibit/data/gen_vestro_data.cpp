@@ -202,7 +202,7 @@ std::vector<std::pair<uint16_t, std::vector<ItemDef>>> Texts() {
     for (int i = 0; i < 19; ++i) {
         static const char* names[19] = {"Museum map", "Ticket", "Pencil", "Notebook", "Coin", "Flashlight", "Apple",
                                         "Key", "Magnifier", "Compass", "Rope", "Lantern", "Feather", "Shell",
-                                        "Guide book", "Postcard", "Badge", "Sandwich", "Umbrella"};
+                                        "Sandwich", "Postcard", "Badge", "Guide book", "Umbrella"};
         items.push_back({kText, 0, names[i]});
     }
     t.push_back({28101, items});

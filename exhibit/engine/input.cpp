@@ -164,8 +164,12 @@ void update() {
         if (s == 0) s = v > 0 ? 1 : -1;
         return s;
     };
-    m.x = std::clamp(m.x + scale(dx, m.divX), static_cast<int>(m.limits.left), m.limits.right - 1);
-    m.y = std::clamp(m.y + scale(dy, m.divY), static_cast<int>(m.limits.top), m.limits.bottom - 1);
+    const int wantX = m.x + scale(dx, m.divX), wantY = m.y + scale(dy, m.divY);
+    m.x = std::clamp(wantX, static_cast<int>(m.limits.left), m.limits.right - 1);
+    m.y = std::clamp(wantY, static_cast<int>(m.limits.top), m.limits.bottom - 1);
+    // Held at a limit: the driver's pointer (and a window's) is held with it.
+    if ((wantX != m.x || wantY != m.y) && m.present && g_dev.mouse)
+        g_dev.mouse->setPosition(static_cast<int16_t>(m.x * 2), static_cast<int16_t>(m.y));
     if (dx || dy || m.redrawPending) redraw();
 }
 
@@ -276,6 +280,9 @@ void MoveCursor(int x, int y) {
     m.x = x;
     m.y = y;
     if (m.present && g_dev.mouse) {
+        // The driver's pointer goes there too: in a window the host's pointer
+        // follows, so what the player points at is where the game's pointer is.
+        g_dev.mouse->setPosition(static_cast<int16_t>(x * 2), static_cast<int16_t>(y));
         int16_t dx, dy;
         g_dev.mouse->motion(&dx, &dy);
     }
@@ -296,6 +303,8 @@ void ReadMouse(MouseReport& out) {
 }
 
 void AddButtons(uint16_t bits) { m.buttons |= bits; }
+
+dos::Mouse* BoundMouse() { return g_dev.mouse; }
 
 uint16_t ShiftState() { return g_dev.shiftState ? g_dev.shiftState() : 0; }
 

@@ -56,6 +56,8 @@ void HideCursorOverRegion(Handle region);
 void MouseEventHandler();
 // The keyboard's extended shift state (int 16h function 12h; 0 without a keyboard).
 uint16_t ShiftState();
+// The mouse driver the engine reads (null when none is bound).
+dos::Mouse* BoundMouse();
 bool MouseDrawn();
 ScreenRect CursorRect();
 

@@ -371,6 +371,7 @@ void partABehaviour() {
     if (p.beamHit && partARests()) PlayAnim(2, 1, 1);
     p.beamHit = false;
     hall::StepBall(ball, p.pushed, p.push);
+    if (!p.pushed && !g_ropeTied) hall::SettleBall(ball, (shownView() - 1) * kViewWidth);
     p.pushed = false;
     p.push = 0;
     p.vx = ball.vx;

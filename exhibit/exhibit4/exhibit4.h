@@ -61,6 +61,12 @@ struct BallMotion {
     int32_t x = 0, y = 0, vx = 0, vy = 0;
 };
 void StepBall(BallMotion& ball, bool pushed, int32_t target);
+// A ball at rest behind the screen frame at a view's edge (its middle less
+// than half its width inside the view's picture, x 24 to 296) is set
+// rolling again, a pixel a frame, until it is wholly in that view, so it
+// never rests out of sight. `hallOffset` is the shown view's distance from view 1 in pixels.
+constexpr int kPartAHalfWidth = 8, kViewPictureLeft = 24, kViewPictureRight = 296;
+void SettleBall(BallMotion& ball, int hallOffset);
 // The rope: true when (x, y) lies further than `length` from the anchor,
 // with (x, y) moved back onto that circle.
 bool RopeHold(int anchorX, int anchorY, int length, int& x, int& y);

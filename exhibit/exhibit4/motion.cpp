@@ -52,6 +52,14 @@ void StepBall(BallMotion& ball, bool pushed, int32_t target) {
     }
 }
 
+void SettleBall(BallMotion& ball, int hallOffset) {
+    if (ball.vx != 0 || ball.vy != 0) return;
+    const int local = (((ball.x >> 16) + hallOffset) % kViewWidth + kViewWidth) % kViewWidth;
+    if (local > kViewPictureRight - kPartAHalfWidth) ball.vx = -kOne;
+    else if (local < kViewPictureLeft + kPartAHalfWidth) ball.vx = kOne;
+    ball.x += ball.vx;
+}
+
 bool RopeHold(int anchorX, int anchorY, int length, int& x, int& y) {
     double dx = x - anchorX, dy = y - anchorY, d = std::sqrt(dx * dx + dy * dy);
     if (d <= length || d == 0) return false;

@@ -540,7 +540,11 @@ void linkSpotBehaviour() {
     int order = e.order;
     e.order = 0;
     if (CurrentActor->state != 0) return;
-    if (ms(kReopenBag)) {
+    // The bag that made the pieces closed in this frame or the last: it may
+    // not open in two frames in a row, so the order waits a frame.
+    if (ms(kReopenBag) == 1) {
+        ms(kReopenBag) = 2;
+    } else if (ms(kReopenBag)) {
         ms(kReopenBag) = 0;
         ZoneSend(kMsgOpenBag);
     }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -485,17 +486,32 @@ void doorwayMessage() {
 const int kColumnLeft[5] = {77, 111, 146, 182, 218};
 const ScreenRect kLabelStrip{38, 182, 283, 193};
 
+// The stage as the board was opened, for putting back what an outline
+// covered (taken at the first hover, while nothing is drawn on the board).
+std::vector<uint8_t> g_boardClean;
+
+// What was drawn on the stage reaches both shown pages (the destination is
+// the stage only while it is marked: the clip window stays the close-up's).
+void stageDrawn(std::initializer_list<ScreenRect> rects) {
+    DispEx(DisplayList().cmd(STGDESTIN));
+    for (const ScreenRect& r : rects) MarkDirty(r);
+    DispEx(DisplayList().cmd(MEMDESTIN));
+}
+
+// Drawn straight onto the stage page, so that the close-up's clip for the
+// actors stays as it is.
 void eraseHover() {
     if (!BoardHover) return;
     ScreenRect r{static_cast<int16_t>(BoardHoverRect.left - 1), static_cast<int16_t>(BoardHoverRect.top - 1),
                  static_cast<int16_t>(BoardHoverRect.right + 2), static_cast<int16_t>(BoardHoverRect.bottom + 2)};
-    DispEx(DisplayList().cmd(RESETWINDOW).cmd(STGDESTIN));
-    // The work buffer holds the board as it was opened.
-    Blit(PageHandle(kSTG), PageHandle(kBUF), r, r, 0, kBlitCopy);
-    FillRect(PageHandle(kSTG), kLabelStrip, 0x0101);
-    MarkDirty(r);
-    MarkDirty(kLabelStrip);
-    DispEx(DisplayList().cmd(MEMDESTIN));
+    IntersectRect(r, ScreenRectangle(), r);
+    Handle stage = PageHandle(kSTG);
+    if (!g_boardClean.empty() && !EmptyRect(r)) {
+        WriteRect(*LockBitmap(stage), r, &g_boardClean[static_cast<size_t>(r.top) * 320 + r.left], 320, -1);
+        UnlockBitmap(stage);
+    }
+    FillRect(stage, kLabelStrip, 0x0101);
+    stageDrawn({r, kLabelStrip});
     BoardHover = 0;
 }
 
@@ -509,22 +525,33 @@ std::string exhibitName(int cell) {
 }
 
 void showHover(int cell, const ScreenRect& rect) {
+    Handle stage = PageHandle(kSTG);
+    if (g_boardClean.empty()) {
+        g_boardClean.assign(320 * 200, 0);
+        ReadRect(*LockBitmap(stage), ScreenRect{0, 0, 320, 200}, g_boardClean.data());
+        UnlockBitmap(stage);
+    }
     eraseHover();
     BoardHover = static_cast<int16_t>(cell + 1);
     BoardHoverRect = rect;
-    int16_t box[4] = {rect.left, rect.top, rect.right, rect.bottom};
-    DispEx(DisplayList().cmd(RESETWINDOW).cmd(STGDESTIN).cmd(PENCOLOR, {0x1414}).cmdPtr(DRAWRECT, {}, box));
+    // The cell's outline in colour 20, its edges inside right and bottom included.
+    const int16_t l = rect.left, t = rect.top, r = rect.right, b = rect.bottom;
+    for (const ScreenRect& edge : {ScreenRect{l, t, static_cast<int16_t>(r + 1), static_cast<int16_t>(t + 1)},
+                                   ScreenRect{l, b, static_cast<int16_t>(r + 1), static_cast<int16_t>(b + 1)},
+                                   ScreenRect{l, t, static_cast<int16_t>(l + 1), static_cast<int16_t>(b + 1)},
+                                   ScreenRect{r, t, static_cast<int16_t>(r + 1), static_cast<int16_t>(b + 1)}})
+        FillRect(stage, edge, 0x1414);
     std::string name = exhibitName(cell);
-    uint16_t colour = SetTextColour(0x010F);
-    DrawText(PageHandle(kSTG), name.c_str(), -1, 40, 183);
+    uint16_t colour = SetTextColour(0x0F0F);
+    DrawText(stage, name.c_str(), -1, 40, 183);
     SetTextColour(colour);
-    MarkDirty(kLabelStrip);
-    DispEx(DisplayList().cmd(MEMDESTIN));
+    stageDrawn({ScreenRect{l, t, static_cast<int16_t>(r + 1), static_cast<int16_t>(b + 1)}, kLabelStrip});
 }
 
 void boardInit() {
     fresh();
     BoardHover = 0;
+    g_boardClean.clear();
 }
 
 void boardMessage() {

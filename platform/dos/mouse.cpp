@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/host/host.h"
+
 namespace dos {
 
 uint16_t Mouse::reset(uint16_t* buttons) {
@@ -48,21 +50,29 @@ uint16_t Mouse::state(int16_t* x, int16_t* y) const {
     return buttons_;
 }
 
+void Mouse::place(int x, int y) {
+    x_ = static_cast<int16_t>(std::clamp<int>(x, minX_, maxX_));
+    y_ = static_cast<int16_t>(std::clamp<int>(y, minY_, maxY_));
+}
+
 void Mouse::setPosition(int16_t x, int16_t y) {
-    x_ = std::clamp(x, minX_, maxX_);
-    y_ = std::clamp(y, minY_, maxY_);
+    place(x, y);
+    if (!followHost_ || !present_) return;
+    hostX_ = x_ / 2;
+    hostY_ = y_;
+    host::warpMouse(hostX_, hostY_);
 }
 
 void Mouse::setRangeX(int16_t lo, int16_t hi) {
     minX_ = std::min(lo, hi);
     maxX_ = std::max(lo, hi);
-    setPosition(x_, y_);
+    place(x_, y_);
 }
 
 void Mouse::setRangeY(int16_t lo, int16_t hi) {
     minY_ = std::min(lo, hi);
     maxY_ = std::max(lo, hi);
-    setPosition(x_, y_);
+    place(x_, y_);
 }
 
 void Mouse::motion(int16_t* dx, int16_t* dy) {
@@ -93,12 +103,12 @@ void Mouse::hostMove(int x, int y) {
         // down (2 mickeys at 16 per 8).
         mickeyX_ += dx * 2;
         mickeyY_ += dy * 2;
-        setPosition(static_cast<int16_t>(x_ + dx * 2), static_cast<int16_t>(y_ + dy));
+        place(x_ + dx * 2, y_ + dy);
         if (dx || dy) post(0x01);
     }
     if (followHost_ && (x != hostX_ || y != hostY_)) {
         int16_t oldX = x_, oldY = y_;
-        setPosition(static_cast<int16_t>(std::clamp(x * 2, -32768, 32767)), static_cast<int16_t>(std::clamp(y, -32768, 32767)));
+        place(x * 2, y);
         if (x_ != oldX || y_ != oldY) post(0x01);
     }
     hostX_ = x;
@@ -109,8 +119,7 @@ void Mouse::addMotion(int mickeysX, int mickeysY) {
     if (!present_) return;
     mickeyX_ += mickeysX;
     mickeyY_ += mickeysY;
-    setPosition(static_cast<int16_t>(std::clamp(x_ + mickeysX, -32768, 32767)),
-                static_cast<int16_t>(std::clamp(y_ + mickeysY / 2, -32768, 32767)));
+    place(x_ + mickeysX, y_ + mickeysY / 2);
     if (mickeysX || mickeysY) post(0x01);
 }
 

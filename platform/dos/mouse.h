@@ -43,7 +43,9 @@ public:
     ButtonCount releaseInfo(int button);
     // 03h: buttons and position.
     uint16_t state(int16_t* x, int16_t* y) const;
-    // 04h, 07h, 08h.
+    // 04h, 07h, 08h. While following the host, a position set moves the
+    // host's pointer there too (host::warpMouse), and its next moves count
+    // from there: the program's pointer and the window's stay one.
     void setPosition(int16_t x, int16_t y);
     void setRangeX(int16_t lo, int16_t hi);
     void setRangeY(int16_t lo, int16_t hi);
@@ -68,6 +70,7 @@ public:
 
 private:
     void post(uint16_t mask);
+    void place(int x, int y);  // the position, held in the range
 
     bool present_;
     bool followHost_ = false;

@@ -149,6 +149,12 @@ bool pollEvent(Event& e);
 void mouseState(int& x, int& y, int& buttons);
 // Current modifier flags.
 uint16_t modState();
+// Moves the host's pointer to (x, y), in screen pixels, as a program that
+// sets the mouse position moves the one pointer there is: a window's pointer
+// goes there while it is over the window, and the next mouse events (and
+// mouseState) start from there. Headless scripts move absolutely, so only
+// mouseState changes.
+void warpMouse(int x, int y);
 
 // US keyboard layout: the character a scan code gives with the modifiers
 // (0 when none), and the scan code and shift state that give a character.

@@ -23,6 +23,8 @@ public:
     virtual void present() = 0;
     virtual void pumpAudio() = 0;
     virtual int audioRate() const = 0;
+    // The pointer moved by the program (warpMouse); headless, nothing.
+    virtual void warpMouse(int x, int y) { (void)x; (void)y; }
     // The program has ended: last shots, audio file. Returns false when a
     // file the run had to write could not be written.
     virtual bool finish() { return true; }

@@ -95,6 +95,13 @@ public:
         return true;
     }
 
+    void warpMouse(int x, int y) override {
+        if (!renderer_ || SDL_GetMouseFocus() != window_) return;
+        int wx = 0, wy = 0;
+        SDL_RenderLogicalToWindow(renderer_, static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f, &wx, &wy);
+        SDL_WarpMouseInWindow(window_, wx, wy);
+    }
+
     void present() override {
         const Screen& s = screen();
         const int w = outputWidth(s), h = outputHeight(s);

@@ -149,6 +149,12 @@ void mouseState(int& x, int& y, int& buttons) {
     buttons = in.buttons;
 }
 
+void warpMouse(int x, int y) {
+    state().input.mouseX = x;
+    state().input.mouseY = y;
+    backend().warpMouse(x, y);
+}
+
 uint16_t modState() { return state().input.mods(); }
 
 void setAudioSource(AudioRender render) { state().source = std::move(render); }

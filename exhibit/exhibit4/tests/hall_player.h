@@ -18,8 +18,16 @@
 #include "exhibit/exhibit4/exhibit4.h"
 #include "exhibit/game/routines.h"
 #include "exhibit/game/template.h"
+#include "exhibit/game/tests/demo_run.h"
 
 namespace exhibit::road4 {
+
+using testing::BagRank;
+using testing::BagSlot;
+using testing::Click;
+using testing::ClickAt;
+using testing::DoubleClickAt;
+using testing::MoveTo;
 
 inline int32_t ms(int i) { return ModuleState[static_cast<size_t>(i)]; }
 
@@ -52,13 +60,13 @@ struct Player {
         // Every text is read and closed with a press.
         if (DialogLevel() > 0) {
             if (ticks - since > 6) {
-                AddButtons(0x0100);
+                Click();
                 since = ticks;
             }
             return;
         }
-        if (const std::vector<PanelEntry>* panel = OpenItemPanel()) {
-            panelStep(*panel);
+        if (OpenItemPanel()) {
+            panelStep();
             return;
         }
         if (watch) watch();
@@ -75,24 +83,22 @@ struct Player {
     int wanted = -1;  // the item to take out of the bag
     uint16_t press = 0x0100;  // how: a press, or 1100 hex a double-click
     uint32_t hovered = 0;
-    void panelStep(const std::vector<PanelEntry>& panel) {
+    void panelStep() {
         if (wanted < 0 || ms(kCarriedItem) != -1) {
-            MoveCursor(160, 150);  // out of the panel, which closes it
+            MoveTo(160, 150);  // out of the panel, which closes it
             wanted = -1;
             return;
         }
-        for (const PanelEntry& e : panel) {
-            if (e.item != wanted) continue;
-            if (!hovered) {
-                MoveCursor(e.x, e.y - 10);
-                hovered = ticks;
-            } else if (ticks - hovered > 3) {
-                MoveCursor(e.x, e.y - 10);
-                AddButtons(press);
-                hovered = 0;
-                // The hook may keep the pointer: the panel closes all the same.
-                if (press != 0x0100) wanted = -1;
-            }
+        auto [x, y] = BagSlot(BagRank(kHallItems, wanted));
+        if (!hovered) {
+            MoveTo(x, y);
+            hovered = ticks;
+        } else if (ticks - hovered > 3) {
+            if (press == 0x0100) ClickAt(x, y);
+            else DoubleClickAt(x, y);
+            hovered = 0;
+            // The hook may keep the pointer: the panel closes all the same.
+            if (press != 0x0100) wanted = -1;
         }
     }
 };
@@ -106,12 +112,11 @@ inline Player* g_player = nullptr;
 inline bool PressAt(int x, int y) {
     Player& p = *g_player;
     if (p.pressed == 0) {
-        MoveCursor(x, y);
+        MoveTo(x, y);
         p.pressed = 1;
         return false;
     }
-    MoveCursor(x, y);
-    AddButtons(0x0100);
+    ClickAt(x, y);
     return true;
 }
 
@@ -121,15 +126,15 @@ inline bool Take(int itemEntry, int item = -1, uint16_t press = 0x0100) {
     if (ms(kCarriedItem) == itemEntry) return true;
     p.wanted = item >= 0 ? item : itemEntry - kHallItems;
     p.press = press;
-    MoveCursor(160, 0);
+    MoveTo(160, 0);
     return false;
 }
 
 // The carried thing put back with the right button.
 inline bool PutBack() {
     if (ms(kCarriedItem) == -1) return true;
-    MoveCursor(160, 100);
-    AddButtons(0x0200);
+    MoveTo(160, 100);
+    Click(2);
     return false;
 }
 
@@ -138,13 +143,24 @@ inline bool Door(bool right, int view) {
     if (ms(kMsCurrentView) == view) return true;
     Player& p = *g_player;
     if (p.pressed == 0) {
-        MoveCursor(right ? 310 : 8, 170);
+        MoveTo(right ? 310 : 8, 170);
         p.pressed = 1;
     } else if (p.pressed == 1) {
-        AddButtons(0x1100);
+        DoubleClickAt(right ? 310 : 8, 170);
         p.pressed = 2;
     }
     return false;
+}
+
+// The ball, rolled in from the right, at rest in the Rope Hall.
+inline const Actor* Ball() {
+    for (const Actor& a : Actors)
+        if (a.kind == 11) return &a;
+    return nullptr;
+}
+inline bool BallResting() {
+    const Actor* ball = Ball();
+    return ms(kMsCurrentView) == 1 && ball && (ball->x >> 16) > 120 && ball->sequence == 11;
 }
 
 inline Step ShotStep(Player& player, const char* name) {
@@ -209,19 +225,10 @@ inline std::vector<Step> MainRoad(Player& player) {
         {"to view 3", [] { return Door(false, 3); }},
         {"to view 2", [] { return Door(false, 2); }},
         {"to view 1", [] { return Door(false, 1); }},
-        {"the ball comes and stops", [] {
-             const Actor* ball = nullptr;
-             for (const Actor& a : Actors)
-                 if (a.kind == 11) ball = &a;
-             return ball && (ball->x >> 16) < 310 && (ball->x >> 16) > 120 && ball->sequence == 11;
-         }},
+        {"the ball comes and stops", [] { return BallResting(); }},
         {"the rope's end", [] { return PressAt(114, 20); }},
-        {"tied to the ball", [] {
-             const Actor* ball = nullptr;
-             for (const Actor& a : Actors)
-                 if (a.kind == 11) ball = &a;
-             return ms(kCarriedItem) == kCarryRope && PressAt(ball->x >> 16, (ball->y >> 16) - 6);
-         }},
+        // Where the ball rests, at the Rope Hall's right edge.
+        {"tied to the ball", [] { return ms(kCarriedItem) == kCarryRope && PressAt(288, 120); }},
         {"switch 0 on", [] { return ms(kCarriedItem) == -1 && PressAt(37, 64); }},
         {"all four", [] { return (ms(kTaskBits) & 15) == 15; }},
         ShotStep(player, "hall_view1_swinging"),

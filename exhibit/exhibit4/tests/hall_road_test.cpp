@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <cstdio>
 #include <sstream>
 
@@ -60,6 +61,8 @@ int PlayHall(Player& player) {
     vga.setScreen(&screen);
     BindVga(&vga);
     dos::Mouse mouse(true);
+    mouse.setFollowHost(true);  // as the program sets its driver up
+    testing::g_hand = testing::Hand{};
     InputDevices d;
     d.mouse = &mouse;
     d.keyWaiting = keyWaiting;
@@ -108,6 +111,42 @@ TEST(HallRoad, AllFourMachinesRunTogether) {
     EXPECT_EQ(code, 1) << Trace(player);
     EXPECT_EQ(player.step, player.steps.size()) << Trace(player);
     EXPECT_EQ(ModuleResult, 1);
+}
+
+// The ball rolls from the machine hall to the Rope Hall while the player
+// walks back; however long the player stays in each hall on the way, it
+// comes to rest wholly in sight (its middle 8 pixels or more inside the
+// view's picture, x 24 to 296), where the rope can reach it.
+TEST(HallRoad, TheBallRestsInSightHoweverLongThePlayerLingers) {
+    if (!fs::exists(kDemo + "vestro.NDX")) GTEST_SKIP() << "demo data not built";
+    for (int linger : {0, 10, 30, 80}) {
+        SCOPED_TRACE(linger);
+        Player player;
+        std::vector<Step> road = MainRoad(player);
+        std::vector<Step> steps;
+        bool dropped = false;
+        for (Step& step : road) {
+            const std::string what = step.what;
+            if (dropped && what.rfind("to view", 0) == 0) {
+                auto waited = std::make_shared<int>(0);
+                steps.push_back({"linger", [waited, linger] { return ++*waited > linger; }});
+            }
+            dropped = dropped || what == "on the floor";
+            steps.push_back(std::move(step));
+            if (what == "the ball comes and stops") break;
+        }
+        int restX = -1;
+        steps.push_back({"where it rests", [&restX] {
+                             restX = Ball()->x >> 16;
+                             QuitRequested = 1;
+                             return true;
+                         }});
+        player.steps = std::move(steps);
+        PlayHall(player);
+        EXPECT_EQ(player.step, player.steps.size()) << Trace(player);
+        EXPECT_GE(restX, 32);
+        EXPECT_LE(restX, 288);
+    }
 }
 
 // The tracker reads the mouse once a frame: at each read the lamps as the

@@ -37,7 +37,8 @@ TEST(ExhibitFiveRoad, EveryTaskThenBothKeepersComeBackAndTheModuleEndsCompleted)
     EXPECT_EQ(player.step, 30);
     EXPECT_TRUE(player.escWhileRunning);
     EXPECT_EQ(player.shots, (std::vector<std::string>{"view1", "puzzle_a_solved", "view2", "puzzle_b_solved",
-                                                      "workbench", "view3", "link_board", "view4_finale"}));
+                                                      "workbench", "view3", "bag_reopened", "link_board",
+                                                      "view4_finale"}));
     EXPECT_EQ(player.views, (std::vector<int>{1, 2, 3, 4}));
     EXPECT_EQ(ms(kTasksDone), 3);
     EXPECT_EQ(ms(kPairItem), kRightPair);

@@ -25,7 +25,12 @@
 
 namespace exhibit::road5 {
 
+using testing::BagRank;
+using testing::BagSlot;
+using testing::Click;
 using testing::ClickAt;
+using testing::DoubleClickAt;
+using testing::MoveTo;
 
 inline int32_t ms(int i) { return ModuleState[static_cast<size_t>(i)]; }
 inline bool has(int entry, int32_t bits) { return (ms(entry) & bits) == bits; }
@@ -81,6 +86,7 @@ struct Player {
     std::vector<int> picks;
     uint32_t hovered = 0;
     bool linksShot = false;
+    bool reopenShot = false;
     bool escWhileRunning = false;
 
     bool ready(uint32_t now, uint32_t gap = 8) { return now - since > gap; }
@@ -91,18 +97,18 @@ struct Player {
     // Pointed at first, pressed a few ticks later (the cursor shape follows the hover).
     void hoverPress(int x, int y, uint32_t now, uint16_t buttons = 0x0100) {
         if (!hovered) {
-            MoveCursor(x, y);
+            MoveTo(x, y);
             hovered = now;
         } else if (now - hovered > 4) {
-            MoveCursor(x, y);
-            AddButtons(buttons);
+            if (buttons == 0x1100) DoubleClickAt(x, y);
+            else ClickAt(x, y);
             hovered = 0;
             since = now;
         }
     }
     void take(std::initializer_list<int> items, uint32_t now) {
         picks.assign(items);
-        MoveCursor(160, 0);
+        MoveTo(160, 0);
         since = now;
     }
     void next(uint32_t now) {
@@ -168,25 +174,25 @@ struct Player {
         press(5, 5, now);  // outside the board
     }
 
-    void panel(const std::vector<PanelEntry>& entries, uint32_t now) {
+    void panel(uint32_t now) {
         int32_t carried = ms(kCarriedItem);
         // A press is read after the player's next move: the next pick waits for the last.
         if (picks.size() > 1 && carried == kFiveItems + picks.front()) {
             picks.erase(picks.begin());
             hovered = 0;
         }
-        auto wanted = std::find_if(entries.begin(), entries.end(),
-                                   [&](const PanelEntry& e) { return !picks.empty() && e.item == picks.front(); });
-        if (wanted == entries.end() || (picks.size() == 1 && carried == kFiveItems + picks.front())) {
+        if (picks.empty() || ms(kFiveItems + picks.front()) == 0 ||
+            (picks.size() == 1 && carried == kFiveItems + picks.front())) {
             picks.clear();
-            MoveCursor(160, 150);  // out of the panel, which closes it
+            MoveTo(160, 150);  // out of the panel, which closes it
             return;
         }
+        auto [x, y] = BagSlot(BagRank(kFiveItems, picks.front()));
         if (!hovered) {
-            MoveCursor(wanted->x, wanted->y - 10);
+            MoveTo(x, y);
             hovered = now;
         } else if (now - hovered > 3 && ready(now, 6)) {
-            ClickAt(wanted->x, wanted->y - 10);
+            ClickAt(x, y);
             since = now;
         }
     }
@@ -202,7 +208,7 @@ struct Player {
         if (views.empty() || views.back() != view) views.push_back(view);
         if (DialogLevel() > 0) {
             if (ready(now, 12)) {
-                AddButtons(0x0100);
+                Click();
                 since = now;
             }
             return;
@@ -210,7 +216,13 @@ struct Player {
         if (const PuzzleRecord* r = OpenPuzzle()) return puzzle(*r, now);
         if (OpenBoard() == kBenchOpen) return bench(now);
         if (OpenBoard() == kLinksOpen) return links(now);
-        if (const std::vector<PanelEntry>* entries = OpenItemPanel()) return panel(*entries, now);
+        if (const std::vector<PanelEntry>* entries = OpenItemPanel()) {
+            // The bag opened again by itself, showing the link pieces just made.
+            bool pieces = std::any_of(entries->begin(), entries->end(), [](const PanelEntry& e) { return e.item == 14; });
+            if (shot && !reopenShot && pieces) shot("bag_reopened");
+            reopenShot = reopenShot || pieces;
+            return panel(now);
+        }
         // Picks the panel closed on (the hook's) are dropped after a while.
         if (!picks.empty() && ready(now, 40)) picks.clear();
         if (!picks.empty()) return;

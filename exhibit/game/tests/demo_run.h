@@ -12,8 +12,10 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "exhibit/engine/actors.h"
 #include "exhibit/engine/bytefile.h"
 #include "exhibit/engine/input.h"
 #include "exhibit/engine/startup.h"
@@ -42,9 +44,57 @@ inline uint16_t demoReadKey() {
     return k;
 }
 
+// The player's hand on the mouse as a window reports it: absolute moves in
+// screen pixels and button changes, fed to the mouse driver the game reads
+// and delivered one by one (each reaches the game's handler, as at the
+// machine's entry points). The game sees only what the driver makes of them.
+struct Hand {
+    int x = 160, y = 100;
+};
+inline Hand g_hand;
+
+inline void MoveTo(int x, int y) {
+    g_hand.x = x;
+    g_hand.y = y;
+    if (dos::Mouse* mouse = BoundMouse()) {
+        mouse->hostMove(x, y);
+        mouse->deliver();
+    }
+}
+
+// A press and release where the pointer is (button 1 left, 2 right): the
+// window's pointer is where the game last put it, if it moved it.
+inline void Click(int button = 1) {
+    dos::Mouse* mouse = BoundMouse();
+    if (!mouse) return;
+    for (bool down : {true, false}) {
+        mouse->hostButton(button, down);
+        mouse->deliver();
+    }
+}
+
 inline void ClickAt(int x, int y) {
-    MoveCursor(x, y);
-    AddButtons(0x0100);
+    MoveTo(x, y);
+    Click();
+}
+
+// Two clicks at once: the second press is a double press.
+inline void DoubleClickAt(int x, int y) {
+    ClickAt(x, y);
+    Click();
+}
+
+// Where the item bag shows slot p of a panel of `rows` rows: its picture's
+// middle, 10 pixels above the point the picture stands on. The panel is
+// centred across the screen from its top edge, 5 slots a row 32 pixels
+// apart, rows 33 pixels apart.
+inline std::pair<int, int> BagSlot(int p) { return {96 + (p % 5) * 32, (p / 5 + 1) * 33 - 10}; }
+// The slot the bag shows an item in: the bag packs the items found in their
+// order (module-state flags from `firstIndex`, as the player sees them).
+inline int BagRank(int firstIndex, int item) {
+    int p = 0;
+    for (int j = 0; j < item; ++j) p += ModuleState[static_cast<size_t>(firstIndex + j)] != 0;
+    return p;
 }
 
 struct DemoRun {
@@ -62,6 +112,10 @@ struct DemoRun {
         std::filesystem::remove_all(user);
         std::filesystem::create_directories(user);
         vga.setScreen(&screen);
+        // As the program sets its driver up: in a window the drawn pointer
+        // and the host's are one.
+        mouse.setFollowHost(true);
+        g_hand = Hand{};
         BindVga(&vga);
         InputDevices d;
         d.mouse = &mouse;

@@ -5,7 +5,9 @@
 // after an exhibit. Shared by the hub's road test and the launcher's chain.
 #pragma once
 
+#include <cctype>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "exhibit/engine/actors.h"
@@ -20,8 +22,38 @@
 
 namespace exhibit::roadhub {
 
+using testing::BagRank;
+using testing::BagSlot;
+using testing::Click;
 using testing::ClickAt;
+using testing::MoveTo;
 using testing::g_keys;
+
+// The texts of an item list in the game's archive.
+inline std::vector<std::string> ListTexts(uint16_t id) {
+    Handle list = LoadItemList(id);
+    const Item* items = LockItemList(list);
+    std::vector<std::string> texts;
+    for (int i = 0; items && i < ItemCount(items); ++i) texts.emplace_back(items[i].text);
+    UnlockItemList(list);
+    FreeItemList(list);
+    return texts;
+}
+
+inline std::string Lower(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+// The item she asks for once she has the ticket, as a player reads it: the
+// item whose name (text list 28101) her words (text 28116) name; -1 none.
+inline int ItemAskedFor() {
+    const std::vector<std::string> words = ListTexts(28116), names = ListTexts(28101);
+    if (words.empty()) return -1;
+    for (size_t i = 0; i < names.size(); ++i)
+        if (i != 0 && Lower(words[0]).find(Lower(names[i])) != std::string::npos) return static_cast<int>(i);
+    return -1;
+}
 
 struct Player {
     int phase = 0;
@@ -30,12 +62,15 @@ struct Player {
     int storyClicks = 0;
     uint32_t arrived = 0;  // when the view was entered
     int giving = -1;       // the item being fetched from the bag for her
+    int asked = -1;        // the item she asks for after the ticket
     uint32_t hovered = 0;  // when the pointer came over it in the panel
     std::function<void(const char*)> shot;
     int cellX = 122, cellY = 77;  // the board's cell pressed at the end: cell 9
 
     void operator()() {
         uint32_t now = Ticks();
+        // A road that cannot go on ends the run (about 18 minutes of play).
+        if (now > 20000) QuitRequested = 1;
         int view = ModuleState[kMsCurrentView];
         if (views.empty() || views.back() != view) {
             views.push_back(view);
@@ -44,33 +79,32 @@ struct Player {
         // Every text the hub shows is read and closed with a press.
         if (DialogLevel() > 0) {
             if (now - since > 12) {
-                AddButtons(0x0100);
+                Click();
                 since = now;
             }
             return;
         }
-        // In the item panel: the item wanted is pointed at, then taken.
-        if (const std::vector<PanelEntry>* panel = OpenItemPanel()) {
+        // In the item panel: the item wanted is pointed at where the bag
+        // shows it (the items found, in their order), then taken.
+        if (OpenItemPanel()) {
             if (giving < 0 || ModuleState[kCarriedItem] == kHubItems + giving) {
-                MoveCursor(160, 150);  // out of the panel, which closes it
+                MoveTo(160, 150);  // out of the panel, which closes it
                 return;
             }
-            for (const PanelEntry& e : *panel) {
-                if (e.item != giving) continue;
-                if (!hovered) {
-                    MoveCursor(e.x, e.y - 10);
-                    hovered = now;
-                } else if (now - hovered > 3) {
-                    if (giving == 1 && shot) shot("item_panel_road");
-                    ClickAt(e.x, e.y - 10);
-                    hovered = 0;
-                }
+            auto [x, y] = BagSlot(BagRank(kHubItems, giving));
+            if (!hovered) {
+                MoveTo(x, y);
+                hovered = now;
+            } else if (now - hovered > 3) {
+                if (giving == 1 && shot) shot("item_panel_road");
+                ClickAt(x, y);
+                hovered = 0;
             }
             return;
         }
         bool waitingForBag = giving >= 0 && ModuleState[kCarriedItem] == -1;
         // Away from the top edge, where the bag opens, between the presses.
-        if (!waitingForBag) MoveCursor(160, 150);
+        if (!waitingForBag) MoveTo(160, 150);
         if (now - since < 8) return;
         int32_t progress = ModuleState[kHubProgress];
         bool hall = view == kHallView && HallFrames > 6;
@@ -84,7 +118,7 @@ struct Player {
                 ++phase;
             } else if (ModuleState[kCarriedItem] == -1) {
                 giving = item;
-                MoveCursor(160, 0);
+                MoveTo(160, 0);
                 since = now;
             }
         };
@@ -99,14 +133,15 @@ struct Player {
             if (hall) give(1);
             break;
         case 2:
-            if (hall && (progress & kGaveEntryItem)) give(17);
+            if (asked < 0) asked = ItemAskedFor();
+            if (hall && (progress & kGaveEntryItem)) give(asked);
             break;
         case 3:
             if (hall && (progress & kGaveSecondItem)) give(0);
             break;
         case 4:
             if (view == 23 && now - since > 20) {
-                AddButtons(0x0100);
+                Click();
                 since = now;
                 ++storyClicks;
             } else if (view == kHallView && (progress & kStoryDone) && now - arrived > 20) {
@@ -118,7 +153,7 @@ struct Player {
         case 5:
             if (ModuleState[kMsCloseUpOpen] && ModuleState[kBoardGreeted]) {
                 if (shot) shot("board");
-                MoveCursor(cellX, cellY);
+                MoveTo(cellX, cellY);
                 since = now;
                 ++phase;
             }

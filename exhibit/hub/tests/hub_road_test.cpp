@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
+#include <vector>
 #include <functional>
 
 #include "exhibit/engine/actors.h"
@@ -54,8 +56,52 @@ TEST(HubRoad, ItemsStoryBoardAndCellNine) {
     // The saved state: her whole chain done, the items she took gone.
     EXPECT_EQ(ModuleState[kHubProgress] & 0x0F, 0x0F);
     EXPECT_EQ(ModuleState[kHubItems + 1], 0);
+    EXPECT_EQ(player.asked, 17);  // the one of the accepted items her bag holds
     EXPECT_EQ(ModuleState[kHubItems + 17], 0);
     EXPECT_EQ(ExitChoice, 5);
+}
+
+// The board as the pointer goes over it: every cell in turn and back shows
+// the board with one outline (the cell under the pointer) and its name in the
+// strip; off the cells the board is as it was opened, with no trace left.
+TEST(HubRoad, HoveringTheBoardOutlinesOneCellAndLeavesNoTrace) {
+    if (!fs::exists(testing::kDemo + "vestro.NDX")) GTEST_SKIP() << "demo data not built";
+    testing::DemoRun run("vestro_hover");
+    ModuleTable[0] = HubEntry;
+    Player player;
+    // The centres of the cells as the board shows them: columns 22 pixels
+    // wide from these left edges, rows 8 high every 10 pixels from y 33.
+    const int left[5] = {77, 111, 146, 182, 218};
+    std::vector<std::pair<int, int>> route;
+    for (int c = 0; c < 25; ++c) route.emplace_back(left[c / 5] + 11, 37 + 10 * (c % 5));
+    for (int c = 24; c >= 0; --c) route.emplace_back(left[c / 5] + 11, 37 + 10 * (c % 5));
+    size_t next = 0;
+    uint32_t since = 0;
+    int checks = 0;
+    testing::g_player = [&] {
+        if (player.phase < 6) return player();
+        uint32_t now = Ticks();
+        if (now - since < 3) return;
+        since = now;
+        if (next < route.size()) {
+            testing::MoveTo(route[next].first, route[next].second);
+            ++next;
+        } else if (checks == 0) {
+            testing::MoveTo(122, 77);  // cell 9
+            ++checks;
+        } else if (checks == 1) {
+            EXPECT_TRUE(run.Matches(kGolden + "board_hover.png"));
+            testing::MoveTo(160, 150);  // off the cells
+            ++checks;
+        } else if (checks == 2) {
+            EXPECT_TRUE(run.Matches(kGolden + "board.png"));
+            ++checks;
+            QuitRequested = 1;
+        }
+    };
+    VestroMain({"VESTRO", "-g0"});
+    testing::g_player = nullptr;
+    EXPECT_EQ(checks, 3);
 }
 
 // The hub resumed after exhibit 4 and left again through cell 9: the state

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/dos/mouse.h"
+#include "platform/host/host.h"
 
 namespace dos {
 namespace {
@@ -35,17 +36,22 @@ TEST(Mouse, FollowingTheHostThePointerStaysUnderTheHostPointer) {
     m.hostMove(100, 50);
     int16_t x, y, dx, dy;
     m.motion(&dx, &dy);
-    // The program puts the pointer elsewhere; it stays there until the host
-    // pointer moves, then follows it where it is.
+    // The program puts the pointer elsewhere: the host's pointer goes there
+    // with it, and the host's next move counts from there.
     m.setPosition(400, 150);
     m.state(&x, &y);
     EXPECT_EQ(x, 400);
+    int hx, hy, buttons;
+    host::mouseState(hx, hy, buttons);
+    EXPECT_EQ(hx, 200);
+    EXPECT_EQ(hy, 150);
     m.hostMove(101, 50);
     m.state(&x, &y);
     EXPECT_EQ(x, 202);
     EXPECT_EQ(y, 50);
     m.motion(&dx, &dy);
-    EXPECT_EQ(dx, 2);  // the motion is still the host's own
+    EXPECT_EQ(dx, -198);  // from where the program put it
+    EXPECT_EQ(dy, -200);
     // Held at the range's edge while the host pointer goes further, then
     // back together as soon as it comes back.
     m.setRangeX(100, 300);
