@@ -6,8 +6,8 @@ namespace demo {
 
 // ---- palette: the engine's fixed colours, a grey ramp and eight hues ----
 // 0 black, 1 the background, 2 outlines, 5 and 11 the box frame, 10 13 15
-// the cursor, 20 the help ink and board outline, 46 the box fill, 49 the name
-// strip, 72 76 79 the second box style, 95 the dialog ink.
+// the cursor, 20 the help ink and board outline, 46 the box fill, 48 to 63 a
+// grey ramp (49 the name strip), 72 76 79 the second box style, 95 the dialog ink.
 vestro::PaletteDef DemoPalette() {
     vestro::PaletteDef p{};
     auto set = [&](int i, int r, int g, int b) {
@@ -16,6 +16,8 @@ vestro::PaletteDef DemoPalette() {
         p[static_cast<size_t>(4 * i + 2)] = static_cast<uint8_t>(b);
     };
     for (int i = 0; i < 16; ++i) set(i, i * 17, i * 17, i * 17);
+    // 48 to 63: the grey table's ramp (dialogs grey what lies under them).
+    for (int i = 0; i < 16; ++i) set(48 + i, 40 + i * 12, 40 + i * 12, 40 + i * 12);
     set(1, 16, 16, 40);
     set(2, 10, 10, 10);
     static const int hues[8][3] = {{255, 64, 64}, {255, 160, 32}, {240, 230, 64}, {64, 200, 64},

@@ -92,8 +92,8 @@ SpriteSetDef CommonSet(const Glyphs& small) {
 
 SpriteSetDef HubSet(const Glyphs& small, const Glyphs& large) {
     SetBuilder b(39);
-    static const char* views[19] = {"Opening: the street",  "Opening: the museum", "Opening: the doors", "Opening: the story",
-                                    "Opening: the storyteller", "Opening: the reveal", "Opening: the end",
+    static const char* views[19] = {"A street in town",  "The museum", "The great doors", "Once upon a visit",
+                                    "The storyteller", "A page of the story", "On the museum steps",
                                     "Welcome to the Exhibit Hall", "View 10", "View 11", "View 12", "View 13", "View 14",
                                     "View 15", "View 16", "View 17", "View 18", "View 19", "The Hall"};
     // The view manager stands at (24, 12): the views are placed from there.
@@ -179,7 +179,7 @@ std::vector<std::pair<uint16_t, std::vector<ItemDef>>> Texts() {
         {28124, Text("Do not forget: give me the map from your bag to hear the story.")},
         {28125, Ask("Do you really want to end your visit?", {{"Yes", 1}, {"No", 0}})},
         {28127, Text("Goodbye, and come back soon!")},
-        {28128, Ask("Game menu", {{"Sound", 1}, {"Music", 2}, {"Quit", 3}, {"Back", 0}})},
+        {28128, Ask("Game menu. Alt+M switches the music on or off, Alt+S the sound effects.", {{"Quit", 3}, {"Back", 0}})},
         {28142, Text("Click the doorway behind me to see the exhibit board and choose an exhibit.")},
         {28143, Text("This is the exhibit board. Click an exhibit to visit it. The green ones are open today.")},
     };
@@ -188,16 +188,23 @@ std::vector<std::pair<uint16_t, std::vector<ItemDef>>> Texts() {
                  {{kText, 0, "Long ago this hall was built to keep the stories of the past."},
                   {kText, 5, "Every exhibit is a door into another time."},
                   {kText, 0, "Choose one on the board, and find what its people left behind."}}});
-    for (int i = 0; i < 12; ++i) {
-        uint16_t id = static_cast<uint16_t>(28129 + i);
-        if (i % 2 == 0)
-            t.push_back({id,
-                         {{kText, 0, "Story part " + std::to_string(i + 1) + ": a new visitor arrives at the museum."},
-                          {kText, 5, "Click to go on with the story, or press ESC to go straight to the hall."}}});
-        else
-            t.push_back({id, Text("Story picture " + std::to_string(i + 1) +
-                                  ": the museum's doors open and the exhibits wait for you.")});
-    }
+    // The opening's story: 28129, 28130 and the even ids to 28140 are spoken
+    // at the bottom of the screen (5: on the right, the companion), the odd
+    // ids from 28131 to 28139 revealed in a box.
+    t.push_back({28129,
+                 {{kText, 0, "Today is your visit to the exhibit hall."},
+                  {kText, 5, "I am coming with you! Press ESC to skip the story and go straight in."}}});
+    t.push_back({28130, {{kText, 0, "The hall opens its exhibits through a board behind the desk."}}});
+    t.push_back({28131, Text("Each exhibit is a room of the past, with things to find and machines to set going.")});
+    t.push_back({28132, {{kText, 5, "Click on the floor to walk there, and click on people to talk to them."}}});
+    t.push_back({28133, Text("What you find goes in your bag. Move the pointer to the top of the screen to open it.")});
+    t.push_back({28134, {{kText, 0, "Take a thing out of the bag and drop it where it is needed."}}});
+    t.push_back({28135, Text("The receptionist at the desk will ask for your ticket first.")});
+    t.push_back({28136, {{kText, 5, "Stuck? Click on me and I will give you a hint."}}});
+    t.push_back({28137, Text("When she has told you her story, the doorway behind her shows the exhibit board.")});
+    t.push_back({28138, {{kText, 0, "The green exhibits on the board are open today."}}});
+    t.push_back({28139, Text("Finish both of them and your visit is complete.")});
+    t.push_back({28140, {{kText, 5, "Let's go in!"}}});
     std::vector<ItemDef> items;
     for (int i = 0; i < 19; ++i) {
         static const char* names[19] = {"Museum map", "Ticket", "Pencil", "Notebook", "Coin", "Flashlight", "Apple",
@@ -327,8 +334,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::string text =
-        "Thank you for visiting the exhibit hall of the demo.\r\n\r\n"
-        "This page stands for the closing words of the game: who made it and whom they thank.\r\n\r\n"
+        "Thank you for visiting the exhibit hall.\r\n\r\n"
         "Press the space bar to see the exhibits, or ESC to leave.";
     std::vector<uint8_t> bytes(text.begin(), text.end());
     std::string cfg = "-sSBPRO -p220 -i7 -d1 -m1 -w1";

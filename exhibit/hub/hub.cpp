@@ -384,8 +384,9 @@ void receiveItem() {
         ReminderActive = 1;
         ms(kReminderStart) = now();
     } else {
-        SayRandomRemark();
+        // Back in the bag first, so the remark's button is not under it.
         putBack();
+        SayRandomRemark();
     }
 }
 

@@ -260,7 +260,7 @@ TEST(DemoData, TheArchiveHoldsWhatTheEngineLoads) {
             EXPECT_EQ(items[1].parameter, 1);  // the first answer is yes
         }
         if (id == 28128) {
-            EXPECT_EQ(items[3].parameter, 3);  // quit
+            EXPECT_EQ(items[1].parameter, 3);  // quit, then back
         }
         FreeItemList(list);
     }
