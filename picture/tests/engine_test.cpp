@@ -1,8 +1,10 @@
 // The engine's parts on a headless machine: the timer driver's rates, the
 // sequencer, the scheduler's edge cases, actors and scripts.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <random>
@@ -22,6 +24,7 @@
 #include "platform/dos/speaker.h"
 #include "platform/host/host.h"
 #include "tools/glimres/bank.h"
+#include "tools/glimres/resfile.h"
 
 namespace picture {
 namespace {
@@ -384,6 +387,44 @@ TEST(Actors, ScriptMovesWaitsAndLoops) {
     UpdateActors(list, nullptr, true, false);
     EXPECT_EQ(z->script, nullptr);
     FreeDisplayList(list);
+}
+
+// Script op 15 waits on caption n of the actor's string table for a time
+// that grows with the text: at least 30 updates, 3 for each character.
+TEST(Actors, ACaptionWaitsLongerForALongerText) {
+    const std::filesystem::path data = std::filesystem::temp_directory_path() / ("glimmrpd_captions_" + std::to_string(getpid()));
+    std::filesystem::create_directories(data);
+    glimres::ResFileWriter w;
+    w.add("STRG", 7, glimres::StringTable({"Hi!", std::string(40, 'a')}));
+    const std::vector<uint8_t> bytes = w.bytes();
+    std::ofstream(data / "main.res", std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    {
+        Screen13 screen("", data.string());
+        InitFarHeap(400000);
+        ASSERT_TRUE(resinit(0, "main.res"));
+        Frames f;
+        DisplayList list;
+        CreateDisplayList(list, Rect{0, 0, 99, 99}, 8);
+        struct Case {
+            int string, table, updates;
+        };
+        for (const Case c : {Case{1, 7, 30}, Case{2, 7, 120}, Case{2, 0, 30}}) {
+            SCOPED_TRACE(c.string);
+            std::vector<uint8_t> s = script({{15, c.string}, {1, 1000}});
+            AnimActor* a = AddActor(list, s.data(), static_cast<uint32_t>(s.size()), 0, f.frames, nullptr, 6, 0);
+            a->captionTable = static_cast<int16_t>(c.table);
+            int updates = 0;
+            do {
+                UpdateActors(list, nullptr, true, false);
+                ++updates;
+            } while (a->captionActive && updates < 1000);
+            EXPECT_EQ(updates, c.updates + 1);
+            RemoveActor(list, a);
+        }
+        FreeDisplayList(list);
+        ResClose();
+    }
+    std::filesystem::remove_all(data);
 }
 
 // RedrawArea against a model of each pixel: the background, then the actors
