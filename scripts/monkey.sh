@@ -127,7 +127,9 @@ session() {
     why="a hang"
   elif grep -qE "ERROR: [A-Za-z]+Sanitizer|runtime error:|SUMMARY: [A-Za-z]+Sanitizer" "$dir/log"; then
     why="a sanitizer report"
-  elif [ "$rc" -eq 125 ] || [ "$rc" -ge 128 ]; then
+  elif [ "$rc" -eq 125 ] || { [ "$rc" -gt 128 ] && [ "$rc" -le 192 ]; }; then
+    # 128 + a signal's number; 255 is a program's own exit(-1), such as the
+    # exhibit game's end passed on by its launcher.
     why="exit code $rc"
   elif [ -n "$(find "$dir/cwd" "$dir/home" "$dir/tmp" -mindepth 1 -print -quit)" ]; then
     why="files written outside the user directory: $(find "$dir/cwd" "$dir/home" "$dir/tmp" -mindepth 1 | head -3 | tr '\n' ' ')"
