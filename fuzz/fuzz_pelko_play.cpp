@@ -92,6 +92,19 @@ void Pump() {
     }
 }
 
+// What the main window's repaint does once a screen is built: the wait ends
+// and the whole play area is drawn, which retires the objects trashed since.
+// The program's loop always paints before its next tick.
+void RepaintBuiltScreen() {
+    if (!reef::waitforupdate) return;
+    reef::waitforupdate = false;
+    if (!reef::hGroup) return;
+    const RECT play{0, 0, reef::kClientWidth, reef::kPlayHeight};
+    HDC dc = GetDC(reef::hWndMain);
+    reef::AnimatorUpdate(reef::hGroup, reef::pBuff, reef::screenImg, dc, true, &play);
+    ReleaseDC(reef::hWndMain, dc);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -142,7 +155,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if ((a ^ b) % 11 == 1) ContentFishWindow(p);
             if ((a ^ b) % 13 == 2) UserFishDoSpecial();
             Pump();
-            waitforupdate = false;
+            RepaintBuiltScreen();
             Swim();
             detail::backend().waitUntil(test::nowUs() + 50000);
         }

@@ -196,8 +196,9 @@ void KillAllFish() {
 }
 
 void ProcessFish(Object* o) {
+    if (o->killflag) return;  // trashed: it only waits for the redraw that removes it
     if (!o->reefdata) {
-        if (!o->killflag && ContinueSequence(hGroup, o) == 0) StartSequence(hGroup, o, 0);
+        if (ContinueSequence(hGroup, o) == 0) StartSequence(hGroup, o, 0);
         return;
     }
     FISH_DATA& f = *o->reefdata;

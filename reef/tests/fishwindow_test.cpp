@@ -106,6 +106,43 @@ TEST_F(FishWindow, KillFinishedRetiresTheObjectAtItsEnd) {
     EXPECT_EQ(ObjectsInUse(), before - 1);
 }
 
+// A fish that dies or swims off the shown screen has its object trashed; the
+// object stays in the group, invisible, until the next redraw removes it, and
+// its kind's pictures and phase list go with the kind's last object. A tick
+// that comes before that redraw (after a screen change the redraw waits for
+// the window's repaint) leaves the trashed object alone: it is neither played
+// nor moved, and it still leaves at the redraw.
+TEST_F(FishWindow, ATrashedFishObjectWaitsUnplayedForItsRedraw) {
+    PlainBackground(9);
+    hGroup = group;
+    FISH_DATA f{};
+    f.kind = 6;
+    f.where = {100, 100};
+    Object* o = CreateAnimObject(group, 6, {100, 100}, false, true);
+    ASSERT_TRUE(o);
+    o->reefdata = &f;
+    o->whichfish = 1;
+    o->wherewas = {100, 100};
+    StartSequence(group, o, 0);
+    AnimatorUpdate(group, pBuff, background, HDC{}, false, nullptr);
+    const int before = ObjectsInUse();
+    TrashAnimObject(group, o, false);
+    ASSERT_TRUE(Phases[6].phases.empty());  // the last of its kind: the kind is unloaded
+    for (const uint32_t status : {0u, kSpecial, kBite}) {
+        f.status = status;
+        f.where = {140, 90};
+        o->nextticks = 0;
+        ProcessFish(o);
+        EXPECT_FALSE(o->nw.visible);
+        EXPECT_EQ(o->wherewas.h, 100);
+        EXPECT_EQ(o->curraction, 0);
+    }
+    EXPECT_EQ(ObjectsInUse(), before);
+    AnimatorUpdate(group, pBuff, background, HDC{}, false, nullptr);
+    EXPECT_EQ(ObjectsInUse(), before - 1);
+    hGroup = nullptr;
+}
+
 TEST_F(FishWindow, TheSeventySixthObjectIsRefusedAndItsFishLeaves) {
     for (int i = 0; i < kMaxObjects; ++i) ASSERT_TRUE(CreateAnimObject(group, 5, {10, 10}, false, true)) << i;
     EXPECT_FALSE(CreateAnimObject(group, 5, {10, 10}, false, true));
