@@ -149,6 +149,31 @@ TEST_F(LevelRun, MinimisedALevelPausesAndAChamberCannotPause) {
     EXPECT_FALSE(program().pausedByPlayer);
 }
 
+// The level's clock stands still while another program has the focus and
+// runs on when the focus comes back.
+TEST_F(LevelRun, TheClockStopsWhileTheFocusIsAway) {
+    put("ONE.GAM", levelGame(1, 1));
+    const std::string start = kTitleUp + openGame("one.gam") + wait(1000);
+    const std::string scripts[] = {start + "focus out\n" + wait(5000),
+                                   start + "focus out\n" + wait(5000) + "focus in\n" + wait(2000), start + wait(7000)};
+    int32_t clocks[3];
+    bool running[3];
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(run(scripts[i], 14000), 124);
+        clocks[i] = program().timer->clock();
+        running[i] = program().timer->running();
+        host::endSessionForTest();
+        afterTest();
+    }
+    EXPECT_FALSE(running[0]);
+    EXPECT_TRUE(running[1]);
+    EXPECT_TRUE(running[2]);
+    // Away five seconds and back two, the clock gained about two seconds,
+    // far less than the seven it gains with the focus kept.
+    EXPECT_GT(clocks[1], clocks[0]);
+    EXPECT_LT(clocks[1] - clocks[0], (clocks[2] - clocks[0]) / 2);
+}
+
 // The way on is open once the goal was found (highest level 2): the dog
 // walks along row 10 into the forward door and jumps through it to the
 // crossover, which leads into level 2.

@@ -19,6 +19,7 @@ struct UserState {
     HWND active, focus, capture;
     bool appActive = false;
     HWND activeBeforeFocusLoss;  // the active window when the host window lost the focus
+    HWND focusBeforeFocusLoss;   // and the window that had the input focus
     int paletteNotifyDepth = 0;
     bool init = false;
 };
@@ -418,11 +419,18 @@ void hostFocus(bool gained) {
         std::vector<HWND> all = s.topLevels;
         for (HWND t : all)
             if (win(t)) sendMessage(t, WM_ACTIVATEAPP, FALSE, 0);
+        // The focus goes to the other program: its window is told last.
+        HWND focus = s.focus;
+        s.focus = HWND{};
+        s.focusBeforeFocusLoss = focus;
+        if (focus && win(focus)) sendMessage(focus, WM_KILLFOCUS, 0, 0);
         return;
     }
     if (s.appActive) return;
     HWND next = s.activeBeforeFocusLoss;
+    HWND focus = s.focusBeforeFocusLoss;
     s.activeBeforeFocusLoss = HWND{};
+    s.focusBeforeFocusLoss = HWND{};
     if (!next || !win(next))
         for (HWND t : s.topLevels) {
             Window* o = win(t);
@@ -432,12 +440,18 @@ void hostFocus(bool gained) {
             }
         }
     if (next) activate(next, WA_ACTIVE);
+    // A window that keeps its activation to itself gets back the focus it
+    // had, when that window is still there to take it.
+    Window* f = win(focus);
+    if (!s.focus && s.active && f && isDescendant(s.active, focus) && isVisibleTree(*f) && !(f->style & WS_DISABLED))
+        SetFocus(focus);
 }
 
 void windowGone(HWND h) {
     UserState& s = us();
     if (s.capture && isDescendant(h, s.capture)) s.capture = HWND{};
     if (s.focus && isDescendant(h, s.focus)) s.focus = HWND{};
+    if (s.focusBeforeFocusLoss && isDescendant(h, s.focusBeforeFocusLoss)) s.focusBeforeFocusLoss = HWND{};
     Window* w = win(h);
     if (w && isVisibleTree(*w)) {
         RECT r = windowScreenRect(*w);

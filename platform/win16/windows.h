@@ -399,8 +399,9 @@ HWND GetLastActivePopup(HWND);
 HWND SetActiveWindow(HWND);
 HWND GetActiveWindow();
 // The host window lost or regained the input focus (the message pump calls
-// this on the host's focus events): the application is deactivated, and
-// later reactivated with the window that was active.
+// this on the host's focus events): the application is deactivated and the
+// focus window loses the focus, and later the window that was active is
+// reactivated and the focus window has the focus again.
 void hostWindowFocus(bool gained);
 HWND SetFocus(HWND);
 HWND GetFocus();

@@ -132,7 +132,13 @@ TEST_F(DibDriver, UnlockResourceAndTheCurrentDirectory) {
 
 std::vector<std::pair<UINT, WPARAM>> activations;
 LRESULT activationProc(HWND h, UINT m, WPARAM w, LPARAM l) {
-    if (m == WM_ACTIVATE || m == WM_ACTIVATEAPP) activations.push_back({m, w});
+    if (m == WM_ACTIVATE || m == WM_ACTIVATEAPP || m == WM_SETFOCUS || m == WM_KILLFOCUS) activations.push_back({m, w});
+    return DefWindowProc(h, m, w, l);
+}
+// A window that keeps its activation to itself (no focus given on
+// WM_ACTIVATE) and a child that records its focus changes.
+LRESULT keepsActivationProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+    if (m == WM_ACTIVATE) return 0;
     return DefWindowProc(h, m, w, l);
 }
 
@@ -151,9 +157,13 @@ TEST_F(DibDriver, HostFocusDeactivatesAndReactivates) {
     hostWindowFocus(false);  // twice is once
     hostWindowFocus(true);
     EXPECT_EQ(GetActiveWindow(), h);
-    const std::vector<std::pair<UINT, WPARAM>> want = {
-        {WM_ACTIVATE, WA_INACTIVE}, {WM_ACTIVATEAPP, 0}, {WM_ACTIVATEAPP, 1}, {WM_ACTIVATE, WA_ACTIVE}};
+    // The focus window loses the focus after the deactivation and gets it
+    // back from the reactivation.
+    const std::vector<std::pair<UINT, WPARAM>> want = {{WM_ACTIVATE, WA_INACTIVE}, {WM_ACTIVATEAPP, 0},
+                                                       {WM_KILLFOCUS, 0},          {WM_ACTIVATEAPP, 1},
+                                                       {WM_ACTIVATE, WA_ACTIVE},   {WM_SETFOCUS, 0}};
     EXPECT_EQ(activations, want);
+    EXPECT_EQ(GetFocus(), h);
     // The same through the host's focus events.
     activations.clear();
     host::Event out;
@@ -167,6 +177,42 @@ TEST_F(DibDriver, HostFocusDeactivatesAndReactivates) {
     test::pump();
     EXPECT_EQ(GetActiveWindow(), h);
     EXPECT_EQ(activations, want);
+}
+
+// The child that had the focus gets it back when its window's activation
+// gives it to no one; a child gone while the focus was away leaves it empty.
+TEST_F(DibDriver, HostFocusComesBackToTheChildThatHadIt) {
+    WNDCLASS wc;
+    wc.lpfnWndProc = keepsActivationProc;
+    wc.lpszClassName = "KeepsActivation";
+    RegisterClass(&wc);
+    wc.lpfnWndProc = activationProc;
+    wc.lpszClassName = "FocusChild";
+    RegisterClass(&wc);
+    for (bool childGoes : {false, true}) {
+        HWND h = CreateWindow("KeepsActivation", "Focus", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, HWND{}, HMENU{},
+                              programInstance(), nullptr);
+        HWND child = CreateWindow("FocusChild", "", WS_CHILD | WS_VISIBLE, 10, 10, 50, 20, h, HMENU{1},
+                                  programInstance(), nullptr);
+        ShowWindow(h, SW_SHOW);
+        SetFocus(child);
+        test::pump();
+        ASSERT_EQ(GetFocus(), child);
+        activations.clear();
+        hostWindowFocus(false);
+        EXPECT_EQ(GetFocus(), HWND{});
+        if (childGoes) DestroyWindow(child);
+        hostWindowFocus(true);
+        EXPECT_EQ(GetActiveWindow(), h);
+        const std::vector<std::pair<UINT, WPARAM>> want = {{WM_KILLFOCUS, 0}, {WM_SETFOCUS, 0}};
+        if (childGoes) {
+            EXPECT_EQ(GetFocus(), HWND{});
+        } else {
+            EXPECT_EQ(GetFocus(), child);
+            EXPECT_EQ(activations, want);
+        }
+        DestroyWindow(h);
+    }
 }
 
 }  // namespace
