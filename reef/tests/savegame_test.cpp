@@ -104,7 +104,7 @@ TEST_F(SavedGames, DamagedFilesAreRefusedWithTheGameUnchanged) {
         {"created fish with an unknown ability",
          [](auto& b) { putLe16(b.data(), 3), putLe16(b.data() + 56, 5); }},
         // Damage that play would turn into a reef walking in circles.
-        {"a coral's status 401h", [this](auto& b) { putLe32(b.data() + Record(FirstOf(kCoral)), 0x401); }},
+        {"a coral's status 401h", [](auto& b) { putLe32(b.data() + Record(FirstOf(kCoral)), 0x401); }},
         {"status 400h with another bit", [slot0](auto& b) { putLe32(b.data() + slot0, 0x100400); }},
         {"status bit 10000h", [slot0](auto& b) { putLe32(b.data() + slot0, 0x110000); }},
         {"a meal naming a never-used slot",
