@@ -372,6 +372,8 @@ int GlimmrpdMain(const std::vector<std::string>& args) {
     GrafOpen(args);
     pResetJobs();
     pAddJob(kInitialMcpJob);
+    // Closing the window presses the program's own way out, Alt-X.
+    dos::setCloseHandler([] { dos::pressKeys({0x38, 0x2D}); });
     MainLoop();
 }
 

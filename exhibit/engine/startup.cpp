@@ -13,6 +13,7 @@
 #include "exhibit/engine/saverect.h"
 #include "exhibit/engine/sound.h"
 #include "exhibit/engine/text.h"
+#include "platform/dos/exec.h"
 
 namespace exhibit {
 
@@ -353,6 +354,7 @@ void RunFrame() {
         } else {
             bool yes = ConfirmQuitModule ? ConfirmQuitModule() : true;
             LastKey = yes ? 0x11B : 0;
+            if (!yes) dos::closeAnswered();
         }
     }
 }
@@ -382,6 +384,8 @@ int VestroMain(const std::vector<std::string>& args) {
     DispEx(DisplayList().cmdPtr(STARTMOUSE, {}, &mouse));
     CurrentFont = LoadFont(32033);
     SetFont(CurrentFont);
+    // Closing the window presses Esc, the game's own way to its quit question.
+    dos::setCloseHandler([] { dos::pressKeys({0x01}); });
     ModuleTable[static_cast<size_t>(ModuleNumber)]();
     while (QuitRequested == 0 && (LastKey & 0xFF) != 27) RunFrame();
     // Ended by ESC: the hub's game over stores 11B in LastKey too.

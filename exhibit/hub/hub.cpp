@@ -17,6 +17,7 @@
 #include "exhibit/game/template.h"
 #include "exhibit/hub/state.h"
 #include "platform/dos/clock.h"
+#include "platform/dos/exec.h"
 
 namespace exhibit {
 
@@ -314,8 +315,10 @@ void escWatcherBehaviour() {
     if (std::find(std::begin(skips), std::end(skips), view) != std::end(skips)) {
         goTo(kHallView, 179, 180);
         LastKey = 0;
+        dos::closeAnswered();
     } else if (view == kHallView || view == 22) {
         LastKey = ConfirmQuitHub() ? 0x11B : 0;
+        if (!LastKey) dos::closeAnswered();
     }
 }
 

@@ -44,9 +44,34 @@ void exitProgram(int code) {
     host::exitProgram(code);
 }
 
+void setCloseHandler(std::function<void()> onClose) {
+    Machine& m = machine();
+    m.setCloseHandler(std::move(onClose), m.execDepth());
+}
+
+void closeAnswered() {
+    if (hasMachine()) machine().closeAnswered();
+}
+
+void pressKeys(const std::vector<uint16_t>& scancodes) {
+    Machine& m = machine();
+    host::Event e;
+    e.type = host::EventType::KeyDown;
+    for (uint16_t code : scancodes) {
+        e.scancode = code;
+        m.takeKeyEvent(e);
+    }
+    e.type = host::EventType::KeyUp;
+    for (auto it = scancodes.rbegin(); it != scancodes.rend(); ++it) {
+        e.scancode = *it;
+        m.takeKeyEvent(e);
+    }
+}
+
 int runMain(const ProgramMain& main, const std::vector<std::string>& args) {
     // A return from main runs the exit routines as exit does; so does an
     // end forced from outside (the run's time limit, the window closed).
+    // The program's close handler goes with it.
     struct ExitRoutines {
         ~ExitRoutines() {
             try {
@@ -54,6 +79,8 @@ int runMain(const ProgramMain& main, const std::vector<std::string>& args) {
             } catch (...) {
                 // The program is ending already.
             }
+            if (hasMachine() && machine().closeHandlerDepth() >= machine().execDepth())
+                machine().setCloseHandler(nullptr, -1);
         }
     } exitRoutines;
     try {

@@ -34,6 +34,20 @@ Result<int> exec(std::string_view path, const std::vector<std::string>& args = {
 // parent; the first program ends the process with the code).
 [[noreturn]] void exitProgram(int code);
 
+// Closing the window. Without a handler the machine switches off: the
+// program ends with exit code 0 and its exit routines run. A program with a
+// quit of its own sets `onClose`, which runs at the machine's entry when the
+// window is closed: it only notes the request or presses the program's keys
+// (pressKeys), and the program then quits as its own quit does, asking what
+// that asks. A second close before the program calls closeAnswered() (its
+// question answered "stay") ends it at once. The handler goes with the
+// program that set it.
+void setCloseHandler(std::function<void()> onClose);
+void closeAnswered();
+// Presses and releases keys as the keyboard does: `scancodes` go down in
+// order and come up in reverse (0x38, 0x2D: Alt-X).
+void pressKeys(const std::vector<uint16_t>& scancodes);
+
 // Runs a main the way DOS starts a program: its return value and its
 // exitProgram both give the exit code. Used by exec and the runner.
 int runMain(const ProgramMain& main, const std::vector<std::string>& args);

@@ -129,6 +129,12 @@ void Machine::callInterrupt(uint8_t n) {
     callInterrupt(call);
 }
 
+void Machine::setCloseHandler(std::function<void()> onClose, int depth) {
+    closeHandler_ = std::move(onClose);
+    closeDepth_ = depth;
+    closing_ = false;
+}
+
 void Machine::raise(uint8_t n) { pending_.push_back(n); }
 
 void Machine::runPending() {
@@ -161,8 +167,13 @@ void Machine::takeEvent(const host::Event& e) {
         break;
     }
     case host::EventType::Quit:
-        // Closing the window switches the machine off.
-        host::exitProgram(0);
+        // Closing the window reaches the program's own quit where it has
+        // one; a second close while it asks, or a program without one,
+        // switches the machine off.
+        if (!closeHandler_ || closing_ || closeDepth_ != execDepth_) host::exitProgram(0);
+        closing_ = true;
+        closeHandler_();
+        break;
     default:
         break;
     }

@@ -233,6 +233,14 @@ public:
     std::optional<DiskFreeOverride> diskFreeOverride(char drive) const;
 
     // Exec depth: 0 for the program the runner started.
+    // Closing the window (see dos::setCloseHandler): the handler of the
+    // program at `depth`, and whether a close waits for the program's answer.
+    void setCloseHandler(std::function<void()> onClose, int depth);
+    void closeAnswered() { closing_ = false; }
+    // A key event as the keyboard gives it (dos::pressKeys).
+    void takeKeyEvent(const host::Event& e) { takeEvent(e); }
+    int closeHandlerDepth() const { return closeHandler_ ? closeDepth_ : -1; }
+
     int execDepth() const { return execDepth_; }
     void setExecDepth(int depth) { execDepth_ = depth; }
 
@@ -300,6 +308,9 @@ private:
     bool inEntry_ = false;
     bool inInterrupt_ = false;
     int execDepth_ = 0;
+    std::function<void()> closeHandler_;
+    int closeDepth_ = -1;
+    bool closing_ = false;
 };
 
 // The current machine (the program's); aborts when there is none.

@@ -239,10 +239,17 @@ int FablorMain(const std::vector<std::string>& args) {
     InitGraphics();
     PlayIntro();
     InitApplication();
+    // Closing the window from here on quits as File > Quit does, with its
+    // question about an unsaved story.
+    dos::setCloseHandler([] { app().closeAsked = true; });
     // The main loop: a pass turns to the page asked for, blinks the caret
     // of the text being edited, polls one event and routes it; with nothing
     // to do it rests in the layer until the next tick or input.
     while (!app().quit) {
+        if (app().closeAsked) {
+            app().closeAsked = false;
+            FileMenuCommand(15);
+        }
         TurnPage();
         PendingPrint();
         TextIdle();

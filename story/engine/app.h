@@ -28,6 +28,7 @@ struct AppState {
     uint8_t soundDevice = kDeviceNone;
     uint8_t displayKind = 0;
     bool quit = false;
+    bool closeAsked = false;  // the window was closed: File > Quit at the next pass
     bool reconfigure = false;
     std::string swapPath;  // the swap file, deleted by ExitProgram
     // Set once the program has begun to end: what runs while the stack

@@ -2,6 +2,8 @@
 // the start screen's story actions.
 #include "story/engine/editorlink.h"
 
+#include "platform/dos/exec.h"
+
 #include "story/engine/app.h"
 #include "story/engine/appinit.h"
 #include "platform/dos/files.h"
@@ -121,7 +123,10 @@ void FileMenuCommand(int item) {
             break;
         case 15:
             // Quitting offers to save; cancelling the question stays.
-            if (StoryOpen() && !CloseStory(true)) break;
+            if (StoryOpen() && !CloseStory(true)) {
+                dos::closeAnswered();
+                break;
+            }
             QuitProgram();
         default:
             break;
